@@ -1,0 +1,145 @@
+#include "common/basesocket.h"
+#include "common/baseframe.h"
+
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+CBaseSocket::CBaseSocket() = default;
+
+CBaseSocket::~CBaseSocket()
+{
+    Close();
+}
+
+int CBaseSocket::Create(CBaseFrame* owner, unsigned int port, int socketType, const QString& bindAddress)
+{
+    Close();
+    m_owner = owner;
+    const int fd = socket(AF_INET, socketType | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return 0;
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (!bindAddress.isEmpty() && inet_pton(AF_INET, bindAddress.toLatin1().constData(), &addr.sin_addr) != 1) {
+        close(fd);
+        return 0;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return 0;
+    }
+    m_fd = fd;
+    m_readNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(m_readNotifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+    return 1;
+}
+
+void CBaseSocket::Close()
+{
+    // The owner may close the socket from inside its receive hook, that is
+    // inside the notifier's own signal: let the event loop delete it.
+    if (m_readNotifier) {
+        m_readNotifier->setEnabled(false);
+        m_readNotifier.release()->deleteLater();
+    }
+    QMutexLocker lock(&m_sendLock);
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool CBaseSocket::IsOpen() const
+{
+    QMutexLocker lock(&m_sendLock);
+    return m_fd >= 0;
+}
+
+unsigned int CBaseSocket::LocalPort() const
+{
+    QMutexLocker lock(&m_sendLock);
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (m_fd < 0 || getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return 0;
+    return ntohs(addr.sin_port);
+}
+
+int CBaseSocket::ReceiveFrom(void* buffer, int length, QString& address, unsigned int& port)
+{
+    if (m_fd < 0 || !buffer || length <= 0)
+        return -1;
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    ssize_t n;
+    do {
+        n = recvfrom(m_fd, buffer, size_t(length), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return -1;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+    address = QString::fromLatin1(text);
+    port = ntohs(from.sin_port);
+    return int(n);
+}
+
+int CBaseSocket::SendTo(const void* buffer, int length, unsigned int port, const QString& host)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port));
+    if (inet_pton(AF_INET, host.toLatin1().constData(), &to.sin_addr) != 1)
+        return -1;
+    QMutexLocker lock(&m_sendLock);
+    if (m_fd < 0)
+        return -1;
+    const ssize_t n = sendto(m_fd, buffer, size_t(length), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    return n < 0 ? -1 : int(n);
+}
+
+void CBaseSocket::Notify(Notification what, int errorCode)
+{
+    if (!m_owner)
+        return;
+    switch (what) {
+    case NotifyReceive:
+        if (errorCode == 0)
+            m_owner->OnUdpReceive();
+        break;
+    case NotifySend:
+        if (errorCode == 0)
+            m_owner->OnUdpSend();
+        break;
+    case NotifyAccept:
+        if (errorCode == 0)
+            m_owner->OnUdpAccept();
+        break;
+    case NotifyClose:
+        if (errorCode == 0)
+            m_owner->OnUdpClose();
+        break;
+    case NotifyConnect:
+        m_owner->OnUdpConnect();
+        break;
+    }
+}
+
+void CBaseSocket::OnReadable()
+{
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (m_fd >= 0)
+        getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &len);
+    Notify(NotifyReceive, error);
+}

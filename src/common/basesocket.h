@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <memory>
+
+class CBaseFrame;
+class QSocketNotifier;
+
+// A datagram socket whose notifications go to the frame that owns it. Read
+// readiness arrives through a QSocketNotifier on the thread that created the
+// socket; SendTo may be called from any thread.
+class CBaseSocket {
+public:
+    // Socket notifications, as the owner's hooks know them.
+    enum Notification { NotifyReceive, NotifySend, NotifyAccept, NotifyConnect, NotifyClose };
+
+    static constexpr int kMaxDatagram = 65535;
+
+    CBaseSocket();
+    virtual ~CBaseSocket();
+    CBaseSocket(const CBaseSocket&) = delete;
+    CBaseSocket& operator=(const CBaseSocket&) = delete;
+
+    // Stores the owner and opens the socket on the local port (0: any port)
+    // and type (SOCK_DGRAM), bound to `bindAddress` (empty: any address).
+    // Answers non-zero on success.
+    int Create(CBaseFrame* owner, unsigned int port, int socketType, const QString& bindAddress = QString());
+    void Close();
+    bool IsOpen() const;
+    unsigned int LocalPort() const;
+
+    // Reads one waiting datagram whole, up to `length` bytes (the rest of a
+    // longer one is lost, as with any datagram read). Answers the byte count,
+    // or -1 when nothing is waiting or the read failed.
+    int ReceiveFrom(void* buffer, int length, QString& address, unsigned int& port);
+    // Sends one datagram to host:port; answers the byte count or -1.
+    int SendTo(const void* buffer, int length, unsigned int port, const QString& host);
+
+    // Forwards a notification to the owner as the framework did: receive,
+    // send, accept and close only without an error code, connect always.
+    void Notify(Notification what, int errorCode);
+
+private:
+    void OnReadable();
+
+    CBaseFrame* m_owner = nullptr;
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_readNotifier;
+    mutable QMutex m_sendLock;
+};

@@ -1,0 +1,184 @@
+#include "common/inifile.h"
+#include "common/textcodec.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSaveFile>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QMutex g_fileLock; // serialises read-modify-write of any profile file
+
+struct Line {
+    QString text;
+    QString eol;
+};
+
+struct Document {
+    std::vector<Line> lines;
+    QString newline = QStringLiteral("\r\n");
+};
+
+Document Load(const QString& path)
+{
+    Document doc;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return doc;
+    const QString text = DecodeStoredText(file.readAll());
+    if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
+        doc.newline = QStringLiteral("\n");
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+        if (nl < 0) {
+            doc.lines.push_back({text.mid(start), QString()});
+            break;
+        }
+        qsizetype end = nl;
+        QString eol = QStringLiteral("\n");
+        if (end > start && text.at(end - 1) == QLatin1Char('\r')) {
+            --end;
+            eol = QStringLiteral("\r\n");
+        }
+        doc.lines.push_back({text.mid(start, end - start), eol});
+        start = nl + 1;
+    }
+    return doc;
+}
+
+std::optional<QString> SectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return std::nullopt;
+    return t.mid(1, close - 1).trimmed();
+}
+
+bool IsComment(const QString& line)
+{
+    const QString t = line.trimmed();
+    return t.isEmpty() || t.startsWith(QLatin1Char(';'));
+}
+
+// Key of a "key=value" line, empty when the line is none.
+QString KeyOf(const QString& line)
+{
+    if (IsComment(line) || SectionName(line))
+        return QString();
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.left(eq).trimmed();
+}
+
+QString ValueOf(const QString& line)
+{
+    QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    if (v.size() >= 2) {
+        const QChar q = v.front();
+        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && v.back() == q)
+            v = v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct Location {
+    qsizetype sectionLine = -1; // index of the [section] line
+    qsizetype keyLine = -1;     // index of the key line
+    qsizetype lastContent = -1; // last non-blank line inside the section
+};
+
+Location Find(const Document& doc, const QString& section, const QString& key)
+{
+    Location loc;
+    bool inSection = false;
+    for (qsizetype i = 0; i < qsizetype(doc.lines.size()); ++i) {
+        const QString& text = doc.lines[size_t(i)].text;
+        if (const auto name = SectionName(text)) {
+            if (inSection)
+                break; // the first matching section is the one the profile functions use
+            inSection = SameName(*name, section);
+            if (inSection) {
+                loc.sectionLine = i;
+                loc.lastContent = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!text.trimmed().isEmpty())
+            loc.lastContent = i;
+        if (loc.keyLine < 0 && SameName(KeyOf(text), key) && !KeyOf(text).isEmpty())
+            loc.keyLine = i;
+    }
+    return loc;
+}
+
+bool Save(const QString& path, const Document& doc)
+{
+    QString out;
+    for (const Line& l : doc.lines)
+        out += l.text + l.eol;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(out.toUtf8());
+    return file.commit();
+}
+
+} // namespace
+
+namespace IniFile {
+
+QString Read(const QString& path, const QString& section, const QString& key, const QString& fallback)
+{
+    QMutexLocker lock(&g_fileLock);
+    const Document doc = Load(path);
+    const Location loc = Find(doc, section, key);
+    return loc.keyLine < 0 ? fallback : ValueOf(doc.lines[size_t(loc.keyLine)].text);
+}
+
+bool Contains(const QString& path, const QString& section, const QString& key)
+{
+    QMutexLocker lock(&g_fileLock);
+    const Document doc = Load(path);
+    return Find(doc, section, key).keyLine >= 0;
+}
+
+bool Write(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    QMutexLocker lock(&g_fileLock);
+    Document doc = Load(path);
+    const Location loc = Find(doc, section, key);
+    if (loc.keyLine >= 0) {
+        QString& text = doc.lines[size_t(loc.keyLine)].text;
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        text = text.left(eq).trimmed() + QLatin1Char('=') + value;
+    } else {
+        if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
+            doc.lines.back().eol = doc.newline;
+        const Line keyLine{key + QLatin1Char('=') + value, doc.newline};
+        if (loc.sectionLine >= 0) {
+            const auto at = doc.lines.begin() + loc.lastContent + 1;
+            if (loc.lastContent + 1 == qsizetype(doc.lines.size()) && doc.lines.back().eol.isEmpty())
+                doc.lines.back().eol = doc.newline;
+            doc.lines.insert(at, keyLine);
+        } else {
+            doc.lines.push_back({QLatin1Char('[') + section + QLatin1Char(']'), doc.newline});
+            doc.lines.push_back(keyLine);
+        }
+    }
+    return Save(path, doc);
+}
+
+} // namespace IniFile

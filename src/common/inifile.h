@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// Reads and writes Windows-style profile files the way the Windows profile
+// functions do: sections and keys match ignoring case, a value is read
+// trimmed and without one pair of enclosing quotes, and a write rewrites just
+// the one key line (or adds it), leaving comments, order, other values and
+// the file's line ends (CRLF for a new file) as they were.
+namespace IniFile {
+
+// The value, or `fallback` when the file, the section or the key is missing.
+QString Read(const QString& path, const QString& section, const QString& key,
+             const QString& fallback = QString());
+
+// True when the key exists in the section.
+bool Contains(const QString& path, const QString& section, const QString& key);
+
+// Writes key=value, creating the file or the section when needed. False when
+// the file cannot be written.
+bool Write(const QString& path, const QString& section, const QString& key, const QString& value);
+
+} // namespace IniFile

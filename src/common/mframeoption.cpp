@@ -1,0 +1,171 @@
+#include "common/mframeoption.h"
+#include "common/apputils.h"
+#include "common/inifile.h"
+#include "common/storedpath.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
+CMFrameOption g_MFrameOption;
+
+namespace {
+
+const std::array<OptionSpec, OPTION_COUNT> kOptions = {{
+    {"Long Time Test", "UNCHECK"},
+    {"Global DB Path", "Database\\MVDB.mdb"},
+    {"Master DB Path", "Database\\MVDB2.mdb"},
+    {"Slave DB Path", "Database\\MVDB3.mdb"},
+    {"Debug Level", "3"},
+    {"UserFunction", ""},
+    {"UserFunctionCount", "0"},
+    {"ANR Exception", "Exeception\\ANR_NOT_RESPONSE.KX"},
+    {"Reboot Exception", "Exeception\\SYSTEM_CRASHED.KX"},
+    {"Exception Process", "1"},
+    {"PlanRootPath", "TestSuite"},
+    {"PlanFilePath", "Plan.Plan"},
+    {"LogcatFilter", ""},
+    {"Model Name", "MODEL NAME"},
+    {"Select Save DB", "1"},
+    {"RGB Error Range", "30"},
+    {"Pixel Error Range", "30"},
+    {"Is Activity Check Time Set", "700"},
+    {"Is Activity Max Wait Time Set", "5000"},
+    {"Is Object Check Time Set", "700"},
+    {"Is Object Max Wait Time Set", "5000"},
+}};
+
+bool Is(const QString& key, const char* name)
+{
+    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool IsDatabaseKey(const QString& key)
+{
+    return Is(key, "Global DB Path") || Is(key, "Master DB Path") || Is(key, "Slave DB Path");
+}
+
+bool IsExceptionKey(const QString& key)
+{
+    return Is(key, "ANR Exception") || Is(key, "Reboot Exception");
+}
+
+QString SectionOf(const QString& key)
+{
+    return QLatin1String(Is(key, "Model Name") ? CMFrameOption::kModelSection : CMFrameOption::kMainSection);
+}
+
+QString InProgramFolder(const QString& stored)
+{
+    return StoredPath::Join(CAppUtils::GetModuleFolder(), stored);
+}
+
+} // namespace
+
+const OptionSpec& OptionSpecOf(int slot)
+{
+    return kOptions.at(size_t(slot));
+}
+
+int AtoiRule(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    qsizetype start = i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+        ++i;
+    bool ok = false;
+    const long long v = text.mid(start, i - start).toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+QString CMFrameOption::OptionFilePath()
+{
+    return CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kFileName);
+}
+
+QString CMFrameOption::ReadIni(const QString& key) const
+{
+    return IniFile::Read(OptionFilePath(), SectionOf(key), key);
+}
+
+void CMFrameOption::WriteIni(const QString& key, const QString& value) const
+{
+    IniFile::Write(OptionFilePath(), SectionOf(key), key, value);
+}
+
+void CMFrameOption::LoadOptions()
+{
+    for (int slot = 0; slot < OPTION_COUNT; ++slot)
+        LoadOption(QLatin1String(kOptions[size_t(slot)].key), slot, QLatin1String(kOptions[size_t(slot)].defaultValue));
+}
+
+void CMFrameOption::LoadOption(const QString& key, int slot, const QString& defaultValue)
+{
+    if (slot < 0 || slot >= OPTION_COUNT)
+        return;
+    const QString value = ReadIni(key).left(kMaxValueLength);
+    QString stored;
+
+    if (IsDatabaseKey(key)) {
+        stored = InProgramFolder(value.isEmpty() ? defaultValue : value);
+        if (value.isEmpty())
+            WriteIni(key, defaultValue);
+    } else if (IsExceptionKey(key)) {
+        // An exception script in the current plan root wins over the setting.
+        const QString builtIn = QLatin1String(kOptions[Is(key, "ANR Exception") ? OPT_ANR_EXCEPTION : OPT_REBOOT_EXCEPTION].defaultValue);
+        const QString planRoot = ReadIni(QStringLiteral("PlanRootPath"));
+        const QString candidate = InProgramFolder(planRoot + QLatin1Char('\\') + builtIn);
+        if (QFileInfo::exists(candidate)) {
+            stored = candidate;
+        } else {
+            stored = InProgramFolder(value.isEmpty() ? defaultValue : value);
+            if (value.isEmpty())
+                WriteIni(key, defaultValue);
+        }
+    } else {
+        stored = value.isEmpty() ? defaultValue : value;
+        if (value.isEmpty())
+            WriteIni(key, defaultValue);
+    }
+
+    QMutexLocker lock(&m_lock);
+    m_values[size_t(slot)] = stored;
+}
+
+void CMFrameOption::SetOption(const QString& key, int slot, const QString& value)
+{
+    WriteIni(key, value);
+    if (slot < 0 || slot >= OPTION_COUNT)
+        return;
+    const QString stored = (IsDatabaseKey(key) || IsExceptionKey(key)) ? InProgramFolder(value) : value;
+    QMutexLocker lock(&m_lock);
+    m_values[size_t(slot)] = stored;
+}
+
+QString CMFrameOption::Get(int slot) const
+{
+    if (slot < 0 || slot >= OPTION_COUNT)
+        return QString();
+    QMutexLocker lock(&m_lock);
+    return m_values[size_t(slot)];
+}
+
+int CMFrameOption::GetInt(int slot) const
+{
+    return AtoiRule(Get(slot));
+}
+
+void CMFrameOption::Assign(int slot, const QString& value)
+{
+    if (slot < 0 || slot >= OPTION_COUNT)
+        return;
+    QMutexLocker lock(&m_lock);
+    m_values[size_t(slot)] = value;
+}

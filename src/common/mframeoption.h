@@ -1,0 +1,79 @@
+#pragma once
+#include <QMutex>
+#include <QString>
+#include <array>
+
+// Slots of the option table, in the order of the option file's settings.
+enum OptionSlot {
+    OPT_LONG_TIME_TEST = 0,
+    OPT_GLOBAL_DB_PATH,
+    OPT_MASTER_DB_PATH,
+    OPT_SLAVE_DB_PATH,
+    OPT_DEBUG_LEVEL,
+    OPT_USER_FUNCTION,
+    OPT_USER_FUNCTION_COUNT,
+    OPT_ANR_EXCEPTION,
+    OPT_REBOOT_EXCEPTION,
+    OPT_EXCEPTION_PROCESS,
+    OPT_PLAN_ROOT_PATH,
+    OPT_PLAN_FILE_PATH,
+    OPT_LOGCAT_FILTER,
+    OPT_MODEL_NAME,
+    OPT_SELECT_SAVE_DB,
+    OPT_RGB_ERROR_RANGE,
+    OPT_PIXEL_ERROR_RANGE,
+    OPT_ACTIVITY_CHECK_TIME,
+    OPT_ACTIVITY_MAX_WAIT,
+    OPT_OBJECT_CHECK_TIME,
+    OPT_OBJECT_MAX_WAIT,
+    OPTION_COUNT
+};
+
+struct OptionSpec {
+    const char* key;
+    const char* defaultValue; // as written back to the file
+};
+
+// The key and default of every slot.
+const OptionSpec& OptionSpecOf(int slot);
+
+// The option table: 21 text settings loaded from "Quibex_Option.ini" in the
+// program folder and written back key by key. It is read from the UI and the
+// device worker threads, so every access goes through one lock and readers
+// get copies.
+class CMFrameOption {
+public:
+    static constexpr const char* kFileName = "Quibex_Option.ini";
+    static constexpr const char* kMainSection = "MFrame OPTION";
+    static constexpr const char* kModelSection = "MODEL";
+    static constexpr int kMaxValueLength = 259;
+
+    CMFrameOption() = default;
+
+    void LoadOptions();
+    void LoadOption(const QString& key, int slot, const QString& defaultValue);
+    void SetOption(const QString& key, int slot, const QString& value);
+
+    QString ReadIni(const QString& key) const;
+    void WriteIni(const QString& key, const QString& value) const;
+
+    // The slot's value (a copy); the empty text for a slot out of range.
+    QString Get(int slot) const;
+    // The slot read by the atoi rule: the leading decimal integer, 0 when none.
+    int GetInt(int slot) const;
+    // Sets a slot without touching the file (the option dialog's radio
+    // buttons assign their slots this way).
+    void Assign(int slot, const QString& value);
+
+    static QString OptionFilePath();
+
+private:
+    mutable QMutex m_lock;
+    std::array<QString, OPTION_COUNT> m_values;
+};
+
+// The program's one option table.
+extern CMFrameOption g_MFrameOption;
+
+// Leading decimal integer of a text (optional blanks and sign), 0 when none.
+int AtoiRule(const QString& text);

@@ -1,0 +1,91 @@
+#include "common/storedpath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace StoredPath {
+
+QString ToNative(const QString& stored)
+{
+    QString s = stored;
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return s;
+}
+
+QString ToStored(const QString& native)
+{
+    QString s = native;
+    s.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return s;
+}
+
+QString Resolve(const QString& path)
+{
+    const QString native = ToNative(path);
+    if (native.isEmpty() || QFileInfo::exists(native))
+        return native;
+
+    const bool absolute = native.startsWith(QLatin1Char('/'));
+    const QStringList parts = native.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    QString result = absolute ? QStringLiteral("/") : QString();
+    bool matching = true;
+    for (const QString& part : parts) {
+        QString chosen = part;
+        if (matching && part != QLatin1String(".") && part != QLatin1String("..")) {
+            const QDir dir(current);
+            if (!QFileInfo::exists(dir.filePath(part))) {
+                matching = false;
+                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                for (const QString& entry : entries) {
+                    if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                        chosen = entry;
+                        matching = true;
+                        break;
+                    }
+                }
+            }
+        }
+        current = QDir(current).filePath(chosen);
+        if (!result.isEmpty() && !result.endsWith(QLatin1Char('/')))
+            result += QLatin1Char('/');
+        result += chosen;
+    }
+    if (native.endsWith(QLatin1Char('/')) && !result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
+QString Join(const QString& folder, const QString& stored)
+{
+    return Resolve(folder + QLatin1Char('/') + ToNative(stored));
+}
+
+bool IsInside(const QString& path, const QString& folder)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty())
+        return false;
+    QFileInfo info(Resolve(path));
+    QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty()) // not created yet: judge by its folder
+        canonical = QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
+    return canonical.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+}
+
+QString CleanPathPart(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        const bool bad = c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f;
+        out += bad ? QLatin1Char('_') : c;
+    }
+    out.replace(QLatin1String(".."), QLatin1String("__"));
+    if (out.isEmpty() || out == QLatin1String("."))
+        out = QStringLiteral("_");
+    return out;
+}
+
+} // namespace StoredPath

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// Paths as the original Windows installation stored them ("\" separators,
+// relative to the program folder, any letter case) and as this system opens
+// them. A stored path is never upper-cased: on a case-sensitive file system
+// that would name another file.
+namespace StoredPath {
+
+QString ToNative(const QString& stored); // "\" -> "/"
+QString ToStored(const QString& native); // "/" -> "\"
+
+// The path with native separators; when it does not exist as written, each
+// component is matched ignoring case against what is on disk. A component
+// with no match (and everything after it) is kept as written.
+QString Resolve(const QString& path);
+
+// folder + "/" + the stored relative path, resolved.
+QString Join(const QString& folder, const QString& stored);
+
+// True when the canonical form of `path` lies below the canonical `folder`
+// (the folder followed by a separator; the folder itself does not count).
+bool IsInside(const QString& path, const QString& folder);
+
+// A name from a plan file or a script made safe to use as one path part:
+// separators, "..", NUL and control characters become "_".
+QString CleanPathPart(const QString& name);
+
+} // namespace StoredPath
