@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// Message boxes asked for by the core. The GUI installs a handler that shows
+// them as plain text on the UI thread (queued when asked from another
+// thread); without one (headless runs, tests) the text is traced and the
+// default answer returned.
+enum MessageBoxKind { MB_OK_KIND = 0, MB_OKCANCEL_KIND = 1, MB_YESNO_KIND = 4 };
+enum MessageBoxAnswer { ID_OK_ANSWER = 1, ID_CANCEL_ANSWER = 2, ID_YES_ANSWER = 6, ID_NO_ANSWER = 7 };
+
+using MessageBoxHandler = std::function<int(const QString& text, const QString& caption, int kind)>;
+
+void SetMessageBoxHandler(MessageBoxHandler handler);
+int ShowMessageBox(const QString& text, const QString& caption = QString(), int kind = MB_OK_KIND);
