@@ -36,7 +36,7 @@ QString GetFileNameFromPath(const QString& path)
 
 double GetBearingAngle(int x1, int y1, int x2, int y2)
 {
-    double angle = std::atan2(double(y2 - y1), double(x2 - x1)) * 180.0 / 3.1415926535 + 90.0;
+    double angle = std::atan2(double(y2 - y1), double(x2 - x1)) * 180.0 / M_PI + 90.0;
     if (angle < 0)
         angle += 360.0;
     return angle;

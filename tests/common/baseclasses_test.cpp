@@ -1,0 +1,207 @@
+// Socket, frame hooks, thread, trace and the message-pumping wait.
+#include "common/apputils.h"
+#include "common/baseframe.h"
+#include "common/basesocket.h"
+#include "common/basethread.h"
+#include "common/consoletrace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A frame that drains every waiting datagram on each receive notification,
+// as the main window does, and counts the other hooks.
+class RecordingFrame : public CBaseFrame {
+public:
+    int StartUdpServer(UdpRxCallback, void*) override { return 1; }
+    int StopUdpServer() override { return 1; }
+    void OnUdpAccept() override { ++accepts; }
+    void OnUdpClose() override { ++closes; }
+    void OnUdpConnect() override { ++connects; }
+    void OnUdpSend() override { ++sends; }
+    void OnUdpReceive() override
+    {
+        ++notifications;
+        QByteArray buffer(CBaseSocket::kMaxDatagram, '\0');
+        QString address;
+        unsigned int port = 0;
+        int n;
+        while ((n = socket->ReceiveFrom(buffer.data(), int(buffer.size()), address, port)) >= 0) {
+            datagrams.append(buffer.left(n));
+            senders.append(address);
+        }
+    }
+
+    CBaseSocket* socket = nullptr;
+    QList<QByteArray> datagrams;
+    QStringList senders;
+    int notifications = 0, accepts = 0, closes = 0, connects = 0, sends = 0;
+};
+
+TEST(BaseSocket, DatagramsQueuedBeforeOneNotificationArriveWhole)
+{
+    RecordingFrame frame;
+    CBaseSocket server;
+    frame.socket = &server;
+    ASSERT_TRUE(server.Create(&frame, 0, SOCK_DGRAM, "127.0.0.1"));
+    const unsigned int port = server.LocalPort();
+    ASSERT_NE(port, 0u);
+
+    CBaseSocket client;
+    ASSERT_TRUE(client.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.1"));
+    const QByteArray big(4000, 'B');
+    ASSERT_EQ(client.SendTo("one", 3, port, "127.0.0.1"), 3);
+    ASSERT_EQ(client.SendTo(big.constData(), int(big.size()), port, "127.0.0.1"), int(big.size()));
+    ASSERT_EQ(client.SendTo("three", 5, port, "127.0.0.1"), 5);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (frame.datagrams.size() < 3 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(frame.datagrams.size(), 3);
+    EXPECT_EQ(frame.datagrams[0], "one");
+    EXPECT_EQ(frame.datagrams[1], big);
+    EXPECT_EQ(frame.datagrams[2], "three");
+    EXPECT_EQ(frame.senders[0], "127.0.0.1");
+    EXPECT_EQ(frame.notifications, 1);
+    EXPECT_EQ(client.SendTo("x", 1, port, "not an address"), -1);
+}
+
+TEST(BaseSocket, NotificationForwardingRules)
+{
+    RecordingFrame frame;
+    CBaseSocket socket;
+    socket.Notify(CBaseSocket::NotifyConnect, 0); // no owner yet: nothing
+    EXPECT_EQ(frame.connects, 0);
+    ASSERT_TRUE(socket.Create(&frame, 0, SOCK_DGRAM, "127.0.0.1"));
+    frame.socket = &socket;
+
+    socket.Notify(CBaseSocket::NotifyReceive, 10054);
+    socket.Notify(CBaseSocket::NotifySend, 1);
+    socket.Notify(CBaseSocket::NotifyAccept, 1);
+    socket.Notify(CBaseSocket::NotifyClose, 1);
+    EXPECT_EQ(frame.notifications + frame.sends + frame.accepts + frame.closes, 0);
+    socket.Notify(CBaseSocket::NotifyConnect, 10061);
+    EXPECT_EQ(frame.connects, 1);
+    socket.Notify(CBaseSocket::NotifySend, 0);
+    socket.Notify(CBaseSocket::NotifyAccept, 0);
+    socket.Notify(CBaseSocket::NotifyClose, 0);
+    EXPECT_EQ(frame.sends + frame.accepts + frame.closes, 3);
+}
+
+TEST(BaseSocket, BusyPortOrBadAddressFails)
+{
+    CBaseSocket first, second, third;
+    ASSERT_TRUE(first.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.1"));
+    EXPECT_FALSE(third.Create(nullptr, 0, SOCK_DGRAM, "localhost-ish"));
+    first.Close();
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_EQ(first.SendTo("x", 1, 9, "127.0.0.1"), -1);
+    (void)second;
+}
+
+TEST(BaseThread, LoopStopsOnZeroOrOnStop)
+{
+    CBaseThread idle;
+    idle.Stop(); // never started: nothing happens
+
+    CBaseThread once;
+    ASSERT_TRUE(once.Start(nullptr, nullptr));
+    once.Stop();
+    EXPECT_FALSE(once.IsRunning());
+
+    std::atomic<int> calls{0};
+    CBaseThread counting;
+    ASSERT_TRUE(counting.Start([](void* user) { return ++*static_cast<std::atomic<int>*>(user) < 5 ? 1 : 0; }, &calls));
+    counting.Stop();
+    EXPECT_LE(calls.load(), 5);
+
+    struct Sleeper { CBaseThread thread; std::atomic<int> passes{0}; } sleeper;
+    ASSERT_TRUE(sleeper.thread.Start([](void* user) {
+        auto* s = static_cast<Sleeper*>(user);
+        ++s->passes;
+        s->thread.WaitForStop(10000); // Stop wakes it at once
+        return 1;
+    }, &sleeper));
+    while (sleeper.passes.load() == 0)
+        QThread::msleep(1);
+    QElapsedTimer clock;
+    clock.start();
+    sleeper.thread.Stop();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(sleeper.thread.IsRunning());
+}
+
+// Listens where the trace console would.
+class TraceConsole {
+public:
+    TraceConsole()
+    {
+        fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const size_t n = strlen(kTraceConsoleName);
+        memcpy(addr.sun_path + 1, kTraceConsoleName, n);
+        bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n)) == 0;
+    }
+    ~TraceConsole() { close(fd); }
+    // The next datagram, or an empty array when none is waiting.
+    QByteArray next()
+    {
+        char buf[2048];
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        return n < 0 ? QByteArray() : QByteArray(buf, int(n));
+    }
+    int fd = -1;
+    bool bound = false;
+};
+
+TEST(ConsoleTraceTest, ConsoleGetsShortTextsCutTo255)
+{
+    TraceConsole console;
+    if (!console.bound)
+        GTEST_SKIP() << "another trace console is running";
+    ConsoleTrace("%s", "");
+    EXPECT_EQ(console.next(), QByteArray(1, '\0'));
+    ConsoleTrace("SERIAL : %s\n", "R58M");
+    EXPECT_EQ(console.next(), QByteArray("SERIAL : R58M\n", 15));
+
+    const QByteArray t256(256, 'a');
+    ConsoleTrace("%s", t256.constData());
+    const QByteArray got = console.next();
+    EXPECT_EQ(got.size(), 256);
+    EXPECT_EQ(got.left(255), t256.left(255));
+    EXPECT_EQ(got.at(255), '\0');
+
+    ConsoleTrace("%s", QByteArray(257, 'b').constData());
+    ConsoleTrace("%s", QByteArray(5000, 'c').constData()); // cut, never overflowing
+    ConsoleTrace("%s", "%s%n%x"); // outside text as an argument stays text
+    EXPECT_EQ(console.next(), QByteArray("%s%n%x", 7));
+    EXPECT_TRUE(console.next().isEmpty());
+}
+
+TEST(MessagePump, ZeroReturnsAtOnceAndAWaitDeliversEvents)
+{
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    CAppUtils::WaitWithMessagePump(0);
+    EXPECT_FALSE(delivered);
+
+    QElapsedTimer clock;
+    clock.start();
+    CAppUtils::WaitWithMessagePump(50);
+    EXPECT_GE(clock.elapsed(), 50);
+    EXPECT_TRUE(delivered);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The option table against real option files in a temporary program folder.
+#include "common/comports.h"
+#include "common/inifile.h"
+#include "common/mframeoption.h"
+#include "support/tempprogramfolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Home(const TempProgramFolder& home, const char* relative)
+{
+    return home.path() + QLatin1Char('/') + QLatin1String(relative);
+}
+
+TEST(OptionTable, MissingFileTakesDefaultsAndWritesThemBack)
+{
+    TempProgramFolder home;
+    CMFrameOption options;
+    options.LoadOptions();
+
+    EXPECT_EQ(options.Get(OPT_LONG_TIME_TEST), "UNCHECK");
+    EXPECT_EQ(options.Get(OPT_DEBUG_LEVEL), "3");
+    EXPECT_EQ(options.Get(OPT_GLOBAL_DB_PATH), Home(home, "Database/MVDB.mdb"));
+    EXPECT_EQ(options.Get(OPT_SLAVE_DB_PATH), Home(home, "Database/MVDB3.mdb"));
+    EXPECT_EQ(options.Get(OPT_REBOOT_EXCEPTION), Home(home, "Exeception/SYSTEM_CRASHED.KX"));
+    EXPECT_EQ(options.Get(OPT_USER_FUNCTION), "");
+    EXPECT_EQ(options.GetInt(OPT_OBJECT_MAX_WAIT), 5000);
+
+    const QString file = CMFrameOption::OptionFilePath();
+    EXPECT_EQ(IniFile::Read(file, "MODEL", "Model Name"), "MODEL NAME");
+    EXPECT_EQ(IniFile::Read(file, "MFrame OPTION", "Global DB Path"), "Database\\MVDB.mdb");
+    EXPECT_TRUE(IniFile::Contains(file, "MFrame OPTION", "LogcatFilter")); // empty defaults are written too
+    const QByteArray bytes = home.read("Quibex_Option.ini");
+    EXPECT_EQ(bytes.count("\r\n"), 23); // two section lines, 21 keys, CRLF throughout
+    EXPECT_FALSE(bytes.contains("\n\n"));
+}
+
+// A file as the Windows installation wrote it: CRLF, comments, odd key case,
+// quotes, backslashes and upper-case paths.
+const QByteArray kWindowsFile =
+    "; Quibex settings\r\n"
+    "[MFrame OPTION]\r\n"
+    "debug level=2\r\n"
+    "Global DB Path=DATABASE\\OTHER.MDB\r\n"
+    "LogcatFilter=\"ActivityManager\"\r\n"
+    "PlanRootPath=TestSuite\r\n"
+    "RGB Error Range=\r\n"
+    "\r\n"
+    "[model]\r\n"
+    "MODEL NAME=SM-X100\r\n";
+
+TEST(OptionTable, WindowsWrittenFileIsReadAndKeptByteForByte)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsFile);
+    home.write("Database/Other.mdb", "x");
+    CMFrameOption options;
+    options.LoadOptions();
+
+    EXPECT_EQ(options.Get(OPT_DEBUG_LEVEL), "2");
+    EXPECT_EQ(options.Get(OPT_LOGCAT_FILTER), "ActivityManager");
+    EXPECT_EQ(options.Get(OPT_MODEL_NAME), "SM-X100");
+    EXPECT_EQ(options.Get(OPT_RGB_ERROR_RANGE), "30");
+    // The stored upper-case path names the file that is there.
+    EXPECT_EQ(options.Get(OPT_GLOBAL_DB_PATH), Home(home, "Database/Other.mdb"));
+
+    const QByteArray after = home.read("Quibex_Option.ini");
+    EXPECT_TRUE(after.startsWith(kWindowsFile.left(kWindowsFile.indexOf("RGB Error Range"))));
+    EXPECT_TRUE(after.contains("RGB Error Range=30\r\n"));
+    EXPECT_TRUE(after.contains("[model]\r\nMODEL NAME=SM-X100\r\n"));
+
+    options.SetOption("Debug Level", OPT_DEBUG_LEVEL, "1");
+    EXPECT_TRUE(home.read("Quibex_Option.ini").contains("debug level=1\r\nGlobal DB Path=DATABASE\\OTHER.MDB\r\n"));
+}
+
+TEST(OptionTable, ExceptionScriptInPlanRootWins)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", "[MFrame OPTION]\r\nPlanRootPath=TestSuite\r\nReboot Exception=Mine\\Crash.kx\r\n");
+    CMFrameOption options;
+    options.LoadOptions();
+    EXPECT_EQ(options.Get(OPT_REBOOT_EXCEPTION), Home(home, "Mine/Crash.kx"));
+
+    home.write("TestSuite/Exeception/SYSTEM_CRASHED.KX", "main(){}");
+    options.LoadOptions();
+    EXPECT_EQ(options.Get(OPT_REBOOT_EXCEPTION), Home(home, "TestSuite/Exeception/SYSTEM_CRASHED.KX"));
+    EXPECT_EQ(IniFile::Read(CMFrameOption::OptionFilePath(), "MFrame OPTION", "Reboot Exception"), "Mine\\Crash.kx");
+}
+
+TEST(OptionTable, SetOptionWritesTheRightSectionAndJoinsPaths)
+{
+    TempProgramFolder home;
+    CMFrameOption options;
+    options.SetOption("Model Name", OPT_MODEL_NAME, "Pixel");
+    options.SetOption("ANR Exception", OPT_ANR_EXCEPTION, "Exeception\\ANR.KX");
+    EXPECT_EQ(options.Get(OPT_MODEL_NAME), "Pixel");
+    EXPECT_EQ(options.Get(OPT_ANR_EXCEPTION), Home(home, "Exeception/ANR.KX"));
+    const QString file = CMFrameOption::OptionFilePath();
+    EXPECT_EQ(IniFile::Read(file, "MODEL", "Model Name"), "Pixel");
+    EXPECT_EQ(IniFile::Read(file, "MFrame OPTION", "Model Name"), "");
+    EXPECT_EQ(IniFile::Read(file, "MFrame OPTION", "ANR Exception"), "Exeception\\ANR.KX");
+}
+
+TEST(OptionTable, LongValueIsCutTo259Characters)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", "[MFrame OPTION]\r\nUserFunction=" + QByteArray(300, 'u') + "\r\n");
+    CMFrameOption options;
+    options.LoadOptions();
+    EXPECT_EQ(options.Get(OPT_USER_FUNCTION), QString(259, 'u'));
+}
+
+TEST(OptionTable, AtoiRule)
+{
+    const std::pair<const char*, int> cases[] = {{"700", 700}, {" 42ms", 42}, {"-3", -3}, {"", 0}, {"x1", 0}, {"+8", 8}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(AtoiRule(text), value) << text;
+}
+
+TEST(IniFile, EditsKeepCommentsOrderAndLineEnds)
+{
+    TempProgramFolder home;
+    home.write("a.ini", "[One]\na=1\n; note\n\n[Two]\nb=2");
+    const QString file = home.file("a.ini");
+    ASSERT_TRUE(IniFile::Write(file, "one", "c", "3"));
+    ASSERT_TRUE(IniFile::Write(file, "TWO", "B", "20"));
+    ASSERT_TRUE(IniFile::Write(file, "Three", "d", "4"));
+    EXPECT_EQ(home.read("a.ini"), "[One]\na=1\n; note\nc=3\n\n[Two]\nb=20\n[Three]\nd=4\n");
+    EXPECT_EQ(IniFile::Read(file, "ONE", "A"), "1");
+    EXPECT_EQ(IniFile::Read(file, "One", "note", "none"), "none");
+    EXPECT_EQ(IniFile::Read(home.file("missing.ini"), "One", "a", "none"), "none");
+}
+
+TEST(IniFile, Cp949FileIsRead)
+{
+    TempProgramFolder home;
+    // "모델" in CP949 (not valid UTF-8).
+    home.write("k.ini", QByteArray("[MODEL]\r\nModel Name=\xB8\xF0\xB5\xA8\r\n"));
+    EXPECT_EQ(IniFile::Read(home.file("k.ini"), "MODEL", "Model Name"), QString::fromUtf8("모델"));
+}
+
+TEST(ComPorts, MappedOrDefaultDevice)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", "[COM PORTS]\r\nCOM5=/dev/ttyUSB0\r\n");
+    EXPECT_EQ(ComPortDevice(5), "/dev/ttyUSB0");
+    EXPECT_EQ(ComPortDevice(3), "/dev/ttyS2");
+    EXPECT_EQ(ComPortDevice(0), "");
+}
+
+} // namespace

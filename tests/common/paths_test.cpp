@@ -1,0 +1,139 @@
+// Program folder, stored paths and path conversions on a real file tree.
+#include "common/apputils.h"
+#include "common/commonfunction.h"
+#include "common/mframeoption.h"
+#include "common/storedpath.h"
+#include "common/winutils.h"
+#include "support/tempprogramfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramFolder, FollowsQuibexHomeAndPlanRoot)
+{
+    TempProgramFolder home;
+    EXPECT_EQ(CAppUtils::GetModuleFolder(), home.path());
+    g_MFrameOption.LoadOptions();
+    EXPECT_EQ(CAppUtils::GetLogFolder(), home.path() + "/TestSuite/Log");
+    g_MFrameOption.SetOption("PlanRootPath", OPT_PLAN_ROOT_PATH, "Plans\\Phone");
+    EXPECT_EQ(CAppUtils::GetDumpFolder(), home.path() + "/Plans/Phone/Output/Dump");
+    EXPECT_EQ(CAppUtils::GetAdbFolder(), home.path() + "/ADB");
+
+    CAppUtils::CreateProgramFolders();
+    for (const char* sub : {"Database", "TestSuite/Log", "TestSuite/ImageSource", "TestSuite/Output/Dump", "ADB", "Image"})
+        EXPECT_TRUE(QFileInfo(home.file(sub)).isDir()) << sub;
+    g_MFrameOption.SetOption("PlanRootPath", OPT_PLAN_ROOT_PATH, "TestSuite");
+}
+
+TEST(ProgramFolder, CreateFolderMakesOneLevelOnly)
+{
+    TempProgramFolder home;
+    CAppUtils::CreateFolder(home.file("a/b"));
+    EXPECT_FALSE(QFileInfo::exists(home.file("a")));
+    CAppUtils::CreateFolder(home.file("a"));
+    EXPECT_EQ(CAppUtils::IsFileExist(home.file("a")), 1);
+    EXPECT_EQ(CreateFolderPath(home.file("x/y/z")), 1);
+    EXPECT_EQ(IsDirectory(home.file("x/y/z")), 1);
+    EXPECT_EQ(CreateFolderPath(home.file("x/y/z")), 1);
+}
+
+TEST(Paths, AbsoluteKeepsCaseAndAppliesDotDotAnywhere)
+{
+    TempProgramFolder home;
+    home.write("Tool/TestSuite/Plan.Plan", "");
+    const QString tool = home.file("Tool");
+    struct Case { QString base, relative, expected; };
+    const Case cases[] = {
+        {tool, "TestSuite\\Plan.Plan", tool + "/TestSuite/Plan.Plan"},
+        {tool, "TESTSUITE\\PLAN.PLAN", tool + "/TestSuite/Plan.Plan"},      // stored upper case resolved
+        {tool + "/", "..\\Other\\A.plan", home.path() + "/Other/A.plan"},   // case kept where nothing exists
+        {tool + "/Plans", "../../x.kx", home.path() + "/x.kx"},
+        {tool, "TestSuite\\Sub\\..\\Plan.Plan", tool + "/TestSuite/Plan.Plan"}, // non-leading ".."
+        {tool, "./TestSuite/./Plan.Plan", tool + "/TestSuite/Plan.Plan"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CAppUtils::GetAbsolutePath(c.base, c.relative), c.expected) << qPrintable(c.relative);
+}
+
+TEST(Paths, RelativeComparesWholeComponents)
+{
+    struct Case { QString base, target, expected; };
+    const Case cases[] = {
+        {"/qbx-none/Tool", "/qbx-none/Tool/TestSuite/Plan.plan", "TestSuite\\Plan.plan"},
+        {"/qbx-none/Tool/", "/qbx-none/Tool/Log/X.Log", "Log\\X.Log"},
+        {"/qbx-none/Tool", "/qbx-none/ToolBox/A.plan", "..\\ToolBox\\A.plan"}, // common prefix is not a common folder
+        {"/qbx-none/Tool/Sub", "/qbx-none/Tool/Other/B.kx", "..\\Other\\B.kx"},
+        {"/qbx-none/Tool", "/qbx-none/tool/C.kx", "..\\tool\\C.kx"},           // case is not folded
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CAppUtils::GetRelativePath(c.base, c.target), c.expected) << qPrintable(c.target);
+}
+
+TEST(Paths, InsideMeansBelowTheFolder)
+{
+    TempProgramFolder home;
+    home.write("Tool/a.kx", "");
+    home.write("ToolBox/b.kx", "");
+    const QString tool = home.file("Tool");
+    EXPECT_TRUE(StoredPath::IsInside(tool + "/a.kx", tool));
+    EXPECT_TRUE(StoredPath::IsInside(tool + "/new.kx", tool));
+    EXPECT_FALSE(StoredPath::IsInside(home.file("ToolBox/b.kx"), tool));
+    EXPECT_FALSE(StoredPath::IsInside(tool + "/../ToolBox/b.kx", tool));
+    EXPECT_FALSE(StoredPath::IsInside(tool, tool));
+}
+
+TEST(Paths, CleanPathPart)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Suite 1", "Suite 1"}, {"../etc", "___etc"}, {"a/b\\c", "a_b_c"}, {QString("x\ny") + QChar(0), "x_y_"}, {"", "_"}, {"..", "__"}};
+    for (const auto& [name, cleaned] : cases)
+        EXPECT_EQ(StoredPath::CleanPathPart(name), cleaned) << qPrintable(name);
+}
+
+TEST(Paths, NameSplitting)
+{
+    CWinUtils utils;
+    EXPECT_EQ(CAppUtils::GetFileName("C:\\A\\B.kx"), "B.kx");
+    EXPECT_EQ(CAppUtils::GetFileName("B.kx"), "B.kx");
+    EXPECT_EQ(GetFolderFromPath("B.kx"), "");
+    EXPECT_EQ(GetFileTitleFromPath("/a/b.c.kx"), "b.c");
+    EXPECT_EQ(GetFileExtensionFromPath("noext"), "");
+    EXPECT_EQ(utils.GetParentPath("C:\\a\\b\\"), "C:\\a");
+    EXPECT_EQ(utils.GetPathFileName("C:\\a\\b\\"), "b");
+    EXPECT_EQ(utils.GetPathFileName("name"), "name");
+    EXPECT_EQ(utils.GetParentPath("name"), "");
+    EXPECT_EQ(utils.GetFileExtension("a.tar.gz"), "gz");
+    QStringList parents;
+    utils.GetParentPaths("/sdcard/a/b.txt", parents);
+    EXPECT_EQ(parents, QStringList({"/sdcard", "/sdcard/a"}));
+    EXPECT_EQ(utils.CompareFileNames("/x/A.KX", "C:\\y\\a.kx"), 0);
+}
+
+TEST(CommonFunctions, CommaListBearingAndCopy)
+{
+    QStringList pieces;
+    SplitCommaList(" a , b ,c d", pieces);
+    EXPECT_EQ(pieces, QStringList({"a", "b", "cd"}));
+    pieces.clear();
+    SplitCommaList("a,", pieces);
+    EXPECT_EQ(pieces, QStringList({"a", ""}));
+
+    EXPECT_DOUBLE_EQ(GetBearingAngle(0, 0, 0, -10), 0.0);
+    EXPECT_NEAR(GetBearingAngle(0, 0, 10, 0), 90.0, 1e-6);
+    EXPECT_NEAR(GetBearingAngle(0, 0, -10, 0), 270.0, 1e-6);
+
+    TempProgramFolder home;
+    home.write("src.txt", "new");
+    home.write("dst.txt", "old");
+    QFile::setPermissions(home.file("dst.txt"), QFile::ReadOwner);
+    EXPECT_EQ(CopyFileForced(home.file("src.txt"), home.file("dst.txt")), 1);
+    EXPECT_EQ(home.read("dst.txt"), "new");
+    EXPECT_EQ(ClearReadOnly(home.file("missing")), 0);
+    EXPECT_EQ(TestLowSevenBits(QByteArray("\x80\x80")), 0);
+    EXPECT_EQ(TestLowSevenBits(QByteArray("\x80\x81")), 1);
+}
+
+} // namespace
