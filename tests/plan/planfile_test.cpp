@@ -1,0 +1,151 @@
+// Plan files: load into a tree, edit by name chains, save check states.
+#include "memorytree.h"
+#include "mframe/plan/planfile.h"
+#include "support/tempprogramfolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A plan as the Windows tool wrote it, with a comment and a foreign element
+// between the suites and the same suite name in two branches.
+const QByteArray kPlan =
+    "<TestPlan name=\"Phone\" loop=\"2\" checked=\"4\">\r\n"
+    "  <TestSuite name=\"Call\" checked=\"1\" loop=\"1\">\r\n"
+    "    <TestCase name=\"Dial(2)\" path=\"SCRIPTS\\DIAL.KX\" checked=\"1\" loop=\"3\"/>\r\n"
+    "    <TestSuite name=\"Common\" checked=\"0\" loop=\"1\">\r\n"
+    "      <TestCase name=\"Reset\" path=\"..\\Shared\\Reset.kx\" checked=\"0\" loop=\"1\"/>\r\n"
+    "    </TestSuite>\r\n"
+    "  </TestSuite>\r\n"
+    "  <!-- a note -->\r\n"
+    "  <Notes text=\"ignored\"/>\r\n"
+    "  <TestSuite name=\"Sms\" checked=\"4\" loop=\"1\">\r\n"
+    "    <TestSuite name=\"Common\" checked=\"1\" loop=\"1\">\r\n"
+    "      <TestCase name=\"Reset\" checked=\"1\" loop=\"1\"/>\r\n"
+    "    </TestSuite>\r\n"
+    "    <TestCase name=\"Bare\"/>\r\n"
+    "  </TestSuite>\r\n"
+    "</TestPlan>\r\n";
+
+class PlanFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.write("Plan.Plan", kPlan);
+        plan.SetFile(dir.file("Plan.Plan"));
+    }
+    QString text(CCheckTree::Item item) const { return tree.ItemText(item); }
+    PlanItemInfo info(CCheckTree::Item item) const { return tree.ItemData(item).value<PlanItemInfo>(); }
+
+    TempProgramFolder dir;
+    CPlanFile plan;
+    MemoryTree tree;
+};
+
+TEST_F(PlanFileTest, TemplateLoadsAsOneCheckedRoot)
+{
+    dir.write("PLAN.Plan", CPlanFile::Template());
+    EXPECT_EQ(CPlanFile::Template().size(), 62);
+    CPlanFile fresh;
+    fresh.SetFile(dir.file("PLAN.Plan"));
+    ASSERT_EQ(fresh.Load(tree), 1);
+    ASSERT_EQ(tree.Children(0).size(), 1);
+    const auto root = tree.Children(0).first();
+    EXPECT_EQ(text(root), "PlanTest (1)");
+    EXPECT_EQ(tree.GetCheckState(root), 1);
+    EXPECT_TRUE(tree.Children(root).isEmpty());
+}
+
+TEST_F(PlanFileTest, LoadBuildsItemsWithNamesLoopsAndCasePaths)
+{
+    ASSERT_EQ(plan.Load(tree), 1);
+    EXPECT_EQ(plan.PlanName(), "Phone");
+    const auto root = tree.Children(0).first();
+    ASSERT_EQ(tree.Children(root).size(), 2); // comment and foreign element skipped
+    const auto call = tree.child(root, 0);
+    const auto dial = tree.child(call, 0);
+    EXPECT_EQ(text(dial), "Dial(2) (3)");
+    EXPECT_EQ(info(dial).name, "Dial(2)"); // the name survives a "(" in it
+    EXPECT_EQ(info(dial).loop, "3");
+    EXPECT_EQ(plan.CasePath(info(dial).casePathIndex), "SCRIPTS\\DIAL.KX");
+    EXPECT_EQ(MemoryTree::get(dial).image, 2);
+    EXPECT_TRUE(MemoryTree::get(call).expanded);
+
+    const auto sms = tree.child(root, 1);
+    EXPECT_EQ(tree.GetCheckState(sms), 4);
+    const auto bare = tree.child(sms, 1);
+    EXPECT_EQ(text(bare), "Bare ()");
+    EXPECT_EQ(tree.GetCheckState(bare), 0);
+    EXPECT_EQ(plan.CasePath(info(bare).casePathIndex), "");
+    EXPECT_EQ(CPlanFile::PathOf(tree, tree.child(tree.child(sms, 0), 0)), QStringList({"Phone", "Sms", "Common", "Reset"}));
+}
+
+TEST_F(PlanFileTest, SameNamesInOtherBranchesAreLeftAlone)
+{
+    ASSERT_EQ(plan.WriteAttribute({"Phone", "Sms", "Common", "Reset"}, "loop", "7"), 1);
+    QString path = "unchanged";
+    EXPECT_EQ(plan.GetCasePath({"Phone", "Call", "Common", "Reset"}, path), 1);
+    EXPECT_EQ(path, "..\\Shared\\Reset.kx");
+    const QByteArray after = dir.read("Plan.Plan");
+    EXPECT_TRUE(after.contains("<TestCase name=\"Reset\" checked=\"1\" loop=\"7\" />"));
+    EXPECT_TRUE(after.contains("<TestCase name=\"Reset\" path=\"..\\Shared\\Reset.kx\" checked=\"0\" loop=\"1\" />"));
+
+    path = "unchanged";
+    EXPECT_EQ(plan.GetCasePath({"Phone", "Nope"}, path), 0);
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_EQ(plan.WriteAttribute({"Phone"}, "loop", "9"), 1);
+    EXPECT_TRUE(dir.read("Plan.Plan").startsWith("<TestPlan name=\"Phone\" loop=\"9\""));
+}
+
+TEST_F(PlanFileTest, SaveCheckStatesPairsOnlySuitesAndCases)
+{
+    ASSERT_EQ(plan.Load(tree), 1);
+    const auto root = tree.Children(0).first();
+    const auto sms = tree.child(root, 1);
+    tree.ToggleCheck(sms); // partial -> checked, down to "Bare"
+    ASSERT_EQ(plan.SaveCheckStates(tree), 1);
+
+    MemoryTree reloaded;
+    CPlanFile again;
+    again.SetFile(dir.file("Plan.Plan"));
+    ASSERT_EQ(again.Load(reloaded), 1);
+    const auto r = reloaded.Children(0).first();
+    EXPECT_EQ(reloaded.GetCheckState(r), 1); // both suites checked now
+    EXPECT_EQ(reloaded.GetCheckState(reloaded.child(r, 1)), 1);
+    EXPECT_EQ(reloaded.GetCheckState(reloaded.child(reloaded.child(r, 1), 1)), 1); // "Bare"
+    EXPECT_EQ(reloaded.GetCheckState(reloaded.child(reloaded.child(r, 0), 1)), 0); // Call/Common untouched
+    EXPECT_TRUE(dir.read("Plan.Plan").contains("<Notes text=\"ignored\" />"));
+}
+
+TEST_F(PlanFileTest, AddDeleteAndChildNames)
+{
+    ASSERT_EQ(plan.AddItem({"Phone", "Sms"}, "", "New Suite", 1, 1, true), 1);
+    ASSERT_EQ(plan.AddItem({"Phone", "Sms", "New Suite"}, "Scripts\\a.kx", "A", 0, 2, false), 1);
+    const QByteArray after = dir.read("Plan.Plan");
+    EXPECT_TRUE(after.contains("<TestSuite name=\"New Suite\" checked=\"1\" loop=\"1\">\r\n"
+                               "\t\t\t<TestCase name=\"A\" path=\"Scripts\\a.kx\" checked=\"0\" loop=\"2\" />"));
+    QStringList names;
+    ASSERT_EQ(plan.GetChildNames({"Phone", "Sms"}, names), 1);
+    EXPECT_EQ(names, QStringList({"Common", "Bare", "New Suite"}));
+
+    ASSERT_EQ(plan.DeleteItem({"Phone", "Call"}), 1);
+    names.clear();
+    plan.GetChildNames({"Phone"}, names);
+    EXPECT_EQ(names, QStringList({"", "Sms"})); // the foreign element has no "name"
+    EXPECT_EQ(plan.DeleteItem({"Phone"}), 0); // the plan itself is never deleted
+}
+
+TEST_F(PlanFileTest, MissingOrBrokenFileLoadsNothing)
+{
+    CPlanFile missing;
+    missing.SetFile(dir.file("none.plan"));
+    EXPECT_EQ(missing.Load(tree), 0);
+    dir.write("broken.plan", "<TestPlan name=\"x\">");
+    missing.SetFile(dir.file("broken.plan"));
+    EXPECT_EQ(missing.Load(tree), 0);
+    EXPECT_TRUE(tree.Children(0).isEmpty());
+    EXPECT_EQ(missing.WriteAttribute({"x"}, "loop", "1"), 0);
+    EXPECT_EQ(dir.read("broken.plan"), "<TestPlan name=\"x\">");
+}
+
+} // namespace
