@@ -1,0 +1,46 @@
+#pragma once
+#include "mframe/plan/checktree.h"
+
+#include <QIcon>
+#include <QList>
+#include <QTreeWidget>
+
+// The tree of the plan, object and property panes: items with a three-state
+// check mark (unchecked, checked, partial) that follows the check-tree rules
+// rather than Qt's own tristate handling. A click on an item's check mark
+// toggles it and emits checkToggled.
+class CHSTreeCtrl : public QTreeWidget, public CCheckTree {
+    Q_OBJECT
+public:
+    explicit CHSTreeCtrl(QWidget* parent = nullptr);
+
+    // Images by index, as the panes install them (0 folder closed, 1 open,
+    // 2 and 3 a case, ...). Missing indexes show no icon.
+    void SetImageList(const QList<QIcon>& images);
+
+    Item InsertItem(Item parent, const QString& text, int image, int selectedImage, const QVariant& data) override;
+    Item Parent(Item item) const override;
+    QList<Item> Children(Item parent) const override;
+    int StateImage(Item item) const override;
+    void SetStateImage(Item item, int image) override;
+    void Expand(Item item, bool expand) override;
+    QString ItemText(Item item) const override;
+    QVariant ItemData(Item item) const override;
+
+    int ItemImage(Item item) const;
+    void SetItemBold(Item item, bool bold);
+    static QTreeWidgetItem* ToWidgetItem(Item item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
+    static Item ToItem(QTreeWidgetItem* item) { return Item(item); }
+
+    // The pane's current item (the one a click or context menu hit).
+    Item m_hCurrentItem = 0;
+
+signals:
+    void checkToggled(quintptr item);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QList<QIcon> m_images;
+};
