@@ -117,7 +117,10 @@ void CPlanFile::LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, CXml
     }
 }
 
-int CPlanFile::WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value)
+// Opens the file, applies `change` to the addressed element and, when
+// `save`, writes the file back. 0 when the file does not open or the element
+// is not there.
+int CPlanFile::WithElement(const PlanPath& path, bool save, const std::function<void(CXmlNodePtr&)>& change)
 {
     CXml xml;
     if (!xml.Open(m_filePath))
@@ -125,32 +128,25 @@ int CPlanFile::WriteAttribute(const PlanPath& path, const QString& attribute, co
     CXmlNodePtr element = Find(xml, path);
     if (element->IsNull())
         return 0;
-    element->SetAttribute(attribute, value);
-    return xml.Save(m_filePath) ? 1 : 0;
+    change(element);
+    return !save || xml.Save(m_filePath) ? 1 : 0;
+}
+
+int CPlanFile::WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value)
+{
+    return WithElement(path, true, [&](CXmlNodePtr& element) { element->SetAttribute(attribute, value); });
 }
 
 int CPlanFile::GetCasePath(const PlanPath& path, QString& out)
 {
-    CXml xml;
-    if (!xml.Open(m_filePath))
-        return 0;
-    const CXmlNodePtr element = Find(xml, path);
-    if (element->IsNull())
-        return 0;
-    out = element->GetAttribute(QStringLiteral("path"), QString());
-    return 1;
+    return WithElement(path, false, [&](CXmlNodePtr& element) { out = element->GetAttribute(QStringLiteral("path"), QString()); });
 }
 
 int CPlanFile::DeleteItem(const PlanPath& path)
 {
-    CXml xml;
-    if (!xml.Open(m_filePath) || path.size() < 2)
+    if (path.size() < 2) // the plan itself is never deleted
         return 0;
-    CXmlNodePtr element = Find(xml, path);
-    if (element->IsNull())
-        return 0;
-    element->Detach();
-    return xml.Save(m_filePath) ? 1 : 0;
+    return WithElement(path, true, [](CXmlNodePtr& element) { element->Detach(); });
 }
 
 int CPlanFile::SaveCheckStates(const CCheckTree& tree)
@@ -175,33 +171,23 @@ int CPlanFile::SaveCheckStates(const CCheckTree& tree)
 
 int CPlanFile::AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite)
 {
-    CXml xml;
-    if (!xml.Open(m_filePath))
-        return 0;
-    CXmlNodePtr element = Find(xml, parent);
-    if (element->IsNull())
-        return 0;
-    CXmlNodePtr added = element->NewChild(QLatin1String(suite ? kSuite : kCase));
-    added->SetAttribute(QStringLiteral("name"), name);
-    if (!suite)
-        added->SetAttribute(QStringLiteral("path"), casePath);
-    added->SetAttribute(QStringLiteral("checked"), checked);
-    added->SetAttribute(QStringLiteral("loop"), loop);
-    return xml.Save(m_filePath) ? 1 : 0;
+    return WithElement(parent, true, [&](CXmlNodePtr& element) {
+        CXmlNodePtr added = element->NewChild(QLatin1String(suite ? kSuite : kCase));
+        added->SetAttribute(QStringLiteral("name"), name);
+        if (!suite)
+            added->SetAttribute(QStringLiteral("path"), casePath);
+        added->SetAttribute(QStringLiteral("checked"), checked);
+        added->SetAttribute(QStringLiteral("loop"), loop);
+    });
 }
 
 int CPlanFile::GetChildNames(const PlanPath& path, QStringList& names)
 {
-    CXml xml;
-    if (!xml.Open(m_filePath))
-        return 0;
-    const CXmlNodePtr element = Find(xml, path);
-    if (element->IsNull())
-        return 0;
-    const CXmlNodesPtr children = element->GetChildren();
-    for (int i = 0; i < children->GetCount(); ++i)
-        names.append(children->GetItem(i)->GetAttribute(QStringLiteral("name"), QString()));
-    return 1;
+    return WithElement(path, false, [&](CXmlNodePtr& element) {
+        const CXmlNodesPtr children = element->GetChildren();
+        for (int i = 0; i < children->GetCount(); ++i)
+            names.append(children->GetItem(i)->GetAttribute(QStringLiteral("name"), QString()));
+    });
 }
 
 PlanPath CPlanFile::PathOf(const CCheckTree& tree, CCheckTree::Item item)

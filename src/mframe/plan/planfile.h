@@ -4,8 +4,11 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace KvXml { class CXmlNode; }
+namespace KvXml { using CXmlNodePtr = std::shared_ptr<CXmlNode>; }
 
 // What a plan-tree item carries: its element's name and loop text as the
 // file holds them (never re-read from the item text, which a "(" in a name
@@ -64,6 +67,7 @@ public:
 
 private:
     void LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, KvXml::CXmlNode& element);
+    int WithElement(const PlanPath& path, bool save, const std::function<void(KvXml::CXmlNodePtr&)>& change);
 
     QString m_planName;
     QString m_filePath;
