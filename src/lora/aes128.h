@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+// AES block cipher (FIPS-197) for 128-, 192- and 256-bit keys. The context
+// is the caller's: nothing is kept between calls, so any number of threads
+// may encrypt at once, each with its own context.
+struct AesKeyContext {
+    uint8_t ksch[15 * 16]; // expanded key schedule, one 16-byte round key each
+    uint8_t rnd;           // rounds: 10, 12 or 14; 0 when no valid key is set
+};
+
+// Expands a 16-, 24- or 32-byte key and answers 0; any other length leaves
+// the context without a key and answers 0xFF.
+uint8_t AesSetKey(const uint8_t* key, int keyLength, AesKeyContext* ctx);
+// One block; `in` and `out` may be the same. 0, or 0xFF without a key.
+uint8_t AesEncrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
+uint8_t AesDecrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
+// Cipher block chaining over `blocks` blocks; `iv` is updated to carry on
+// with the next call. 0, or 1 without a key.
+int AesCbcEncrypt(const uint8_t* in, uint8_t* out, int blocks, uint8_t iv[16], const AesKeyContext* ctx);
+int AesCbcDecrypt(const uint8_t* in, uint8_t* out, int blocks, uint8_t iv[16], const AesKeyContext* ctx);

@@ -1,0 +1,19 @@
+#pragma once
+#include "lora/aes128.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// AES-CMAC (RFC 4493) with a context of the caller's.
+struct CmacContext {
+    uint32_t held;      // bytes held in `last`
+    uint8_t x[16];      // chaining value
+    uint8_t last[16];   // the partial (or complete, not yet absorbed) last block
+    AesKeyContext aes;
+};
+
+void CmacInit(CmacContext* ctx);
+void CmacSetKey(CmacContext* ctx, const uint8_t key[16]);
+// Absorbs the bytes, keeping the last block back for CmacFinal.
+void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length);
+void CmacFinal(uint8_t tag[16], CmacContext* ctx);

@@ -1,0 +1,95 @@
+#pragma once
+#include <json/value.h>
+
+#include <cstdint>
+#include <string>
+
+// What one accepted gateway datagram held. Cleared by every Parse.
+struct GatewayParseResult {
+    static constexpr int kMaxElements = 5;
+    static constexpr int kMaxMembers = 30;
+    static constexpr int kNameSize = 50;
+    static constexpr int kValueSize = 512;
+    static constexpr int kArrayNameSize = 52;
+
+    struct Pair {
+        char name[kNameSize];
+        char value[kValueSize];
+    };
+
+    int32_t valid;                 // 1: PULL_DATA, or PUSH_DATA with received packets
+    int32_t isPull;                // 1: the datagram was a PULL_DATA
+    char arrayName[kArrayNameSize]; // the member holding the received packets
+    int32_t count;                 // its true number of elements
+    // Element j, pair k: the k-th scalar member (ascending names) of packet j.
+    // Packets, members and characters beyond the limits are not stored.
+    Pair table[kMaxElements][kMaxMembers];
+};
+
+// The gateway side of the packet-forwarder protocol (versions 1 and 2):
+// takes datagrams apart, answers questions about the received packets,
+// builds the "txpk" document and the 4-byte answer headers.
+class CJSonIFace {
+public:
+    CJSonIFace();
+    virtual ~CJSonIFace();
+    CJSonIFace(const CJSonIFace&) = delete;
+    CJSonIFace& operator=(const CJSonIFace&) = delete;
+
+    // Identifiers of the protocol.
+    static constexpr uint8_t kPushData = 0;
+    static constexpr uint8_t kPushAck = 1;
+    static constexpr uint8_t kPullData = 2;
+    static constexpr uint8_t kPullResp = 3;
+    static constexpr uint8_t kPullAck = 4;
+    static constexpr int kHeaderSize = 12;
+
+    // Null when the datagram is refused (too short, other version or
+    // identifier, JSON that does not parse or is not shaped as expected, no
+    // "rxpk"); the result otherwise.
+    const GatewayParseResult* Parse(const unsigned char* data, int length);
+    const GatewayParseResult& GetResult() const { return m_result; }
+
+    // The member of the first received packet that has it, as text: 1 found,
+    // 0 not (out empty). Members holding arrays or objects are passed over.
+    int GetRxValue(const char* name, std::string& out) const;
+    int GetTxValue(const char* name, std::string& out) const;
+
+    void ClearTx();
+    void SetTxRoot(const char* rootName);
+    void SetTxString(const char* name, const char* text);
+    void SetTxUInt(const char* name, uint32_t value);
+    void SetTxInt(const char* name, int32_t value);
+    void SetTxFloat(const char* name, float value);
+    void SetTxDouble(const char* name, double value);
+    void SetTxBool(const char* name, bool value);
+    int HasTxRoot() const;
+    // The downlink document as the styled writer prints it; 0 (out left
+    // alone) when the last datagram was not accepted.
+    int GetTxText(std::string& out) const;
+
+    void RenameRxArray(const char* newName);
+    void SetRxString(const char* name, const char* text);
+    void SetRxInt(const char* name, int32_t value);
+
+    // The answer headers share one buffer: copy a header before making the next.
+    const unsigned char* MakePushAck(int& length);
+    const unsigned char* MakePullAck(int& length);
+    const unsigned char* MakePullResp(int& length);
+
+private:
+    bool TakeApartPushData(const unsigned char* text, int length);
+    void SetTxMember(const char* name, const Json::Value& value);
+    const unsigned char* MakeHeader(const uint8_t token[2], uint8_t identifier, int& length);
+
+    GatewayParseResult m_result;
+    Json::Value m_rxDoc;
+    Json::Value m_txDoc;
+    std::string m_rootName;
+    std::string m_arrayName; // uncut, for the lookups
+    uint8_t m_version = 0;
+    uint8_t m_pushToken[2] = {};
+    uint8_t m_pullToken[2] = {};
+    uint8_t m_gatewayEui[8] = {};
+    unsigned char m_header[4] = {};
+};

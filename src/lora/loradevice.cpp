@@ -1,0 +1,142 @@
+#include "lora/loradevice.h"
+
+#include "common/basesocket.h"
+#include "lora/loratrace.h"
+
+#include <cstring>
+
+CLoRaDevice::CLoRaDevice(const LoraClock& clock) : m_clock(clock) {}
+
+CLoRaDevice::~CLoRaDevice()
+{
+    ClearTxList();
+}
+
+void CLoRaDevice::SetGateway(const QString& address, CBaseSocket* socket)
+{
+    m_pullPort = 0;
+    m_pushPort = 0;
+    m_address = address;
+    m_socket = socket;
+    m_state = "None";
+}
+
+int CLoRaDevice::IsGateway(const QString& address) const
+{
+    return m_address.compare(address, Qt::CaseInsensitive) == 0 ? 1 : 0;
+}
+
+void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const char* text, int port, int delayMs)
+{
+    Scoped lock(*this);
+    TxItem item;
+    item.port = port;
+    item.tick = m_clock.TickCount();
+    item.delay = delayMs;
+    item.address = m_address;
+    const int head = header && headerLength > 0 ? headerLength : 0;
+    const int body = text ? int(std::strlen(text)) : 0;
+    item.size = head + body;
+    item.buffer.assign(size_t(item.size) + 32, 0);
+    if (head)
+        std::memcpy(item.buffer.data(), header, size_t(head));
+    if (body)
+        std::memcpy(item.buffer.data() + head, text, size_t(body));
+    m_txList.push_back(std::move(item));
+}
+
+int CLoRaDevice::FlushTx()
+{
+    Scoped lock(*this);
+    for (auto it = m_txList.begin(); it != m_txList.end();) {
+        const uint32_t now = m_clock.TickCount();
+        if (it->delay > 0 && now - it->tick >= uint32_t(it->delay))
+            it->delay = 0;
+        if (it->delay > 0) {
+            ++it;
+            continue;
+        }
+        if (m_socket)
+            m_socket->SendTo(it->buffer.data(), it->size, unsigned(it->port), it->address);
+        if (it->size > 4)
+            LORA_TRACE(">>>>> %08X >>> TX DATA   IP:%s,  PORT:%d, SIZE:%d \n", now, qUtf8Printable(it->address),
+                       it->port, it->size);
+        LoraTraceBytes(__FILE__, __LINE__, it->buffer.data(), it->size);
+        it = m_txList.erase(it);
+    }
+    return 1;
+}
+
+void CLoRaDevice::ClearTxList()
+{
+    Scoped lock(*this);
+    m_txList.clear();
+}
+
+int CLoRaDevice::TxCount()
+{
+    Scoped lock(*this);
+    return int(m_txList.size());
+}
+
+void CLoRaDevice::Release()
+{
+    ClearTxList();
+}
+
+void CLoRaDevice::ClearTxJson()
+{
+    m_json.ClearTx();
+}
+
+void CLoRaDevice::SetDownlink(const PendingDownlink& pending)
+{
+    m_pending.confirmed = pending.confirmed;
+    if (pending.macValid) {
+        if (pending.macLen <= PendingDownlink::kMaxMacData) {
+            m_pending.macValid = pending.macValid;
+            m_pending.macCid = pending.macCid;
+            m_pending.macLen = pending.macLen;
+            std::memcpy(m_pending.macData, pending.macData, sizeof m_pending.macData);
+        } else {
+            LORA_TRACE("CLoRaDevice::SetDownlink MAC data of %d bytes does not fit FOpts\n", int(pending.macLen));
+        }
+    }
+    if (pending.appValid) {
+        if (pending.appLen <= PendingDownlink::kMaxAppData) {
+            m_pending.appValid = pending.appValid;
+            m_pending.appPort = pending.appPort;
+            m_pending.appLen = pending.appLen;
+            std::memcpy(m_pending.appData, pending.appData, sizeof m_pending.appData);
+        } else {
+            LORA_TRACE("CLoRaDevice::SetDownlink payload of %d bytes is too long\n", int(pending.appLen));
+        }
+    }
+}
+
+void CLoRaDevice::SetSession(const LoraServerParam& param)
+{
+    m_devAddr = param.dwDevAddr;
+    m_netId = param.dwNetID;
+    m_appNonce = param.dwAppNonce;
+    std::memcpy(m_appKey, param.byAppKey, 16);
+    std::memcpy(m_nwkSKey, param.byNwkSKey, 16);
+    std::memcpy(m_appSKey, param.byAppSKey, 16);
+    std::memcpy(m_cfList, param.byCFList, 16);
+    m_fCntDown = 1;
+}
+
+void CLoRaDevice::GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], uint8_t appSKey[16]) const
+{
+    std::memcpy(appRealKey, m_rx.appRealKey, 16);
+    std::memcpy(nwkSKey, m_nwkSKey, 16);
+    std::memcpy(appSKey, m_appSKey, 16);
+}
+
+void CLoRaDevice::NonceBytes(uint32_t appNonce, uint8_t out[6]) const
+{
+    for (int i = 0; i < 3; ++i) {
+        out[i] = uint8_t(appNonce >> (8 * i));
+        out[3 + i] = uint8_t(m_netId >> (8 * i));
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+#include "common/baselock.h"
+#include "lora/json/jsoniface.h"
+#include "lora/loraclock.h"
+#include "lora/loratypes.h"
+
+#include <QString>
+
+#include <list>
+#include <string>
+#include <vector>
+
+class CBaseSocket;
+
+// One datagram waiting to be sent to a gateway.
+struct TxItem {
+    QString address;
+    int port = 0;
+    std::vector<unsigned char> buffer; // header then text, zero-padded
+    int size = 0;                      // header length plus text length
+    uint32_t tick = 0;                 // when it was added
+    int delay = 0;                     // ms to wait from tick; 0 once due
+};
+
+// The end device heard through one gateway address: its LoRaWAN state, the
+// last uplink and the downlink built for it, the gateway's ports and
+// datagrams waiting to go out. The send list is locked (the device worker
+// flushes it); the LoRaWAN fields belong to the thread handling datagrams.
+class CLoRaDevice : public CBaseLock {
+public:
+    // Results of ProcessUpLink.
+    enum UplinkResult { kDataAccepted = 0, kJoinAccepted = 1, kAddressError = 2, kMicError = 3, kUnknownType = 4 };
+
+    explicit CLoRaDevice(const LoraClock& clock = LoraSteadyClock::Instance());
+    ~CLoRaDevice() override;
+
+    void SetGateway(const QString& address, CBaseSocket* socket);
+    int IsGateway(const QString& address) const;
+    const QString& GetGateway() const { return m_address; }
+    void SetPullPort(int port) { m_pullPort = port; }
+    void SetPushPort(int port) { m_pushPort = port; }
+    int GetPullPort() const { return m_pullPort; }
+    int GetPushPort() const { return m_pushPort; }
+
+    // Queues header + text (no NUL) for the gateway address, to go out once
+    // `delayMs` have passed (0 or less: at the next FlushTx).
+    void AddTx(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
+    // Sends every due item, in the order added; answers 1.
+    int FlushTx();
+    void ClearTxList();
+    int TxCount();
+    void Release();
+
+    CJSonIFace& GetJSon() { return m_json; }
+    void ClearTxJson();
+
+    // Keeps `confirmed`; the MAC part when macValid (refused beyond 14 data
+    // bytes, which FOpts cannot carry) and the application part when
+    // appValid (refused beyond 66 bytes).
+    void SetDownlink(const PendingDownlink& pending);
+    const PendingDownlink& GetDownlink() const { return m_pending; }
+    void SetSession(const LoraServerParam& param);
+    void GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], uint8_t appSKey[16]) const;
+
+    // One received PHYPayload: records it, answers joins and data frames and
+    // builds the downlink in m_tx. Results as UplinkResult.
+    int ProcessUpLink(const uint8_t* frame, int length);
+    int SetUpLinkJoinParse(const uint8_t* frame, int length);
+    int SetUpLinkDataParse(uint8_t mhdr, const uint8_t* frame, int length);
+    // Records bytes [first, end) as the uplink's MAC commands (cut at the
+    // record's size) and traces them.
+    void ProcessMacCommands(const uint8_t* bytes, uint8_t first, uint8_t end);
+
+    // LoRaWAN state, written by joins and by the front end's parameters.
+    uint32_t m_devAddr = 1;
+    uint32_t m_netId = 0;
+    uint32_t m_appNonce = 0;
+    uint32_t m_sentAppNonce = 0;
+    uint16_t m_fCntDown = 1;
+    uint8_t m_rx1DrOffset = 0;
+    uint8_t m_rx2DataRate = 0;
+    uint8_t m_rxDelay = 1;
+    int32_t m_cfListSendLen = 0;
+    uint8_t m_cfListSend[16] = {};
+    uint8_t m_appKey[16] = {};
+    uint8_t m_appSKey[16] = {};
+    uint8_t m_nwkSKey[16] = {};
+    uint8_t m_cfList[16] = {};
+    LoraRxRecord m_rx; // last uplink; its appRealKey is the device's AppRealKey
+    LoraDownlink m_tx; // the downlink built for it
+    std::string m_state = "None";
+
+private:
+    // Nonce bytes of the derivations: AppNonce then NetID, 3 bytes each.
+    void NonceBytes(uint32_t appNonce, uint8_t out[6]) const;
+    void PrepareProfileAnswer(const uint8_t* answer, int length);
+    void BuildDataDownlink(bool uplinkConfirmed);
+
+    const LoraClock& m_clock;
+    std::list<TxItem> m_txList;
+    QString m_address;
+    int m_pullPort = 0;
+    int m_pushPort = 0;
+    CJSonIFace m_json;
+    CBaseSocket* m_socket = nullptr;
+    PendingDownlink m_pending;
+};

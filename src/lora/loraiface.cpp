@@ -1,0 +1,207 @@
+#include "lora/loraiface.h"
+
+#include "lora/aes128.h"
+#include "lora/aescmac.h"
+
+#include <cstring>
+
+namespace {
+
+void PutLe32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+uint32_t MicFromTag(const uint8_t tag[16])
+{
+    return uint32_t(tag[0]) | uint32_t(tag[1]) << 8 | uint32_t(tag[2]) << 16 | uint32_t(tag[3]) << 24;
+}
+
+// B0 and A_i share their layout: type, four zeros, direction, address,
+// counter, zero, last byte.
+void FillFrameBlock(uint8_t block[16], uint8_t type, uint8_t direction, uint32_t address, uint32_t counter,
+                    uint8_t lastByte)
+{
+    std::memset(block, 0, 16);
+    block[0] = type;
+    block[5] = direction;
+    PutLe32(block + 6, address);
+    PutLe32(block + 10, counter);
+    block[15] = lastByte;
+}
+
+void Wipe(void* p, size_t n)
+{
+    volatile uint8_t* b = static_cast<volatile uint8_t*>(p);
+    while (n--)
+        *b++ = 0;
+}
+
+uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const uint8_t key[16],
+               uint32_t* mic)
+{
+    CmacContext ctx;
+    CmacInit(&ctx);
+    CmacSetKey(&ctx, key);
+    if (prefix)
+        CmacUpdate(&ctx, prefix, 16);
+    CmacUpdate(&ctx, message, length);
+    uint8_t tag[16];
+    CmacFinal(tag, &ctx);
+    const uint32_t value = MicFromTag(tag);
+    Wipe(&ctx, sizeof ctx);
+    if (mic)
+        *mic = value;
+    return value;
+}
+
+void DeriveKey(const uint8_t key[16], const uint8_t block[16], uint8_t out[16])
+{
+    AesKeyContext aes;
+    AesSetKey(key, 16, &aes);
+    AesEncrypt(block, out, &aes);
+    Wipe(&aes, sizeof aes);
+}
+
+void JoinAcceptBlocks(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out, bool inverse)
+{
+    AesKeyContext aes;
+    AesSetKey(key, 16, &aes);
+    for (uint16_t off = 0; off + 16 <= length; off += 16) {
+        if (inverse)
+            AesDecrypt(in + off, out + off, &aes);
+        else
+            AesEncrypt(in + off, out + off, &aes);
+    }
+    Wipe(&aes, sizeof aes);
+}
+
+} // namespace
+
+namespace LoRaMac {
+
+uint32_t ComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t address,
+                    uint8_t direction, uint32_t frameCounter, uint32_t* mic)
+{
+    uint8_t b0[16];
+    FillFrameBlock(b0, 0x49, direction, address, frameCounter, uint8_t(length));
+    return Cmac4(b0, message, length, key, mic);
+}
+
+void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
+                  uint8_t direction, uint32_t frameCounter, uint8_t* out)
+{
+    AesKeyContext aes;
+    AesSetKey(key, 16, &aes);
+    uint8_t a[16], s[16];
+    uint16_t done = 0;
+    for (uint8_t i = 1; done < length; ++i) {
+        FillFrameBlock(a, 0x01, direction, address, frameCounter, i);
+        AesEncrypt(a, s, &aes);
+        const uint16_t n = length - done < 16 ? uint16_t(length - done) : uint16_t(16);
+        for (uint16_t k = 0; k < n; ++k)
+            out[done + k] = uint8_t(in[done + k] ^ s[k]);
+        done = uint16_t(done + n);
+    }
+    Wipe(&aes, sizeof aes);
+    Wipe(s, sizeof s);
+}
+
+uint32_t JoinComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t* mic)
+{
+    return Cmac4(nullptr, message, length, key, mic);
+}
+
+void JoinAcceptEncrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out)
+{
+    JoinAcceptBlocks(in, length, key, out, true);
+}
+
+void JoinAcceptDecrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out)
+{
+    JoinAcceptBlocks(in, length, key, out, false);
+}
+
+void JoinComputeSessionKeys(const uint8_t key[16], const uint8_t nonce[6], uint16_t devNonce,
+                            uint8_t nwkSKey[16], uint8_t appSKey[16])
+{
+    uint8_t block[16] = {};
+    std::memcpy(block + 1, nonce, 6);
+    block[7] = uint8_t(devNonce);
+    block[8] = uint8_t(devNonce >> 8);
+    block[0] = 0x01;
+    DeriveKey(key, block, nwkSKey);
+    block[0] = 0x02;
+    DeriveKey(key, block, appSKey);
+}
+
+void ComputeRealKey(const uint8_t key[16], const uint8_t nonce[6], uint8_t realKey[16])
+{
+    uint8_t block[16] = {};
+    std::memcpy(block, nonce, 6);
+    DeriveKey(key, block, realKey);
+}
+
+} // namespace LoRaMac
+
+uint32_t CLoRaIFace::MacComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16],
+                                   uint32_t address, uint8_t direction, uint32_t frameCounter, uint32_t* mic)
+{
+    return LoRaMac::ComputeMic(message, length, key, address, direction, frameCounter, mic);
+}
+
+void CLoRaIFace::MacPayloadEncrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
+                                   uint8_t direction, uint32_t frameCounter, uint8_t* out)
+{
+    LoRaMac::PayloadCrypt(in, length, key, address, direction, frameCounter, out);
+}
+
+void CLoRaIFace::MacPayloadDecrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
+                                   uint8_t direction, uint32_t frameCounter, uint8_t* out)
+{
+    LoRaMac::PayloadCrypt(in, length, key, address, direction, frameCounter, out);
+}
+
+uint32_t CLoRaIFace::MacJoinComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16],
+                                       uint32_t* mic)
+{
+    return LoRaMac::JoinComputeMic(message, length, key, mic);
+}
+
+void CLoRaIFace::MacJoinAcceptEncrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out)
+{
+    LoRaMac::JoinAcceptEncrypt(in, length, key, out);
+}
+
+void CLoRaIFace::MacJoinAcceptDecrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out)
+{
+    LoRaMac::JoinAcceptDecrypt(in, length, key, out);
+}
+
+void CLoRaIFace::MacJoinComputeSessionKeys(const uint8_t key[16], const uint8_t nonce[6], uint16_t devNonce,
+                                           uint8_t nwkSKey[16], uint8_t appSKey[16])
+{
+    LoRaMac::JoinComputeSessionKeys(key, nonce, devNonce, nwkSKey, appSKey);
+}
+
+void CLoRaIFace::MacComputeRealKey(const uint8_t key[16], const uint8_t nonce[6], uint8_t realKey[16])
+{
+    LoRaMac::ComputeRealKey(key, nonce, realKey);
+}
+
+uint32_t CLoRaRandom::Next()
+{
+    m_seed = m_seed * 1103515245u + 12345u;
+    return m_seed % 2147483647u;
+}
+
+int32_t CLoRaRandom::InRange(int32_t low, int32_t high)
+{
+    if (high < low)
+        return low;
+    const uint32_t span = uint32_t(int64_t(high) - int64_t(low) + 1);
+    return int32_t(int64_t(low) + (span ? Next() % span : Next()));
+}

@@ -1,0 +1,91 @@
+// Loading and saving scripts, byte for byte with their line-end style.
+#include "kxtextbuffer.h"
+#include "common/consoletrace.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
+
+static bool IsReadOnlyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
+}
+
+bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
+{
+    if (m_initialized || !m_lines.empty() || crlfMode < -1 || crlfMode > 2)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    const std::unique_ptr<char[]> block(new char[kReadBlockSize]);
+    qsizetype size = file.read(block.get(), kReadBlockSize);
+    if (size < 0) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    if (crlfMode == -1)
+        crlfMode = DetectCRLFMode(block.get(), size);
+
+    LineEndSplitter splitter(LineEndOfMode(crlfMode));
+    auto addLine = [this](QByteArray&& line) {
+        m_lines.push_back(SLineInfo{std::move(line), 0});
+        if (m_lines.size() % 5000 == 0)
+            ConsoleTrace("%d lines loaded!\n", GetLineCount());
+    };
+    m_lines.reserve(4096);
+    while (size > 0) {
+        splitter.Feed(block.get(), size, addLine);
+        size = file.read(block.get(), kReadBlockSize);
+        if (size < 0) {
+            m_lastError = file.errorString();
+            m_lines.clear();
+            return false;
+        }
+    }
+    addLine(splitter.Finish());
+
+    m_crlfMode = crlfMode;
+    m_initialized = true;
+    m_readOnly = IsReadOnlyFile(path);
+    m_modified = false;
+    ResetUndo();
+    m_lastError.clear();
+    NotifyViews(nullptr, nullptr, UPDATE_RESET, -1);
+    return true;
+}
+
+bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModified)
+{
+    if (!m_initialized || crlfMode < -1 || crlfMode > 2)
+        return false;
+    const QByteArray lineEnd = LineEndOfMode(crlfMode == -1 ? m_crlfMode : crlfMode);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    const size_t last = m_lines.size() - 1;
+    for (size_t i = 0; i <= last; ++i) {
+        const QByteArray& text = m_lines[i].text;
+        if ((!text.isEmpty() && file.write(text) != text.size())
+            || (i != last && file.write(lineEnd) != lineEnd.size())) {
+            m_lastError = file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    m_lastError.clear();
+    if (clearModified) {
+        MarkModified(false);
+        m_savedPosition = m_undoPosition;
+    }
+    return true;
+}

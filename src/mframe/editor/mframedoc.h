@@ -1,0 +1,75 @@
+#pragma once
+#include "kxtextbuffer.h"
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+// The font the script view starts with.
+struct EditorFont {
+    QString faceName = QStringLiteral("Fixedsys");
+    int height = 0;
+    int weight = 400;
+    int charSet = 1; // default character set
+};
+
+// The script document: owns the text buffer and the editor font and maps new,
+// open, save and delete-contents onto the buffer. It registers the document
+// hooks of CAppUtils, so other parts can ask for the script's path and have
+// the script written to a file of their choosing.
+//
+// The path and the modified flag may be read from other threads (the
+// execution manager saves the script from the device worker); the signals are
+// then delivered queued to receivers on the UI thread.
+class CMFrameDoc : public QObject {
+    Q_OBJECT
+public:
+    // The document's buffer: every modified mark goes to the document, so
+    // the buffer's own flag stays clear for the document's whole life.
+    class CScrTextBuffer : public CKxTextBuffer {
+    public:
+        explicit CScrTextBuffer(CMFrameDoc* document) : m_document(document) {}
+        void MarkModified(bool modified) override;
+
+    private:
+        CMFrameDoc* m_document;
+    };
+
+    explicit CMFrameDoc(QObject* parent = nullptr);
+    ~CMFrameDoc() override;
+
+    // A new script: one empty line, CR LF line ends, and the path pattern
+    // "<plan root>/Script/*.KX", so its first save asks for a name there.
+    bool OnNewDocument();
+    // Opens a script; the line-end style is detected. When the file cannot be
+    // read the current script stays; when it fails part way, an empty new
+    // script takes its place. The path becomes the document's on success.
+    bool OnOpenDocument(const QString& path);
+    // Writes the script to the path (its own line-end style) without changing
+    // the document's path. On failure the old file and the modified flag stay
+    // and the error is reported.
+    bool OnSaveDocument(const QString& path);
+    void DeleteContents();
+
+    CKxTextBuffer& GetTextBuffer() { return m_buffer; }
+    const CKxTextBuffer& GetTextBuffer() const { return m_buffer; }
+    const EditorFont& GetEditorFont() const { return m_font; }
+
+    QString GetPathName() const;
+    void SetPathName(const QString& path);
+    // The file name part of the path ("*.KX" for a new script).
+    QString GetTitle() const;
+    bool IsModified() const { return m_modified.load(); }
+    void SetModifiedFlag(bool modified = true);
+
+signals:
+    void modifiedChanged(bool modified);
+    void pathNameChanged(const QString& path);
+
+private:
+    CScrTextBuffer m_buffer{this};
+    EditorFont m_font;
+    mutable QMutex m_pathLock;
+    QString m_pathName;
+    std::atomic<bool> m_modified{false};
+};

@@ -1,0 +1,124 @@
+// The script document: new, open, save, the document hooks and the
+// modified flag that the buffer reports to it.
+#include "bufferrecorder.h"
+#include "common/apputils.h"
+#include "common/messagebox.h"
+#include "mframe/editor/mframedoc.h"
+#include "support/tempprogramfolder.h"
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MFrameDocTest : public ::testing::Test {
+protected:
+    TempProgramFolder home;
+    CMFrameDoc doc;
+    QStringList messages;
+
+    MFrameDocTest()
+    {
+        SetMessageBoxHandler([this](const QString& text, const QString&, int) {
+            messages << text;
+            return int(ID_OK_ANSWER);
+        });
+    }
+    ~MFrameDocTest() override { SetMessageBoxHandler(nullptr); }
+
+    void Type(const QByteArray& text)
+    {
+        int endLine = 0, endChar = 0;
+        ASSERT_TRUE(doc.GetTextBuffer().InsertText(nullptr, 0, 0, text, endLine, endChar, UNDO_TYPING));
+    }
+};
+
+TEST_F(MFrameDocTest, NewScriptIsOneEmptyDosLineUnderThePlanRoot)
+{
+    ASSERT_TRUE(doc.OnNewDocument());
+    const CKxTextBuffer& buffer = doc.GetTextBuffer();
+    EXPECT_EQ(buffer.SnapshotLines(), QByteArrayList{""});
+    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_DOS);
+    EXPECT_EQ(doc.GetPathName(), CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script/*.KX"));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("*.KX"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetEditorFont().faceName, QStringLiteral("Fixedsys"));
+    EXPECT_EQ(doc.GetEditorFont().weight, 400);
+}
+
+TEST_F(MFrameDocTest, EditsMarkTheDocumentAndSaveKeepsTheLineEnds)
+{
+    home.write(QStringLiteral("s.kx"), "one\ntwo");
+    const QString path = home.file(QStringLiteral("s.kx"));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_EQ(doc.GetTextBuffer().GetCRLFMode(), CRLF_MODE_MAC);
+    QSignalSpy modified(&doc, &CMFrameDoc::modifiedChanged);
+
+    Type("new\r\n");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.GetTextBuffer().IsModified());
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_EQ(home.read(QStringLiteral("s.kx")), QByteArray("new\none\ntwo"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(modified.count(), 2);
+
+    // Going back to the saved text by undo still leaves the script marked.
+    Type("x");
+    TextPos cursor;
+    ASSERT_TRUE(doc.GetTextBuffer().Undo(cursor));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(MFrameDocTest, HooksGiveThePathAndSaveToAnotherFile)
+{
+    ASSERT_TRUE(doc.OnNewDocument());
+    Type("script();");
+    const QString copy = home.file(QStringLiteral("copy.kx"));
+    const QString own = doc.GetPathName();
+    EXPECT_EQ(CAppUtils::GetDocumentPath(), own);
+    EXPECT_EQ(CAppUtils::SaveDocument(copy), 1);
+    EXPECT_EQ(home.read(QStringLiteral("copy.kx")), QByteArray("script();"));
+    EXPECT_EQ(doc.GetPathName(), own);
+    CAppUtils::SetDocumentPath(copy);
+    EXPECT_EQ(doc.GetPathName(), copy);
+}
+
+TEST_F(MFrameDocTest, FailedSaveKeepsFileAndFlagAndSaysWhy)
+{
+    const QString name = QString(250, QLatin1Char('d'));
+    home.write(name, "kept");
+    ASSERT_TRUE(doc.OnOpenDocument(home.file(name)));
+    Type("lost? ");
+    EXPECT_EQ(CAppUtils::SaveDocument(home.file(name)), 0);
+    EXPECT_EQ(home.read(name), QByteArray("kept"));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(name));
+}
+
+TEST_F(MFrameDocTest, UnreadableFileLeavesTheOpenScript)
+{
+    home.write(QStringLiteral("a.kx"), "alpha");
+    ASSERT_TRUE(doc.OnOpenDocument(home.file(QStringLiteral("a.kx"))));
+    BufferRecorder view;
+    doc.GetTextBuffer().AddView(&view);
+    EXPECT_FALSE(doc.OnOpenDocument(home.file(QStringLiteral("missing.kx"))));
+    EXPECT_EQ(doc.GetTextBuffer().SnapshotLines(), QByteArrayList{"alpha"});
+    EXPECT_EQ(doc.GetPathName(), home.file(QStringLiteral("a.kx")));
+    EXPECT_TRUE(view.updates.empty());
+    EXPECT_EQ(messages.size(), 1);
+    doc.GetTextBuffer().RemoveView(&view);
+}
+
+TEST_F(MFrameDocTest, ReadOnlyScriptOpensReadOnly)
+{
+    home.write(QStringLiteral("ro.kx"), "fixed");
+    QFile::setPermissions(home.file(QStringLiteral("ro.kx")), QFileDevice::ReadOwner);
+    ASSERT_TRUE(doc.OnOpenDocument(home.file(QStringLiteral("ro.kx"))));
+    EXPECT_TRUE(doc.GetTextBuffer().IsReadOnly());
+    int endLine = 0, endChar = 0;
+    EXPECT_FALSE(doc.GetTextBuffer().InsertText(nullptr, 0, 0, "x", endLine, endChar, UNDO_TYPING));
+    EXPECT_FALSE(doc.IsModified());
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// Loading and saving scripts: lines, line-end style, byte-exact round trips.
+#include "bufferrecorder.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+struct LoadCase {
+    const char* name;
+    QByteArray bytes;
+    int requestedMode;
+    QByteArrayList lines;
+    int mode;
+};
+
+QByteArray Repeat(char c, int n)
+{
+    return QByteArray(n, c);
+}
+
+class TextFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString File(const QString& name) const { return dir.filePath(name); }
+    CKxTextBuffer buffer;
+    ~TextFileTest() override { buffer.ClearAll(); }
+};
+
+TEST_F(TextFileTest, LoadsLinesAndStyleAndSavesTheSameBytes)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const int block = int(CKxTextBuffer::kReadBlockSize);
+    const QByteArray longA = Repeat('a', block - 1);
+    const std::vector<LoadCase> cases = {
+        {"empty file", "", -1, {""}, CRLF_MODE_DOS},
+        {"dos with final line end", "a\r\nb\r\n", -1, {"a", "b", ""}, CRLF_MODE_DOS},
+        {"mac", "a\nb", -1, {"a", "b"}, CRLF_MODE_MAC},
+        {"unix is LF CR", "a\n\rb", -1, {"a", "b"}, CRLF_MODE_UNIX},
+        {"CR CR LF keeps the first CR in the line", "x\r\r\ny", -1, {"x\r", "y"}, CRLF_MODE_DOS},
+        {"zero byte stays in its line", QByteArray("a\0b\r\nc", 6), -1, {QByteArray("a\0b", 3), "c"}, CRLF_MODE_DOS},
+        {"lone CR and LF stay in dos lines", "a\rb\nc\r\nd", CRLF_MODE_DOS, {"a\rb\nc", "d"}, CRLF_MODE_DOS},
+        {"LF LF CR in unix mode", "a\n\n\rb", CRLF_MODE_UNIX, {"a\n", "b"}, CRLF_MODE_UNIX},
+        {"first LF after the first block is dos", Repeat('x', block + 10) + "\nz", -1, {Repeat('x', block + 10) + "\nz"}, CRLF_MODE_DOS},
+        {"CR LF split across blocks", longA + "\r\nb", -1, {longA, "b"}, CRLF_MODE_DOS},
+        {"LF CR split across blocks", longA + "\n\rb", CRLF_MODE_UNIX, {longA, "b"}, CRLF_MODE_UNIX},
+        {"LF at the end of the first block is mac", longA + "\n\rb", -1, {longA, "\rb"}, CRLF_MODE_MAC},
+        {"CR at a block end without LF", longA + "\rb\r\n", -1, {longA + "\rb", ""}, CRLF_MODE_DOS},
+        {"many lines over several blocks", (Repeat('q', 99) + "\r\n").repeated(1000), -1,
+         QByteArrayList(1000, Repeat('q', 99)) << "", CRLF_MODE_DOS},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = File(u"in.kx"_s);
+        WriteFileBytes(path, c.bytes);
+        buffer.ClearAll();
+        BufferRecorder view;
+        buffer.AddView(&view);
+        ASSERT_TRUE(buffer.LoadFromFile(path, c.requestedMode));
+        EXPECT_EQ(buffer.SnapshotLines(), c.lines);
+        EXPECT_EQ(buffer.GetCRLFMode(), c.mode);
+        ASSERT_EQ(view.updates.size(), 1u);
+        EXPECT_EQ(view.updates[0].bits, unsigned(UPDATE_RESET));
+        EXPECT_EQ(view.updates[0].line, -1);
+        buffer.RemoveView(&view);
+
+        ASSERT_TRUE(buffer.SaveToFile(File(u"out.kx"_s)));
+        EXPECT_EQ(ReadFileBytes(File(u"out.kx"_s)), c.bytes);
+    }
+}
+
+QByteArrayList SplitInBlocks(const QByteArray& bytes, int mode, qsizetype blockSize)
+{
+    LineEndSplitter splitter(LineEndOfMode(mode));
+    QByteArrayList lines;
+    auto sink = [&](QByteArray&& line) { lines.append(std::move(line)); };
+    for (qsizetype i = 0; i < bytes.size(); i += blockSize)
+        splitter.Feed(bytes.constData() + i, std::min(blockSize, bytes.size() - i), sink);
+    lines.append(splitter.Finish());
+    return lines;
+}
+
+// Wherever the blocks are cut, the lines are the same, and joining them with
+// the line end gives the bytes back.
+TEST(LineEndSplitterTest, BlockCutsDoNotChangeTheLines)
+{
+    std::mt19937 rng(7);
+    const char alphabet[] = {'a', '\r', '\n', '\0'};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        for (int n = int(rng() % 24); n > 0; --n)
+            bytes.append(alphabet[rng() % 4]);
+        for (int mode : {CRLF_MODE_DOS, CRLF_MODE_UNIX, CRLF_MODE_MAC}) {
+            const QByteArrayList whole = SplitInBlocks(bytes, mode, qMax<qsizetype>(1, bytes.size()));
+            EXPECT_EQ(whole.join(LineEndOfMode(mode)), bytes) << mode;
+            for (qsizetype block : {1, 2, 3, 5})
+                EXPECT_EQ(SplitInBlocks(bytes, mode, block), whole) << mode << " " << block;
+        }
+    }
+}
+
+TEST_F(TextFileTest, SaveInAnotherStyleKeepsTheBuffersOwn)
+{
+    using namespace Qt::Literals::StringLiterals;
+    WriteFileBytes(File(u"in.kx"_s), "a\r\nb\r\nc");
+    ASSERT_TRUE(buffer.LoadFromFile(File(u"in.kx"_s)));
+    const std::pair<int, QByteArray> cases[] = {
+        {CRLF_MODE_DOS, "a\r\nb\r\nc"}, {CRLF_MODE_UNIX, "a\n\rb\n\rc"}, {CRLF_MODE_MAC, "a\nb\nc"}};
+    for (const auto& [mode, bytes] : cases) {
+        ASSERT_TRUE(buffer.SaveToFile(File(u"out.kx"_s), mode));
+        EXPECT_EQ(ReadFileBytes(File(u"out.kx"_s)), bytes) << mode;
+    }
+    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_DOS);
+}
+
+TEST_F(TextFileTest, MissingFileLeavesTheBufferEmpty)
+{
+    using namespace Qt::Literals::StringLiterals;
+    EXPECT_FALSE(buffer.LoadFromFile(File(u"missing.kx"_s)));
+    EXPECT_FALSE(buffer.IsInitialized());
+    EXPECT_EQ(buffer.GetLineCount(), 0);
+    EXPECT_FALSE(buffer.GetLastError().isEmpty());
+}
+
+TEST_F(TextFileTest, ReadOnlyFileGivesReadOnlyBufferThatRefusesEdits)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const QString path = File(u"ro.kx"_s);
+    WriteFileBytes(path, "ab");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(buffer.LoadFromFile(path));
+    EXPECT_TRUE(buffer.IsReadOnly());
+    BufferRecorder view;
+    buffer.AddView(&view);
+    int endLine = -1, endChar = -1;
+    EXPECT_FALSE(buffer.InsertText(nullptr, 0, 1, "x", endLine, endChar, UNDO_TYPING));
+    EXPECT_FALSE(buffer.DeleteText(nullptr, 0, 0, 0, 1, UNDO_DELETE));
+    EXPECT_TRUE(view.updates.empty());
+    EXPECT_FALSE(buffer.CanUndo());
+    EXPECT_EQ(buffer.SnapshotLines(), QByteArrayList{"ab"});
+    buffer.RemoveView(&view);
+}
+
+// The temporary file a safe save writes first cannot be created beside a
+// file whose name is already at the length limit, even for root: the write
+// fails before the target is touched.
+TEST_F(TextFileTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
+{
+    const QString path = File(QString(250, QLatin1Char('s')));
+    WriteFileBytes(path, "old\r\ntext");
+    ASSERT_TRUE(buffer.LoadFromFile(path));
+    int endLine = 0, endChar = 0;
+    ASSERT_TRUE(buffer.InsertText(nullptr, 0, 0, "new ", endLine, endChar, UNDO_TYPING));
+    ASSERT_TRUE(buffer.IsModified());
+
+    EXPECT_FALSE(buffer.SaveToFile(path));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("old\r\ntext"));
+    EXPECT_TRUE(buffer.IsModified());
+    EXPECT_FALSE(buffer.GetLastError().isEmpty());
+    EXPECT_EQ(buffer.GetSavedPosition(), 0);
+}
+
+TEST_F(TextFileTest, SaveClearsModifiedAndMarksTheSavedPosition)
+{
+    using namespace Qt::Literals::StringLiterals;
+    ASSERT_TRUE(buffer.InitEmpty(CRLF_MODE_MAC));
+    int endLine = 0, endChar = 0;
+    ASSERT_TRUE(buffer.InsertText(nullptr, 0, 0, "a\r\nb", endLine, endChar, UNDO_PASTE));
+    EXPECT_TRUE(buffer.IsModified());
+    ASSERT_TRUE(buffer.SaveToFile(File(u"new.kx"_s), -1, true));
+    EXPECT_EQ(ReadFileBytes(File(u"new.kx"_s)), QByteArray("a\nb"));
+    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_EQ(buffer.GetSavedPosition(), buffer.GetUndoPosition());
+    ASSERT_TRUE(buffer.SaveToFile(File(u"copy.kx"_s), -1, false));
+}
+
+} // namespace

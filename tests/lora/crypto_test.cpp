@@ -1,0 +1,242 @@
+// AES-128/192/256, AES-CMAC and the LoRaWAN 1.0 functions against the
+// published vectors (FIPS-197 appendix C, NIST SP 800-38A F.2, RFC 4493
+// section 4, a public LoRaWAN 1.0 frame).
+#include "lora/aes128.h"
+#include "lora/aescmac.h"
+#include "lora/loraiface.h"
+
+#include "lora_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+const Bytes kFipsPlain = Hex("00112233445566778899aabbccddeeff");
+
+TEST(Aes, FipsAppendixCVectorsBothDirections)
+{
+    struct Case {
+        int keyLength;
+        const char* cipher;
+    } cases[] = {
+        {16, "69C4E0D86A7B0430D8CDB78070B4C55A"}, // C.1
+        {24, "DDA97CA4864CDFE06EAF70A0EC0D7191"}, // C.2
+        {32, "8EA2B7CA516745BFEAFC49904B496089"}, // C.3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyLength);
+        Bytes key(size_t(c.keyLength));
+        for (int i = 0; i < c.keyLength; ++i)
+            key[size_t(i)] = uint8_t(i);
+        AesKeyContext ctx;
+        ASSERT_EQ(AesSetKey(key.data(), c.keyLength, &ctx), 0);
+        uint8_t block[16];
+        ASSERT_EQ(AesEncrypt(kFipsPlain.data(), block, &ctx), 0);
+        EXPECT_EQ(ToHex(block, 16), c.cipher);
+        // In place, the inverse cipher gives the plain text back.
+        ASSERT_EQ(AesDecrypt(block, block, &ctx), 0);
+        EXPECT_EQ(ToHex(block, 16), ToHex(kFipsPlain));
+    }
+}
+
+TEST(Aes, KeyOfWrongLengthLeavesNoKey)
+{
+    AesKeyContext ctx;
+    const Bytes key(20, 0x11);
+    EXPECT_EQ(AesSetKey(key.data(), 20, &ctx), 0xFF);
+    uint8_t block[16] = {};
+    EXPECT_EQ(AesEncrypt(block, block, &ctx), 0xFF);
+    EXPECT_EQ(AesDecrypt(block, block, &ctx), 0xFF);
+    uint8_t iv[16] = {};
+    EXPECT_EQ(AesCbcEncrypt(block, block, 1, iv, &ctx), 1);
+}
+
+TEST(Aes, CbcMatchesSp80038aAndChainsAcrossCalls)
+{
+    const Bytes key = Hex("2b7e151628aed2a6abf7158809cf4f3c");
+    const Bytes plain = Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                            "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    const std::string cipher = "7649ABAC8119B246CEE98E9B12E9197D5086CB9B507219EE95DB113A917678B2"
+                               "73BED6B8E3C1743B7116E69E222295163FF1CAA1681FAC09120ECA307586E1A7";
+    AesKeyContext ctx;
+    AesSetKey(key.data(), 16, &ctx);
+    uint8_t iv[16];
+    for (int i = 0; i < 16; ++i)
+        iv[i] = uint8_t(i);
+    Bytes out(64);
+    // Two calls of two blocks each: the vector carries the chain on.
+    ASSERT_EQ(AesCbcEncrypt(plain.data(), out.data(), 2, iv, &ctx), 0);
+    ASSERT_EQ(AesCbcEncrypt(plain.data() + 32, out.data() + 32, 2, iv, &ctx), 0);
+    EXPECT_EQ(ToHex(out), cipher);
+
+    for (int i = 0; i < 16; ++i)
+        iv[i] = uint8_t(i);
+    ASSERT_EQ(AesCbcDecrypt(out.data(), out.data(), 4, iv, &ctx), 0);
+    EXPECT_EQ(ToHex(out), ToHex(plain));
+}
+
+const Bytes kRfcKey = Hex("2b7e151628aed2a6abf7158809cf4f3c");
+const Bytes kRfcMessage = Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                              "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+
+std::string Cmac(const uint8_t* data, size_t length, size_t chunk)
+{
+    CmacContext ctx;
+    CmacInit(&ctx);
+    CmacSetKey(&ctx, kRfcKey.data());
+    for (size_t off = 0; off < length; off += chunk)
+        CmacUpdate(&ctx, data + off, std::min(chunk, length - off));
+    uint8_t tag[16];
+    CmacFinal(tag, &ctx);
+    return ToHex(tag, 16);
+}
+
+TEST(Cmac, Rfc4493ExamplesWhateverTheChunking)
+{
+    struct Case {
+        size_t length;
+        const char* tag;
+    } cases[] = {
+        {0, "BB1D6929E95937287FA37D129B756746"},
+        {16, "070A16B46B4D4144F79BDD9DD04A287C"},
+        {40, "DFA66747DE9AE63030CA32611497C827"},
+        {64, "51F0BEBF7E3B9D92FC49741779363CFE"},
+    };
+    for (const Case& c : cases) {
+        // Whole, byte by byte, and in chunks that end exactly on block
+        // boundaries (the last complete block must be held back).
+        for (size_t chunk : {size_t(64), size_t(1), size_t(16), size_t(7)}) {
+            SCOPED_TRACE(testing::Message() << "length " << c.length << " chunk " << chunk);
+            EXPECT_EQ(Cmac(kRfcMessage.data(), c.length, chunk), c.tag);
+        }
+    }
+}
+
+// A public LoRaWAN 1.0 uplink: DevAddr 49BE7DF1, FCnt 2, FPort 1, "test".
+const Bytes kNwkSKey = Hex("44024241ED4CE9A68C6A8BC055233FD3");
+const Bytes kAppSKey = Hex("EC925802AE430CA77FD3DD73CB2CC588");
+const Bytes kPublicFrame = Hex("40F17DBE4900020001954378762B11FF0D");
+
+TEST(LoRaMacFunctions, PublicFrameMicAndPayload)
+{
+    CLoRaIFace mac;
+    uint32_t mic = 0;
+    const uint32_t answered = mac.MacComputeMic(kPublicFrame.data(), uint16_t(kPublicFrame.size() - 4),
+                                                kNwkSKey.data(), 0x49BE7DF1, 0, 2, &mic);
+    EXPECT_EQ(mic, answered);
+    EXPECT_EQ(mic, 0x0DFF112Bu); // the frame carries 2B 11 FF 0D, least significant first
+
+    uint8_t plain[4];
+    mac.MacPayloadDecrypt(kPublicFrame.data() + 9, 4, kAppSKey.data(), 0x49BE7DF1, 0, 2, plain);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(plain), 4), "test");
+    // Encryption is the same key stream: it gives the frame's bytes back.
+    uint8_t cipher[4];
+    mac.MacPayloadEncrypt(plain, 4, kAppSKey.data(), 0x49BE7DF1, 0, 2, cipher);
+    EXPECT_EQ(ToHex(cipher, 4), "95437876");
+}
+
+// The key-stream block A_i for a counter i, made independently of the code
+// under test from its published layout.
+Bytes KeyStream(const Bytes& key, uint32_t addr, uint8_t dir, uint32_t fcnt, uint8_t i)
+{
+    uint8_t a[16] = {0x01, 0, 0, 0, 0, dir, uint8_t(addr), uint8_t(addr >> 8), uint8_t(addr >> 16),
+                     uint8_t(addr >> 24), uint8_t(fcnt), uint8_t(fcnt >> 8), uint8_t(fcnt >> 16),
+                     uint8_t(fcnt >> 24), 0, i};
+    AesKeyContext ctx;
+    AesSetKey(key.data(), 16, &ctx);
+    uint8_t s[16];
+    AesEncrypt(a, s, &ctx);
+    return Bytes(s, s + 16);
+}
+
+TEST(LoRaMacFunctions, PayloadKeyStreamCountsBlocksFromOne)
+{
+    const Bytes zeros(33, 0);
+    Bytes out(33, 0xEE);
+    CLoRaIFace mac;
+    mac.MacPayloadEncrypt(zeros.data(), 17, kAppSKey.data(), 0x01020304, 1, 0x10005, out.data());
+    const Bytes s1 = KeyStream(kAppSKey, 0x01020304, 1, 0x10005, 1);
+    const Bytes s2 = KeyStream(kAppSKey, 0x01020304, 1, 0x10005, 2);
+    EXPECT_EQ(ToHex(out.data(), 16), ToHex(s1));
+    EXPECT_EQ(out[16], s2[0]);
+    EXPECT_EQ(out[17], 0xEE) << "no byte past the length is written";
+
+    Bytes untouched(4, 0xEE);
+    mac.MacPayloadEncrypt(zeros.data(), 0, kAppSKey.data(), 1, 0, 0, untouched.data());
+    EXPECT_EQ(ToHex(untouched), "EEEEEEEE");
+}
+
+TEST(LoRaMacFunctions, JoinAcceptRoundTripAndDerivations)
+{
+    const Bytes key = Hex("2B7E151628AED2A6ABF7158809CF4F3C");
+    Bytes accept(32);
+    for (int i = 0; i < 32; ++i)
+        accept[size_t(i)] = uint8_t(i * 7 + 1);
+    CLoRaIFace mac;
+    Bytes sealed(32), opened(32);
+    mac.MacJoinAcceptEncrypt(accept.data(), 32, key.data(), sealed.data());
+    EXPECT_NE(ToHex(sealed), ToHex(accept));
+    mac.MacJoinAcceptDecrypt(sealed.data(), 32, key.data(), opened.data());
+    EXPECT_EQ(ToHex(opened), ToHex(accept));
+
+    const uint8_t nonce[6] = {0x01, 0x02, 0x03, 0x13, 0x00, 0x00};
+    uint8_t nwk[16], app[16], real[16];
+    mac.MacJoinComputeSessionKeys(key.data(), nonce, 0x0001, nwk, app);
+    mac.MacComputeRealKey(key.data(), nonce, real);
+    EXPECT_NE(ToHex(nwk, 16), ToHex(app, 16));
+    EXPECT_NE(ToHex(real, 16), ToHex(nwk, 16));
+    EXPECT_NE(ToHex(real, 16), ToHex(app, 16));
+}
+
+// The LoRa path is entered from two threads: with no shared working
+// storage, concurrent callers each get their own correct answers.
+TEST(LoRaMacFunctions, ConcurrentCallersDoNotDisturbEachOther)
+{
+    auto work = [](uint8_t seed, bool* ok) {
+        Bytes key(16, seed);
+        Bytes msg(40);
+        for (size_t i = 0; i < msg.size(); ++i)
+            msg[i] = uint8_t(seed + i);
+        CLoRaIFace mac;
+        const uint32_t expected = mac.MacComputeMic(msg.data(), 40, key.data(), seed, 0, 1, nullptr);
+        uint8_t nwkRef[16], appRef[16];
+        const uint8_t nonce[6] = {seed, 1, 2, 3, 4, 5};
+        mac.MacJoinComputeSessionKeys(key.data(), nonce, seed, nwkRef, appRef);
+        *ok = true;
+        for (int round = 0; round < 3000 && *ok; ++round) {
+            uint8_t nwk[16], app[16];
+            mac.MacJoinComputeSessionKeys(key.data(), nonce, seed, nwk, app);
+            *ok = mac.MacComputeMic(msg.data(), 40, key.data(), seed, 0, 1, nullptr) == expected
+                && std::memcmp(nwk, nwkRef, 16) == 0 && std::memcmp(app, appRef, 16) == 0;
+        }
+    };
+    bool ok[4] = {};
+    std::thread threads[4];
+    for (int t = 0; t < 4; ++t)
+        threads[t] = std::thread(work, uint8_t(0x10 * (t + 1)), &ok[t]);
+    for (auto& t : threads)
+        t.join();
+    for (bool b : ok)
+        EXPECT_TRUE(b);
+}
+
+TEST(LoRaMacFunctions, RandomGeneratorSequenceAndRange)
+{
+    CLoRaRandom random;
+    // seed 1: 1 * 1103515245 + 12345 = 1103527590; then 2524885223, which is 377401576 mod 2^31 - 1
+    EXPECT_EQ(random.Next(), 1103527590u);
+    EXPECT_EQ(random.Next(), 377401576u);
+    CLoRaRandom ranged;
+    for (int i = 0; i < 1000; ++i) {
+        const int32_t v = ranged.InRange(-3, 3);
+        ASSERT_GE(v, -3);
+        ASSERT_LE(v, 3);
+    }
+    EXPECT_EQ(ranged.InRange(5, 5), 5);
+    EXPECT_EQ(ranged.InRange(9, 2), 9);
+}
+
+} // namespace
