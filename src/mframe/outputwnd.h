@@ -1,6 +1,9 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <functional>
+
+class IOutputView;
 
 // One run-log record.
 struct ReportRecord {
@@ -19,22 +22,52 @@ struct ReportRecord {
     int loopCount = 0;
 };
 
-// Output tabs, by position.
+// Output tabs, by list index.
 enum OutputTab {
     TAB_LOG_REPORT = 0,
-    TAB_1 = 1,
+    TAB_1 = 1, // "Debug Script"
     TAB_M_LOGCAT = 2,
     TAB_S_LOGCAT = 3,
     TAB_LORA_SERVER = 4,
     TAB_LORA_DEVICE = 5,
     TAB_SEND_TO_LOG = 6,
+    OUTPUT_TAB_COUNT = 7,
 };
 
-// The program-wide output pane as the core sees it: lines to tabs, report
-// records and the run-log files. Callable from any thread; the widget side
-// is reached without blocking.
+// The program-wide output pane as the core sees it: lines to the seven lists,
+// report records and the run-log folders and files. Every operation may be
+// called from any thread: files are written on the caller's thread under the
+// run log's lock, and the visible part reaches the pane (an IOutputView on the
+// UI thread) through a queue that never blocks the caller and keeps order.
 class COutputWnd {
 public:
-    static void AddLogLine(int tab, const QString& line);
+    // Lines. A list index outside 0..6 is ignored.
+    static void AddLogLine(int tab, const QString& line); // time stamp, colour tag, run-log copy for 4, 5, 6
+    static void AppendLine(int tab, const QString& text); // as it is, then scrolled to
+    static void ClearTab(int tab);
+    static void ScrollTabToEnd(int tab);
+    static void ShowTab(int position); // by position in the tab bar: 1 is "Debug Script"
+
+    // Reports one record (nothing when `skip` is nonzero).
     static void Report(int skip, const ReportRecord& record);
+
+    // Run-log folders and files (see CRunLog for the layout).
+    static void BeginRunLog();
+    static void OpenPlanFolder(const QString& name, int count, int index);
+    static void OpenSuiteFolder(const QString& name, int count, int index);
+    static void CloseSuiteFolder();
+    static void OpenLogFiles(const QString& name, int count, int index);
+    static void CloseLogFiles();
+    static void WriteMasterLogcat(const char* bytes, int count);
+    static void WriteSlaveLogcat(const char* bytes, int count);
+    static QString GetRunFolder();
+    static QString GetCurrentFolder(); // the current step's log folder; screen saves go here too
+    static QString GetCurrentLogcatFolder();
+
+    // Wiring. The pane attaches itself from the UI thread (nullptr detaches);
+    // the device side tells whether the slave handset is present; tests set
+    // the clock that stamps lines and names run folders.
+    static void SetView(IOutputView* view);
+    static void SetSlavePresenceProbe(std::function<bool()> probe);
+    static void SetClock(std::function<QDateTime()> clock); // empty: the local clock
 };

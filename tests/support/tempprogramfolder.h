@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A fresh program folder for one test: QUIBEX_HOME points at it while the
-// object lives, and the option table is reloaded from it.
+// object lives. The option table is not reloaded: tests that read options
+// call g_MFrameOption.LoadOptions() themselves.
 class TempProgramFolder {
 public:
     TempProgramFolder();

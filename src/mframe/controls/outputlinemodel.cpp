@@ -1,0 +1,56 @@
+#include "mframe/controls/outputlinemodel.h"
+
+int OutputLineModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant OutputLineModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= Count())
+        return {};
+    const Line& line = At(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return line.text;
+    case ColorRole: return line.color;
+    default: return {};
+    }
+}
+
+int OutputLineModel::Insert(int index, QString text, quint32 color)
+{
+    if (index < 0 || index > Count())
+        index = Count();
+    beginInsertRows({}, index, index);
+    m_lines.insert(m_lines.begin() + index, Line{std::move(text), color});
+    endInsertRows();
+    return index;
+}
+
+void OutputLineModel::Append(std::vector<Line>&& lines)
+{
+    if (lines.empty())
+        return;
+    const int first = Count();
+    beginInsertRows({}, first, first + int(lines.size()) - 1);
+    m_lines.insert(m_lines.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    endInsertRows();
+}
+
+void OutputLineModel::SetColor(int index, quint32 color)
+{
+    if (index < 0 || index >= Count())
+        return;
+    m_lines[size_t(index)].color = color;
+    const QModelIndex at = this->index(index);
+    emit dataChanged(at, at, {ColorRole});
+}
+
+void OutputLineModel::Clear()
+{
+    if (m_lines.empty())
+        return;
+    beginResetModel();
+    std::deque<Line>().swap(m_lines);
+    endResetModel();
+}

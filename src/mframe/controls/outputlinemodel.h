@@ -1,0 +1,37 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QString>
+#include <deque>
+#include <vector>
+
+// The lines of one output list: text and colour word (0x00BBGGRR, 0 = none).
+// A plain deque behind a list model: hundreds of thousands of lines cost two
+// fields each, a burst is inserted in one step, and growing never moves the
+// lines already held (a vector's reallocation stalls the UI on long runs).
+class OutputLineModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int ColorRole = Qt::UserRole + 1;
+
+    struct Line {
+        QString text;
+        quint32 color = 0;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Index of the new line; an index outside the list appends.
+    int Insert(int index, QString text, quint32 color);
+    void Append(std::vector<Line>&& lines);
+    void SetColor(int index, quint32 color);
+    void Clear();
+
+    const Line& At(int index) const { return m_lines[size_t(index)]; }
+    int Count() const { return int(m_lines.size()); }
+
+private:
+    std::deque<Line> m_lines;
+};

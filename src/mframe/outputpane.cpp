@@ -1,0 +1,154 @@
+#include "mframe/outputpane.h"
+
+#include "mframe/controls/colorlistbox.h"
+
+#include <QTabWidget>
+#include <QTimer>
+#include <vector>
+
+namespace {
+
+struct ListInfo {
+    const char* label;
+    bool asTab;
+};
+
+constexpr std::array<ListInfo, OUTPUT_TAB_COUNT> kListInfos{{
+    {"Log Report", true},
+    {"Debug Script", true},
+    {"M-Logcat", false},
+    {"S-Logcat", false},
+    {"Lora Server", true},
+    {"Lora Device", true},
+    {"SendToLog", true},
+}};
+
+QFont ListFont()
+{
+    QFont font(QStringLiteral("맑은고딕"));
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// What one batch does to one list, applied once at its end.
+struct ListBatch {
+    enum TimerAction { KeepTimer, StartTimer, StopTimer };
+    std::vector<OutputLineModel::Line> lines;
+    int scrollTo = -1;
+    TimerAction timer = KeepTimer;
+    bool touched = false;
+};
+
+} // namespace
+
+COutputPane::COutputPane(QWidget* parent) : QDockWidget(parent)
+{
+    setObjectName(QStringLiteral("OutputPane"));
+    // The pane offers no docking menu.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setAutoFillBackground(true);
+    QPalette white = m_tabs->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_tabs->setPalette(white);
+
+    const QFont font = ListFont();
+    for (int n = 0; n < OUTPUT_TAB_COUNT; ++n) {
+        auto* list = new CColorListBox(m_tabs);
+        list->setObjectName(QString::fromLatin1(kListInfos[size_t(n)].label));
+        list->setFont(font);
+        m_lists[size_t(n)] = list;
+        if (kListInfos[size_t(n)].asTab)
+            m_tabs->addTab(list, QString::fromLatin1(kListInfos[size_t(n)].label));
+        else
+            list->hide();
+
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(ScrollPacer::kTimerMs);
+        connect(timer, &QTimer::timeout, this, [this, n] { OnScrollTimer(n); });
+        m_timers[size_t(n)] = timer;
+    }
+    setWidget(m_tabs);
+    COutputWnd::SetView(this);
+}
+
+COutputPane::~COutputPane() { COutputWnd::SetView(nullptr); }
+
+void COutputPane::Apply(const OutputCommand* commands, qsizetype count)
+{
+    std::array<ListBatch, OUTPUT_TAB_COUNT> batch;
+    auto lastRow = [&](int n) { return m_lists[size_t(n)]->GetCount() + int(batch[size_t(n)].lines.size()) - 1; };
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const OutputCommand& c = commands[i];
+        if (c.kind == OutputCommand::ShowTab) {
+            if (c.tab >= 0 && c.tab < m_tabs->count())
+                m_tabs->setCurrentIndex(c.tab);
+            continue;
+        }
+        if (c.tab < 0 || c.tab >= OUTPUT_TAB_COUNT)
+            continue;
+        ListBatch& b = batch[size_t(c.tab)];
+        CColorListBox* list = m_lists[size_t(c.tab)];
+        b.touched = true;
+        switch (c.kind) {
+        case OutputCommand::StampedLine: {
+            list->SetHorizontalExtent(kExtent);
+            b.lines.push_back({c.text, c.color});
+            const ScrollPacer::Step step = m_pacer.LineAdded(c.tab);
+            if (step.stopTimer)
+                b.timer = ListBatch::StopTimer;
+            else if (step.restartTimer)
+                b.timer = ListBatch::StartTimer;
+            if (step.scrollNow)
+                b.scrollTo = lastRow(c.tab);
+            break;
+        }
+        case OutputCommand::ReportLine:
+            list->SetHorizontalExtent(kExtent);
+            [[fallthrough]];
+        case OutputCommand::PlainLine:
+            b.lines.push_back({c.text, 0});
+            b.scrollTo = lastRow(c.tab);
+            break;
+        case OutputCommand::Clear:
+            b.lines.clear();
+            b.scrollTo = -1;
+            list->ResetContent();
+            break;
+        case OutputCommand::ScrollToEnd:
+            b.scrollTo = lastRow(c.tab);
+            break;
+        case OutputCommand::ShowTab:
+            break;
+        }
+    }
+
+    for (int n = 0; n < OUTPUT_TAB_COUNT; ++n) {
+        ListBatch& b = batch[size_t(n)];
+        if (!b.touched)
+            continue;
+        CColorListBox* list = m_lists[size_t(n)];
+        list->AddLines(std::move(b.lines));
+        if (b.scrollTo >= 0)
+            list->ScrollToLine(b.scrollTo);
+        if (b.timer == ListBatch::StartTimer)
+            m_timers[size_t(n)]->start();
+        else if (b.timer == ListBatch::StopTimer)
+            m_timers[size_t(n)]->stop();
+    }
+}
+
+void COutputPane::OnScrollTimer(int list)
+{
+    if (list < 0 || list >= OUTPUT_TAB_COUNT)
+        return;
+    m_timers[size_t(list)]->stop();
+    m_pacer.TimerFired(list);
+    m_lists[size_t(list)]->ScrollToLine(m_lists[size_t(list)]->GetCount() - 1);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "mframe/outputdispatch.h"
+#include "mframe/outputwnd.h"
+#include "mframe/scrollpacer.h"
+
+#include <QDockWidget>
+#include <array>
+
+class CColorListBox;
+class QTabWidget;
+class QTimer;
+
+// The output pane at the bottom of the main window: seven coloured lists,
+// five of them as tabs ("Log Report", "Debug Script", "Lora Server",
+// "Lora Device", "SendToLog"); the two logcat lists exist but are never
+// shown. It attaches itself to COutputWnd, which feeds it from any thread.
+class COutputPane : public QDockWidget, public IOutputView {
+    Q_OBJECT
+public:
+    static constexpr int kExtent = 1000; // horizontal extent of a list with lines
+
+    explicit COutputPane(QWidget* parent = nullptr);
+    ~COutputPane() override;
+
+    void Apply(const OutputCommand* commands, qsizetype count) override;
+
+    CColorListBox* List(int list) const { return m_lists[size_t(list)]; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    QTimer* ScrollTimer(int list) const { return m_timers[size_t(list)]; }
+
+public slots:
+    // A list's scroll timer: stop it, scroll the list to its end.
+    void OnScrollTimer(int list);
+
+private:
+    std::array<CColorListBox*, OUTPUT_TAB_COUNT> m_lists{};
+    std::array<QTimer*, OUTPUT_TAB_COUNT> m_timers{};
+    QTabWidget* m_tabs = nullptr;
+    ScrollPacer m_pacer;
+};

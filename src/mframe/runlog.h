@@ -1,0 +1,77 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+// The run-log folders and the log files of the current script step. Every
+// operation may come from the UI thread or the device worker; all of them
+// take one mutex, so a write never meets a close half-way and files are
+// written on the caller's thread.
+//
+// Layout under the log folder:
+//   LOG__<yyyyMMddhhmmss>/<plan>__<i>-<n>/<suite>__<i>-<n>/.../<script>__<i>-<n>.Log
+// and the same plan and suite folders below the run's logcat root
+// (LOG__<stamp>/Logcat), which holds the logcat captures.
+class CRunLog {
+public:
+    enum LogFile { REPORT_FILE, SEND_TO_LOG_FILE, SERVER_FILE, DEVICE_FILE, MASTER_LOGCAT_FILE, SLAVE_LOGCAT_FILE, FILE_COUNT };
+
+    CRunLog();
+    ~CRunLog();
+    CRunLog(const CRunLog&) = delete;
+    CRunLog& operator=(const CRunLog&) = delete;
+
+    // Whether the slave handset is present (its device-state presence word is
+    // 1); asked when the log files of a step are opened.
+    void SetSlavePresenceProbe(std::function<bool()> probe);
+
+    // New run folder in `logFolder` (created one level deep), stamped with `now`.
+    void BeginRunLog(const QString& logFolder, const QDateTime& now);
+    void OpenPlanFolder(const QString& name, int count, int index);
+    void OpenSuiteFolder(const QString& name, int count, int index);
+    void CloseSuiteFolder();
+    void OpenLogFiles(const QString& name, int count, int index);
+    void CloseLogFiles();
+
+    // Appends `line` + "\r\n" when the file is open and the line not empty.
+    void WriteLine(LogFile file, const QString& line);
+    // Appends raw bytes to a logcat capture.
+    void WriteBytes(LogFile file, const char* bytes, qsizetype count);
+
+    QString RunFolder() const;
+    QString CurrentFolder() const;        // where the next log files (and saved screens) go
+    QString CurrentLogcatFolder() const;
+    QString FilePath(LogFile file) const; // the name of the current step's file
+
+private:
+    void CloseAllLocked();
+    void Write(LogFile file, const char* bytes, qsizetype count);
+
+    struct Tree {
+        QString current;
+        QString plan;
+        QStringList suites; // open suite folders, innermost last
+        void Reset(const QString& root)
+        {
+            current = root;
+            plan.clear();
+            suites.clear();
+        }
+        QString Parent() const { return suites.isEmpty() ? plan : suites.last(); }
+    };
+
+    mutable QMutex m_lock;
+    std::function<bool()> m_slavePresent;
+    QString m_runFolder;
+    QString m_logcatRoot;
+    Tree m_log;
+    Tree m_logcat;
+    std::array<QString, FILE_COUNT> m_names;
+    std::array<std::unique_ptr<QFile>, FILE_COUNT> m_files;
+};

@@ -1,0 +1,156 @@
+// Repository files: first-start creation, opening, connections.
+#include "objectdbfixture.h"
+
+#include "support/tempprogramfolder.h"
+
+#include "common/mframeoption.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+const char* const kOpenFailure = "DevMsg = 파일경로 확인, ErrorMsg = ";
+
+TEST_F(ObjectDbTest, FirstStartCreatesTheThreeOptionFilesWithAnEmptyModelTable)
+{
+    TempProgramFolder home;
+    g_MFrameOption.LoadOptions();
+    ASSERT_TRUE(CreateObjectDbFiles());
+    for (const char* file : {"Database/MVDB.mdb", "Database/MVDB2.mdb", "Database/MVDB3.mdb"}) {
+        const QString path = home.file(QLatin1String(file));
+        ASSERT_TRUE(QFileInfo::exists(path)) << file;
+        EXPECT_EQ(TableNames(path), QStringList{QStringLiteral("TB_MODEL")});
+        EXPECT_TRUE(RawSql(path, QStringLiteral("SELECT * FROM TB_MODEL")).isEmpty());
+    }
+    CObjectDb db;
+    EXPECT_EQ(db.Open(g_MFrameOption.Get(OPT_GLOBAL_DB_PATH), g_MFrameOption.Get(OPT_MASTER_DB_PATH),
+                      g_MFrameOption.Get(OPT_SLAVE_DB_PATH)),
+              1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ObjectDbTest, CreatingAgainLeavesAnExistingFileAsItIs)
+{
+    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, QStringLiteral("com.example.app"), QStringLiteral("Main"),
+                   OBJECTDB_MASTER),
+              1);
+    ASSERT_TRUE(CreateObjectDbFile(masterPath()));
+    EXPECT_EQ(find(QStringLiteral("OK_1"), QStringLiteral("com.example.app"), QStringLiteral("Main"), OBJECTDB_GLOBAL)
+                  .DisplayName,
+              QString()); // not in the global file
+    EXPECT_EQ(find(QStringLiteral("OK_1"), QStringLiteral("com.example.app"), QStringLiteral("Main"), OBJECTDB_MASTER)
+                  .DisplayName,
+              QStringLiteral("OK_1"));
+    EXPECT_FALSE(QFileInfo::exists(masterPath() + QStringLiteral(".creating")));
+}
+
+// A missing or foreign file: one message, result 0, nothing created, and the
+// object then finds nothing and saves nothing.
+TEST_F(ObjectDbTest, OpenRefusesMissingAndForeignFiles)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("Database/absent.mdb"));
+    const QString foreign = m_dir.filePath(QStringLiteral("Database/jet.mdb"));
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).repeated(100));
+    }
+    const QString noModel = m_dir.filePath(QStringLiteral("Database/nomodel.mdb"));
+    RawSql(noModel, QStringLiteral("CREATE TABLE Other (x INTEGER)"));
+
+    struct Case {
+        const char* name;
+        QString global, master, slave;
+    };
+    const Case cases[] = {
+        {"missing global", missing, masterPath(), slavePath()},
+        {"missing master", globalPath(), missing, slavePath()},
+        {"missing slave", globalPath(), masterPath(), missing},
+        {"empty path", globalPath(), QString(), slavePath()},
+        {"foreign file", globalPath(), foreign, slavePath()},
+        {"no TB_MODEL", noModel, masterPath(), slavePath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        CObjectDb db;
+        EXPECT_EQ(db.Open(c.global, c.master, c.slave), 0);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(kOpenFailure))) << messages[0].toStdString();
+        EXPECT_GT(messages[0].size(), QString::fromUtf8(kOpenFailure).size()); // the reason follows
+
+        messages.clear();
+        EXPECT_TRUE(db.FindObject(QStringLiteral("OK_1"), QStringLiteral("p"), QStringLiteral("a"), OBJECTDB_MASTER)
+                        .IsEmptyRecord());
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(db.Save({Captured(QStringLiteral("OK"))}, QStringLiteral("p"), QStringLiteral("a"), OBJECTDB_GLOBAL),
+                  0);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("DevMsg = TB_MODEL 조회 실패, ErrorMsg = ")));
+        db.CloseAll();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(TableNames(noModel), QStringList{QStringLiteral("Other")});
+}
+
+TEST_F(ObjectDbTest, EqualMasterAndSlavePathsShareOneFile)
+{
+    CObjectDb db;
+    ASSERT_EQ(db.Open(globalPath(), masterPath(), masterPath()), 1);
+    ASSERT_EQ(db.Save({Captured(QStringLiteral("OK"))}, QStringLiteral("pkg"), QStringLiteral("act"), OBJECTDB_SLAVE),
+              1);
+    EXPECT_EQ(db.FindObject(QStringLiteral("OK_1"), QStringLiteral("pkg"), QStringLiteral("act"), OBJECTDB_MASTER)
+                  .DisplayName,
+              QStringLiteral("OK_1"));
+    db.CloseAll();
+    db.CloseAll(); // a second close changes nothing
+    EXPECT_EQ(TableNames(slavePath()), QStringList{QStringLiteral("TB_MODEL")});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ObjectDbTest, ConnectionNamesAreRemovedOnCloseAndDestruction)
+{
+    const QStringList before = QSqlDatabase::connectionNames();
+    {
+        CObjectDb db;
+        openAll(db);
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before.size() + 3);
+        db.CloseAll();
+        EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+        // Closed connections find nothing.
+        EXPECT_TRUE(db.FindObject(QStringLiteral("OK_1"), QStringLiteral("p"), QStringLiteral("a"), OBJECTDB_GLOBAL)
+                        .IsEmptyRecord());
+    }
+    {
+        CObjectDb db;
+        openAll(db); // never closed: destruction closes
+    }
+    {
+        CObjectDb failed;
+        EXPECT_EQ(failed.Open(globalPath(), m_dir.filePath(QStringLiteral("none.mdb")), slavePath()), 0);
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+}
+
+TEST_F(ObjectDbTest, AnObjectUsedFromAnotherThreadFindsNothingAndDoesNotCrash)
+{
+    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, QStringLiteral("pkg"), QStringLiteral("act"), OBJECTDB_GLOBAL), 1);
+    CObjectDb db;
+    openAll(db);
+    ViewNode seen;
+    seen.DisplayName = QStringLiteral("untouched");
+    QThread* other = QThread::create([&] {
+        seen = db.FindObject(QStringLiteral("OK_1"), QStringLiteral("pkg"), QStringLiteral("act"), OBJECTDB_MASTER);
+    });
+    other->start();
+    other->wait();
+    delete other;
+    EXPECT_TRUE(seen.IsEmptyRecord());
+    EXPECT_EQ(db.FindObject(QStringLiteral("OK_1"), QStringLiteral("pkg"), QStringLiteral("act"), OBJECTDB_MASTER)
+                  .DisplayName,
+              QStringLiteral("OK_1"));
+}
+
+} // namespace

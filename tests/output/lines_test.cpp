@@ -1,0 +1,173 @@
+// Lines added to the output lists: stamps, colour tags, the run-log copies of
+// lists 4 to 6, and delivery from other threads (order, no blocking, slices).
+#include "outputfixture.h"
+
+#include "mframe/outputformat.h"
+#include "mframe/scrollpacer.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using OutputFormat::RgbWord;
+
+TEST(ColorTag, OnlyALeadingTagCounts)
+{
+    const struct {
+        const char* in;
+        const char* text;
+        quint32 color;
+    } cases[] = {
+        {"[[RED]]dial failed", "dial failed", RgbWord(255, 0, 0)},
+        {"[[BLUE]]x", "x", RgbWord(0, 0, 255)},
+        {"[[GREEN]]", "", RgbWord(0, 255, 0)},
+        {"[[BLACK]]plain", "plain", 0},
+        {"[[RED]][[BLUE]]x", "[[BLUE]]x", RgbWord(255, 0, 0)},
+        {"x [[RED]]", "x [[RED]]", 0},
+        {" [[RED]]x", " [[RED]]x", 0},
+        {"[[red]]x", "[[red]]x", 0},
+        {"[[RED]x", "[[RED]x", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const OutputFormat::TaggedText t = OutputFormat::SplitColorTag(QString::fromLatin1(c.in));
+        EXPECT_EQ(t.text, QString::fromLatin1(c.text));
+        EXPECT_EQ(t.color, c.color);
+    }
+}
+
+class LinesTest : public OutputFixture {};
+
+TEST_F(LinesTest, LinesAreStampedAndColouredByTheirTag)
+{
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]connect failed"));
+    COutputWnd::AddLogLine(TAB_1, QStringLiteral("lint: ok [[RED]]"));
+    COutputWnd::AddLogLine(7, QStringLiteral("no such list"));
+    COutputWnd::AddLogLine(-1, QStringLiteral("no such list"));
+
+    ASSERT_EQ(m_view.commands_.size(), 2u);
+    const OutputCommand& red = m_view.commands_[0];
+    EXPECT_EQ(red.kind, OutputCommand::StampedLine);
+    EXPECT_EQ(red.tab, TAB_LOG_REPORT);
+    EXPECT_EQ(red.text, QStringLiteral("2026-03-04 05:06:07  ::: connect failed"));
+    EXPECT_EQ(red.color, RgbWord(255, 0, 0));
+    EXPECT_EQ(m_view.commands_[1].text, QStringLiteral("2026-03-04 05:06:07  ::: lint: ok [[RED]]"));
+    EXPECT_EQ(m_view.commands_[1].color, 0u);
+}
+
+// Lists 4, 5 and 6 are copied into the server, device and send-to-log files
+// as the caller wrote them (tag kept, no stamp); other lists and empty texts
+// are not.
+TEST_F(LinesTest, LoraAndSendToLogLinesReachTheirFiles)
+{
+    COutputWnd::BeginRunLog();
+    COutputWnd::OpenLogFiles(QStringLiteral("step"), 2, 1);
+    COutputWnd::AddLogLine(TAB_SEND_TO_LOG, QStringLiteral("[[GREEN]]battery 80%"));
+    COutputWnd::AddLogLine(TAB_SEND_TO_LOG, QString());
+    COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("rxpk from gateway"));
+    COutputWnd::AddLogLine(TAB_LORA_DEVICE, QStringLiteral("AT+OK"));
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("not filed"));
+    COutputWnd::AddLogLine(TAB_M_LOGCAT, QStringLiteral("not filed"));
+    COutputWnd::CloseLogFiles();
+    COutputWnd::AddLogLine(TAB_SEND_TO_LOG, QStringLiteral("after close"));
+
+    const QString dir = RunFolder() + u'/';
+    EXPECT_EQ(ReadBytes(dir + QStringLiteral("step__SendToLog_0001-0002.Log")), QByteArray("[[GREEN]]battery 80%\r\n"));
+    EXPECT_EQ(ReadBytes(dir + QStringLiteral("step__Server_0001-0002.Log")), QByteArray("rxpk from gateway\r\n"));
+    EXPECT_EQ(ReadBytes(dir + QStringLiteral("step__Device_0001-0002.Log")), QByteArray("AT+OK\r\n"));
+    EXPECT_EQ(ReadBytes(dir + QStringLiteral("step__0001-0002.Log")), QByteArray());
+}
+
+// The worker's lines are queued while the UI thread is busy (here: blocked in
+// join), so the worker never waits for it; a UI-thread line added afterwards
+// still comes after them.
+TEST_F(LinesTest, LinesFromAnotherThreadKeepOrderWithoutBlocking)
+{
+    constexpr int kLines = 3 * int(OutputDispatcher::kSlice) + 17;
+    std::thread worker([] {
+        for (int i = 0; i < kLines; ++i)
+            COutputWnd::AddLogLine(TAB_LORA_SERVER, QString::number(i));
+    });
+    worker.join();
+    EXPECT_TRUE(m_view.commands_.empty());
+    COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("ui"));
+
+    ASSERT_TRUE(PumpUntil([&] { return m_view.commands_.size() == size_t(kLines) + 1; }));
+    const QStringList texts = m_view.Texts(OutputCommand::StampedLine, TAB_LORA_SERVER);
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_EQ(texts[i], QStringLiteral("2026-03-04 05:06:07  ::: ") + QString::number(i));
+    EXPECT_EQ(texts.last(), QStringLiteral("2026-03-04 05:06:07  ::: ui"));
+    // The UI thread got back to its event loop between slices.
+    for (qsizetype n : m_view.sliceSizes)
+        EXPECT_LE(n, OutputDispatcher::kSlice);
+}
+
+TEST_F(LinesTest, TwoWritersEachKeepTheirOrder)
+{
+    constexpr int kLines = 5000;
+    std::atomic<bool> go{false};
+    auto writer = [&](QString prefix) {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < kLines; ++i) {
+            COutputWnd::AddLogLine(TAB_SEND_TO_LOG, prefix + QString::number(i));
+            if (i % 100 == 0)
+                COutputWnd::ClearTab(TAB_1);
+        }
+    };
+    std::thread a(writer, QStringLiteral("a")), b(writer, QStringLiteral("b"));
+    go = true;
+    const bool all = PumpUntil([&] { return m_view.commands_.size() == 2u * (kLines + kLines / 100); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(all);
+
+    int next[2] = {0, 0};
+    for (const QString& text : m_view.Texts(OutputCommand::StampedLine)) {
+        const QString tail = text.mid(text.indexOf(QStringLiteral("::: ")) + 4);
+        const int who = tail.startsWith(u'a') ? 0 : 1;
+        ASSERT_EQ(tail.mid(1).toInt(), next[who]) << tail.toStdString();
+        ++next[who];
+    }
+    EXPECT_EQ(next[0], kLines);
+    EXPECT_EQ(next[1], kLines);
+}
+
+TEST_F(LinesTest, DetachingThePaneDropsWhatIsStillQueued)
+{
+    std::thread worker([] {
+        for (int i = 0; i < 100; ++i)
+            COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("late"));
+    });
+    worker.join();
+    COutputWnd::SetView(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_view.commands_.empty());
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("no pane")); // no crash, nowhere to go
+}
+
+// 25 lines in a row: the timer restarts on every line, the 21st line scrolls
+// at once and stops it; the hidden logcat lists never start a timer.
+TEST(ScrollPacer, ScrollsAfterEvery21LinesAndRestartsTheTimer)
+{
+    for (int list : {0, 2, 3, 6}) {
+        SCOPED_TRACE(list);
+        ScrollPacer pacer;
+        const bool timed = list != 2 && list != 3;
+        for (int line = 1; line <= 25; ++line) {
+            const ScrollPacer::Step step = pacer.LineAdded(list);
+            EXPECT_EQ(step.scrollNow, line == 21) << line;
+            EXPECT_EQ(step.stopTimer, line == 21) << line;
+            EXPECT_EQ(step.restartTimer, timed) << line;
+        }
+        EXPECT_EQ(pacer.Count(list), 4);
+        pacer.TimerFired(list);
+        EXPECT_EQ(pacer.Count(list), 0);
+        for (int line = 1; line <= 20; ++line)
+            EXPECT_FALSE(pacer.LineAdded(list).scrollNow);
+    }
+}
+
+} // namespace

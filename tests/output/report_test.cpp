@@ -1,0 +1,172 @@
+// Report records: the exact report-file and "Log Report" lines for every kind
+// of record at each "Debug Level", and LoRa keys kept out of both.
+#include "outputfixture.h"
+
+#include "mframe/outputformat.h"
+
+namespace {
+
+ReportRecord Record(int code, int level, QString command)
+{
+    ReportRecord r;
+    r.time = FixedTime();
+    r.code = code;
+    r.level = level;
+    r.command = std::move(command);
+    return r;
+}
+
+struct GoldenCase {
+    ReportRecord record;
+    QString fileLine;   // empty: never filed
+    QString tabLine;
+};
+
+std::vector<GoldenCase> GoldenCases()
+{
+    std::vector<GoldenCase> cases;
+    const QString t = QStringLiteral("2026/03/04 05:06:07");
+
+    ReportRecord plan = Record(1, 1, QStringLiteral("PLAN RUN"));
+    plan.name = QStringLiteral("Nightly");
+    plan.loop = 1;
+    plan.loopCount = 1;
+    cases.push_back({plan, {}, QStringLiteral("PLAN RUN :: [NAME : Nightly], [LOOP : 1/1]")});
+
+    ReportRecord suite = Record(5, 2, QStringLiteral("SUITE RUN"));
+    suite.name = QStringLiteral("Calls");
+    suite.loop = 2;
+    suite.loopCount = 3;
+    cases.push_back({suite, {}, QStringLiteral("SUITE RUN :: [NAME : Calls], [LOOP : 2/3]")});
+
+    ReportRecord script = Record(7, 2, QStringLiteral("SCRIPT RUN"));
+    script.name = QStringLiteral("dial.js");
+    script.path = QStringLiteral("TestSuite\\Calls\\dial.js");
+    script.loop = 2;
+    script.loopCount = 3;
+    cases.push_back({script, QStringLiteral("0007\t") + t + QStringLiteral("\t0000\tSCRIPT RUN\tdial.js\t2\t3\tTestSuite\\Calls\\dial.js"),
+                     QStringLiteral("SCRIPT RUN :: [NAME : dial.js], [LOOP : 2/3], [PATH : TestSuite\\Calls\\dial.js]")});
+
+    ReportRecord stop = Record(9, 2, QStringLiteral("Stop"));
+    stop.name = QStringLiteral("전화 걸기");
+    cases.push_back({stop, QStringLiteral("0009\t") + t + QStringLiteral("\t0000\tStop\t전화 걸기\t0\t0"), QStringLiteral("Stop :: [NAME : 전화 걸기]")});
+
+    ReportRecord touch = Record(21, 3, QStringLiteral("Touch"));
+    touch.success = 1;
+    touch.device = 1;
+    touch.line = 12;
+    touch.params = QStringLiteral("540 | 960 | 70");
+    touch.result = QStringLiteral("TRUE");
+    cases.push_back({touch, QStringLiteral("0021\t") + t + QStringLiteral("\t0012\tTouch\tMASTER\t540 | 960 | 70\tTRUE"),
+                     QStringLiteral("SUCCESS :: MASTER : Line(0012) : [COMMAND : Touch], [PARAM : 540 | 960 | 70], [RETURN : TRUE]")});
+
+    ReportRecord sendToLog = Record(233, 1, QStringLiteral("SendToLog"));
+    sendToLog.line = 7;
+    cases.push_back({sendToLog, QStringLiteral("0233\t") + t + QStringLiteral("\t0007\tSendToLog\tCOMMON\t\t"),
+                     QStringLiteral("FAIL :: COMMON : Line(0007) : [COMMAND : SendToLog]")});
+
+    ReportRecord at = Record(231, 2, QStringLiteral("AtCommand"));
+    at.success = 1;
+    at.device = 9;
+    at.line = 10000;
+    at.result = QStringLiteral("OK");
+    cases.push_back({at, QStringLiteral("0231\t") + t + QStringLiteral("\t10000\tAtCommand\tUNKNOWN\t\tOK"),
+                     QStringLiteral("SUCCESS :: COMMON : Line(10000) : [COMMAND : AtCommand], [RETURN : OK]")});
+
+    ReportRecord key = Record(107, 3, QStringLiteral("SrvGetParam"));
+    key.success = 1;
+    key.device = 3;
+    key.line = 3;
+    key.params = QStringLiteral("APPKEY");
+    key.result = QStringLiteral("2B 7E 15 16 28 AE D2 A6 AB F7 15 88 09 CF 4F 3C");
+    cases.push_back({key, QStringLiteral("0107\t") + t + QStringLiteral("\t0003\tSrvGetParam\tLORA\tAPPKEY\t** ** ** ** ** ** ** ** ** ** ** ** ** ** ** **"),
+                     QStringLiteral("SUCCESS :: LORA : Line(0003) : [COMMAND : SrvGetParam], [PARAM : APPKEY], [RETURN : ** ** ** ** ** ** ** ** ** ** ** ** ** ** ** **]")});
+    return cases;
+}
+
+class ReportTest : public OutputFixture {};
+
+// One run per debug level, every record class: the report file holds exactly
+// the filed lines with CRLF, the tab exactly the shown lines.
+TEST_F(ReportTest, GoldenFileAndTabLinesPerDebugLevel)
+{
+    const std::vector<GoldenCase> cases = GoldenCases();
+    for (int debugLevel = 1; debugLevel <= 3; ++debugLevel) {
+        SCOPED_TRACE(debugLevel);
+        g_MFrameOption.Assign(OPT_DEBUG_LEVEL, QString::number(debugLevel));
+        m_view.commands_.clear();
+        COutputWnd::BeginRunLog();
+        COutputWnd::OpenLogFiles(QStringLiteral("golden"), 1, 1);
+
+        QByteArray expectedFile;
+        QStringList expectedTab;
+        for (const GoldenCase& c : cases) {
+            COutputWnd::Report(0, c.record);
+            COutputWnd::Report(1, c.record); // skipped entirely
+            const bool shown = c.record.level <= debugLevel;
+            const bool isEvent = c.record.code < 20;
+            if (!c.fileLine.isEmpty() && (isEvent || shown))
+                expectedFile += c.fileLine.toUtf8() + "\r\n";
+            if (shown)
+                expectedTab << c.tabLine;
+        }
+        COutputWnd::CloseLogFiles();
+
+        EXPECT_EQ(ReadBytes(RunFolder() + QStringLiteral("/golden__0001-0001.Log")), expectedFile);
+        EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine, TAB_LOG_REPORT), expectedTab);
+    }
+}
+
+TEST_F(ReportTest, ReportsWithoutOpenFilesOnlyReachTheTab)
+{
+    COutputWnd::BeginRunLog();
+    ReportRecord stop = Record(9, 1, QStringLiteral("Stop"));
+    COutputWnd::Report(0, stop);
+    EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine).size(), 1);
+    EXPECT_EQ(QDir(RunFolder()).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(ReportTest, BeginRunLogEmptiesTheLogReportList)
+{
+    COutputWnd::BeginRunLog();
+    ASSERT_FALSE(m_view.commands_.empty());
+    EXPECT_EQ(m_view.commands_.front().kind, OutputCommand::Clear);
+    EXPECT_EQ(m_view.commands_.front().tab, TAB_LOG_REPORT);
+}
+
+struct MaskCase {
+    const char* what;
+    int device;
+    int code;
+    const char* params;
+    const char* result;
+    const char* maskedParams;
+    const char* maskedResult;
+};
+
+TEST(LoraKeyMask, KeyBytesAreMaskedAndNothingElse)
+{
+    const MaskCase cases[] = {
+        {"key read", 3, 107, "NETSKEY", "00112233445566778899AABBCCDDEEFF", "NETSKEY", "********************************"},
+        {"key read, no device", 3, 107, "APPREALKEY", "Device Empty", "APPREALKEY", "Device Empty"},
+        {"key read fails", 3, 107, "APPSKEY", "Error", "APPSKEY", "Error"},
+        {"key write, any case and blanks", 3, 109, " appskey | 01 02 0A 0b", "TRUE", " appskey | ** ** ** **", "TRUE"},
+        {"other parameter", 3, 109, "DEVADDR|00000001", "TRUE", "DEVADDR|00000001", "TRUE"},
+        {"handset command", 1, 107, "APPKEY|00112233", "00112233", "APPKEY|00112233", "00112233"},
+        {"join text", 3, 116, "0", "AppEui=0102030405060708 | DevEui=1112131415161718 | DevNonce=1A | AppReal=A1B2C3D4E5F60718293A4B5C6D7E8F90", "0",
+         "AppEui=0102030405060708 | DevEui=1112131415161718 | DevNonce=1A | AppReal=********************************"},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportRecord r;
+        r.device = c.device;
+        r.code = c.code;
+        r.params = QString::fromLatin1(c.params);
+        r.result = QString::fromLatin1(c.result);
+        const ReportRecord masked = OutputFormat::MaskLoraKeys(r);
+        EXPECT_EQ(masked.params, QString::fromLatin1(c.maskedParams));
+        EXPECT_EQ(masked.result, QString::fromLatin1(c.maskedResult));
+    }
+}
+
+} // namespace

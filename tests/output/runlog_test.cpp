@@ -1,0 +1,213 @@
+// The run-log tree: folders for plans, suites and loops, the six files of a
+// script step, logcat captures, unsafe names, and writes racing with close.
+#include "outputfixture.h"
+
+#include "mframe/runlog.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Every file below `root`, relative and sorted.
+QStringList FilesBelow(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+int OpenDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files).size()); }
+
+class RunLogTest : public ::testing::Test {
+protected:
+    QString Run() const { return m_dir.path() + QStringLiteral("/LOG__20260304050607"); }
+    QTemporaryDir m_dir;
+    CRunLog m_log;
+};
+
+// A plan with an outer suite, an inner suite run twice and a script after the
+// closed inner suite (it lands in the inner suite's last folder).
+TEST_F(RunLogTest, PlanWithNestedSuitesAndLoops)
+{
+    m_log.SetSlavePresenceProbe([] { return true; });
+    m_log.BeginRunLog(m_dir.path(), FixedTime());
+    m_log.OpenPlanFolder(QStringLiteral("Nightly"), 1, 1);
+    m_log.OpenSuiteFolder(QStringLiteral("Outer"), 1, 1);
+    for (int index = 1; index <= 2; ++index) {
+        m_log.OpenSuiteFolder(QStringLiteral("Inner"), 2, index);
+        m_log.OpenLogFiles(QStringLiteral("a.js"), 1, 1);
+        m_log.CloseLogFiles();
+        m_log.CloseSuiteFolder();
+    }
+    m_log.OpenLogFiles(QStringLiteral("b.js"), 3, 2);
+    m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("line"));
+    m_log.CloseSuiteFolder();
+    m_log.CloseSuiteFolder(); // one more than open: harmless
+    m_log.OpenSuiteFolder(QStringLiteral("Next"), 1, 1);
+    m_log.CloseLogFiles();
+
+    const QString inner1 = QStringLiteral("Nightly__0001-0001/Outer__0001-0001/Inner__0001-0002/");
+    const QString inner2 = QStringLiteral("Nightly__0001-0001/Outer__0001-0001/Inner__0002-0002/");
+    QStringList expected;
+    for (const QString& folder : {inner1, inner2}) {
+        expected << folder + QStringLiteral("a.js__0001-0001.Log") << folder + QStringLiteral("a.js__Device_0001-0001.Log")
+                 << folder + QStringLiteral("a.js__SendToLog_0001-0001.Log") << folder + QStringLiteral("a.js__Server_0001-0001.Log")
+                 << QStringLiteral("Logcat/") + folder + QStringLiteral("a.js__0001-0001_MLC.txt")
+                 << QStringLiteral("Logcat/") + folder + QStringLiteral("a.js__0001-0001_SLC.txt");
+    }
+    expected << inner2 + QStringLiteral("b.js__0002-0003.Log") << inner2 + QStringLiteral("b.js__Device_0002-0003.Log")
+             << inner2 + QStringLiteral("b.js__SendToLog_0002-0003.Log") << inner2 + QStringLiteral("b.js__Server_0002-0003.Log")
+             << QStringLiteral("Logcat/") + inner2 + QStringLiteral("b.js__0002-0003_MLC.txt")
+             << QStringLiteral("Logcat/") + inner2 + QStringLiteral("b.js__0002-0003_SLC.txt");
+    expected.sort();
+    EXPECT_EQ(FilesBelow(Run()), expected);
+    EXPECT_EQ(ReadBytes(Run() + u'/' + inner2 + QStringLiteral("b.js__0002-0003.Log")), QByteArray("line\r\n"));
+    // With every suite closed, the next one opens below the plan again.
+    EXPECT_TRUE(QFileInfo(Run() + QStringLiteral("/Nightly__0001-0001/Next__0001-0001")).isDir());
+    EXPECT_TRUE(QFileInfo(Run() + QStringLiteral("/Logcat/Nightly__0001-0001/Next__0001-0001")).isDir());
+}
+
+// A script run alone: its files lie in the run folder, its master capture in
+// the run's logcat root; without a slave handset there is no slave capture.
+TEST_F(RunLogTest, ScriptAloneWithoutSlave)
+{
+    m_log.BeginRunLog(m_dir.path(), FixedTime());
+    m_log.OpenLogFiles(QStringLiteral("solo"), 1, 1);
+    const QByteArray raw("I/ActivityManager( 12): start\n\0bin\r", 35);
+    m_log.WriteBytes(CRunLog::MASTER_LOGCAT_FILE, raw.constData(), raw.size());
+    m_log.WriteBytes(CRunLog::SLAVE_LOGCAT_FILE, raw.constData(), raw.size());
+    EXPECT_EQ(m_log.CurrentFolder(), Run());
+    m_log.CloseLogFiles();
+
+    EXPECT_EQ(FilesBelow(Run()), QStringList({QStringLiteral("Logcat/solo__0001-0001_MLC.txt"), QStringLiteral("solo__0001-0001.Log"),
+                                              QStringLiteral("solo__Device_0001-0001.Log"), QStringLiteral("solo__SendToLog_0001-0001.Log"),
+                                              QStringLiteral("solo__Server_0001-0001.Log")}));
+    EXPECT_EQ(ReadBytes(Run() + QStringLiteral("/Logcat/solo__0001-0001_MLC.txt")), raw);
+}
+
+TEST_F(RunLogTest, NamesFromPlanFilesStayInsideTheRunFolder)
+{
+    m_log.BeginRunLog(m_dir.path(), FixedTime());
+    m_log.OpenPlanFolder(QStringLiteral("../../etc"), 1, 1);
+    m_log.OpenSuiteFolder(QStringLiteral("a/b\\c"), 1, 1);
+    m_log.OpenLogFiles(QStringLiteral("..\\..\\x\ny"), 1, 1);
+    m_log.CloseLogFiles();
+
+    const QStringList files = FilesBelow(m_dir.path());
+    ASSERT_EQ(files.size(), 5);
+    for (QString f : files) {
+        f.replace(QStringLiteral("/Logcat/"), QStringLiteral("/"));
+        EXPECT_TRUE(f.startsWith(QStringLiteral("LOG__20260304050607/______etc__0001-0001/a_b_c__0001-0001/"))) << f.toStdString();
+        EXPECT_FALSE(f.contains(QStringLiteral(".."))) << f.toStdString();
+    }
+}
+
+// Nothing is written before a run log begins (no files at the root).
+TEST_F(RunLogTest, NothingBeforeARunBegins)
+{
+    m_log.OpenPlanFolder(QStringLiteral("p"), 1, 1);
+    m_log.OpenSuiteFolder(QStringLiteral("s"), 1, 1);
+    m_log.OpenLogFiles(QStringLiteral("x"), 1, 1);
+    m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("nowhere"));
+    EXPECT_TRUE(m_log.FilePath(CRunLog::REPORT_FILE).isEmpty());
+    EXPECT_TRUE(m_log.CurrentFolder().isEmpty());
+}
+
+TEST_F(RunLogTest, SameSecondReusesTheRunFolderAndReplacesFiles)
+{
+    m_log.BeginRunLog(m_dir.path(), FixedTime());
+    m_log.OpenLogFiles(QStringLiteral("s"), 1, 1);
+    m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("first run, a longer line"));
+    m_log.CloseLogFiles();
+    m_log.BeginRunLog(m_dir.path(), FixedTime());
+    m_log.OpenLogFiles(QStringLiteral("s"), 1, 1);
+    m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("second"));
+    m_log.CloseLogFiles();
+
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("LOG__20260304050607")});
+    EXPECT_EQ(ReadBytes(Run() + QStringLiteral("/s__0001-0001.Log")), QByteArray("second\r\n"));
+}
+
+TEST_F(RunLogTest, OpeningAgainWithoutClosingLeaksNoHandles)
+{
+    m_log.BeginRunLog(m_dir.path(), FixedTime());
+    m_log.OpenLogFiles(QStringLiteral("a"), 1, 1);
+    const int afterFirst = OpenDescriptors();
+    for (int i = 2; i <= 5; ++i)
+        m_log.OpenLogFiles(QStringLiteral("a"), 5, i);
+    EXPECT_EQ(OpenDescriptors(), afterFirst);
+    m_log.CloseLogFiles();
+    EXPECT_EQ(OpenDescriptors(), afterFirst - 5);
+}
+
+// Lines written while another thread closes and reopens the files: every
+// file holds whole lines only, and nothing crashes.
+TEST_F(RunLogTest, WritesRacingWithCloseLeaveWholeLines)
+{
+    m_log.BeginRunLog(m_dir.path(), FixedTime());
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i)
+            m_log.WriteLine(CRunLog::SEND_TO_LOG_FILE, QStringLiteral("line %1 of the worker").arg(i));
+    });
+    for (int step = 1; step <= 40; ++step) {
+        m_log.OpenLogFiles(QStringLiteral("race"), 40, step);
+        std::this_thread::yield();
+        m_log.CloseLogFiles();
+    }
+    stop = true;
+    writer.join();
+
+    for (int step = 1; step <= 40; ++step) {
+        const QByteArray bytes = ReadBytes(Run() + QStringLiteral("/race__SendToLog_%1-0040.Log").arg(step, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n")) << step;
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.removeLast();
+        for (const QByteArray& line : lines)
+            ASSERT_TRUE(line.startsWith("line ") && line.endsWith(" of the worker\r")) << step << " " << line.toStdString();
+    }
+}
+
+class RunLogFacadeTest : public OutputFixture {};
+
+// Through the program-wide pane: the run folder lies in the plan root's log
+// folder, and the step folder is what the screen capture asks for.
+TEST_F(RunLogFacadeTest, RunFolderUnderThePlanRootLogFolder)
+{
+    COutputWnd::BeginRunLog();
+    EXPECT_EQ(COutputWnd::GetRunFolder(), RunFolder());
+    EXPECT_TRUE(QFileInfo(RunFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(RunFolder() + QStringLiteral("/Logcat")).isDir());
+    COutputWnd::OpenPlanFolder(QStringLiteral("P"), 2, 1);
+    EXPECT_EQ(COutputWnd::GetCurrentFolder(), RunFolder() + QStringLiteral("/P__0001-0002"));
+    EXPECT_EQ(COutputWnd::GetCurrentLogcatFolder(), RunFolder() + QStringLiteral("/Logcat/P__0001-0002"));
+
+    bool slave = false;
+    COutputWnd::SetSlavePresenceProbe([&] { return slave; });
+    COutputWnd::OpenLogFiles(QStringLiteral("s"), 1, 1);
+    COutputWnd::WriteSlaveLogcat("gone", 4);
+    slave = true;
+    COutputWnd::OpenLogFiles(QStringLiteral("t"), 1, 1);
+    COutputWnd::WriteSlaveLogcat("here", 4);
+    COutputWnd::WriteMasterLogcat("m", 1);
+    // The next step opens while the slave is gone: the last step's slave
+    // capture must not go on receiving.
+    slave = false;
+    COutputWnd::OpenLogFiles(QStringLiteral("u"), 1, 1);
+    COutputWnd::WriteSlaveLogcat("stale", 5);
+    COutputWnd::CloseLogFiles();
+    COutputWnd::WriteSlaveLogcat("closed", 6);
+
+    const QString logcat = RunFolder() + QStringLiteral("/Logcat/P__0001-0002/");
+    EXPECT_FALSE(QFileInfo::exists(logcat + QStringLiteral("s__0001-0001_SLC.txt")));
+    EXPECT_EQ(ReadBytes(logcat + QStringLiteral("t__0001-0001_SLC.txt")), QByteArray("here"));
+    EXPECT_EQ(ReadBytes(logcat + QStringLiteral("t__0001-0001_MLC.txt")), QByteArray("m"));
+}
+
+} // namespace

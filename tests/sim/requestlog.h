@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+// The simulator's request log: one line per request, "<handset> <kind>
+// <text>", the text escaped so it stays on its line (see EscapeForLog).
+// Kinds: shell (the command), sync (request id and path; "DONE <path>
+// <size>" when a SEND ends), framebuffer, agent and vsr (the request bytes
+// as they came, line end included: "version\n\0", "LIST\n"),
+// open-refused (a service the handset does not offer right now),
+// transport, console, control.
+namespace qbsim {
+
+struct LogEntry {
+    QString handset;
+    QString kind;
+    QByteArray text;  // unescaped
+};
+
+class RequestLog {
+public:
+    bool Open(const QString& path, QString* error);
+    void Write(const QString& handset, const QString& kind, const QByteArray& text);
+
+private:
+    QFile m_file;
+};
+
+QString FormatLogLine(const QString& handset, const QString& kind, const QByteArray& text);
+bool ParseLogLine(const QString& line, LogEntry* entry);
+
+} // namespace qbsim
