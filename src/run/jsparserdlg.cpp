@@ -1,0 +1,200 @@
+#include "run/jsparserdlg.h"
+
+#include "common/apputils.h"
+#include "common/consoletrace.h"
+#include "common/messagebox.h"
+#include "common/textcodec.h"
+#include "run/pagedocument.h"
+#include "run/scriptmessages.h"
+#include "run/scriptpageview.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The script line of a page line: the line report nearest at or before it
+// (the page builder puts one in front of every plain statement).
+int ScriptLineOf(const QString& html, int pageLine)
+{
+    static const QRegularExpression report(QStringLiteral("^LineCommand\\((\\d+)\\);"));
+    int scriptLine = 0;
+    int number = 1;
+    qsizetype start = 0;
+    while (number <= pageLine && start <= html.size()) {
+        qsizetype end = html.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = html.size();
+        const QRegularExpressionMatch m = report.match(QStringView(html).mid(start, end - start));
+        if (m.hasMatch())
+            scriptLine = m.captured(1).toInt();
+        start = end + 1;
+        ++number;
+    }
+    return scriptLine;
+}
+
+} // namespace
+
+CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent) : QObject(parent)
+{
+    m_services.cmd = parts.cmd;
+    m_services.frame = parts.frame;
+    m_services.editor = parts.editor;
+    m_services.output = parts.output;
+    if (!m_services.output) {
+        m_ownOutput = std::make_unique<COutputWndRunOutput>();
+        m_services.output = m_ownOutput.get();
+    }
+    m_services.messageBox = parts.messageBox ? parts.messageBox
+                                             : [](const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); };
+    m_services.endScript = [this](int code) { EndScript(code); };
+}
+
+CJSParserDlg::~CJSParserDlg()
+{
+    std::lock_guard<std::mutex> lock(m_pageLock);
+    m_page.reset();
+}
+
+void CJSParserDlg::OnRunPage(const QString& path)
+{
+    Navigate(path);
+}
+
+void CJSParserDlg::OnStopPage()
+{
+    Navigate(CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kStopPageFile));
+}
+
+void CJSParserDlg::PostRunPage(const QString& path)
+{
+    QMetaObject::invokeMethod(this, [this, path] { OnRunPage(path); }, Qt::QueuedConnection);
+}
+
+void CJSParserDlg::RequestStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        if (m_page)
+            m_page->Unload();
+    }
+    QMetaObject::invokeMethod(this, [this] { OnStopPage(); }, Qt::QueuedConnection);
+}
+
+void CJSParserDlg::PostScriptMessage(int message, const QString& path)
+{
+    if (message == WM_SCRIPT_NAVIGATE)
+        PostRunPage(path);
+    else if (message == WM_SCRIPT_STOP)
+        RequestStop();
+}
+
+void CJSParserDlg::PostBuildFailure(const QString& reason)
+{
+    QMetaObject::invokeMethod(
+        this, [this, reason] {
+            ReportScriptError(reason, 0);
+            EndScript(0);
+        },
+        Qt::QueuedConnection);
+}
+
+void CJSParserDlg::Navigate(const QString& path)
+{
+    m_pendingPath = path;
+    m_hasPending = true;
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        if (m_page)
+            m_page->Unload();
+    }
+    if (m_callDepth == 0 && !m_processQueued) {
+        m_processQueued = true;
+        QMetaObject::invokeMethod(this, [this] { ProcessPending(); }, Qt::QueuedConnection);
+    }
+}
+
+void CJSParserDlg::ProcessPending()
+{
+    m_processQueued = false;
+    if (m_callDepth > 0 || !m_hasPending)
+        return; // the call in progress queues it again when it returns
+    m_hasPending = false;
+    LoadPage(m_pendingPath); // by value: a navigation while the page runs changes m_pendingPath
+}
+
+void CJSParserDlg::LoadPage(QString path)
+{
+    std::unique_ptr<CScriptPageView> old;
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        old = std::move(m_page);
+    }
+    old.reset(); // no script call of it is active any more
+
+    QString html;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        html = DecodeStoredText(file.readAll());
+    PageDocument document = PageParser::Parse(html);
+
+    CScriptPageView::Callbacks callbacks;
+    callbacks.click = [this](const QString& id) { OnClick(id); };
+    callbacks.alert = [this](const QString& text) { m_services.messageBox(text); };
+    callbacks.error = [this, html](const QString& message, int pageLine) {
+        ReportScriptError(message, pageLine > 0 ? ScriptLineOf(html, pageLine) : m_services.curLine);
+    };
+    callbacks.callGuard = [this](bool entering) {
+        m_callDepth += entering ? 1 : -1;
+        if (!entering && m_callDepth == 0 && m_hasPending && !m_processQueued) {
+            m_processQueued = true;
+            QMetaObject::invokeMethod(this, [this] { ProcessPending(); }, Qt::QueuedConnection);
+        }
+    };
+    auto page = std::make_unique<CScriptPageView>(std::move(document), QFileInfo(path).absolutePath(), std::move(callbacks));
+    CScriptPageView* running = page.get();
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        m_page = std::move(page);
+    }
+    m_pageEnded = false;
+    running->Run();
+
+    // A page whose main never reached End_Execute (a script error, or a last
+    // "}" that was not main's) would leave the run waiting for ever.
+    if (!running->IsUnloaded() && running->HasOnload() && !m_pageEnded) {
+        const QString error = running->OnloadError();
+        ReportScriptError(error.isEmpty() ? QStringLiteral("the script ended without End_Execute") : error,
+                          m_services.curLine);
+        EndScript(0);
+    }
+    emit pageFinished(path);
+}
+
+void CJSParserDlg::OnClick(const QString& id)
+{
+    const CommandRow* row = CommandTable::Find(id);
+    if (!row || !m_page)
+        return;
+    CommandTable::Run(*row, m_services, *m_page);
+}
+
+void CJSParserDlg::EndScript(int code)
+{
+    m_pageEnded = true;
+    IScriptFrame* frame = m_services.frame;
+    if (!frame)
+        return;
+    QMetaObject::invokeMethod(this, [frame, code] { frame->OnScriptEnd(code); }, Qt::QueuedConnection);
+}
+
+void CJSParserDlg::ReportScriptError(const QString& message, int scriptLine)
+{
+    const QString line = QStringLiteral("[[RED]]SCRIPT ERROR :: Line(%1) : %2")
+                             .arg(scriptLine, 4, 10, QLatin1Char('0'))
+                             .arg(message);
+    ConsoleTrace("%s\n", line.toUtf8().constData());
+    m_services.output->AddLogLine(TAB_LOG_REPORT, line);
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include "mframe/outputwnd.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the script host needs of the parts around it. Each is a narrow
+// interface so the host runs (and is tested) without the GUI, the editor or
+// the device worker.
+
+// The device side of the script commands (the command object of the device
+// layer). Devices are 0 master, 1 slave. The commands of the run-control
+// family use these; the handset families add theirs as they land.
+class IScrUserCmd {
+public:
+    virtual ~IScrUserCmd() = default;
+    // Waits that long on the calling thread while its events keep being delivered.
+    virtual void SetWait(int ms) = 0;
+    // The script variable map.
+    virtual void ClerVal() = 0;
+    virtual void SetVal(const QString& name, const QString& value) = 0;
+    virtual QString GetVal(const QString& name) = 0;
+    // A line on the "SendToLog" output tab, tagged by the colour name.
+    virtual void SendToLog(const QString& text, const QString& colour) = 0;
+    virtual void GetBugreport(int device) = 0;
+    // Appends every "^"-separated field of the text as one line; 1 written, 0 not opened.
+    virtual int FileWrite(const QString& path, const QString& text) = 0;
+    virtual int Touch(int device, int x, int y, int durationMs) = 0;
+};
+
+// The script editor as the host sees it. SnapshotLines is called on the UI
+// thread and must return the script's lines (without line ends) as they are
+// at that moment. OnScriptLine is the per-line hook (UI thread; may wait with
+// a nested event loop): 1 the line may run, 0 a device exception interrupted it.
+// The step flag may be read and changed from any thread.
+class IScriptEditor {
+public:
+    virtual ~IScriptEditor() = default;
+    virtual QStringList SnapshotLines() = 0;
+    virtual int OnScriptLine(int line) = 0;
+    virtual bool GetStepFlag() const = 0;
+    virtual void SetStepFlag(bool step) = 0;
+};
+
+// The current step of the execution manager, read by the end-of-script record.
+struct ScriptStepInfo {
+    QString name;
+    QString path;
+    int loop = 0;
+    int loopCount = 0;
+    bool planRun = false; // the manager's run flag
+};
+
+// The main frame, its plan pane and its execution manager. Every call comes
+// on the UI thread.
+class IScriptFrame {
+public:
+    virtual ~IScriptFrame() = default;
+    // WM_SCRIPT_END: 0 a normal end (the frame posts "script finished" to the
+    // worker), anything else stops the whole test. The host delivers it queued,
+    // after the command that asked for it has returned.
+    virtual void OnScriptEnd(int code) = 0;
+    // The frame's Stop command; it must only post the stop, never wait for it.
+    virtual void OnStop() = 0;
+    // A status line of the plan pane (3 the LINE line, 5 the error line).
+    virtual void SetStatus(int code, const QString& text) = 0;
+    // The loop number of the running case ("CASE [%03d/...]").
+    virtual int GetLoopCount() = 0;
+    virtual ScriptStepInfo CurrentStep() = 0;
+};
+
+// The output pane and run log (COutputWnd by default).
+class IRunOutput {
+public:
+    virtual ~IRunOutput() = default;
+    virtual void AddLogLine(int tab, const QString& line) = 0;
+    virtual void Report(int skip, const ReportRecord& record) = 0;
+    virtual void CloseLogFiles() = 0;
+};
+
+// IRunOutput on the program's output pane.
+class COutputWndRunOutput : public IRunOutput {
+public:
+    void AddLogLine(int tab, const QString& line) override { COutputWnd::AddLogLine(tab, line); }
+    void Report(int skip, const ReportRecord& record) override { COutputWnd::Report(skip, record); }
+    void CloseLogFiles() override { COutputWnd::CloseLogFiles(); }
+};

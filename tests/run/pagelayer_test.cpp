@@ -1,0 +1,281 @@
+#include "run/jsparserdlg.h"
+#include "run/scriptmessages.h"
+#include "run/scriptpage.h"
+#include "run/scriptpageview.h"
+#include "run/userfunctionlib.h"
+#include "runfakes.h"
+#include "support/tempprogramfolder.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QString RunPagePrefix()
+{
+    return UserFunctionLib::ShippedText()
+           + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
+}
+
+class PageLayerTest : public ::testing::Test {
+protected:
+    TempProgramFolder home;
+    FakeScrUserCmd cmd;
+    FakeFrame frame;
+    FakeEditor editor;
+    RecordingOutput output;
+    QStringList boxes;
+    std::unique_ptr<CJSParserDlg> dlg;
+
+    void SetUp() override
+    {
+        CJSParserDlg::Parts parts;
+        parts.cmd = &cmd;
+        parts.frame = &frame;
+        parts.editor = &editor;
+        parts.output = &output;
+        parts.messageBox = [this](const QString& text) { boxes << text; };
+        dlg = std::make_unique<CJSParserDlg>(parts);
+    }
+
+    QString WriteRaw(const QString& name, const QString& html)
+    {
+        home.write(name, html.toUtf8());
+        return home.file(name);
+    }
+    QString WriteScript(const QString& name, const QStringList& lines)
+    {
+        return WriteRaw(name, ScriptPage::Compose(RunPagePrefix(), ScriptPage::BuildBody(lines)));
+    }
+
+    // Waits until the page of that path has run (its onload returned).
+    bool WaitFinished(QSignalSpy& spy, const QString& path)
+    {
+        for (int i = 0; i < 50; ++i) {
+            for (const QList<QVariant>& args : spy)
+                if (args.value(0).toString() == path)
+                    return true;
+            spy.wait(100);
+        }
+        return false;
+    }
+    bool Load(const QString& path)
+    {
+        QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
+        dlg->OnRunPage(path);
+        const bool done = WaitFinished(spy, path);
+        QCoreApplication::processEvents(); // the queued end of the script
+        return done;
+    }
+    // A run page whose script part is written by hand (it starts inside an
+    // open script element, after the library).
+    QString WritePage(const QString& name, const QString& scriptPart)
+    {
+        return WriteRaw(name, ScriptPage::Head() + RunPagePrefix() + scriptPart + ScriptPage::Tail());
+    }
+    QString StopPagePath() const { return home.file(QStringLiteral("CurScriptStopFile.htm")); }
+    QStringList RedLines() const { return output.lines.filter(QStringLiteral("SCRIPT ERROR")); }
+};
+
+TEST_F(PageLayerTest, ScriptRunsCommandsAndEndsThroughToolQuit)
+{
+    frame.loopCount = 4;
+    const QString path = WriteScript(QStringLiteral("run.htm"),
+                                     {"function main() {",
+                                      "    SetVal(\"count\", 5);",
+                                      "    var v = GetVal(\"count\");",
+                                      "    if (M.Touch(540, 960) === 1 && GetLoopCount() + 1 === 5) SendToLog(\"v=\" + v, \"RED\");",
+                                      "    SetVal(\"missing\");",
+                                      "}"});
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(cmd.calls, (QStringList{"SetVal(count,5)", "GetVal(count)", "Touch(0,540,960,0)", "SendToLog(v=5,RED)",
+                                      "SetVal(missing,undefined)"}));
+    EXPECT_EQ(editor.reported, (std::vector<int>{2, 5}));
+    EXPECT_EQ(frame.ends, std::vector<int>{0});
+    EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
+    // Touch's record, SendToLog's record, then the end-of-script record.
+    ASSERT_EQ(output.records.size(), 3u);
+    EXPECT_EQ(output.records[0].params, "540 | 960 | undefined");
+    EXPECT_EQ(output.records[0].line, 2);
+    EXPECT_EQ(output.records[2].command, "SCRIPT END");
+    EXPECT_EQ(output.closes, 1);
+}
+
+TEST_F(PageLayerTest, DocumentValuesAndClicks)
+{
+    const QString path = WritePage(QStringLiteral("doc.htm"), QStringLiteral(R"HTML(
+function main() {
+    var line = document.getElementById("LINE");
+    SetVal("unset", line.getAttribute("value") === null && line.value === "");
+    line.value = "";
+    SetVal("empty", line.getAttribute("value") === "");
+    SetVal("missing", document.getElementById("NoSuchId") === null);
+    SetVal("same", document.getElementById("LINE") === line);
+    line.setAttribute("value", "q");
+    SetVal("attr", line.value === "q" && line.getAttribute("VALUE") === "q");
+    document.getElementById("Unknown").click();
+    alert("plain <b>text</b>");
+    End_Execute("0");
+}
+</script><input type="hidden" id="Unknown"><script>
+)HTML"));
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(cmd.vars.value("unset"), "true");
+    EXPECT_EQ(cmd.vars.value("empty"), "true");
+    EXPECT_EQ(cmd.vars.value("missing"), "true");
+    EXPECT_EQ(cmd.vars.value("same"), "true");
+    EXPECT_EQ(cmd.vars.value("attr"), "true");
+    EXPECT_EQ(boxes, QStringList{"plain <b>text</b>"});
+    EXPECT_TRUE(editor.reported.empty()); // setting LINE's value is not a click
+    EXPECT_EQ(frame.ends, std::vector<int>{0});
+    EXPECT_TRUE(RedLines().isEmpty());
+}
+
+TEST_F(PageLayerTest, ErrorInFirstScriptElementDoesNotStopTheNext)
+{
+    const QString path = WritePage(QStringLiteral("err.htm"), QStringLiteral(R"HTML(</script>
+<script>this is not javascript(</script>
+<script src="http://example.com/evil.js"></script>
+<script>function main() { SetVal("ran", "yes"); End_Execute("0"); }
+)HTML"));
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(cmd.vars.value("ran"), "yes");
+    EXPECT_EQ(frame.ends, std::vector<int>{0});
+    // Both failed elements are reported; the run itself ended normally.
+    ASSERT_EQ(RedLines().size(), 2) << output.lines.join(QLatin1Char(10)).toStdString();
+    EXPECT_TRUE(RedLines()[0].contains(QLatin1String("SyntaxError")));
+    EXPECT_TRUE(RedLines()[1].contains(QLatin1String("http://example.com/evil.js")));
+}
+
+TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        const char* line;
+    } cases[] = {
+        {"runtime", {"function main() {", "    SetVal(\"a\", 1);", "    noSuchFunction();", "}"}, "Line(0003)"},
+        {"missing_element", {"function main() {", "    document.getElementById(\"Nope\").click();", "}"}, "Line(0002)"},
+        {"syntax", {"function main() {", "    SetVal(\"a\", 1);", "    SetVal(\"a\", ;", "}"}, "Line(0003)"},
+        {"last_brace_not_mains", {"function main() {", "    SetVal(\"a\", 1);", "}", "function other() {", "}"}, "Line(0002)"},
+    };
+    for (const auto& c : cases) {
+        output.lines.clear();
+        frame.ends.clear();
+        dlg = nullptr;
+        SetUp();
+        ASSERT_TRUE(Load(WriteScript(QStringLiteral("%1.htm").arg(c.name), c.lines))) << c.name;
+        // A syntax error is reported where it is, then the run ends.
+        ASSERT_EQ(RedLines().size(), QByteArray(c.name) == "syntax" ? 2 : 1) << c.name;
+        EXPECT_TRUE(RedLines()[0].startsWith(QStringLiteral("0:[[RED]]SCRIPT ERROR :: "))) << c.name;
+        EXPECT_TRUE(RedLines()[0].contains(QLatin1String(c.line))) << c.name << ": " << RedLines()[0].toStdString();
+        EXPECT_EQ(frame.ends, std::vector<int>{0}) << c.name;
+    }
+}
+
+TEST_F(PageLayerTest, EndExecuteIsDeliveredAfterTheClickReturns)
+{
+    std::vector<int> endsSeenByNextCommand{-1};
+    cmd.onWait = [&](int) { endsSeenByNextCommand = frame.ends; };
+    ASSERT_TRUE(Load(WriteScript(QStringLiteral("end.htm"),
+                                 {"function main() {", "    End_Execute(\"1\");", "    SetWait(0);", "}"})));
+    EXPECT_TRUE(endsSeenByNextCommand.empty());
+    // End_Execute "1", then ToolQuit's normal end: the frame gets both in order.
+    EXPECT_EQ(frame.ends, (std::vector<int>{1, 0}));
+}
+
+TEST_F(PageLayerTest, StopDuringSetWaitLeavesThePageAfterTheWait)
+{
+    const QString runPath = WriteScript(QStringLiteral("wait.htm"),
+                                        {"function main() {", "    SetWait(1500);", "    SetVal(\"after\", 1);", "}"});
+    CScriptPageView* runPage = nullptr;
+    bool replacedDuringWait = true;
+    cmd.onWait = [&](int) {
+        runPage = dlg->Page();
+        dlg->PostScriptMessage(WM_SCRIPT_STOP);
+        QCoreApplication::processEvents(); // the stop arrives inside the wait
+        replacedDuringWait = dlg->Page() != runPage;
+    };
+    QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
+    dlg->OnRunPage(runPath);
+    ASSERT_TRUE(WaitFinished(spy, StopPagePath()));
+    EXPECT_FALSE(replacedDuringWait);
+    EXPECT_FALSE(cmd.vars.contains("after"));
+    EXPECT_TRUE(frame.ends.empty());
+    EXPECT_TRUE(RedLines().isEmpty());
+    EXPECT_FALSE(dlg->Page()->HasElement(QStringLiteral("LINE"))); // the (missing) stop page
+}
+
+TEST_F(PageLayerTest, NewPageWhileTheOldOneWaitsStartsAfterIt)
+{
+    const QString first = WriteScript(QStringLiteral("first.htm"),
+                                      {"function main() {", "    SetWait(10);", "    SetVal(\"first\", \"after\");", "}"});
+    const QString second = WriteScript(QStringLiteral("second.htm"), {"function main() {", "    SetVal(\"second\", \"ran\");", "}"});
+    bool nested = false;
+    bool navigated = false;
+    cmd.onWait = [&](int) {
+        if (std::exchange(navigated, true))
+            return;
+        dlg->OnRunPage(second);
+        QCoreApplication::processEvents();
+        nested = cmd.vars.contains("second");
+    };
+    QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
+    dlg->OnRunPage(first);
+    ASSERT_TRUE(WaitFinished(spy, second));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(cmd.vars.contains("first"));
+    EXPECT_EQ(cmd.vars.value("second"), "ran");
+    EXPECT_EQ(frame.ends, std::vector<int>{0}); // only the second page ended
+}
+
+TEST_F(PageLayerTest, LoopWithoutCommandsIsInterruptedByStop)
+{
+    std::atomic<bool> looping{false};
+    cmd.onWait = [&](int) { looping = true; };
+    std::thread stopper([&] {
+        while (!looping.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        dlg->RequestStop(); // from another thread, while the UI thread is in the loop
+    });
+    QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
+    dlg->OnRunPage(WriteScript(QStringLiteral("loop.htm"), {"function main() {", "    SetWait(0);", "    while (1) {}", "}"}));
+    const bool stopped = WaitFinished(spy, StopPagePath());
+    stopper.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(frame.ends.empty());
+    EXPECT_TRUE(RedLines().isEmpty());
+}
+
+TEST_F(PageLayerTest, DeviceExceptionAtALineEndsTheScript)
+{
+    editor.hookAnswer = 0;
+    ASSERT_TRUE(Load(WriteScript(QStringLiteral("exc.htm"),
+                                 {"function main() {", "    SetVal(\"a\", 1);", "    SetVal(\"b\", 2);", "}"})));
+    EXPECT_TRUE(cmd.calls.isEmpty()); // nothing after the interrupted line runs
+    EXPECT_EQ(frame.ends, std::vector<int>{0});
+    ASSERT_EQ(output.records.size(), 1u);
+    EXPECT_EQ(output.records[0].command, "SCRIPT END");
+    EXPECT_TRUE(RedLines().isEmpty());
+}
+
+TEST_F(PageLayerTest, StepFlagWaitAtALineAndStop)
+{
+    // The hook waits (as the editor does at a break point) until the run is stopped.
+    editor.onLine = [&](int) {
+        dlg->RequestStop();
+        QCoreApplication::processEvents();
+    };
+    QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
+    dlg->OnRunPage(WriteScript(QStringLiteral("bp.htm"), {"function main() {", "    SetVal(\"a\", 1);", "}"}));
+    ASSERT_TRUE(WaitFinished(spy, StopPagePath()));
+    EXPECT_TRUE(cmd.calls.isEmpty());
+    EXPECT_TRUE(frame.ends.empty());
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The contract between "UserFunction.js" and the host's command table: every
+// command and reply element exists on the run page, every method sends its
+// arguments in the shape the table splits, and answers come back typed.
+#include "run/commandtable.h"
+#include "run/scriptpage.h"
+#include "run/scriptpageview.h"
+#include "run/userfunctionlib.h"
+#include "support/tempprogramfolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserFunctionContract : public ::testing::Test {
+protected:
+    QStringList clicks; // "id=value"
+    std::unique_ptr<CScriptPageView> page;
+
+    void SetUp() override
+    {
+        const QString prefix = UserFunctionLib::ShippedText()
+                               + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
+        const QString html = ScriptPage::Compose(prefix, ScriptPage::BuildBody({"function main() {", "}"}));
+        CScriptPageView::Callbacks callbacks;
+        callbacks.click = [this](const QString& id) { OnClick(id); };
+        callbacks.error = [](const QString& message, int line) { ADD_FAILURE() << line << ": " << message.toStdString(); };
+        page = std::make_unique<CScriptPageView>(PageParser::Parse(html), QString(), callbacks);
+        page->Run();
+        ASSERT_TRUE(page->OnloadError().isEmpty()) << page->OnloadError().toStdString();
+        clicks.clear();
+    }
+
+    // The host's side: note the value and answer by the reply's kind.
+    void OnClick(const QString& id)
+    {
+        QString value;
+        clicks << id + QLatin1Char('=') + (page->GetValue(id, &value) ? value : QStringLiteral("<unset>"));
+        const CommandRow* row = CommandTable::Find(id);
+        if (id == QLatin1String("GPIB")) // answers by operation: the read ones with text
+            page->SetValue(QStringLiteral("retGPIB"), value.startsWith(QLatin1String("Read")) ? QStringLiteral("txt|42")
+                                                                                               : QStringLiteral("42"));
+        else if (row && row->reply)
+            page->SetValue(QLatin1String(row->reply), row->replyKind == ReplyKind::Number ? QStringLiteral("42")
+                                                                                           : QStringLiteral("txt|42"));
+    }
+
+    QString Eval(const QString& program)
+    {
+        const QJSValue v = page->Evaluate(program);
+        EXPECT_FALSE(v.isError()) << program.toStdString() << ": " << v.toString().toStdString();
+        return v.toString();
+    }
+};
+
+QString Args(int n, const QString& stem)
+{
+    QStringList args;
+    for (int i = 1; i <= n; ++i)
+        args << QStringLiteral("\"%1%2\"").arg(stem).arg(i);
+    return args.join(QLatin1Char(','));
+}
+
+QString Values(int n, const QString& stem, QChar separator)
+{
+    QStringList values;
+    for (int i = 1; i <= n; ++i)
+        values << stem + QString::number(i);
+    return values.join(separator);
+}
+
+TEST_F(UserFunctionContract, EveryCommandHasItsElementsAndShape)
+{
+    const QStringList special{"LINE", "LoopCountMsg", "End_Execute", "AlertCommand", "GPIB"};
+    for (const CommandRow& row : CommandTable::Rows()) {
+        const QString id = QLatin1String(row.id);
+        EXPECT_TRUE(page->HasElement(id)) << row.id;
+        if (row.reply) {
+            EXPECT_TRUE(page->HasElement(QLatin1String(row.reply))) << row.reply;
+        }
+        if (special.contains(id))
+            continue;
+
+        const QChar sep = QLatin1Char(row.separator);
+        QString call;
+        QString expected;
+        QString bare; // the call without arguments, and what it sends
+        QString bareExpected;
+        switch (row.args) {
+        case CommandArgs::Device:
+            call = QStringLiteral("M.%1(%2)").arg(id, Args(row.fields, "v"));
+            expected = QStringLiteral("M") + sep + Values(row.fields, "v", sep);
+            bare = QStringLiteral("S.%1()").arg(id);
+            bareExpected = QStringLiteral("S") + QString(sep + QStringLiteral("undefined")).repeated(row.fields);
+            break;
+        case CommandArgs::DeviceOnly:
+            call = QStringLiteral("S.%1()").arg(id);
+            expected = QStringLiteral("S");
+            break;
+        case CommandArgs::Fields:
+            call = QStringLiteral("%1(%2)").arg(id, Args(row.fields, "v"));
+            expected = Values(row.fields, "v", sep);
+            bare = QStringLiteral("%1()").arg(id);
+            bareExpected = QStringList(row.fields, QStringLiteral("undefined")).join(sep);
+            break;
+        case CommandArgs::Whole:
+            call = QStringLiteral("%1(\"v1|v2\")").arg(id);
+            expected = QStringLiteral("v1|v2");
+            break;
+        case CommandArgs::NotRead:
+            call = QStringLiteral("%1()").arg(id);
+            break;
+        }
+        clicks.clear();
+        const QJSValue answer = page->Evaluate(call);
+        ASSERT_FALSE(answer.isError()) << call.toStdString() << ": " << answer.toString().toStdString();
+        ASSERT_EQ(clicks.size(), 1) << call.toStdString();
+        if (row.args != CommandArgs::NotRead)
+            EXPECT_EQ(clicks[0].toStdString(), (id + QLatin1Char('=') + expected).toStdString());
+        else
+            EXPECT_TRUE(clicks[0].startsWith(id + QLatin1Char('=')));
+        switch (row.replyKind) {
+        case ReplyKind::Number:
+            EXPECT_TRUE(answer.isNumber() && answer.toInt() == 42) << call.toStdString();
+            break;
+        case ReplyKind::Text:
+            EXPECT_TRUE(answer.isString() && answer.toString() == "txt|42") << call.toStdString();
+            break;
+        case ReplyKind::None:
+            EXPECT_TRUE(answer.isUndefined()) << call.toStdString();
+            break;
+        }
+        if (!bare.isEmpty()) {
+            clicks.clear();
+            page->Evaluate(bare);
+            ASSERT_EQ(clicks.size(), 1);
+            EXPECT_EQ(clicks[0].toStdString(), (id + QLatin1Char('=') + bareExpected).toStdString());
+        }
+    }
+}
+
+TEST_F(UserFunctionContract, RunControlAndInstrumentFunctions)
+{
+    const struct {
+        const char* call;
+        QStringList clicks;
+        const char* answer;
+    } cases[] = {
+        {"LineCommand(7)", {"LINE=7"}, "undefined"},
+        {"ToolQuit()", {"LoopCountMsg=1", "End_Execute=0"}, "undefined"},
+        {"AlertCommand('hi')", {"AlertCommand=hi"}, "undefined"},
+        {"DeviceOpen(5)", {"GPIB=DeviceOpen|5|undefined"}, "42"},
+        {"SendGPIB(3, '*IDN?')", {"GPIB=SendGPIB|3|*IDN?"}, "42"},
+        {"ReadGPIB(3)", {"GPIB=ReadGPIB|3|undefined"}, "txt|42"},
+        {"ReadGPIB_W(3)", {"GPIB=ReadGPIB_W|3|undefined"}, "txt|42"},
+        {"ClearGPIB(3) + DeviceOff(3)", {"GPIB=ClearGPIB|3|undefined", "GPIB=DeviceOff|3|undefined"}, "84"},
+        {"M.Keycodetype('KEYCODE_HOME', 0)", {"Keycode=M|KEYCODE_HOME|0"}, "42"},
+        {"S.DeviceInformation().width", {"DeviceName=S", "DeviceWidth=S", "DeviceHeight=S", "BatteryInfo=S", "PhoneNumber=S"}, "42"},
+        {"try { Exit(); } catch (e) { e }", {"LoopCountMsg=1", "End_Execute=0"}, "QUIBEX SCRIPT ENDED"},
+    };
+    for (const auto& c : cases) {
+        clicks.clear();
+        const QString answer = Eval(QString::fromUtf8(c.call));
+        EXPECT_EQ(clicks, c.clicks) << c.call;
+        EXPECT_EQ(answer.toStdString(), c.answer) << c.call;
+    }
+}
+
+TEST_F(UserFunctionContract, DeviceExceptionAtALineEndsTheScript)
+{
+    page->SetValue(QStringLiteral("Exception"), QStringLiteral("1"));
+    const QString thrown = Eval(QStringLiteral("try { LineCommand(3); 'ran on' } catch (e) { e }"));
+    EXPECT_EQ(thrown, "QUIBEX SCRIPT ENDED");
+    EXPECT_EQ(clicks, (QStringList{"LINE=3", "LoopCountMsg=1", "End_Execute=0"}));
+    QString exception;
+    ASSERT_TRUE(page->GetValue(QStringLiteral("Exception"), &exception));
+    EXPECT_EQ(exception, "0");
+}
+
+TEST_F(UserFunctionContract, KeywordListNamesAreDefined)
+{
+    const QStringList methods = QStringLiteral(
+        "DeviceWidth DeviceHeight PhoneNumber BatteryInfo DeviceName PathExist CreateDirectory DeletePath AdbPush AdbPull "
+        "AdbInstall AdbUninstall AdbShell AppLaunch IsDeviceLocked IsPhoneRadioOn IsWifiStateConnected Touch LongPushTo "
+        "LongPush LongPushByOption LongPushByFullId LongPushByText LongPushByLeftTop PushTo Push PushByOption PushByFullId "
+        "PushByText PushByLeftTop Type Keycodetype IsObject IsObjectByOption IsObjectByFullId IsObjectByText "
+        "IsObjectByLeftTop IsActivity IsPackage GetItemCount GetItemCountByFullId GetProperty GetPropertyByOption "
+        "GetPropertyByFullId GetPropertyByText GetPropertyByLeftTop GetText SetText GetState GetStateByOption "
+        "GetStateByFullId GetStateByText GetStateByLeftTop SetState SetStateByOption SetStateByFullId SetStateByText "
+        "SetStateByLeftTop GetCenter GetCenterByOption GetCenterByFullId GetCenterByText GetCenterByLeftTop "
+        "SelectItemIndex SelectItemText SetFocus Touchdown Touchup Touchmove Keycode GetMeminfo IsSleep Wake AtCommand "
+        "SetErrDump GetPixel SaveImage ImageCompare SubImage ActivityMonitorPause ActivityMonitorResume TouchmovePoint "
+        "IsConnected DeviceInformation PushByTextRO PushByFullIdRO LongSelectItemIndex LongSelectItemText GetActivity "
+        "GetPackage IsObjectByTextRO IsObjectByFullIdRO GetPropertyByTextRO GetPropertyByFullIdRO SetTextByFullIdRO "
+        "LongPushByTextRO LongPushByFullIdRO GetIndexByTextRO GetIndexByFullIdRO SelectItemIndexRO SelectItemIndexLRO "
+        "SelectItemIndexRRO SelectItemTextRO GetCenterByFullIdRO GetCenterByTextRO GetItemCountRO GetStateByFullIdRO "
+        "LongSelectItemTextRO LongSelectItemIndexRO SetStateByFullIdRO GetTextByFullIdRO IsPopupWindow "
+        "NaviBarPushByFullIdRO NaviBarLongPushByFullIdRO StatusBarIsObjectByFullIdRO StatusBarGetTextByFullIdRO "
+        "StatusBarGetPropertyByFullIdRO PushByDescriptionRO LongPushByDescriptionRO IsObjectByDescriptionRO Rotate "
+        "GetFileNum").split(QLatin1Char(' '));
+    const QStringList globals = QStringLiteral(
+        "SrvOn SrvOff SrvTxOn SrvTxOff SrvSetConfirmed SrvSetMacData SrvSetAppData SrvGetParam SrvGetState SrvSetParam "
+        "LoraMaxQueueCount LoraPopQueueClear LoraPopQueueMove LoraPopQueueCount LoraMHTType LoraMic LoraRxJoin "
+        "LoraRxFrmHD LoraRxMac LoraRxApp GateOn GateOff GateRestart GateGetParam GateSetParam DevOpen DevClose "
+        "DevSetATCmd DevGetATCmd SetWait SendToLog SendSuccessRate SendToReport DeviceOpen ClearGPIB SendGPIB ReadGPIB "
+        "ReadGPIB_W DeviceOff Exit GetLoopCount ClerVal SetVal GetVal ErrorCount UsbConnect UsbDisconnect FTInit "
+        "FTConnect FTDisconnect FTUSBOff FTUSBOn TestStop FileWrite ToolQuit LineCommand AlertCommand")
+                                  .split(QLatin1Char(' '));
+    ASSERT_EQ(methods.size(), 122);
+    for (const QString& name : methods)
+        EXPECT_EQ(Eval(QStringLiteral("typeof M.%1 + typeof S.%1").arg(name)), "functionfunction") << name.toStdString();
+    for (const QString& name : globals)
+        EXPECT_EQ(Eval(QStringLiteral("typeof %1").arg(name)), "function") << name.toStdString();
+}
+
+TEST(UserFunctionLibrary, InstalledOnFirstUseAndNeverOverwritten)
+{
+    TempProgramFolder home;
+    ASSERT_TRUE(UserFunctionLib::InstallIfMissing());
+    EXPECT_EQ(QString::fromUtf8(home.read(QStringLiteral("UserFunction.js"))), UserFunctionLib::ShippedText());
+    EXPECT_TRUE(UserFunctionLib::ShippedText().contains(QLatin1String("function UserFunction(")));
+
+    home.write(QStringLiteral("UserFunction.js"), "// the user's own\n");
+    EXPECT_TRUE(UserFunctionLib::InstallIfMissing());
+    EXPECT_EQ(home.read(QStringLiteral("UserFunction.js")), "// the user's own\n");
+}
+
+} // namespace
