@@ -1,0 +1,247 @@
+// Datagram in to answer out on loopback: a gateway on its own thread sends
+// 50 confirmed uplinks a second for 10 s to the front end, which runs on
+// the application thread behind a real UDP socket with its 50 ms flush
+// timer, as in the program with the UI idle. Reported: the time from each
+// PUSH_DATA to its PUSH_ACK and to its PULL_RESP. Goal: p99 under 5 ms.
+#include "common/baseframe.h"
+#include "common/basesocket.h"
+#include "iface/ifsdefs.h"
+#include "lora/ifslora.h"
+#include "lora/loraiface.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRatePerSecond = 50;
+constexpr int kSeconds = 10;
+constexpr uint32_t kDevAddr = 0x26011BDA;
+const uint8_t kNwkSKey[16] = {0x44, 0x02, 0x42, 0x41, 0xED, 0x4C, 0xE9, 0xA6,
+                              0x8C, 0x6A, 0x8B, 0xC0, 0x55, 0x23, 0x3F, 0xD3};
+
+int Request(CIFSLora& lora, LoraRequest& r)
+{
+    sCmdType cmd;
+    cmd.nType = IFS_LORA;
+    cmd.pData = &r;
+    cmd.nSize = sizeof r;
+    return lora.ProcessRequest(cmd);
+}
+
+// The program's frame, reduced to what the LoRa server needs.
+class BenchFrame : public CBaseFrame {
+public:
+    explicit BenchFrame(CIFSLora& lora) : m_lora(lora)
+    {
+        m_flush.code = LORA_SERVER_FLUSH_CMD;
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Request(m_lora, m_flush); });
+    }
+    int StartUdpServer(UdpRxCallback callback, void* context) override
+    {
+        StopUdpServer();
+        m_callback = callback;
+        m_context = context;
+        if (!m_socket.Create(this, 0, SOCK_DGRAM, QStringLiteral("127.0.0.1")))
+            return 0;
+        m_timer.start(50);
+        return 1;
+    }
+    int StopUdpServer() override
+    {
+        m_timer.stop();
+        m_socket.Close();
+        return 1;
+    }
+    void OnUdpAccept() override {}
+    void OnUdpClose() override {}
+    void OnUdpConnect() override {}
+    void OnUdpSend() override {}
+    void OnUdpReceive() override
+    {
+        QString address;
+        unsigned port = 0;
+        int n;
+        while ((n = m_socket.ReceiveFrom(m_buffer.data(), CBaseSocket::kMaxDatagram, address, port)) >= 0) {
+            m_buffer[size_t(n)] = 0;
+            m_callback(m_buffer.data(), n, &m_socket, address, port, m_context);
+        }
+    }
+    unsigned Port() const { return m_socket.LocalPort(); }
+
+private:
+    CIFSLora& m_lora;
+    CBaseSocket m_socket;
+    QTimer m_timer;
+    LoraRequest m_flush;
+    UdpRxCallback m_callback = nullptr;
+    void* m_context = nullptr;
+    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(CBaseSocket::kMaxDatagram + 1);
+};
+
+int LoopbackSocket()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    return fd;
+}
+
+void SendTo(int fd, unsigned port, const Bytes& d)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+// Waits for one datagram whose identifier is `id`.
+bool ReceiveId(int fd, uint8_t id, int waitMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(waitMs);
+    unsigned char buffer[2048];
+    while (Clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5) > 0 && recv(fd, buffer, sizeof buffer, 0) >= 4 && buffer[3] == id)
+            return true;
+    }
+    return false;
+}
+
+Bytes Header(uint8_t id)
+{
+    return {2, 0x12, 0x34, id, 0xAA, 0x55, 0x5A, 0, 0, 0, 0, 1};
+}
+
+Bytes ConfirmedUplink(uint16_t fCnt)
+{
+    Bytes f = {0x80, uint8_t(kDevAddr), uint8_t(kDevAddr >> 8), uint8_t(kDevAddr >> 16), uint8_t(kDevAddr >> 24), 0,
+               uint8_t(fCnt), uint8_t(fCnt >> 8)};
+    const uint32_t mic = LoRaMac::ComputeMic(f.data(), uint16_t(f.size()), kNwkSKey, kDevAddr, 0, fCnt, nullptr);
+    for (int i = 0; i < 4; ++i)
+        f.push_back(uint8_t(mic >> (8 * i)));
+    const QByteArray data = QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.size())).toBase64();
+    const std::string json = "{\"rxpk\":[{\"tmst\":" + std::to_string(1000u * fCnt) +
+                             ",\"chan\":0,\"rfch\":0,\"freq\":868.1,\"stat\":1,\"modu\":\"LORA\",\"datr\":\"SF7BW125\","
+                             "\"codr\":\"4/5\",\"lsnr\":9.5,\"rssi\":-35,\"size\":12,\"data\":\"" +
+                             data.toStdString() + "\"}]}";
+    Bytes d = Header(0);
+    d.insert(d.end(), json.begin(), json.end());
+    return d;
+}
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void BM_UplinkToAnswer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CIFSLora lora(nullptr);
+        BenchFrame frame(lora);
+        lora.m_pMainFrame = &frame;
+        LoraRequest r;
+        r.code = LORA_SERVER_ONOFF_CMD;
+        r.flag = 1;
+        if (!Request(lora, r)) {
+            state.SkipWithError("no UDP socket");
+            return;
+        }
+        const int up = LoopbackSocket();
+        const int down = LoopbackSocket();
+        SendTo(down, frame.Port(), Header(2));
+        while (!ReceiveId(down, 4, 1))
+            QCoreApplication::processEvents();
+        for (auto [name, value] : {std::pair{"DEVADDR", "26011BDA"},
+                                   std::pair{"NETSKEY", "44024241ED4CE9A68C6A8BC055233FD3"}}) {
+            LoraRequest set;
+            set.code = LORA_SERVER_SET_PARAM_CMD;
+            std::strcpy(set.name, name);
+            std::strcpy(set.value, value);
+            Request(lora, set);
+        }
+        LoraRequest tx;
+        tx.code = LORA_SERVER_TX_ENABLE_CMD;
+        tx.flag = 1;
+        Request(lora, tx);
+
+        const int count = kRatePerSecond * kSeconds;
+        std::vector<Bytes> uplinks;
+        for (int i = 0; i < count; ++i)
+            uplinks.push_back(ConfirmedUplink(uint16_t(i + 1)));
+        std::vector<double> ackMs;
+        std::vector<double> respMs;
+        int lost = 0;
+        const unsigned port = frame.Port();
+        std::thread gateway([&] {
+            auto next = Clock::now();
+            for (const Bytes& uplink : uplinks) {
+                std::this_thread::sleep_until(next);
+                next += std::chrono::microseconds(1000000 / kRatePerSecond);
+                const auto sent = Clock::now();
+                SendTo(up, port, uplink);
+                const bool acked = ReceiveId(up, 1, 1000);
+                const auto ack = Clock::now();
+                const bool answered = ReceiveId(down, 3, 1000);
+                const auto resp = Clock::now();
+                if (!acked || !answered) {
+                    ++lost;
+                    continue;
+                }
+                ackMs.push_back(std::chrono::duration<double, std::milli>(ack - sent).count());
+                respMs.push_back(std::chrono::duration<double, std::milli>(resp - sent).count());
+            }
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+        const auto start = Clock::now();
+        QCoreApplication::exec();
+        gateway.join();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        close(up);
+        close(down);
+
+        state.counters["uplinks"] = double(respMs.size());
+        state.counters["lost"] = lost;
+        state.counters["ack_p99_ms"] = Percentile(ackMs, 0.99);
+        state.counters["resp_p50_ms"] = Percentile(respMs, 0.50);
+        state.counters["resp_p99_ms"] = Percentile(respMs, 0.99);
+        state.counters["resp_max_ms"] = Percentile(respMs, 1.0);
+        state.counters["goal_p99_ms"] = 5;
+    }
+}
+BENCHMARK(BM_UplinkToAnswer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "iface/adbdriver.h"
+
+#include "common/inifile.h"
+#include "common/mframeoption.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+namespace {
+
+QMutex g_rootLock;
+QString g_sysfsRoot;
+
+QString SysfsRoot()
+{
+    QMutexLocker lock(&g_rootLock);
+    return g_sysfsRoot.isEmpty() ? QStringLiteral("/sys") : g_sysfsRoot;
+}
+
+QString ReadAttribute(const QString& dir, const char* name)
+{
+    QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(f.read(64)).trimmed();
+}
+
+unsigned MakerVid()
+{
+    bool ok = false;
+    const unsigned vid =
+        IniFile::Read(CMFrameOption::OptionFilePath(), QStringLiteral("ADB DRIVER"), QStringLiteral("VID")).toUInt(&ok, 16);
+    return ok && vid <= 0xFFFF ? vid : kDefaultMakerVid;
+}
+
+// An interface of the device (its "<device>:<config>.<interface>" folders)
+// with the adb class triple.
+bool HasAdbInterface(const QString& deviceDir, const QString& deviceName)
+{
+    const QDir dir(deviceDir);
+    const QStringList interfaces =
+        dir.entryList({deviceName + QStringLiteral(":*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : interfaces) {
+        const QString path = dir.filePath(name);
+        if (ReadAttribute(path, "bInterfaceClass").compare(QLatin1String("ff"), Qt::CaseInsensitive) == 0
+            && ReadAttribute(path, "bInterfaceSubClass") == QLatin1String("42")
+            && ReadAttribute(path, "bInterfaceProtocol") == QLatin1String("01"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void SetSysfsRoot(const QString& root)
+{
+    QMutexLocker lock(&g_rootLock);
+    g_sysfsRoot = root;
+}
+
+int IsMakerVid(const QString& text)
+{
+    return text.contains(QStringLiteral("VID_%1").arg(MakerVid(), 4, 16, QLatin1Char('0')).toUpper()) ? 1 : 0;
+}
+
+int GetAdbDriverCount()
+{
+    const QDir devices(SysfsRoot() + QStringLiteral("/bus/usb/devices"));
+    if (!devices.exists())
+        return 0;
+    int count = 0;
+    for (const QString& name : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = devices.filePath(name);
+        const QString vendor = ReadAttribute(path, "idVendor");
+        const QString product = ReadAttribute(path, "idProduct");
+        if (vendor.isEmpty())
+            continue; // an interface or a hub port, not a device
+        const QString instance = QStringLiteral("USB\\VID_%1&PID_%2").arg(vendor.toUpper(), product.toUpper());
+        if (IsMakerVid(instance) && HasAdbInterface(path, name))
+            ++count;
+    }
+    return count;
+}
+
+int IsDevInterfaceGuid(const QUuid& guid)
+{
+    static const char* const kClasses[] = {
+        "F72FE0D4-CBCB-407D-8814-9ED673D0DD6B", // adb interface of the handsets' driver
+        "2C7089AA-2E0E-11D1-B114-00C04FC2AAE4", // modem interface of the handsets' driver
+        "A5DCBF10-6530-11D2-901F-00C04FB951ED", // USB device interface
+    };
+    const QString text = QString::asprintf("%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", guid.data1,
+                                           guid.data2, guid.data3, guid.data4[0], guid.data4[1], guid.data4[2],
+                                           guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6], guid.data4[7]);
+    for (const char* c : kClasses)
+        if (text == QLatin1String(c))
+            return 1;
+    return 0;
+}

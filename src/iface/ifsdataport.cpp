@@ -1,0 +1,161 @@
+#include "iface/ifsdataport.h"
+
+#include "common/consoletrace.h"
+#include "iface/ifsvorrax.h"
+
+#include <algorithm>
+#include <cstring>
+
+DataRxBuffer g_DataRxBuffer[2];
+
+namespace {
+
+constexpr int kGrowStep = 1024;
+
+void RxMaster(unsigned char* bytes, int length, void*) { CIFSDataPort::OnDataRx(0, bytes, length); }
+void RxSlave(unsigned char* bytes, int length, void*) { CIFSDataPort::OnDataRx(1, bytes, length); }
+const VorraxRxCallback kRxCallbacks[2] = {RxMaster, RxSlave};
+
+bool ValidDev(int dev) { return dev == 0 || dev == 1; }
+
+} // namespace
+
+CIFSDataPort::CIFSDataPort(CIFSVorrax* vorrax) : m_pVorrax(vorrax)
+{
+    for (DataRxBuffer& b : g_DataRxBuffer) {
+        std::lock_guard<std::mutex> lock(b.lock);
+        delete[] b.pData;
+        delete b.hEvent;
+        b.nOk = 0;
+        b.nCapacity = kGrowStep;
+        b.pData = new char[kGrowStep]();
+        b.nLength = 0;
+        b.hEvent = new CIfsEvent;
+    }
+}
+
+CIFSDataPort::~CIFSDataPort()
+{
+    // Channels left open would go on delivering into the freed records.
+    for (int dev = 0; dev < 2; ++dev) {
+        if (m_created[dev] && m_pVorrax && m_pVorrax->m_sVorraxF.DataDestroy) {
+            m_pVorrax->m_sVorraxF.DataClosePort(dev);
+            m_pVorrax->m_sVorraxF.DataDestroy(dev);
+        }
+    }
+    for (DataRxBuffer& b : g_DataRxBuffer) {
+        std::lock_guard<std::mutex> lock(b.lock);
+        delete b.hEvent;
+        delete[] b.pData;
+        b.hEvent = nullptr;
+        b.pData = nullptr;
+        b.nCapacity = 0;
+        b.nLength = 0;
+    }
+}
+
+int CIFSDataPort::ProcessRequest(sCmdType cmd)
+{
+    auto* req = static_cast<SerialRequest*>(cmd.pData);
+    if (!req)
+        return 0;
+    req->nResult = 1;
+    if (!m_pVorrax || !m_pVorrax->m_sVorraxF.DataCreate) {
+        req->nResult = 0;
+        return 0;
+    }
+    const VorraxFunctions& f = m_pVorrax->m_sVorraxF;
+    const bool known = req->nOp == SERIAL_OPEN || req->nOp == SERIAL_CLOSE || req->nOp == SERIAL_SEND;
+    if (known && !ValidDev(req->nDev)) {
+        req->nResult = 0;
+        return 0;
+    }
+    switch (req->nOp) {
+    case SERIAL_OPEN:
+        req->nResult = f.DataCreate(req->nDev, kRxCallbacks[req->nDev], nullptr, this);
+        if (req->nResult) {
+            m_created[req->nDev] = true;
+            req->nResult = f.DataOpenPort(req->nDev, static_cast<unsigned short>(req->nComPortNo & 0xFFFF), kBaud);
+        }
+        break;
+    case SERIAL_CLOSE:
+        f.DataClosePort(req->nDev);
+        req->nResult = f.DataDestroy(req->nDev);
+        m_created[req->nDev] = false;
+        break;
+    case SERIAL_SEND:
+        req->nResult = SendAndWait(*req);
+        break;
+    default:
+        break;
+    }
+    return req->nResult;
+}
+
+int CIFSDataPort::SendAndWait(SerialRequest& req)
+{
+    const VorraxFunctions& f = m_pVorrax->m_sVorraxF;
+    if (!f.DataIsConnect(req.nDev)) {
+        ConsoleTrace("Error : m_sVorraxF.DataIsConnect : Idx = %d\n", req.nDev);
+        return 0;
+    }
+    DataRxBuffer& rx = g_DataRxBuffer[req.nDev];
+    {
+        // Collect from before the write, so a quick answer is not lost.
+        std::lock_guard<std::mutex> lock(rx.lock);
+        rx.nLength = 0;
+        rx.pData[0] = '\0';
+        rx.hEvent->Reset();
+    }
+    const int length = int(strnlen(req.szText, sizeof req.szText));
+    if (!f.DataWrite(req.nDev, reinterpret_cast<const unsigned char*>(req.szText), length)) {
+        ConsoleTrace("Error : m_sVorraxF.DataWrite : Idx = %d\n", req.nDev);
+        return 0;
+    }
+    if (!WaitForRxEvent(req.nDev, m_nReplyWaitMs))
+        return 0;
+    std::lock_guard<std::mutex> lock(rx.lock);
+    const int n = std::min(rx.nLength, int(sizeof req.szReply) - 1);
+    memcpy(req.szReply, rx.pData, size_t(n));
+    req.szReply[n] = '\0';
+    return 1;
+}
+
+int CIFSDataPort::WaitForRxEvent(int channel, int milliseconds)
+{
+    DataRxBuffer& rx = g_DataRxBuffer[channel];
+    if (!rx.hEvent->Wait(milliseconds))
+        return 0;
+    std::lock_guard<std::mutex> lock(rx.lock);
+    ConsoleTrace("Data WaitForRxEvent Result %d\n", rx.nOk);
+    return rx.nOk;
+}
+
+void CIFSDataPort::OnDataRx(int channel, unsigned char* bytes, int length)
+{
+    if (!ValidDev(channel) || !bytes || length <= 0)
+        return;
+    bytes[length] = 0;
+    ConsoleTrace("DATA : %s \n", reinterpret_cast<const char*>(bytes));
+    DataRxBuffer& rx = g_DataRxBuffer[channel];
+    std::lock_guard<std::mutex> lock(rx.lock);
+    if (!rx.pData)
+        return;
+    if (rx.nLength + length + 1 > rx.nCapacity) {
+        int capacity = rx.nCapacity;
+        while (rx.nLength + length + 1 > capacity)
+            capacity += kGrowStep;
+        char* grown = new char[size_t(capacity)]();
+        memcpy(grown, rx.pData, size_t(rx.nLength));
+        delete[] rx.pData;
+        rx.pData = grown;
+        rx.nCapacity = capacity;
+    }
+    memcpy(rx.pData + rx.nLength, bytes, size_t(length));
+    rx.nLength += length;
+    rx.pData[rx.nLength] = '\0';
+    if (memmem(rx.pData, size_t(rx.nLength), "OK", 2)) {
+        rx.nOk = 1;
+        rx.hEvent->Set();
+    }
+}

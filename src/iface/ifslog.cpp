@@ -1,0 +1,29 @@
+#include "iface/ifslog.h"
+
+#include "mframe/outputwnd.h"
+
+#include <QMutex>
+
+namespace {
+QMutex g_sinkLock;
+IfsLineSink g_sink;
+} // namespace
+
+void IfsAddLogLine(const QString& line)
+{
+    IfsLineSink sink;
+    {
+        QMutexLocker lock(&g_sinkLock);
+        sink = g_sink;
+    }
+    if (sink)
+        sink(TAB_LOG_REPORT, line);
+    else
+        COutputWnd::AddLogLine(TAB_LOG_REPORT, line);
+}
+
+void SetIfsLineSink(IfsLineSink sink)
+{
+    QMutexLocker lock(&g_sinkLock);
+    g_sink = std::move(sink);
+}

@@ -1,0 +1,339 @@
+#include "iface/ifsmain.h"
+
+#include "common/apputils.h"
+#include "iface/devicestate.h"
+#include "iface/ifsdataport.h"
+#include "iface/ifsusb.h"
+
+#include <chrono>
+#include <malloc.h>
+
+CommandLineRun g_CommandLineRun;
+
+// A poster's wait for its own message: a wait that times out leaves, and a
+// later completion releases nobody else.
+struct CIFSMain::Completion {
+    std::mutex lock;
+    std::condition_variable cond;
+    bool finished = false;
+    bool handled = false;
+
+    void Finish(bool wasHandled)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            finished = true;
+            handled = wasHandled;
+        }
+        cond.notify_all();
+    }
+
+    bool WaitFor(int milliseconds)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        cond.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return finished; });
+        return finished && handled;
+    }
+};
+
+namespace {
+
+uint64_t SteadyTick()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+constexpr int kWakeMs = 30000;
+constexpr uint64_t kTrimMs = 60000;
+
+} // namespace
+
+CIFSMain::CIFSMain()
+{
+    for (DeviceState& d : g_DeviceState)
+        d.Clear();
+    // The handset links (IFS_ADB) and the LoRa front end (IFS_LORA) add their
+    // factories beside these; a target without one answers 0.
+    SetTargetFactory(IFS_USB, [](CIFSVorrax* v, CBaseFrame*) { return std::make_unique<CIFSUsb>(v); });
+    SetTargetFactory(IFS_DATA, [](CIFSVorrax* v, CBaseFrame*) { return std::make_unique<CIFSDataPort>(v); });
+    SetClock(nullptr, nullptr);
+}
+
+CIFSMain::~CIFSMain()
+{
+    if (m_hThread.joinable())
+        Exit();
+    for (Target& t : m_targets)
+        t.handler.reset();
+    m_cVorrax.Unload();
+    if (m_bReleaseDeferred)
+        ReleaseSharedRecords();
+}
+
+void CIFSMain::ReleaseSharedRecords()
+{
+    FreeChannelBuffers();
+    FreeLoraPortReply();
+}
+
+void CIFSMain::SetTargetFactory(int nType, IfsTargetFactory factory)
+{
+    if (Target* t = TargetOf(nType)) {
+        t->lock.Lock();
+        t->factory = std::move(factory);
+        t->lock.Unlock();
+    }
+}
+
+void CIFSMain::SetClock(std::function<uint64_t()> tick, std::function<void(int)> wait)
+{
+    m_tick = tick ? std::move(tick) : SteadyTick;
+    m_wait = wait ? std::move(wait) : [](int ms) { CAppUtils::WaitWithMessagePump(unsigned(ms)); };
+}
+
+CIFSMain::Target* CIFSMain::TargetOf(int nType)
+{
+    switch (nType) {
+    case IFS_USB:
+    case IFS_ADB:
+    case IFS_DATA:
+    case IFS_LORA:
+        return &m_targets[nType];
+    default:
+        return nullptr;
+    }
+}
+
+int CIFSMain::Init(IfsLogCallback pfnMasterLog, IfsLogCallback pfnSlaveLog, IfsLogCallback pfnLoraServerLog,
+                   IfsLogCallback pfnLoraDeviceLog, IfsLogCallback pfnSendToLog, IfsStateCallback pfnStateCb,
+                   CBaseFrame* frame, IExecuteManager* execMgr)
+{
+    if (m_hThread.joinable())
+        return 1;
+    for (DeviceState& d : g_DeviceState)
+        d.Clear();
+    AllocateChannelBuffers();
+    ResetLoraPortReply(pfnLoraServerLog, pfnLoraDeviceLog, pfnSendToLog);
+    g_DeviceState[0].pfnLog = pfnMasterLog;
+    g_DeviceState[1].pfnLog = pfnSlaveLog;
+    g_DeviceState[0].pFrame = frame;
+    g_DeviceState[1].pFrame = frame;
+
+    m_pFrame = frame;
+    m_pfnStateCb = pfnStateCb;
+    m_pExecMgr = execMgr;
+    if (m_pExecMgr)
+        m_pExecMgr->SetOwner(frame);
+
+    m_nStop = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_hMutex);
+        m_bStarted = false;
+    }
+    m_hThread = std::thread(&CIFSMain::ThreadProc, this);
+    // Handlers exist before anyone can call them.
+    std::unique_lock<std::mutex> lock(m_hMutex);
+    m_wake.wait(lock, [this] { return m_bStarted; });
+    return m_hThread.joinable() ? 1 : 0;
+}
+
+void CIFSMain::ThreadProc()
+{
+    m_workerThread = std::this_thread::get_id();
+    m_nRunning = 1;
+    const bool loaded = m_cVorrax.Load() == 1;
+    if (loaded)
+        CreateHandlers();
+    {
+        std::lock_guard<std::mutex> lock(m_hMutex);
+        m_bStarted = true;
+    }
+    m_wake.notify_all();
+
+    if (loaded) {
+        uint64_t noted = m_tick();
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_hMutex);
+                m_wake.wait_for(lock, std::chrono::milliseconds(kWakeMs),
+                                [this] { return !m_dqCmd.empty() || m_nStop.load(); });
+            }
+            ProcessCmdQueue();
+            if (m_nStop.load())
+                break;
+            const uint64_t now = m_tick();
+            if (now - noted > kTrimMs) {
+                noted = now;
+                malloc_trim(0); // hand freed memory back, as the working-set trim did
+            }
+        }
+        DeleteHandlers();
+    }
+    if (m_nOrphans.load() == 0)
+        m_cVorrax.Unload(); // else the last orphaned handler's call unloads it
+    m_nRunning = 0;
+}
+
+void CIFSMain::CreateHandlers()
+{
+    for (int type : {IFS_ADB, IFS_USB, IFS_DATA, IFS_LORA}) {
+        Target& t = *TargetOf(type);
+        t.lock.Lock();
+        if (!t.handler && t.factory)
+            t.handler = t.factory(&m_cVorrax, m_pFrame);
+        t.lock.Unlock();
+    }
+}
+
+void CIFSMain::DeleteHandlers()
+{
+    // Each under its target's lock: a CallCmd still running finishes first,
+    // unless it runs on the thread waiting in Exit, which cannot finish it
+    // before Exit returns.
+    for (int type : {IFS_ADB, IFS_USB, IFS_DATA, IFS_LORA}) {
+        Target& t = *TargetOf(type);
+        if (AcquireTarget(t)) {
+            t.handler.reset();
+            t.lock.Unlock();
+        } else {
+            ++m_nOrphans;
+            t.orphan = true;
+        }
+    }
+}
+
+// Any thread but the worker simply waits for the target. The worker gives up
+// when the thread that called Exit holds it: that thread is waiting for the
+// worker to end and cannot let go before.
+bool CIFSMain::AcquireTarget(Target& t)
+{
+    if (std::this_thread::get_id() != m_workerThread.load()) {
+        t.lock.Lock();
+        return true;
+    }
+    return t.lock.LockUnless([this](std::thread::id owner) {
+        const std::thread::id exiting = m_exitThread.load();
+        return m_nStop.load() && exiting != std::thread::id() && owner == exiting;
+    });
+}
+
+void CIFSMain::ReleaseOrphan(Target& t)
+{
+    t.handler.reset();
+    t.orphan = false;
+    if (--m_nOrphans == 0) {
+        m_cVorrax.Unload();
+        if (m_bReleaseDeferred) {
+            m_bReleaseDeferred = false;
+            ReleaseSharedRecords();
+        }
+    }
+}
+
+void CIFSMain::ProcessCmdQueue()
+{
+    for (;;) {
+        Message msg;
+        {
+            std::lock_guard<std::mutex> lock(m_hMutex);
+            if (m_dqCmd.empty())
+                return;
+            msg = m_dqCmd.front();
+            m_dqCmd.pop_front();
+        }
+        DispatchCmd(msg.cmd);
+        if (msg.done)
+            msg.done->Finish(true);
+    }
+}
+
+int CIFSMain::DispatchCmd(sCmdType cmd)
+{
+    if (cmd.nType == IFS_MAIN) {
+        std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+        SetUIDispatcher(cmd);
+        return 0;
+    }
+    Target* t = TargetOf(cmd.nType);
+    if (!t)
+        return 0;
+    if (!AcquireTarget(*t))
+        return 0; // dropped: the program is closing
+    const int result = t->handler ? t->handler->ProcessRequest(cmd) : 0;
+    if (t->orphan.load() && t->lock.Depth() == 1)
+        ReleaseOrphan(*t);
+    t->lock.Unlock();
+    return result;
+}
+
+int CIFSMain::PostCmd(int nType, void* pData, int nSize, int nWait)
+{
+    Message msg;
+    msg.cmd.nType = nType;
+    msg.cmd.pData = pData;
+    msg.cmd.nSize = nSize;
+    msg.cmd.nWait = nWait ? 1 : 0;
+    if (nType == IFS_MAIN && pData)
+        msg.cmd.nRunCmd = *static_cast<const int*>(pData);
+    if (nWait)
+        msg.done = std::make_shared<Completion>();
+    {
+        std::lock_guard<std::mutex> lock(m_hMutex);
+        m_dqCmd.push_back(msg);
+    }
+    m_wake.notify_all();
+    if (!nWait)
+        return 1;
+    return msg.done->WaitFor(m_nPostWaitMs) ? 1 : 0;
+}
+
+int CIFSMain::CallCmd(int nType, void* pData, int nSize)
+{
+    sCmdType cmd;
+    cmd.nType = nType;
+    cmd.pData = pData;
+    cmd.nSize = nSize;
+    cmd.nWait = 0;
+    if (nType == IFS_MAIN && pData)
+        cmd.nRunCmd = *static_cast<const int*>(pData);
+    return DispatchCmd(cmd);
+}
+
+int CIFSMain::Exit()
+{
+    m_exitThread = std::this_thread::get_id();
+    m_nStop = 1;
+    m_wake.notify_all();
+    for (Target& t : m_targets)
+        t.lock.Wake(); // a worker waiting for a target this thread holds gives up
+    // Keep the calling thread's events flowing while the worker finishes.
+    while (m_nRunning.load())
+        CAppUtils::WaitWithMessagePump(5);
+    if (m_hThread.joinable())
+        m_hThread.join();
+
+    std::deque<Message> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_hMutex);
+        dropped.swap(m_dqCmd);
+    }
+    for (const Message& msg : dropped)
+        if (msg.done)
+            msg.done->Finish(false);
+    // A handler still running below this call keeps the records it uses.
+    if (m_nOrphans.load() == 0)
+        ReleaseSharedRecords();
+    else
+        m_bReleaseDeferred = true;
+    m_exitThread = std::thread::id();
+    return 1;
+}
+
+int CIFSMain::Connect() { return m_pLinkProcs ? m_pLinkProcs->Connect() : 0; }
+int CIFSMain::Disconnect() { return m_pLinkProcs ? m_pLinkProcs->Disconnect() : 1; }
+
+int CIFSMain::ReportState(int code)
+{
+    return m_pfnStateCb ? m_pfnStateCb(code, m_pFrame) : 1;
+}

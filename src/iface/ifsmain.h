@@ -1,0 +1,144 @@
+#pragma once
+#include "iface/execmgr.h"
+#include "iface/handsetrequest.h"
+#include "iface/ifsdefs.h"
+#include "iface/ifstarget.h"
+#include "iface/ifsvorrax.h"
+#include "iface/targetlock.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The device worker: one thread with a first-in first-out mailbox, the
+// handlers of the target types, and the run-state machine. Commands are
+// posted (queued, optionally waited for) or called (run at once on the
+// caller's thread). Each target's handler runs one call at a time: a
+// recursive, first-come lock per target, so the worker's own procedures may
+// call CallCmd from inside a posted message and a loop of calls from the UI
+// thread cannot starve the worker.
+class CIFSMain {
+public:
+    static constexpr int kPostWaitMs = 30000;
+
+    CIFSMain();
+    virtual ~CIFSMain();
+    CIFSMain(const CIFSMain&) = delete;
+    CIFSMain& operator=(const CIFSMain&) = delete;
+
+    // Sets up the shared records, keeps the callbacks, starts the worker and
+    // returns once its handlers exist (or the library failed to load).
+    // 1 when the thread exists.
+    int Init(IfsLogCallback pfnMasterLog, IfsLogCallback pfnSlaveLog, IfsLogCallback pfnLoraServerLog,
+             IfsLogCallback pfnLoraDeviceLog, IfsLogCallback pfnSendToLog, IfsStateCallback pfnStateCb,
+             CBaseFrame* frame, IExecuteManager* execMgr);
+    // Stops the worker (window messages keep being dispatched meanwhile),
+    // releases what Init created; always 1.
+    int Exit();
+
+    // Queues a message. nWait 1 waits up to 30 s for it to be handled and
+    // answers 0 when the wait timed out (the message is still handled later).
+    int PostCmd(int nType, void* pData, int nSize, int nWait);
+    // Runs the handler on the caller's thread; its result, 0 without one.
+    int CallCmd(int nType, void* pData, int nSize);
+    int GetState() const { return m_nState.load(); }
+
+    // The run-state machine (target type 0).
+    int SetUIDispatcher(sCmdType cmd);
+    void OnRunStart() {}
+
+    // Connect and disconnect procedures (commands 1 and 2).
+    int Connect();
+    int Disconnect();
+    int SetAgentRestart() { return 1; }
+
+    // Reports a pending device exception and presses its pop-up's OK.
+    void SetExceptPopupClose();
+    // 1 no framework reset, 0 a reset occurred, 2 the check failed.
+    int SetFrameworkResetCheck();
+
+    // Seams filled by the handset-link issue and by tests.
+    void SetTargetFactory(int nType, IfsTargetFactory factory);
+    void SetLinkProcedures(IDeviceLinkProcedures* procs) { m_pLinkProcs = procs; }
+    // Clock and message-pumping wait of the worker's timed loops.
+    void SetClock(std::function<uint64_t()> tick, std::function<void(int ms)> wait);
+    void SetPostWaitTimeout(int ms) { m_nPostWaitMs = ms; }
+
+    CIFSVorrax& Vorrax() { return m_cVorrax; }
+
+    CBaseFrame* m_pFrame = nullptr;
+    HandsetRequest m_sAdbReq;
+    IfsUsbRequest m_sUsbReq;
+    QString m_strApiLevel;
+    IExecuteManager* m_pExecMgr = nullptr;
+    int m_nSlaveLinked = 0;
+    IfsStateCallback m_pfnStateCb = nullptr;
+
+private:
+    struct Completion;
+    struct Message {
+        sCmdType cmd;
+        std::shared_ptr<Completion> done;
+    };
+    struct Target {
+        CTargetLock lock;
+        IfsTargetFactory factory;
+        std::unique_ptr<IIfsTarget> handler;
+        // The worker ended while the thread that called Exit was inside the
+        // handler (a nested wait): that call deletes it when it returns.
+        std::atomic<bool> orphan{false};
+    };
+
+    void ThreadProc();
+    void ProcessCmdQueue();
+    int DispatchCmd(sCmdType cmd);
+    Target* TargetOf(int nType);
+    void CreateHandlers();
+    void DeleteHandlers();
+    void ReleaseOrphan(Target& t);
+    bool AcquireTarget(Target& t);
+    static void ReleaseSharedRecords();
+    int ReportState(int code);
+    void Trace(const char* phrase);
+    int RunStateStep(int& cmd);
+
+    std::thread m_hThread;
+    std::atomic<int> m_nRunning{0};
+    std::atomic<int> m_nStop{0};
+    std::atomic<int> m_nState{UI_STATE_INIT};
+    int m_nNextState = 0;
+
+    std::mutex m_hMutex; // the mailbox
+    std::condition_variable m_wake;
+    std::deque<Message> m_dqCmd;
+    bool m_bStarted = false; // the thread finished starting up
+
+    std::recursive_mutex m_stateLock; // the run-state machine, one command at a time
+    Target m_targets[6];
+    CIFSVorrax m_cVorrax;
+    IDeviceLinkProcedures* m_pLinkProcs = nullptr;
+    std::function<uint64_t()> m_tick;
+    std::function<void(int)> m_wait;
+    int m_nPostWaitMs = kPostWaitMs;
+    std::atomic<std::thread::id> m_exitThread{};
+    std::atomic<std::thread::id> m_workerThread{};
+    std::atomic<int> m_nOrphans{0};
+    bool m_bReleaseDeferred = false; // Exit left the shared records to the last orphan
+};
+
+// Set by the command-line handling when a script or plan was named on the
+// command line; the run-state machine starts that run and clears the flags.
+struct CommandLineRun {
+    std::atomic<int> bAutoRun{0};
+    std::atomic<int> bPlan{0};
+    std::atomic<int> bScript{0};
+    char szPath[260] = {};
+};
+extern CommandLineRun g_CommandLineRun;

@@ -1,0 +1,18 @@
+#pragma once
+#include "iface/ifstarget.h"
+
+// The local adb-server switch (target type 1): restarts or stops the adb
+// server with the adb tool; a restart also resets the master's ports and
+// model texts.
+class CIFSUsb : public IIfsTarget {
+public:
+    explicit CIFSUsb(CIFSVorrax* vorrax) : m_pVorrax(vorrax) {}
+    // Block: IfsUsbRequest. Answers its result: 0 only without the library.
+    int ProcessRequest(sCmdType cmd) override;
+    // "kill-server", then with on also "devices" (which starts a fresh
+    // server): that run's result, else 1.
+    int SwitchAdbServer(int on);
+
+private:
+    CIFSVorrax* m_pVorrax;
+};

@@ -1,0 +1,188 @@
+// What the front end does with each gateway datagram: PULL_DATA gets its
+// PULL_ACK, every PUSH_DATA its PUSH_ACK at once, and each received frame
+// goes through the device's uplink processing, into the queue, into the
+// server log and, when a downlink was built, back out as a txpk.
+#include "lora/ifslora.h"
+
+#include "common/consoletrace.h"
+#include "common/winutils.h"
+#include "lora/loragatewayformat.h"
+#include "lora/loraparams.h"
+#include "lora/loratrace.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace LoraGatewayFormat;
+
+namespace {
+
+constexpr int kTextField = 1024; // the received "data" text and the downlink text
+
+} // namespace
+
+void CIFSLora::SendToGateway(CLoRaDevice* device, const unsigned char* header, const char* text, int port, int delayMs)
+{
+    device->AddTx(header, 4, text, port, delayMs);
+    device->FlushTx();
+}
+
+void CIFSLora::SetUdpRxReport(const unsigned char* data, int length, CBaseSocket* socket, const QString& address,
+                              unsigned int port)
+{
+    if (!m_config.AllowsGateway(address))
+        return;
+    // Only a well-formed gateway header may take one of the device places.
+    Header header;
+    if (!ParseHeader(data, length, header))
+        return;
+    CLoRaDevice* device = m_DeviceMgr.FindOrCreate(address, socket);
+    if (!device)
+        return;
+
+    const bool isPush = header.identifier == CJSonIFace::kPushData;
+    if (isPush) {
+        // The forwarder protocol wants every PUSH_DATA acknowledged at once.
+        unsigned char ack[4];
+        MakePushAck(header, ack);
+        SendToGateway(device, ack, nullptr, int(port), 0);
+        LORA_TRACE("Up Ack done ~~~~~~~~~~~~~\n");
+    }
+
+    const GatewayParseResult* parsed = device->GetJSon().Parse(data, length);
+    if (!parsed) {
+        ConsoleTrace("CIFSLora::SetUdpRxReport() No JSon Message or Stat .....");
+        SetServerLog("gateway stat packet received.....");
+        return;
+    }
+    if (parsed->isPull)
+        device->SetPullPort(int(port));
+    else
+        device->SetPushPort(int(port));
+    ProcessGatewayPacket(device, parsed->isPull);
+}
+
+void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
+{
+    CJSonIFace& json = device->GetJSon();
+    if (isPull) {
+        int headerLength = 0;
+        const unsigned char* ack = json.MakePullAck(headerLength);
+        SendToGateway(device, ack, nullptr, device->GetPullPort(), 0);
+        SetServerLog("Gateway is alive");
+        return;
+    }
+
+    if (device->GetPullPort() == 0) {
+        LORA_TRACE("TX DATA PENDING .....\n");
+        return;
+    }
+    std::string text;
+    json.GetRxValue("data", text);
+    if (text.empty() || text.size() >= size_t(kTextField))
+        return;
+    std::vector<unsigned char> frame(text.begin(), text.end());
+    frame.push_back(0);
+    const int n = CWinUtils().Base64Decode(frame.data(), int(text.size()));
+    SetServerLog(RxDataLine(frame.data(), n));
+
+    const int result = device->ProcessUpLink(frame.data(), n);
+    switch (result) {
+    case CLoRaDevice::kJoinAccepted:
+    case CLoRaDevice::kDataAccepted:
+        break;
+    case CLoRaDevice::kAddressError:
+        SetServerLog("== MAC ADDRESS ERROR ===================");
+        return;
+    case CLoRaDevice::kMicError:
+        SetServerLog("== MIC ERROR ===================");
+        return;
+    default:
+        LORA_TRACE("===========  Unknown mac header ===============\n");
+        return;
+    }
+
+    SetRxAddQueue(device);
+    PrintMacData(device);
+    PrintUpLink(device);
+    PrintDownLink(device);
+    if (!m_bTxEnable || device->m_tx.frameLen == 0)
+        return;
+    SendDownlink(device, result);
+}
+
+void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
+{
+    CJSonIFace& json = device->GetJSon();
+    const LoraDownlink& tx = device->m_tx;
+    const bool join = uplinkResult == CLoRaDevice::kJoinAccepted;
+    const uint32_t addedUs = join ? kJoinTmstOffsetUs : uint32_t(int64_t(m_sParam.nTxDelay) * 1000);
+    const int delayMs = join ? int(kJoinAnswerDelayMs) : 0;
+
+    unsigned char base64[4 * ((LoraDownlink::kMaxFrame + 2) / 3) + 1];
+    std::memcpy(base64, tx.frame, tx.frameLen);
+    CWinUtils().Base64Encode(base64, tx.frameLen);
+
+    json.SetTxRoot("txpk");
+    std::string received;
+    if (json.GetRxValue("tmst", received)) {
+        const uint32_t tmst = uint32_t(std::strtoull(received.c_str(), nullptr, 10));
+        const uint32_t answer = tmst + addedUs; // the gateway's counter wraps at 2^32
+        json.SetTxUInt("tmst", answer);
+        LORA_TRACE("==================== %s %u %u  \n", received.c_str(), addedUs, answer);
+    }
+    if (m_sParam.dRx2Chan > 0) {
+        json.SetTxDouble("freq", m_sParam.dRx2Chan);
+        json.SetTxString("datr", "SF12BW125");
+    } else {
+        json.GetRxValue("freq", received);
+        json.SetTxDouble("freq", LoraParams::LeadingReal(received));
+        json.GetRxValue("datr", received);
+        json.SetTxString("datr", received.c_str());
+    }
+    json.SetTxInt("rfch", 0);
+    json.SetTxInt("powe", 14);
+    json.SetTxString("modu", "LORA");
+    json.SetTxString("codr", "4/5");
+    json.SetTxBool("ipol", true);
+    json.SetTxInt("size", tx.frameLen);
+    json.SetTxString("data", reinterpret_cast<const char*>(base64));
+
+    std::string styled;
+    if (!json.GetTxText(styled))
+        return;
+    const std::string compact = CompactTxText(styled);
+    LORA_TRACE("TX JSON START ==== \r\n%s\r\nTX JSON END ==== \r\n", compact.c_str());
+
+    int headerLength = 0;
+    const unsigned char* header = json.MakePullResp(headerLength);
+    LORA_TRACE(">>>>> %08X >>> TX DATA SAVE ======================== %d \n", m_clock->TickCount(), delayMs);
+    SendToGateway(device, header, compact.c_str(), device->GetPullPort(), delayMs);
+    device->ClearTxJson();
+}
+
+void CIFSLora::SetRxAddQueue(CLoRaDevice* device)
+{
+    m_Queue.PushQueue(device->m_rx);
+    if (device->m_rx.payloadLen != 0)
+        ConsoleTrace("CIFSLora::SetRxAddQueue %d\n", device->m_rx.payloadLen);
+}
+
+void CIFSLora::PrintMacData(CLoRaDevice* device)
+{
+    if (device->m_tx.fOptsLen > 0)
+        SetServerLog(HexBlock(device->m_rx.fOpts, device->m_rx.fOptsLen));
+}
+
+void CIFSLora::PrintUpLink(CLoRaDevice* device)
+{
+    SetServerLog(UpLinkText(device->m_rx));
+}
+
+void CIFSLora::PrintDownLink(CLoRaDevice* device)
+{
+    const std::string text = DownLinkText(device->m_tx);
+    SetServerLog(text);
+    LORA_TRACE("%s", text.c_str());
+}

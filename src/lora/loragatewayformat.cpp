@@ -1,0 +1,123 @@
+#include "lora/loragatewayformat.h"
+
+#include "common/winutils.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace LoraGatewayFormat {
+
+namespace {
+
+constexpr uint8_t kPushData = 0;
+constexpr uint8_t kPullData = 2;
+constexpr int kMinDatagram = 12; // header and gateway EUI
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Printf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int n = vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    std::string out;
+    if (n >= 0 && n < int(sizeof small)) {
+        out.assign(small, size_t(n));
+    } else if (n > 0) {
+        out.resize(size_t(n) + 1);
+        vsnprintf(out.data(), out.size(), format, args);
+        out.resize(size_t(n));
+    }
+    va_end(args);
+    return out;
+}
+
+} // namespace
+
+bool ParseHeader(const unsigned char* data, int length, Header& header)
+{
+    if (!data || length < kMinDatagram)
+        return false;
+    header.version = data[0];
+    header.token[0] = data[1];
+    header.token[1] = data[2];
+    header.identifier = data[3];
+    return (header.version == 1 || header.version == 2)
+           && (header.identifier == kPushData || header.identifier == kPullData);
+}
+
+void MakePushAck(const Header& pushData, unsigned char out[4])
+{
+    out[0] = pushData.version;
+    out[1] = pushData.token[0];
+    out[2] = pushData.token[1];
+    out[3] = 1; // PUSH_ACK
+}
+
+std::string CompactTxText(const std::string& styled)
+{
+    std::string out;
+    out.reserve(styled.size());
+    for (char c : styled)
+        if (c != ' ' && c != '\r' && c != '\n' && c != '[' && c != ']')
+            out += c;
+    return out;
+}
+
+std::string HexBlock(const uint8_t* bytes, int length)
+{
+    if (!bytes || length <= 0)
+        return {};
+    return CWinUtils().BytesToHexString(bytes, length, 32, 0).toStdString();
+}
+
+std::string RxDataLine(const uint8_t* bytes, int length)
+{
+    std::string line = "== LoRa Rx Data: ";
+    for (int i = 0; i < length; ++i)
+        line += Printf("%02X ", bytes[i]);
+    return line;
+}
+
+std::string UpLinkText(const LoraRxRecord& rx)
+{
+    if (rx.msgType == 0)
+        return "\r\n===============   JOIN REQUEST  ======================\r\n"
+               + Printf("AppEUI : %s\r\nDevEui : %s\r\nDev Nonce : %04X\r\n", HexBlock(rx.appEui, 8).c_str(),
+                        HexBlock(rx.devEui, 8).c_str(), rx.devNonce);
+    std::string text = rx.msgType == 2 ? "\r\n============= UNCONFIRMED UP MESSAGE ==============\r\n"
+                                       : "\r\n============= CONFIRMED UP MESSAGE ================\r\n";
+    text += Printf("DevAddr : %08X,  SeqCounter : %d,   Port : %d\r\n", rx.devAddr, rx.fCnt, rx.fPort);
+    text += Printf("Size : %d, DATA : %s\r\n", rx.payloadLen, HexBlock(rx.payload, rx.payloadLen).c_str());
+    return text;
+}
+
+std::string DownLinkText(const LoraDownlink& tx)
+{
+    const char* banner = nullptr;
+    switch (tx.msgType) {
+    case 1:
+        banner = "\r\n================   JOIN ACCEPT   ======================";
+        break;
+    case 3:
+        banner = "\r\n===============  UNCONFIRMED DOWN MESSAGE =============";
+        break;
+    case 5:
+        banner = "\r\n==============   CONFIRMED DOWN MESSAGE ===============";
+        break;
+    default:
+        return "\r\n============= NOT RESPONSE =================";
+    }
+    std::string text = banner;
+    if (tx.appLen > 0)
+        text += Printf("\r\nAPP Len :(%d),  PORT(%d), DATA : %s", tx.appLen, tx.fPort,
+                       HexBlock(tx.appData, tx.appLen).c_str());
+    text += Printf("\r\n== LoRa Tx Data Len (%d) DATA : %s\r\n", tx.frameLen, HexBlock(tx.frame, tx.frameLen).c_str());
+    return text;
+}
+
+} // namespace LoraGatewayFormat

@@ -1,0 +1,41 @@
+#pragma once
+#include "lora/loratypes.h"
+
+#include <cstdint>
+#include <string>
+
+// Pure helpers of the gateway datagram handling: the header check, the
+// acknowledgement header, the compact txpk text and the texts printed to
+// the "Lora Server" tab.
+namespace LoraGatewayFormat {
+
+// The first four bytes of a gateway datagram.
+struct Header {
+    uint8_t version = 0;
+    uint8_t token[2] = {};
+    uint8_t identifier = 0;
+};
+
+// True for a PUSH_DATA or PULL_DATA of protocol version 1 or 2 that is long
+// enough to carry the gateway's EUI. Nothing else may create a device.
+bool ParseHeader(const unsigned char* data, int length, Header& header);
+
+// The 4-byte PUSH_ACK for a PUSH_DATA: same version and token.
+void MakePushAck(const Header& pushData, unsigned char out[4]);
+
+// The styled JSON text without blanks, line ends and brackets: the one-line
+// form that goes on the wire.
+std::string CompactTxText(const std::string& styled);
+
+// "%02X" per byte, blank-separated, "\r\n" after each byte whose index is a
+// positive multiple of 32.
+std::string HexBlock(const uint8_t* bytes, int length);
+
+// "== LoRa Rx Data: " and "%02X " per byte.
+std::string RxDataLine(const uint8_t* bytes, int length);
+
+// The uplink and downlink blocks of the server log.
+std::string UpLinkText(const LoraRxRecord& rx);
+std::string DownLinkText(const LoraDownlink& tx);
+
+} // namespace LoraGatewayFormat

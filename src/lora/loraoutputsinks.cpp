@@ -1,0 +1,41 @@
+// The frame's side of the three LoRa log sinks: lines into the output tabs
+// (and through them into the run's log files). They run on whatever thread
+// calls them; COutputWnd queues without blocking.
+#include "lora/ifslora.h"
+
+#include "mframe/outputwnd.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxText = 6142;
+
+// Each piece between line feeds becomes one line (a trailing carriage
+// return dropped; nothing after a final line feed); a colour tag at the
+// start of a piece colours that line.
+void ToOutput(int tab, const char* text, int length)
+{
+    if (!text || length <= 0)
+        return;
+    int n = std::min(length, kMaxText);
+    while (n < length && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n; // never cut a UTF-8 sequence
+    QStringList pieces = QString::fromUtf8(text, n).split(QLatin1Char('\n'));
+    if (pieces.size() > 1 && pieces.back().isEmpty())
+        pieces.removeLast();
+    for (QString& piece : pieces) {
+        if (piece.endsWith(QLatin1Char('\r')))
+            piece.chop(1);
+        COutputWnd::AddLogLine(tab, piece);
+    }
+    COutputWnd::ScrollTabToEnd(tab);
+}
+
+} // namespace
+
+void LoraServerLogToOutput(char* text, int length, void*) { ToOutput(TAB_LORA_SERVER, text, length); }
+void LoraDeviceLogToOutput(char* text, int length, void*) { ToOutput(TAB_LORA_DEVICE, text, length); }
+void SendToLogToOutput(char* text, int length, void*) { ToOutput(TAB_SEND_TO_LOG, text, length); }

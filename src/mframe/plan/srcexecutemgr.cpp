@@ -1,0 +1,365 @@
+#include "mframe/plan/srcexecutemgr.h"
+#include "common/apputils.h"
+#include "common/commonfunction.h"
+#include "common/consoletrace.h"
+#include "common/messagebox.h"
+#include "common/mframeoption.h"
+#include "common/processlauncher.h"
+#include "iface/ifsexcept.h"
+#include "mframe/outputwnd.h"
+#include "mframe/plan/planfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+constexpr const char* kUnsavedMarker = "*.KX";
+
+QString TitleOf(const QString& path)
+{
+    return GetFileNameFromPath(path);
+}
+
+bool IsUnsaved(const QString& path)
+{
+    return path.isEmpty() || path.contains(QLatin1String(kUnsavedMarker));
+}
+
+// A user-function entry becomes the source of a script element: only a local
+// file, and nothing that could close the attribute or the element.
+bool IsSafeScriptSource(const QString& source)
+{
+    return !source.contains(QLatin1Char('"')) && !source.contains(QLatin1Char('<')) && !source.contains(QLatin1Char('>')) &&
+           !source.contains(QLatin1String("://"));
+}
+
+QString ScriptSourceLine(const QString& source)
+{
+    return QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>\n").arg(source);
+}
+
+} // namespace
+
+CSrcExecuteMgr::CSrcExecuteMgr(IExecuteHost& host, RunnerFactory makeRunner)
+    : m_host(host), m_makeRunner(std::move(makeRunner))
+{
+}
+
+CSrcExecuteMgr::~CSrcExecuteMgr() = default;
+
+void CSrcExecuteMgr::Record(const QString& command, int code, int level, const QString& name, const QString& path,
+                            int loop, int count, int success)
+{
+    ReportRecord record;
+    record.time = QDateTime::currentDateTime();
+    record.level = level;
+    record.success = success;
+    record.code = code;
+    record.command = command;
+    record.name = name;
+    record.path = path;
+    record.loop = loop;
+    record.loopCount = count;
+    COutputWnd::Report(0, record);
+}
+
+void CSrcExecuteMgr::EnsureRunner()
+{
+    if (!m_runner && m_makeRunner)
+        m_runner = m_makeRunner(m_header);
+}
+
+std::vector<sExecuteFileType> CSrcExecuteMgr::BuildSchedule(const CCheckTree& tree, const CPlanFile& plan)
+{
+    std::vector<sExecuteFileType> schedule;
+    const QList<CCheckTree::Item> top = tree.Children(0);
+    if (top.isEmpty())
+        return schedule;
+    // The plan itself is always scheduled; the window offers Plan Run only
+    // while it is not unchecked.
+    const CCheckTree::Item root = top.first();
+    const PlanItemInfo info = tree.ItemData(root).value<PlanItemInfo>();
+    const int loop = AtoiRule(info.loop);
+    const QString planRoot = CAppUtils::GetPlanRootFolder();
+    ConsoleTrace("Schedule Start\n");
+    for (int i = 1; i <= loop; ++i) {
+        schedule.push_back({info.name, QString(), sExecuteFileType::PlanStart, i, loop});
+        BuildSuiteSteps(tree, plan, tree.Children(root), planRoot, schedule);
+        schedule.push_back({info.name, QString(), sExecuteFileType::PlanEnd, i, loop});
+    }
+    ConsoleTrace("Schedule End : Count = %d\n", int(schedule.size()));
+    return schedule;
+}
+
+void CSrcExecuteMgr::BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
+                                     const QString& planRoot, std::vector<sExecuteFileType>& out)
+{
+    for (const CCheckTree::Item item : items) {
+        if (tree.GetCheckState(item) == CCheckTree::Unchecked)
+            continue;
+        const PlanItemInfo info = tree.ItemData(item).value<PlanItemInfo>();
+        const int loop = AtoiRule(info.loop);
+        const QList<CCheckTree::Item> children = tree.Children(item);
+        if (info.isCase() && children.isEmpty()) {
+            const QString path = CAppUtils::GetAbsolutePath(planRoot, plan.CasePath(info.casePathIndex));
+            for (int i = 1; i <= loop; ++i)
+                out.push_back({info.name, path, sExecuteFileType::Script, i, loop});
+        } else {
+            for (int i = 1; i <= loop; ++i) {
+                out.push_back({info.name, QString(), sExecuteFileType::SuiteStart, i, loop});
+                BuildSuiteSteps(tree, plan, children, planRoot, out);
+                out.push_back({info.name, QString(), sExecuteFileType::SuiteEnd, i, loop});
+            }
+        }
+    }
+}
+
+int CSrcExecuteMgr::StartPlan()
+{
+    m_planRun = true;
+    m_schedule.clear();
+    Stop(0);
+    BuildScriptHeader();
+    m_host.ReadPlan([this](const CCheckTree& tree, const CPlanFile& plan) { m_schedule = BuildSchedule(tree, plan); });
+    m_host.ExpandPlan();
+    m_cursor = 0;
+    m_lastStep = false;
+    COutputWnd::BeginRunLog();
+    m_host.SetStatus(0, QString());
+    return 1;
+}
+
+int CSrcExecuteMgr::RunScript()
+{
+    const QString path = CAppUtils::GetDocumentPath();
+    const QString title = TitleOf(path);
+    m_lastStep = true;
+    if (IsUnsaved(path)) {
+        ShowMessageBox(QStringLiteral("Please, Save the Script File"));
+        m_host.OnStop();
+        return 0;
+    }
+    m_planRun = false;
+    m_schedule.clear();
+    m_cursor = 0;
+
+    COutputWnd::ClearTab(TAB_LOG_REPORT);
+    CAppUtils::SaveDocument(path);
+    m_host.SetStatus(0, path);
+    if (!LintScript(path)) {
+        m_host.OnStop();
+        return 0;
+    }
+    Stop(0);
+    BuildScriptHeader();
+    EnsureRunner();
+    m_current = {title, path, sExecuteFileType::Script, 1, 1};
+
+    COutputWnd::BeginRunLog();
+    COutputWnd::OpenLogFiles(title, 1, 1);
+    Record(QStringLiteral("SCRIPT RUN"), 3, 2, title, path, 1, 1);
+    m_host.SetProgress(sExecuteFileType::Script, 1, 1);
+    return m_runner ? m_runner->Start() : 0;
+}
+
+void CSrcExecuteMgr::ReportStep(const sExecuteFileType& step)
+{
+    switch (step.type) {
+    case sExecuteFileType::PlanStart:
+        COutputWnd::OpenPlanFolder(step.name, step.count, step.index);
+        Record(QStringLiteral("PLAN RUN"), 1, 1, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::SuiteStart:
+        COutputWnd::OpenSuiteFolder(step.name, step.count, step.index);
+        Record(QStringLiteral("SUITE RUN"), 5, 2, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::SuiteEnd:
+        COutputWnd::CloseSuiteFolder();
+        Record(QStringLiteral("SUITE END"), 6, 2, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::PlanEnd:
+        Record(QStringLiteral("PLAN END"), 2, 1, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::Script:
+        COutputWnd::OpenLogFiles(step.name, step.count, step.index);
+        Record(QStringLiteral("SCRIPT RUN"), 7, 2, step.name, step.path, step.index, step.count);
+        m_current = step;
+        break;
+    }
+}
+
+int CSrcExecuteMgr::NextStep()
+{
+    while (m_cursor < m_schedule.size()) {
+        const sExecuteFileType step = m_schedule[m_cursor];
+        if (m_cursor + 1 == m_schedule.size())
+            m_lastStep = true;
+        ++m_cursor;
+        if (step.type < sExecuteFileType::PlanStart || step.type > sExecuteFileType::Script)
+            continue;
+        ReportStep(step);
+        m_host.SetProgress(step.type, step.count, step.index);
+        if (step.type == sExecuteFileType::Script)
+            return 1;
+    }
+    m_schedule.clear();
+    m_cursor = 0;
+    m_host.SetStatus(7, QString());
+    return 0;
+}
+
+// Opens the next script in the editor. A window that did not answer in time
+// still gets its run (the editor may be slow); a script that could not be
+// opened must not run, or the previous script would run under this name:
+// that is recorded and the run goes on as if the script had ended.
+bool CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
+{
+    if (m_host.OpenNextScript(kHandOverTimeoutMs) != IExecuteHost::NotOpened)
+        return true;
+    ReportRecord record;
+    record.level = 1;
+    record.code = 21;
+    record.command = command;
+    record.params = path;
+    record.result = QStringLiteral("Script file cannot be opened");
+    COutputWnd::Report(0, record);
+    m_host.PostScriptEnd();
+    return false;
+}
+
+void CSrcExecuteMgr::RunCurrent()
+{
+    if (!HandOverScript(QStringLiteral("SCRIPT RUN"), m_current.path))
+        return;
+    EnsureRunner();
+    if (m_runner)
+        m_runner->Start();
+}
+
+void CSrcExecuteMgr::RunException()
+{
+    const QString path = GetExceptionScriptPath();
+    const bool opened = HandOverScript(QStringLiteral("EXCEPTION RUN"), path);
+    EnsureRunner();
+    m_current.name = path;
+    m_current.path = path;
+    m_current.index = 1;
+    m_current.count = 1;
+    Record(QStringLiteral("EXCEPTION RUN"), 5, 2, path, QString(), 0, 0);
+    SetExceptionClear();
+    if (opened && m_runner)
+        m_runner->Start();
+}
+
+void CSrcExecuteMgr::Stop(int report)
+{
+    if (!m_runner)
+        return;
+    if (report) {
+        Record(QStringLiteral("Stop"), 9, 2, m_current.name, m_current.path, 0, 0);
+        COutputWnd::CloseLogFiles();
+    }
+    SetExceptionClear();
+    m_runner->Stop();
+    m_host.SetStatus(7, QString());
+}
+
+void CSrcExecuteMgr::TogglePause()
+{
+    m_host.ToggleStepFlag();
+    m_host.UpdateToolbarButtons();
+}
+
+void CSrcExecuteMgr::BuildScriptHeader()
+{
+    m_header.clear();
+    QFile library(CAppUtils::GetModuleFolder() + QStringLiteral("/UserFunction.js"));
+    if (library.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&library);
+        while (!in.atEnd())
+            m_header += in.readLine() + QLatin1Char('\n');
+
+        const QStringList entries = g_MFrameOption.Get(OPT_USER_FUNCTION).split(QLatin1Char('|'));
+        const int count = g_MFrameOption.GetInt(OPT_USER_FUNCTION_COUNT);
+        for (int i = 0; i < count; ++i) {
+            const QString source = entries.value(i);
+            if (!IsSafeScriptSource(source)) {
+                ConsoleTrace("UserFunction entry refused: %s\n", source.toUtf8().constData());
+                continue;
+            }
+            m_header += ScriptSourceLine(source);
+        }
+
+        const QString folder = CAppUtils::GetPlanRootFolder() + QStringLiteral("/UserFunction");
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+            ConsoleTrace("File Name~~~~~~~~~~~~>%s===>\n", name.toUtf8().constData());
+            const QString source = folder + QLatin1Char('/') + name;
+            if (IsSafeScriptSource(source))
+                m_header += ScriptSourceLine(source);
+        }
+        m_header += QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
+    }
+    if (m_runner)
+        m_runner->SetHeader(m_header);
+}
+
+int CSrcExecuteMgr::LintScript(const QString& scriptPath)
+{
+    const QString folder = CAppUtils::GetModuleFolder();
+    const QString tool = folder + QStringLiteral("/jsl_kx.sh");
+    const QString resultPath = folder + QStringLiteral("/result.txt");
+    QFile::remove(resultPath); // a verdict must never come from an earlier check
+
+    if (!QFileInfo(tool).isFile()) {
+        COutputWnd::ClearTab(TAB_1);
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+        COutputWnd::AppendLine(TAB_1, QString());
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("No lint tool is installed (jsl_kx.sh): the script is not checked."));
+        return 1;
+    }
+    ProcessOptions options;
+    options.timeoutMs = m_lintTimeoutMs;
+    options.workingFolder = folder;
+    const ProcessResult run = RunProgram(tool, {scriptPath, resultPath}, options);
+    COutputWnd::ClearTab(TAB_1);
+    if (run.started && !run.finished) {
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+        COutputWnd::AppendLine(TAB_1, QString());
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("The lint tool did not finish within %1 ms.").arg(m_lintTimeoutMs));
+        return 0;
+    }
+
+    QString last;
+    QFile result(resultPath);
+    if (result.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+        COutputWnd::AppendLine(TAB_1, QString());
+        QTextStream in(&result);
+        for (int number = 0; !in.atEnd(); ++number) {
+            const QString line = in.readLine().trimmed();
+            if (number < 3 || line.isEmpty())
+                continue;
+            COutputWnd::AppendLine(TAB_1, line);
+            last = line;
+        }
+    }
+    QString verdict = last.section(QLatin1Char(','), 0, 0).trimmed();
+    verdict = verdict.section(QLatin1Char(' '), 0, 0);
+    return AtoiRule(verdict) == 0 ? 1 : 0;
+}
+
+void CSrcExecuteMgr::DebugScript()
+{
+    const QString path = CAppUtils::GetDocumentPath();
+    if (IsUnsaved(path)) {
+        ShowMessageBox(QStringLiteral("Please, Save the Script File"));
+        return;
+    }
+    COutputWnd::ClearTab(TAB_LOG_REPORT);
+    CAppUtils::SaveDocument(path);
+    LintScript(path);
+    COutputWnd::ShowTab(1);
+}

@@ -1,0 +1,103 @@
+#pragma once
+#include "iface/execmgr.h"
+#include "mframe/plan/checktree.h"
+#include "mframe/plan/scriptrunner.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CPlanFile;
+
+// One step of a run's schedule.
+struct sExecuteFileType {
+    enum Type { PlanStart = 0, PlanEnd = 1, SuiteStart = 2, SuiteEnd = 3, Script = 4 };
+    QString name; // item name; for an exception script its path
+    QString path; // absolute script path of a script step, else empty
+    int type = PlanStart;
+    int index = 0; // 1-based iteration of the item's own loop
+    int count = 0; // the item's loop count
+};
+
+// What the manager needs of the main window and the plan pane. It calls
+// these on the device worker's thread; the window carries them over to its
+// own thread without making the worker wait, except where noted.
+class IExecuteHost {
+public:
+    virtual ~IExecuteHost() = default;
+    // The load-next-script hand-over: the window opens the current step's
+    // script (or the pending exception script) in the editor and marks its
+    // case, while the worker waits at most `timeoutMs`.
+    enum HandOver { Opened, NotOpened, NoAnswer };
+    virtual HandOver OpenNextScript(int timeoutMs) = 0;
+    virtual void OnStop() = 0;                   // the window's Stop command
+    virtual void PostScriptEnd() = 0;            // as if the running script had ended
+    virtual void UpdateToolbarButtons() = 0;
+    virtual void ToggleStepFlag() = 0;           // pause or go on at the next script line
+    virtual void ExpandPlan() = 0;
+    virtual void SetStatus(int code, const QString& text) = 0;
+    virtual void SetProgress(int type, int count, int index) = 0;
+    // Runs `read` with the plan tree and its file where they may be read
+    // safely (on the window's thread).
+    virtual void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) = 0;
+};
+
+// Runs single scripts and plans step by step, on the device worker thread.
+class CSrcExecuteMgr : public IExecuteManager {
+public:
+    using RunnerFactory = std::function<std::unique_ptr<IScriptRunner>(const QString& header)>;
+
+    CSrcExecuteMgr(IExecuteHost& host, RunnerFactory makeRunner);
+    ~CSrcExecuteMgr() override;
+
+    void SetOwner(CBaseFrame* frame) override { m_owner = frame; }
+    int RunScript() override;
+    int StartPlan() override;
+    int NextStep() override;
+    void RunCurrent() override;
+    void RunException() override;
+    void Stop(int report) override;
+    void TogglePause() override;
+
+    // The schedule of the checked part of a plan tree.
+    static std::vector<sExecuteFileType> BuildSchedule(const CCheckTree& tree, const CPlanFile& plan);
+
+    // The user-function header of every script page.
+    void BuildScriptHeader();
+    QString Header() const { return m_header; }
+    // Checks a script with the lint tool; 1 pass, 0 fail.
+    int LintScript(const QString& scriptPath);
+    // The "Debug Script" command (UI thread): save and lint, run nothing.
+    void DebugScript();
+
+    // What the script host reads at the end of a script.
+    sExecuteFileType CurrentStep() const { return m_current; }
+    bool IsPlanRun() const { return m_planRun; }
+    const std::vector<sExecuteFileType>& Schedule() const { return m_schedule; }
+
+    static constexpr int kHandOverTimeoutMs = 3000;
+    // A lint tool still running after this counts as a failed check.
+    void SetLintTimeout(int ms) { m_lintTimeoutMs = ms; }
+
+private:
+    static void BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
+                                const QString& planRoot, std::vector<sExecuteFileType>& out);
+    void EnsureRunner();
+    void Record(const QString& command, int code, int level, const QString& name, const QString& path, int loop, int count,
+                int success = 0);
+    void ReportStep(const sExecuteFileType& step);
+    bool HandOverScript(const QString& command, const QString& path);
+
+    IExecuteHost& m_host;
+    RunnerFactory m_makeRunner;
+    CBaseFrame* m_owner = nullptr;
+    std::unique_ptr<IScriptRunner> m_runner;
+    std::vector<sExecuteFileType> m_schedule;
+    size_t m_cursor = 0;
+    bool m_lastStep = false;
+    bool m_planRun = false;
+    sExecuteFileType m_current;
+    QString m_header;
+    int m_lintTimeoutMs = 60000;
+};

@@ -1,0 +1,154 @@
+// The run-state machine: state x command x flags x manager answers ->
+// the sequence of procedures, manager calls and state callbacks.
+#include "fakes.h"
+#include "ifstestsupport.h"
+
+#include "common/mframeoption.h"
+#include "iface/devicestate.h"
+#include "iface/ifsmain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+EventLog* g_log = nullptr;
+int g_connectedAnswer = 1;
+
+int RecordState(int code, CBaseFrame*)
+{
+    g_log->Add(QStringLiteral("state %1").arg(code));
+    return code == UI_STATE_CONNECTED ? g_connectedAnswer : 1;
+}
+
+struct Row {
+    const char* name;
+    int start;            // run state before the command: 1, 6, 7 or 8
+    int command;
+    int runScriptAnswer;  // RunScript of the command itself
+    std::deque<int> nextSteps;
+    int exceptKind;       // > 0: the master has a confirmed exception of that kind
+    const char* exceptionProcess;
+    int autoRun;          // 0 none, 1 script, 2 plan named on the command line
+    QStringList expected;
+    int endState;
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class RunStateTest : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override
+    {
+        g_log = &m_log;
+        g_connectedAnswer = 1;
+        g_CommandLineRun.bAutoRun = g_CommandLineRun.bScript = g_CommandLineRun.bPlan = 0;
+        m_worker.SetLinkProcedures(&m_links);
+        // No device-link library: the machine is driven on this thread.
+        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, RecordState, &m_frame, &m_mgr), 1);
+    }
+    void TearDown() override
+    {
+        m_worker.Exit();
+        g_MFrameOption.Assign(OPT_EXCEPTION_PROCESS, QString());
+        g_log = nullptr;
+    }
+    void Command(int command) { m_worker.CallCmd(IFS_MAIN, &command, sizeof command); }
+    void BringTo(int state)
+    {
+        if (state == UI_STATE_INIT)
+            return;
+        Command(UI_CMD_NONE);
+        if (state == UI_STATE_SCRIPT_RUN)
+            Command(UI_CMD_SCRIPT_RUN);
+        if (state == UI_STATE_PLAN_RUN) {
+            m_mgr.nextStepAnswers = {1};
+            Command(UI_CMD_PLAN_RUN);
+        }
+        ASSERT_EQ(m_worker.GetState(), state);
+        m_log.Take();
+    }
+
+    TempProgramFolder m_folder;
+    EventLog m_log;
+    FakeExecuteManager m_mgr{m_log};
+    FakeLinkProcedures m_links{m_log};
+    FakeFrame m_frame;
+    CIFSMain m_worker;
+};
+
+} // namespace
+
+TEST_P(RunStateTest, CommandGivesSequence)
+{
+    const Row& row = GetParam();
+    BringTo(row.start);
+    m_mgr.runScriptAnswer = row.runScriptAnswer;
+    m_mgr.nextStepAnswers = row.nextSteps;
+    if (row.exceptKind) {
+        g_DeviceState[0].nExceptKind = row.exceptKind;
+        g_DeviceState[0].nExceptPending = 1;
+        g_DeviceState[0].nExceptConfirmed = 1;
+    }
+    g_MFrameOption.Assign(OPT_EXCEPTION_PROCESS, QLatin1String(row.exceptionProcess));
+    if (row.autoRun) {
+        g_CommandLineRun.bAutoRun = 1;
+        (row.autoRun == 1 ? g_CommandLineRun.bScript : g_CommandLineRun.bPlan) = 1;
+    }
+
+    Command(row.command);
+    EXPECT_EQ(m_log.Take(), row.expected);
+    EXPECT_EQ(m_worker.GetState(), row.endState);
+    EXPECT_EQ(g_DeviceState[0].nRunState.load(), row.endState);
+    EXPECT_EQ(g_DeviceState[1].nRunState.load(), row.endState);
+    EXPECT_EQ(g_CommandLineRun.bAutoRun.load(), 0);
+}
+
+// A system crash (kind 2) has no pop-up, so the exception rows need no
+// handset links.
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunStateTest,
+    ::testing::Values(
+        Row{"FirstCommandPassesThroughInit", 1, UI_CMD_STOP, 1, {}, 0, "", 0, {"state 6"}, 6},
+        Row{"StopInReadyIsSilent", 6, UI_CMD_STOP, 1, {}, 0, "", 0, {}, 6},
+        Row{"PauseInReadyIsSilent", 6, UI_CMD_PAUSE, 1, {}, 0, "", 0, {}, 6},
+        Row{"ScriptEndInReadyIsSilent", 6, UI_CMD_SCRIPT_END, 1, {}, 0, "", 0, {}, 6},
+        Row{"ConnectInReadyIsNotPassedOn", 6, UI_CMD_CONNECT, 1, {}, 0, "", 0, {}, 6},
+        Row{"RunScript", 6, UI_CMD_SCRIPT_RUN, 1, {}, 0, "", 0, {"RunScript", "state 7"}, 7},
+        Row{"RefusedScriptStopsAndReturns", 6, UI_CMD_SCRIPT_RUN, 0, {}, 0, "", 0,
+            {"RunScript", "Stop(1)", "state 7", "state 6"}, 6},
+        Row{"DisconnectInReady", 6, UI_CMD_DISCONNECT, 1, {}, 0, "", 0,
+            {"Disconnect", "state 5", "state 2", "state 1", "state 6"}, 6},
+        Row{"StopScript", 7, UI_CMD_STOP, 1, {}, 0, "", 0, {"Stop(1)", "state 6"}, 6},
+        Row{"PauseScript", 7, UI_CMD_PAUSE, 1, {}, 0, "", 0, {"TogglePause"}, 7},
+        Row{"ScriptEnds", 7, UI_CMD_SCRIPT_END, 1, {0}, 0, "", 0, {"NextStep", "state 6"}, 6},
+        Row{"DisconnectDuringScript", 7, UI_CMD_DISCONNECT, 1, {}, 0, "", 0,
+            {"state 6", "Disconnect", "state 5", "state 2", "state 1", "state 6"}, 6},
+        Row{"ScriptExceptionRunsExceptionScript", 7, UI_CMD_SCRIPT_END, 1, {}, 2, "2", 0,
+            {"RunException", "state 6"}, 6},
+        Row{"ScriptExceptionWithoutScriptStops", 7, UI_CMD_SCRIPT_END, 1, {}, 2, "1", 0, {"Stop(1)", "state 6"}, 6},
+        Row{"PlanWithEmptySchedule", 6, UI_CMD_PLAN_RUN, 1, {0}, 0, "", 0,
+            {"StartPlan", "state 8", "NextStep", "state 8", "state 6"}, 6},
+        Row{"PlanStartsItsFirstStep", 6, UI_CMD_PLAN_RUN, 1, {1}, 0, "", 0,
+            {"StartPlan", "state 8", "NextStep", "state 8", "RunCurrent", "state 8"}, 8},
+        Row{"PlanStepEndsAndNextRuns", 8, UI_CMD_SCRIPT_END, 1, {1}, 0, "", 0, {"NextStep", "RunCurrent"}, 8},
+        Row{"PlanFinishes", 8, UI_CMD_SCRIPT_END, 1, {0}, 0, "", 0, {"NextStep", "state 6"}, 6},
+        Row{"PlanStepMessage", 8, UI_CMD_PLAN_STEP, 1, {}, 0, "", 0, {"RunCurrent"}, 8},
+        Row{"StopPlan", 8, UI_CMD_STOP, 1, {}, 0, "", 0, {"Stop(1)", "state 6"}, 6},
+        Row{"PausePlan", 8, UI_CMD_PAUSE, 1, {}, 0, "", 0, {"TogglePause"}, 8},
+        Row{"PlanExceptionRunsExceptionScriptAndStays", 8, UI_CMD_SCRIPT_END, 1, {}, 2, "2", 0, {"RunException"}, 8},
+        Row{"PlanExceptionWithoutScriptStops", 8, UI_CMD_SCRIPT_END, 1, {}, 2, "0", 0, {"Stop(1)", "state 6"}, 6},
+        Row{"CommandLineScriptStartsOnAnyCommand", 1, UI_CMD_PAUSE, 1, {}, 0, "", 1,
+            {"state 6", "RunScript", "state 7"}, 7},
+        Row{"CommandLinePlanStartsInReady", 6, UI_CMD_STOP, 1, {1}, 0, "", 2,
+            {"StartPlan", "state 8", "NextStep", "state 8", "RunCurrent", "state 8"}, 8}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+TEST_F(RunStateTest, EnteringReadyClearsExceptionFlagsButKeepsTheKind)
+{
+    BringTo(UI_STATE_SCRIPT_RUN);
+    g_DeviceState[1].nExceptKind = 3;
+    g_DeviceState[1].nExceptPending = 1;
+    Command(UI_CMD_STOP);
+    EXPECT_EQ(g_DeviceState[1].nExceptPending.load(), 0);
+    EXPECT_EQ(g_DeviceState[1].nExceptKind.load(), 3);
+}

@@ -1,0 +1,121 @@
+// The adb-server switch against Debian's adb on a private server port.
+#include "ifstestsupport.h"
+
+#include "common/apputils.h"
+#include "common/mframeoption.h"
+#include "iface/devicestate.h"
+#include "iface/ifsusb.h"
+#include "iface/ifsvorrax.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+bool Listening(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool up = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return up;
+}
+
+bool ListeningSettlesTo(int port, bool want)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (Listening(port) == want)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+}
+
+class AdbSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_port = FreePort();
+        qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(m_port));
+        InstallVorrax(m_folder);
+    }
+    void TearDown() override
+    {
+        CAppUtils::RunAdb({QStringLiteral("kill-server")});
+        qunsetenv("ANDROID_ADB_SERVER_PORT");
+        m_vorrax.Unload();
+    }
+    int Switch(CIFSUsb& usb, int on, IfsUsbRequest& req)
+    {
+        req.on = on;
+        req.result = -1;
+        sCmdType cmd;
+        cmd.nType = IFS_USB;
+        cmd.pData = &req;
+        return usb.ProcessRequest(cmd);
+    }
+
+    TempProgramFolder m_folder;
+    CIFSVorrax m_vorrax;
+    int m_port = 0;
+};
+
+} // namespace
+
+TEST_F(AdbSwitchTest, RestartStartsAServerAndStopEndsIt)
+{
+    ASSERT_EQ(m_vorrax.Load(), 1);
+    CIFSUsb usb(&m_vorrax);
+    g_MFrameOption.Assign(OPT_MODEL_NAME, QStringLiteral("SM-%d%s 100%"));
+    DeviceState& master = g_DeviceState[0];
+    master.Clear();
+    master.nComPort = 7;
+    master.nSubPort = 2;
+
+    IfsUsbRequest req;
+    EXPECT_EQ(Switch(usb, 1, req), 1);
+    EXPECT_EQ(req.result, 1);
+    EXPECT_TRUE(ListeningSettlesTo(m_port, true));
+    EXPECT_EQ(master.nComPort, 0);
+    EXPECT_EQ(master.nSubPort, 0);
+    EXPECT_STREQ(master.szModel, "SM-%d%s 100%");
+    EXPECT_STREQ(master.szVersion, "1.0.0.1");
+
+    master.nComPort = 5;
+    EXPECT_EQ(Switch(usb, 0, req), 1);
+    EXPECT_EQ(req.result, 1);
+    EXPECT_TRUE(ListeningSettlesTo(m_port, false));
+    EXPECT_EQ(master.nComPort, 5); // a stop leaves the record alone
+}
+
+TEST_F(AdbSwitchTest, WithoutTheLibraryNoAdbRuns)
+{
+    CIFSUsb usb(&m_vorrax); // never loaded
+    IfsUsbRequest req;
+    EXPECT_EQ(Switch(usb, 1, req), 0);
+    EXPECT_EQ(req.result, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(Listening(m_port));
+}

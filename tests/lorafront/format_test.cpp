@@ -1,0 +1,104 @@
+// The pure parts of the gateway handling: header check, PUSH_ACK, compact
+// txpk text and the server-log blocks.
+#include "lora/loragatewayformat.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace LoraGatewayFormat;
+
+namespace {
+
+TEST(GatewayFormat, OnlyGatewayHeadersPass)
+{
+    auto datagram = [](std::vector<unsigned char> head, size_t total) {
+        head.resize(total, 0);
+        return head;
+    };
+    struct Case {
+        std::vector<unsigned char> bytes;
+        bool ok;
+    } cases[] = {
+        {datagram({2, 1, 2, 0}, 12), true},  {datagram({2, 1, 2, 2}, 12), true}, {datagram({1, 1, 2, 0}, 40), true},
+        {datagram({2, 1, 2, 0}, 11), false}, {datagram({0, 1, 2, 0}, 12), false}, {datagram({3, 1, 2, 2}, 12), false},
+        {datagram({2, 1, 2, 1}, 12), false}, {datagram({2, 1, 2, 3}, 12), false}, {datagram({2, 1, 2, 4}, 12), false},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        Header h;
+        EXPECT_EQ(ParseHeader(c.bytes.data(), int(c.bytes.size()), h), c.ok)
+            << int(c.bytes.size()) << " bytes, " << (c.bytes.empty() ? -1 : c.bytes[0]);
+    }
+    Header h;
+    EXPECT_FALSE(ParseHeader(nullptr, 20, h));
+}
+
+TEST(GatewayFormat, PushAckEchoesVersionAndToken)
+{
+    const unsigned char push[12] = {1, 0xAB, 0xCD, 0};
+    Header h;
+    ASSERT_TRUE(ParseHeader(push, 12, h));
+    unsigned char ack[4];
+    MakePushAck(h, ack);
+    EXPECT_EQ(std::vector<unsigned char>(ack, ack + 4), (std::vector<unsigned char>{1, 0xAB, 0xCD, 1}));
+}
+
+TEST(GatewayFormat, CompactTextHasNoBlanksBreaksOrBrackets)
+{
+    EXPECT_EQ(CompactTxText("{\r\n   \"txpk\" : {\n      \"codr\" : \"4/5\",\n      \"x\" : [ 1, 2 ]\n   }\n}\n"),
+              "{\"txpk\":{\"codr\":\"4/5\",\"x\":1,2}}");
+}
+
+TEST(GatewayFormat, HexBlocksBreakAfterEvery32Bytes)
+{
+    std::vector<uint8_t> bytes(34);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
+    const std::string text = HexBlock(bytes.data(), int(bytes.size()));
+    EXPECT_EQ(text.substr(0, 9), "00 01 02 ");
+    EXPECT_NE(text.find("1F 20\r\n21"), std::string::npos) << text;
+    EXPECT_EQ(HexBlock(bytes.data(), 0), "");
+    EXPECT_EQ(RxDataLine(bytes.data(), 2), "== LoRa Rx Data: 00 01 ");
+}
+
+TEST(GatewayFormat, UpAndDownLinkBlocks)
+{
+    LoraRxRecord join;
+    join.msgType = 0;
+    join.appEui[0] = 0x70;
+    join.devNonce = 0xAB;
+    const std::string joinText = UpLinkText(join);
+    EXPECT_EQ(joinText.rfind("\r\n===============   JOIN REQUEST  ======================\r\nAppEUI : 70 00", 0), 0u);
+    EXPECT_NE(joinText.find("Dev Nonce : 00AB\r\n"), std::string::npos);
+
+    LoraRxRecord up;
+    up.msgType = 4;
+    up.devAddr = 0x26011BDA;
+    up.fCnt = 3;
+    up.fPort = 9;
+    up.payloadLen = 2;
+    up.payload[0] = 0xCA;
+    up.payload[1] = 0xFE;
+    EXPECT_EQ(UpLinkText(up), "\r\n============= CONFIRMED UP MESSAGE ================\r\n"
+                              "DevAddr : 26011BDA,  SeqCounter : 3,   Port : 9\r\nSize : 2, DATA : CA FE\r\n");
+    up.msgType = 2;
+    EXPECT_NE(UpLinkText(up).find("UNCONFIRMED UP MESSAGE"), std::string::npos);
+
+    LoraDownlink none;
+    none.msgType = 0;
+    EXPECT_EQ(DownLinkText(none), "\r\n============= NOT RESPONSE =================");
+    LoraDownlink down;
+    down.msgType = 3;
+    down.appLen = 1;
+    down.appData[0] = 0x42;
+    down.fPort = 5;
+    down.frameLen = 2;
+    down.frame[0] = 0x60;
+    down.frame[1] = 0x01;
+    EXPECT_EQ(DownLinkText(down), "\r\n===============  UNCONFIRMED DOWN MESSAGE ============="
+                                  "\r\nAPP Len :(1),  PORT(5), DATA : 42"
+                                  "\r\n== LoRa Tx Data Len (2) DATA : 60 01\r\n");
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+// The execution manager with a fake runner and window, writing real run-log
+// folders into a temporary program folder.
+#include "memorytree.h"
+#include "common/apputils.h"
+#include "common/messagebox.h"
+#include "common/mframeoption.h"
+#include "mframe/outputwnd.h"
+#include "mframe/plan/planfile.h"
+#include "mframe/plan/srcexecutemgr.h"
+#include "support/tempprogramfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeRunner : public IScriptRunner {
+public:
+    explicit FakeRunner(QStringList& log) : m_log(log) {}
+    int Start() override { m_log << "runner start"; return 1; }
+    int Stop() override { m_log << "runner stop"; return 1; }
+    void SetHeader(const QString&) override {}
+
+private:
+    QStringList& m_log;
+};
+
+class FakeHost : public IExecuteHost {
+public:
+    HandOver OpenNextScript(int) override { log << "open " + opened(); return answer; }
+    void OnStop() override { log << "stop command"; }
+    void PostScriptEnd() override { log << "script end"; }
+    void UpdateToolbarButtons() override {}
+    void ToggleStepFlag() override { log << "step flag"; }
+    void ExpandPlan() override {}
+    void SetStatus(int code, const QString&) override { log << QString("status %1").arg(code); }
+    void SetProgress(int, int, int) override {}
+    void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) override { read(tree, plan); }
+
+    std::function<QString()> opened = [] { return QString(); };
+    HandOver answer = Opened;
+    QStringList log;
+    MemoryTree tree;
+    CPlanFile plan;
+};
+
+class ExecMgrTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CAppUtils::CreateProgramFolders();
+        g_MFrameOption.LoadOptions();
+        COutputWnd::SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0)); });
+        manager = std::make_unique<CSrcExecuteMgr>(host, [this](const QString&) { return std::make_unique<FakeRunner>(host.log); });
+        host.opened = [this] { return manager->CurrentStep().name; };
+    }
+    void TearDown() override
+    {
+        COutputWnd::CloseLogFiles();
+        COutputWnd::SetClock({});
+        CAppUtils::SetDocumentHooks({});
+        SetMessageBoxHandler({});
+    }
+    void loadPlan(const QByteArray& xml)
+    {
+        home.write("TestSuite/Plan.Plan", xml);
+        host.plan.SetFile(home.file("TestSuite/Plan.Plan"));
+        ASSERT_EQ(host.plan.Load(host.tree), 1);
+    }
+    QStringList schedule() const
+    {
+        QStringList out;
+        for (const sExecuteFileType& s : CSrcExecuteMgr::BuildSchedule(host.tree, host.plan))
+            out << QString("%1 %2 %3/%4").arg(s.type).arg(s.name).arg(s.index).arg(s.count);
+        return out;
+    }
+    // Every file below the run folder, relative to the log folder.
+    QStringList runLogFiles() const
+    {
+        QStringList out;
+        const QString root = CAppUtils::GetLogFolder();
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(root).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+
+    TempProgramFolder home;
+    FakeHost host;
+    std::unique_ptr<CSrcExecuteMgr> manager;
+};
+
+TEST_F(ExecMgrTest, ScheduleFlattensCheckedItemsByLoop)
+{
+    loadPlan("<TestPlan name=\"P\" loop=\"2\" checked=\"1\">"
+             "<TestCase name=\"Case(1)\" path=\"a.kx\" checked=\"1\" loop=\"3\"/>"
+             "</TestPlan>");
+    EXPECT_EQ(schedule(), QStringList({"0 P 1/2", "4 Case(1) 1/3", "4 Case(1) 2/3", "4 Case(1) 3/3", "1 P 1/2",
+                                       "0 P 2/2", "4 Case(1) 1/3", "4 Case(1) 2/3", "4 Case(1) 3/3", "1 P 2/2"}));
+    const sExecuteFileType first = CSrcExecuteMgr::BuildSchedule(host.tree, host.plan)[1];
+    EXPECT_EQ(first.path, home.file("TestSuite/a.kx"));
+}
+
+TEST_F(ExecMgrTest, ScheduleSkipsUncheckedSubtreesAndKeepsEmptySuites)
+{
+    loadPlan("<TestPlan name=\"P\" loop=\"1\" checked=\"0\">"
+             "<TestSuite name=\"Off\" checked=\"0\" loop=\"1\"><TestCase name=\"x\" path=\"x.kx\" checked=\"1\" loop=\"1\"/></TestSuite>"
+             "<TestSuite name=\"Half\" checked=\"4\" loop=\"1\">"
+             "<TestCase name=\"on\" path=\"on.kx\" checked=\"1\" loop=\"1\"/>"
+             "<TestCase name=\"off\" path=\"off.kx\" checked=\"0\" loop=\"1\"/></TestSuite>"
+             "<TestSuite name=\"Empty\" checked=\"1\" loop=\"2\"/>"
+             "<TestCase name=\"zero\" path=\"z.kx\" checked=\"1\" loop=\"0\"/>"
+             "</TestPlan>");
+    EXPECT_EQ(schedule(), QStringList({"0 P 1/1", "2 Half 1/1", "4 on 1/1", "3 Half 1/1", "2 Empty 1/2", "3 Empty 1/2",
+                                       "2 Empty 2/2", "3 Empty 2/2", "1 P 1/1"}));
+
+    loadPlan("<TestPlan name=\"P\" loop=\"0\" checked=\"1\"><TestCase name=\"c\" path=\"c.kx\" checked=\"1\" loop=\"1\"/></TestPlan>");
+    MemoryTree fresh;
+    host.plan.Load(fresh);
+    EXPECT_TRUE(CSrcExecuteMgr::BuildSchedule(fresh, host.plan).empty());
+}
+
+TEST_F(ExecMgrTest, PlanRunWalksStepsWritesFoldersAndRecords)
+{
+    loadPlan("<TestPlan name=\"Phone\" loop=\"1\" checked=\"1\">"
+             "<TestSuite name=\"Call/..\" checked=\"1\" loop=\"1\"><TestCase name=\"Dial\" path=\"d.kx\" checked=\"1\" loop=\"2\"/></TestSuite>"
+             "</TestPlan>");
+    ASSERT_EQ(manager->StartPlan(), 1);
+    ASSERT_EQ(manager->NextStep(), 1);
+    EXPECT_EQ(manager->CurrentStep().index, 1);
+    manager->RunCurrent();
+    ASSERT_EQ(manager->NextStep(), 1);
+    EXPECT_EQ(manager->CurrentStep().index, 2);
+    manager->RunCurrent();
+    EXPECT_EQ(manager->NextStep(), 0);
+    EXPECT_TRUE(manager->IsPlanRun());
+    EXPECT_EQ(host.log, QStringList({"status 0", "open Dial", "runner start", "open Dial", "runner start", "status 7"}));
+
+    const QStringList files = runLogFiles();
+    // "Call/.." is cleaned before it becomes a folder name.
+    EXPECT_TRUE(files.contains("LOG__20261213093000/Phone__0001-0001/Call_____0001-0001/Dial__0001-0002.Log"))
+        << qPrintable(files.join('\n'));
+    const QString first = files.filter("Dial__0001-0002.Log").value(0);
+    QFile report(CAppUtils::GetLogFolder() + "/" + first);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(QString(text).contains(QRegularExpression("^0007\t[0-9/: ]+\t0000\tSCRIPT RUN\tDial\t1\t2\t"))) << text.constData();
+    EXPECT_TRUE(text.endsWith("d.kx\r\n"));
+}
+
+TEST_F(ExecMgrTest, CaseWhoseScriptCannotOpenIsRecordedAndSkipped)
+{
+    loadPlan("<TestPlan name=\"P\" loop=\"1\" checked=\"1\"><TestCase name=\"Gone\" path=\"gone.kx\" checked=\"1\" loop=\"1\"/></TestPlan>");
+    manager->StartPlan();
+    ASSERT_EQ(manager->NextStep(), 1);
+    host.answer = IExecuteHost::NoAnswer; // a slow window: the script runs anyway
+    manager->RunCurrent();
+    EXPECT_TRUE(host.log.contains("runner start"));
+    host.log.clear();
+    host.answer = IExecuteHost::NotOpened;
+    manager->RunCurrent();
+    EXPECT_FALSE(host.log.contains("runner start"));
+    EXPECT_TRUE(host.log.contains("script end"));
+    const QStringList files = runLogFiles();
+    QFile report(CAppUtils::GetLogFolder() + "/" + files.filter("Gone__0001-0001.Log").value(0));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("SCRIPT RUN\tCOMMON\t"));
+}
+
+TEST_F(ExecMgrTest, SingleRunNeedsASavedScriptAndPassesWithoutLintTool)
+{
+    QString shown;
+    SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
+    QString documentPath = home.file("Untitled*.KX");
+    QStringList saved;
+    CAppUtils::SetDocumentHooks({[&] { return documentPath; }, {}, [&](const QString& p) { saved << p; return true; }});
+
+    EXPECT_EQ(manager->RunScript(), 0);
+    EXPECT_EQ(shown, "Please, Save the Script File");
+    EXPECT_TRUE(host.log.contains("stop command"));
+    EXPECT_TRUE(saved.isEmpty());
+
+    documentPath = home.file("TestSuite/Login.kx");
+    host.log.clear();
+    EXPECT_EQ(manager->RunScript(), 1);
+    EXPECT_EQ(saved, QStringList({documentPath}));
+    EXPECT_FALSE(manager->IsPlanRun());
+    EXPECT_TRUE(host.log.contains("runner start"));
+    EXPECT_EQ(manager->NextStep(), 0); // a single run has no schedule
+    manager->Stop(1);
+    const QStringList files = runLogFiles();
+    QFile report(CAppUtils::GetLogFolder() + "/" + files.filter("Login.kx__0001-0001.Log").value(0));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << qPrintable(files.join(" ; "));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.startsWith("0003\t")) << text.constData();
+    EXPECT_TRUE(text.contains("\r\n0009\t")); // the stop record
+}
+
+TEST_F(ExecMgrTest, StopWithoutRunnerDoesNothing)
+{
+    manager->Stop(1);
+    EXPECT_TRUE(host.log.isEmpty());
+    EXPECT_TRUE(runLogFiles().isEmpty());
+}
+
+// The lint tool: a script in the program folder writing result.txt.
+TEST_F(ExecMgrTest, LintVerdicts)
+{
+    struct Case { const char* script; int verdict; };
+    const Case cases[] = {
+        {"printf 'h1\\nh2\\nh3\\nline 1: warning\\n\\n0 error(s), 3 warning(s)\\n' > \"$2\"", 1},
+        {"printf 'h1\\nh2\\nh3\\n2 error(s), 0 warning(s)\\n' > \"$2\"", 0},
+        {"printf 'h1\\nh2\\nh3\\n' > \"$2\"", 1},       // only the header lines
+        {"exit 0", 1},                                     // wrote nothing: no verdict against it
+        {"sleep 5", 0},                                    // past the limit
+    };
+    manager->SetLintTimeout(500);
+    for (const Case& c : cases) {
+        home.write("result.txt", "h\nh\nh\n9 error(s)\n"); // a stale result never decides
+        home.write("jsl_kx.sh", QByteArray("#!/bin/sh\n") + c.script + "\n");
+        QFile::setPermissions(home.file("jsl_kx.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(manager->LintScript(home.file("a.kx")), c.verdict) << c.script;
+    }
+    QFile::remove(home.file("jsl_kx.sh"));
+    EXPECT_EQ(manager->LintScript(home.file("a.kx")), 1);
+}
+
+TEST_F(ExecMgrTest, HeaderListsLibraryEntriesAndFolderFiles)
+{
+    home.write("UserFunction.js", "</script>\r\nfunction UserFunction(d) {}\r\n");
+    home.write("TestSuite/UserFunction/x.js", "");
+    QDir().mkpath(home.file("TestSuite/UserFunction/sub"));
+    g_MFrameOption.SetOption("UserFunction", OPT_USER_FUNCTION, "a.js|b.js|c\".js");
+    g_MFrameOption.SetOption("UserFunctionCount", OPT_USER_FUNCTION_COUNT, "1");
+    manager->BuildScriptHeader();
+    EXPECT_EQ(manager->Header(), "</script>\nfunction UserFunction(d) {}\n"
+                                 "<script type=\"text/javascript\" src=\"a.js\"></script>\n"
+                                 "<script type=\"text/javascript\" src=\"" + home.file("TestSuite/UserFunction/x.js") + "\"></script>\n"
+                                 "<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
+
+    g_MFrameOption.SetOption("UserFunctionCount", OPT_USER_FUNCTION_COUNT, "4");
+    manager->BuildScriptHeader();
+    EXPECT_FALSE(manager->Header().contains("c\".js"));
+    EXPECT_TRUE(manager->Header().contains("src=\"\"")); // more entries counted than listed
+    QFile::remove(home.file("UserFunction.js"));
+    manager->BuildScriptHeader();
+    EXPECT_EQ(manager->Header(), "");
+}
+
+} // namespace
