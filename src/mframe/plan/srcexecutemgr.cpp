@@ -217,7 +217,7 @@ int CSrcExecuteMgr::NextStep()
 // that is recorded and the run goes on as if the script had ended.
 bool CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
 {
-    if (m_host.OpenNextScript(kHandOverTimeoutMs) != IExecuteHost::NotOpened)
+    if (m_host.OpenNextScript(m_handOverTimeoutMs) != IExecuteHost::NotOpened)
         return true;
     ReportRecord record;
     record.level = 1;

@@ -77,6 +77,7 @@ public:
     const std::vector<sExecuteFileType>& Schedule() const { return m_schedule; }
 
     static constexpr int kHandOverTimeoutMs = 3000;
+    void SetHandOverTimeout(int ms) { m_handOverTimeoutMs = ms; }
     // A lint tool still running after this counts as a failed check.
     void SetLintTimeout(int ms) { m_lintTimeoutMs = ms; }
 
@@ -100,4 +101,5 @@ private:
     sExecuteFileType m_current;
     QString m_header;
     int m_lintTimeoutMs = 60000;
+    int m_handOverTimeoutMs = kHandOverTimeoutMs;
 };
