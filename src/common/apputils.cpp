@@ -189,9 +189,14 @@ QString CAppUtils::GetExeVersion()
 
 QString CAppUtils::GetAbsolutePath(const QString& base, const QString& relative)
 {
+    return StoredPath::Resolve(JoinRelativePath(base, relative));
+}
+
+QString CAppUtils::JoinRelativePath(const QString& base, const QString& relative)
+{
     const QString nativeRel = StoredPath::ToNative(relative);
     if (nativeRel.startsWith(QLatin1Char('/')))
-        return StoredPath::Resolve(QDir::cleanPath(nativeRel));
+        return QDir::cleanPath(nativeRel);
     const QString nativeBase = StoredPath::ToNative(base);
     QStringList parts = Components(nativeBase);
     for (const QString& part : Components(nativeRel)) {
@@ -205,7 +210,7 @@ QString CAppUtils::GetAbsolutePath(const QString& base, const QString& relative)
         parts.append(part);
     }
     const QString prefix = nativeBase.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-    return StoredPath::Resolve(prefix + parts.join(QLatin1Char('/')));
+    return prefix + parts.join(QLatin1Char('/'));
 }
 
 QString CAppUtils::GetRelativePath(const QString& base, const QString& target)

@@ -57,6 +57,8 @@ public:
     // component by component and the result is resolved as stored paths are
     // (letter case kept, matched ignoring case only where it does not exist).
     static QString GetAbsolutePath(const QString& base, const QString& relative);
+    // The same without touching the disk: no letter-case resolution.
+    static QString JoinRelativePath(const QString& base, const QString& relative);
     // The target relative to the base in the stored form ("\" separators,
     // one "..\" per level climbed). Components compare exactly.
     static QString GetRelativePath(const QString& base, const QString& target);

@@ -22,6 +22,19 @@ QString ToStored(const QString& native)
 
 QString Resolve(const QString& path)
 {
+    return Resolver().Resolve(path);
+}
+
+const QStringList& Resolver::EntriesOf(const QString& folder)
+{
+    auto it = m_entries.find(folder);
+    if (it == m_entries.end())
+        it = m_entries.insert(folder, QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    return *it;
+}
+
+QString Resolver::Resolve(const QString& path)
+{
     const QString native = ToNative(path);
     if (native.isEmpty() || QFileInfo::exists(native))
         return native;
@@ -34,10 +47,9 @@ QString Resolve(const QString& path)
     for (const QString& part : parts) {
         QString chosen = part;
         if (matching && part != QLatin1String(".") && part != QLatin1String("..")) {
-            const QDir dir(current);
-            if (!QFileInfo::exists(dir.filePath(part))) {
+            const QStringList& entries = EntriesOf(current);
+            if (!entries.contains(part)) {
                 matching = false;
-                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
                 for (const QString& entry : entries) {
                     if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                         chosen = entry;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Paths as the original Windows installation stored them ("\" separators,
 // relative to the program folder, any letter case) and as this system opens
@@ -14,6 +16,17 @@ QString ToStored(const QString& native); // "/" -> "\"
 // component is matched ignoring case against what is on disk. A component
 // with no match (and everything after it) is kept as written.
 QString Resolve(const QString& path);
+
+// Resolves many paths, reading each folder's entries once (a plan's
+// schedule resolves thousands of case paths in a few folders).
+class Resolver {
+public:
+    QString Resolve(const QString& path);
+
+private:
+    const QStringList& EntriesOf(const QString& folder);
+    QHash<QString, QStringList> m_entries;
+};
 
 // folder + "/" + the stored relative path, resolved.
 QString Join(const QString& folder, const QString& stored);

@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/processlauncher.h"
+#include "common/storedpath.h"
 #include "iface/ifsexcept.h"
 #include "mframe/outputwnd.h"
 #include "mframe/plan/planfile.h"
@@ -84,10 +85,11 @@ std::vector<sExecuteFileType> CSrcExecuteMgr::BuildSchedule(const CCheckTree& tr
     const PlanItemInfo info = tree.ItemData(root).value<PlanItemInfo>();
     const int loop = AtoiRule(info.loop);
     const QString planRoot = CAppUtils::GetPlanRootFolder();
+    StoredPath::Resolver resolver;
     ConsoleTrace("Schedule Start\n");
     for (int i = 1; i <= loop; ++i) {
         schedule.push_back({info.name, QString(), sExecuteFileType::PlanStart, i, loop});
-        BuildSuiteSteps(tree, plan, tree.Children(root), planRoot, schedule);
+        BuildSuiteSteps(tree, plan, tree.Children(root), planRoot, resolver, schedule);
         schedule.push_back({info.name, QString(), sExecuteFileType::PlanEnd, i, loop});
     }
     ConsoleTrace("Schedule End : Count = %d\n", int(schedule.size()));
@@ -95,7 +97,7 @@ std::vector<sExecuteFileType> CSrcExecuteMgr::BuildSchedule(const CCheckTree& tr
 }
 
 void CSrcExecuteMgr::BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
-                                     const QString& planRoot, std::vector<sExecuteFileType>& out)
+                                     const QString& planRoot, StoredPath::Resolver& resolver, std::vector<sExecuteFileType>& out)
 {
     for (const CCheckTree::Item item : items) {
         if (tree.GetCheckState(item) == CCheckTree::Unchecked)
@@ -104,13 +106,13 @@ void CSrcExecuteMgr::BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& pl
         const int loop = AtoiRule(info.loop);
         const QList<CCheckTree::Item> children = tree.Children(item);
         if (info.isCase() && children.isEmpty()) {
-            const QString path = CAppUtils::GetAbsolutePath(planRoot, plan.CasePath(info.casePathIndex));
+            const QString path = resolver.Resolve(CAppUtils::JoinRelativePath(planRoot, plan.CasePath(info.casePathIndex)));
             for (int i = 1; i <= loop; ++i)
                 out.push_back({info.name, path, sExecuteFileType::Script, i, loop});
         } else {
             for (int i = 1; i <= loop; ++i) {
                 out.push_back({info.name, QString(), sExecuteFileType::SuiteStart, i, loop});
-                BuildSuiteSteps(tree, plan, children, planRoot, out);
+                BuildSuiteSteps(tree, plan, children, planRoot, resolver, out);
                 out.push_back({info.name, QString(), sExecuteFileType::SuiteEnd, i, loop});
             }
         }

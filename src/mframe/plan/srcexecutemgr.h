@@ -1,4 +1,5 @@
 #pragma once
+#include "common/storedpath.h"
 #include "iface/execmgr.h"
 #include "mframe/plan/checktree.h"
 #include "mframe/plan/scriptrunner.h"
@@ -83,7 +84,7 @@ public:
 
 private:
     static void BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
-                                const QString& planRoot, std::vector<sExecuteFileType>& out);
+                                const QString& planRoot, StoredPath::Resolver& resolver, std::vector<sExecuteFileType>& out);
     void EnsureRunner();
     void Record(const QString& command, int code, int level, const QString& name, const QString& path, int loop, int count,
                 int success = 0);
