@@ -6,6 +6,23 @@
 #include <algorithm>
 #include <cstring>
 
+
+// A modem echoes what it is sent: the arguments of the PIN commands (PIN,
+// PUK, facility passwords) never reach the trace.
+QByteArray MaskPinCommands(QByteArray text)
+{
+    static const char* const kCommands[] = {"AT+CPIN=", "AT+CLCK=", "AT+CPWD="};
+    const QByteArray upper = text.toUpper();
+    for (const char* command : kCommands) {
+        for (qsizetype at = upper.indexOf(command); at >= 0; at = upper.indexOf(command, at + 1)) {
+            qsizetype i = at + qsizetype(strlen(command));
+            for (; i < text.size() && text[i] != '\r' && text[i] != '\n'; ++i)
+                text[i] = '*';
+        }
+    }
+    return text;
+}
+
 DataRxBuffer g_DataRxBuffer[2];
 
 namespace {
@@ -136,7 +153,7 @@ void CIFSDataPort::OnDataRx(int channel, unsigned char* bytes, int length)
     if (!ValidDev(channel) || !bytes || length <= 0)
         return;
     bytes[length] = 0;
-    ConsoleTrace("DATA : %s \n", reinterpret_cast<const char*>(bytes));
+    ConsoleTrace("DATA : %s \n", MaskPinCommands(QByteArray(reinterpret_cast<const char*>(bytes), length)).constData());
     DataRxBuffer& rx = g_DataRxBuffer[channel];
     std::lock_guard<std::mutex> lock(rx.lock);
     if (!rx.pData)

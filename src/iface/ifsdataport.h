@@ -2,6 +2,7 @@
 #include "iface/ifsevent.h"
 #include "iface/ifstarget.h"
 
+#include <QByteArray>
 #include <mutex>
 
 // Request block of the handsets' AT-command ports (target type 4).
@@ -51,3 +52,6 @@ private:
     int m_nReplyWaitMs = kReplyWaitMs;
     bool m_created[2] = {false, false};
 };
+
+// The text with the arguments of AT+CPIN, AT+CLCK and AT+CPWD starred out.
+QByteArray MaskPinCommands(QByteArray text);

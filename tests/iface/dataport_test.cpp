@@ -179,3 +179,16 @@ TEST(DataPortWorker, PostedSendWithWaitAnswersThroughTheWorker)
     EXPECT_STREQ(req.szReply, "+CNUM: 1\r\nOK\r\n");
     worker.Exit(); // closes the port it left open
 }
+
+TEST(PinMasking, PinArgumentsNeverReachTheTrace)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"AT+CPIN=1234\r\r\nOK\r\n", "AT+CPIN=****\r\r\nOK\r\n"},
+        {"at+clck=\"SC\",1,\"0000\"\r\n", "at+clck=*************\r\n"},
+        {"AT+CPWD=\"SC\",\"1\",\"2\"", "AT+CPWD=************"},
+        {"AT+CPIN?\r\n+CPIN: READY\r\n", "AT+CPIN?\r\n+CPIN: READY\r\n"},
+        {"AT+CNUM\r\n", "AT+CNUM\r\n"},
+    };
+    for (const auto& [echo, traced] : cases)
+        EXPECT_EQ(MaskPinCommands(echo), traced) << echo.constData();
+}

@@ -1,0 +1,240 @@
+#pragma once
+#include "agent/scrdevicelink.h"
+#include "iface/handsetrequest.h"
+#include "iface/ifsdataport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class CIFSMain;
+
+// The device side of the script commands: each method turns its arguments
+// into request blocks, calls the device worker synchronously, tests the
+// reply and answers a number, 1/0 or a text. Devices: 0 the master, any
+// other value the slave. One long-lived instance on the UI thread; not
+// thread-safe. Texts travel as UTF-8 (the system's "ANSI" text).
+class CScrUserCmd {
+public:
+    CScrUserCmd();
+    ~CScrUserCmd();
+    CScrUserCmd(const CScrUserCmd&) = delete;
+    CScrUserCmd& operator=(const CScrUserCmd&) = delete;
+
+    // Setup.
+    void StoreAdbPath(const QString& path) { m_strAdbPath = path; }
+    void SetIFSMain(CIFSMain* worker);
+    // The worker seam (tests put a fake here); not owned.
+    void SetDeviceLink(IScrDeviceLink* link) { m_pLink = link; }
+    // The message-pumping wait behind SetWait and the presses' holds.
+    void SetWaitFunction(std::function<void(int ms)> wait) { m_wait = std::move(wait); }
+    // Where the output-pane lines go (default COutputWnd::AddLogLine).
+    void SetLogLineSink(std::function<void(int tab, const QString& line)> sink) { m_logLine = std::move(sink); }
+
+    // Queries and shared operations.
+    int DeviceWidth(int device) const;
+    int DeviceHeight(int device) const;
+    int IsConnected(int device) const;
+    void SetWait(int milliseconds);
+    static QByteArray Utf8ToAnsi(const QByteArray& text) { return text; }
+    static QByteArray AnsiToUtf8(const QByteArray& text) { return text; }
+    int UsbConnect();
+    int UsbDisconnect();
+
+    // Key names: the code, or -1 for a name that is not a key.
+    int GetKeyCode(const QString& name) const;
+
+    // Handset information and adb commands.
+    QString PhoneNumber(int device);
+    int BatteryInfo(int device);
+    QString DeviceName(int device);
+    int PathExist(int device, const QString& path);
+    int CreateDirectory(int device, const QString& path);
+    int DeletePath(int device, const QString& path, int directory);
+    int AdbPush(int device, const QString& localFile, const QString& handsetPath);
+    int AdbPull(int device, const QString& handsetPath, const QString& localFile);
+    int AdbInstall(int device, const QString& packageFile);
+    int AdbUninstall(int device, const QString& packageName);
+    QString AdbShell(int device, const QString& command);
+    int AppLaunch(int device, const QString& component);
+    int IsDeviceLocked(int device);
+    int IsPhoneRadioOn(int device);
+    int IsWifiStateConnected(int device);
+    QString GetMeminfo(int device);
+    void GetBugreport(int device);
+
+    // Agent input and status commands.
+    int Touch(int device, int x, int y, int durationMs);
+    int PushTo(int device, int x, int y, int durationMs);
+    int TouchDownUp(int device, int x, int y, int down);
+    int Touchmove(int device, int x, int y, int dx, int dy, int n);
+    int TouchmovePoint(int device, int x1, int y1, int x2, int y2, int n);
+    int Keycode(int device, const QString& keyName, int durationMs);
+    int Type(int device, const QString& text);
+    int IsSleep(int device);
+    void Wake(int device);
+    int ActivityMonitorPause(int device);
+    int ActivityMonitorResume(int device);
+    int Rotate(int device, const QString& text);
+    QString GetFileNum(int device, const QString& text);
+    int SetEditText(int device, const QString& viewId, const QString& text);
+
+    // Script variables and file output.
+    void ClerVal() { m_mapVal.clear(); }
+    void SetVal(const QString& name, const QString& value);
+    QString GetVal(const QString& name) const;
+    int FileWrite(const QString& path, const QString& text);
+
+    // AT command, error log dump and screen commands.
+    int AtCommand(int device, const QString& atText);
+    int SetErrDump(int device);
+    int GetPixel(int device, int x, int y);
+    int SaveImage(int device, int left, int top, int width, int height, const QString& fileName);
+    int ImageCompare(int device, int left, int top, int width, int height, const QString& fileName);
+    int SubImage(int device, int left, int top, int width, int height);
+
+    // Press at a dump line's centre (a duration below 1 is 70 ms).
+    int PushLine(int device, const QByteArray& line, int durationMs);
+    int PushLineLeft(int device, const QByteArray& line, int durationMs);
+    int PushLineRight(int device, const QByteArray& line, int durationMs);
+    QString GetLineCenterText(int device, const QByteArray& line);
+
+    // Package, activity and launch checks.
+    int IsPackage(int device, const QString& package);
+    int IsAppLaunched(int device, const QString& component);
+    int IsActivity(int device, const QString& package, const QString& activity);
+
+    // Focused-window object commands.
+    int PushByTextRO(int device, int durationMs, const QString& className, const QString& text, int n);
+    int LongPushByTextRO(int device, const QString& className, const QString& text, int durationMs, int n);
+    int PushByFullIdRO(int device, int durationMs, const QString& className, const QString& fullId, int n);
+    int LongPushByFullIdRO(int device, const QString& className, const QString& fullId, int durationMs, int n);
+    int PushByDescriptionRO(int device, int durationMs, const QString& className, const QString& description, int n);
+    int IsObjectByTextRO(int device, const QString& className, const QString& text, int n);
+    int IsObjectByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+    int IsObjectByDescriptionRO(int device, const QString& className, const QString& description, int n);
+    QString GetPropertyByTextRO(
+        int device, const QString& className, const QString& text, const QString& property, int n);
+    QString GetPropertyByFullIdRO(
+        int device, const QString& className, const QString& fullId, const QString& property, int n);
+    QString GetTextByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+    QString GetCenterByTextRO(int device, const QString& className, const QString& text, int n);
+    QString GetCenterByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+    int GetIndexByTextRO(int device, const QString& className, const QString& text);
+    int GetIndexByFullIdRO(int device, const QString& className, const QString& fullId);
+    int GetItemCountRO(int device, const QString& className, const QString& fullId, int n);
+    int GetStateByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+    int SetStateByFullIdRO(int device, const QString& className, const QString& fullId, int wantedState, int n);
+    int SetTextByFullIdRO(int device, const QString& className, const QString& fullId, const QString& text, int n);
+    int IsPopupWindow(int device);
+    QString GetPackage(int device);
+    QString GetActivity(int device);
+
+    // System-bar window commands.
+    int NaviBarPushByFullIdRO(int device, int durationMs, const QString& className, const QString& fullId, int n);
+    int StatusBarIsObjectByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+    QString StatusBarGetPropertyByFullIdRO(
+        int device, const QString& className, const QString& fullId, const QString& property, int n);
+    QString StatusBarGetTextByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+
+    // List selection in the focused window.
+    int SelectItemIndexRO(int device, const QString& className, const QString& listId, int position);
+    int SelectItemIndexLRO(int device, const QString& className, const QString& listId, int position);
+    int SelectItemIndexRRO(int device, const QString& className, const QString& listId, int position);
+    int LongSelectItemIndexRO(
+        int device, const QString& className, const QString& listId, int position, int durationMs);
+    int SelectItemTextRO(int device, const QString& className, const QString& listId, const QString& itemText);
+    int LongSelectItemTextRO(
+        int device, const QString& className, const QString& listId, const QString& itemText, int durationMs);
+    int MoveItemIndexRO(int device, const QString& className, const QString& listId, int position);
+    QString GetListDumpRO(int device, const QString& className, const QString& listId);
+
+    // Page-wise list selection by class names (no script command reaches it).
+    struct PageListState {
+        int direction = 0;
+        int count = 0;
+        int lastPosition = 0;
+        int centerX = 0;
+        int centerY = 0;
+    };
+    int SelectPageItemIndex(int device, const QByteArray& dump, int position, PageListState& out);
+    int SelectPageItemText(
+        int device, const QByteArray& dump, const QString& itemText, int listNumber, PageListState& out);
+
+    // Read-only view of the handset block, for tests of the block's reuse.
+    const HandsetRequest& HandsetBlock() const { return m_sHandsetReq; }
+
+    // Channel of a device's link: 4 x device + link.
+    enum Link { LinkAdb = 0, LinkViewServer = 1, LinkAgent = 3 };
+    static int SocketId(int device, int link) { return 4 * (device ? 1 : 0) + link; }
+
+private:
+    // One handset request: which channel and code, and the texts it carries.
+    struct HandsetCall {
+        int link = LinkAdb;
+        int code = 0;
+        std::optional<QByteArray> param;
+        std::optional<QByteArray> window;
+        std::optional<QByteArray> view; // file moves: the destination path
+        std::optional<int> index;
+    };
+    // What a command keeps of a reply: owned copies, taken right after the call.
+    struct HandsetReply {
+        int ok = 0;
+        QByteArray reply;
+        QByteArray focusName;
+    };
+
+    enum class MatchBy { Text, FullId, Description };
+    enum class ObjectAct { Press, Exists, Property, Center, Count, ItemCount, State, SetState };
+    struct ObjectQuery {
+        MatchBy by = MatchBy::Text;
+        ObjectAct act = ObjectAct::Exists;
+        QByteArray className;
+        QByteArray value;
+        int n = 0;
+        int durationMs = 70;
+        QString property;
+        int wantedState = 0;
+    };
+    struct ObjectAnswer {
+        int number = 0;
+        QString text;
+    };
+
+    HandsetReply Handset(int device, const HandsetCall& call);
+    int CallWorker(int type, void* block, int size);
+    int Agent(int device, const QByteArray& text, QByteArray* reply = nullptr);
+    HandsetReply FocusName(int device);
+    HandsetReply ShellRequest(int device, int code, const QByteArray& command);
+    int ScreenRequest(
+        int device, int option, int left, int top, int width, int height, const QString& fileName, int* answer);
+    int PushLineAt(int device, const QByteArray& line, int durationMs, int shiftX);
+    void AddLogLine(const QString& line);
+
+    // The focused-window and bar commands: one walk, the act as a parameter.
+    ObjectAnswer FocusedObject(int device, const ObjectQuery& query);
+    ObjectAnswer BarObject(int device, const QByteArray& title, const ObjectQuery& query);
+    ObjectAnswer ActOnDump(int device, int requestOk, const QByteArray& dump, const ObjectQuery& query);
+    static ObjectAnswer FailureAnswer(const ObjectQuery& query, int requestOk);
+
+    int SelectItemByIndex(int device, const QString& className, const QString& listId, int position, int shiftX,
+        int durationMs, bool reportFailures);
+    int SelectItemByText(
+        int device, const QString& className, const QString& listId, const QString& itemText, int durationMs);
+    QByteArray ListDump(int device, const QByteArray& listId);
+
+    QString m_strAdbPath;
+    std::unique_ptr<IScrDeviceLink> m_pOwnedLink;
+    IScrDeviceLink* m_pLink = nullptr;
+    HandsetRequest m_sHandsetReq;
+    HandsetRequest m_sErrDumpReq; // SetErrDump's own block
+    SerialRequest m_sSerialReq;
+    std::map<QString, QString> m_mapVal;
+    std::function<void(int)> m_wait;
+    std::function<void(int, const QString&)> m_logLine;
+};

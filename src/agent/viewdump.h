@@ -1,0 +1,20 @@
+#pragma once
+#include "agent/viewnode.h"
+
+#include <QByteArray>
+#include <QList>
+
+// A view-tree dump as the object pane reads it: one ViewNode per view line.
+namespace ViewDump {
+
+// Fills the line's own fields (depth, class, ids, text, rectangle and centre,
+// flags, list values, window position, label). False for a line that is no
+// view: no ',' or a view token without '@'. Carriage returns are ignored.
+bool ReadViewLine(const QByteArray& line, ViewNode& node);
+
+// Every view of the dump up to its "DONE" line, in order, with the running
+// index, a fresh MyGuid, the parent's MyGuid ("0" for a root) and the class
+// path from the root.
+QList<ViewNode> ReadViewDump(const QByteArray& dump);
+
+} // namespace ViewDump

@@ -1,0 +1,81 @@
+// View lines read into ViewNode records as the object pane takes them.
+#include "agent/viewdump.h"
+#include "fakeworker.h"
+
+#include <gtest/gtest.h>
+
+TEST(ViewDumpTest, ReadsOneViewLine)
+{
+    ViewNode n;
+    ASSERT_TRUE(ViewDump::ReadViewLine("  android.widget.TextView@41a2b3c4,text=OK,id=android:id/button1,left=10,"
+                                       "top=20,right=110,bottom=60,isShown=true,isFocused=False,willNotDraw=false,"
+                                       "count=3,screen_x=5,screen_y=7\r\n",
+        n));
+    EXPECT_EQ(n.Depth, 2);
+    EXPECT_EQ(n.ClassName, QStringLiteral("android.widget.TextView"));
+    EXPECT_EQ(n.FullId, QStringLiteral("android:id/button1"));
+    EXPECT_EQ(n.ShortId, QStringLiteral("button1"));
+    EXPECT_EQ(n.TitleName, QStringLiteral("OK"));
+    EXPECT_EQ(n.CenterX, 60);
+    EXPECT_EQ(n.CenterY, 40);
+    EXPECT_EQ(n.isShown, 1);
+    EXPECT_EQ(n.isFocused, 1); // only the exact "false" reads as 0
+    EXPECT_EQ(n.WillNotDraw, 0);
+    EXPECT_EQ(n.Count, 3);
+    EXPECT_EQ(n.FPos, 0);
+    EXPECT_EQ(n.WindowX, 5);
+    EXPECT_EQ(n.WindowY, 7); // the "\r" is dropped
+    EXPECT_EQ(n.ID, 0);
+    EXPECT_TRUE(n.IsEmptyRecord());
+}
+
+TEST(ViewDumpTest, LabelsClassNamesAndOddLines)
+{
+    struct Case {
+        const char* line;
+        const char* className;
+        const char* title;
+        int centerX;
+    } cases[] = {
+        { "a.b.View@1,text=A,id=,left=0,right=0,", "a.b.View", "a.b.View", 0 },
+        { "com.example.widget.Fancy@1,text=,id=pkg:id/x,", "com.example.widget.Fancy", "x", 0 },
+        { "com.example.android.widget.Fancy@1,text=Hello,", "android.widget.Fancy", "Hello", 0 },
+        { "x.com.android.internal.Decor@1,left=10,right=5,", "com.android.internal.Decor", "com.android.internal.Decor",
+            8 },
+        { "a.Text@1,text=a,b,id=q", "a.Text", "q", 0 }, // a text with ',' is cut there
+    };
+    for (const auto& c : cases) {
+        ViewNode n;
+        ASSERT_TRUE(ViewDump::ReadViewLine(c.line, n)) << c.line;
+        EXPECT_EQ(n.ClassName, QString::fromLatin1(c.className)) << c.line;
+        EXPECT_EQ(n.TitleName, QString::fromLatin1(c.title)) << c.line;
+        EXPECT_EQ(n.CenterX, c.centerX) << c.line;
+    }
+    ViewNode n;
+    EXPECT_FALSE(ViewDump::ReadViewLine("a.View@1 no comma", n));
+    EXPECT_FALSE(ViewDump::ReadViewLine("a.View,text=x", n));
+    ASSERT_TRUE(ViewDump::ReadViewLine("a.View@1,text=" + QByteArray(150, 'x') + ",", n));
+    EXPECT_EQ(n.Text.size(), 100);
+}
+
+TEST(ViewDumpTest, TreeOfADump)
+{
+    QByteArray dump = ReadFixture("list_with_children.txt");
+    dump += " android.widget.Button@7,text=After,left=0,\n"; // after DONE: never a node
+    const QList<ViewNode> nodes = ViewDump::ReadViewDump(dump);
+    ASSERT_EQ(nodes.size(), 1 + 1 + 16 + 1);
+    EXPECT_EQ(nodes[0].ParentGuid, QStringLiteral("0"));
+    EXPECT_TRUE(nodes[0].MyGuid.startsWith('{'));
+    EXPECT_EQ(nodes[1].ParentGuid, nodes[0].MyGuid);
+    EXPECT_EQ(nodes[1].Count, 20);
+    EXPECT_EQ(nodes[1].FPos, 10);
+    EXPECT_EQ(nodes[1].LPos, 17);
+    EXPECT_EQ(nodes[3].ParentGuid, nodes[2].MyGuid); // the item's text view
+    EXPECT_EQ(nodes[4].ParentGuid, nodes[1].MyGuid); // the next item
+    EXPECT_EQ(nodes.last().ParentGuid, nodes[0].MyGuid); // the button after the list
+    EXPECT_EQ(nodes[3].Path,
+        QStringLiteral("android.widget.FrameLayout-android.widget.ListView-"
+                       "android.widget.LinearLayout-android.widget.TextView"));
+    EXPECT_EQ(nodes[3].ListIndex, 3);
+    EXPECT_NE(nodes[2].MyGuid, nodes[4].MyGuid);
+}
