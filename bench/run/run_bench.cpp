@@ -6,6 +6,7 @@
 #include "run/scriptpageview.h"
 #include "run/scrrun.h"
 #include "run/userfunctionlib.h"
+#include "runfakes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,17 +17,10 @@
 
 namespace {
 
-class BenchCmd : public IScrUserCmd {
+// The recording fake of the device commands, quiet.
+class BenchCmd : public FakeScrUserCmd {
 public:
-    QMap<QString, QString> vars;
-    void SetWait(int) override {}
-    void ClerVal() override { vars.clear(); }
-    void SetVal(const QString& name, const QString& value) override { vars[name] = value; }
-    QString GetVal(const QString& name) override { return vars.value(name); }
-    void SendToLog(const QString&, const QString&) override {}
-    void GetBugreport(int) override {}
-    int FileWrite(const QString&, const QString&) override { return 1; }
-    int Touch(int, int, int, int) override { return 1; }
+    BenchCmd() { recordCalls = false; }
 };
 
 class BenchEditor : public IScriptEditor {
@@ -57,6 +51,7 @@ public:
     void AddLogLine(int, const QString&) override {}
     void Report(int, const ReportRecord&) override {}
     void CloseLogFiles() override {}
+    QString CurrentFolder() override { return QString(); }
 };
 
 QString Prefix()
@@ -70,7 +65,7 @@ struct Host {
     BenchEditor editor;
     BenchFrame frame;
     NullOutput output;
-    CJSParserDlg dlg{CJSParserDlg::Parts{&cmd, &frame, &editor, &output, [](const QString&) {}}};
+    CJSParserDlg dlg{CJSParserDlg::Parts{&cmd, &frame, &editor, &output, [](const QString&) {}, nullptr, nullptr, nullptr, {}}};
 
     void LoadAndWait(const QString& path)
     {

@@ -2,6 +2,7 @@
 #include "agent/scrdevicelink.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdataport.h"
+#include "lora/lorarequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -165,6 +166,41 @@ public:
     int SelectPageItemText(
         int device, const QByteArray& dump, const QString& itemText, int listNumber, PageListState& out);
 
+    // LoRa: the gateway-side network server, its received-frame queue, the
+    // LoRa module's AT port and the coloured script log. Each is one request
+    // to the LoRa front end; "Error" stands for a failed text answer.
+    int srvOn();
+    int srvOff();
+    int srvTxOn();
+    int srvTxOff();
+    int srvSetConfirmed(int confirmed);
+    int srvSetMacData(const QString& port, const QString& hexPayload);
+    int srvSetAppData(const QString& port, const QString& hexPayload);
+    QString srvGetParam(const QString& name);
+    QString srvGetState();
+    int srvSetParam(const QString& name, const QString& value);
+    int LoraMaxQueueCount(int maximum);
+    int loraPopQueueClear();
+    int loraPopQueueMove();
+    int loraPopQueueCount();
+    int LoraMHTType(int index);
+    int LoraMic(int index);
+    QString LoraRxJoin(int index);
+    QString LoraRxFrmHD(int index);
+    QString LoraRxMac(int index);
+    QString LoraRxApp(int index);
+    int gateOn();
+    int gateOff();
+    int gateRestart();
+    QString gateGetParam(const QString& name, int number);
+    int gateSetParam(const QString& name, const QString& value);
+    int devOpen(int comPort, int baud);
+    int devClose();
+    QString devSetATCmd(const QString& atText);
+    QString devGetATCmd(const QString& atText);
+    void SendToLog(const QString& text, const QString& colour);
+    const LoraRequest& LoraBlock() const { return m_sLoraReq; }
+
     // Read-only view of the handset block, for tests of the block's reuse.
     const HandsetRequest& HandsetBlock() const { return m_sHandsetReq; }
 
@@ -207,6 +243,10 @@ private:
     };
 
     HandsetReply Handset(int device, const HandsetCall& call);
+    // One LoRa request: the code and fields set by `fill`; the worker's answer.
+    int Lora(int code, const std::function<void(LoraRequest&)>& fill = {});
+    QString LoraText(int code, const std::function<void(LoraRequest&)>& fill = {});
+    int LoraDownlink(int code, const QString& port, const QString& hexPayload);
     int CallWorker(int type, void* block, int size);
     int Agent(int device, const QByteArray& text, QByteArray* reply = nullptr);
     HandsetReply FocusName(int device);
@@ -234,6 +274,7 @@ private:
     HandsetRequest m_sHandsetReq;
     HandsetRequest m_sErrDumpReq; // SetErrDump's own block
     SerialRequest m_sSerialReq;
+    LoraRequest m_sLoraReq;
     std::map<QString, QString> m_mapVal;
     std::function<void(int)> m_wait;
     std::function<void(int, const QString&)> m_logLine;

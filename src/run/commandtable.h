@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IPageElements;
+class CGpibDevice;
+class CFt232Switch;
 
 // The script commands: one row per element id of the host's event map, and
 // one generic handler that reads the element's value, splits it, calls the
@@ -31,12 +34,15 @@ enum class RecordParams {
     FieldsNoBlanks, // the same joined with "|"
     Value,          // the value as written
     Empty,
+    Fixed,          // the row's fixed text
+    WithDevice,     // the device field and the fields after it, " | "
 };
 
 enum class RecordResult {
     Truth, // "TRUE" for a non-zero number, else "FALSE"
-    Reply, // the reply text
-    True,  // always "TRUE"
+    Reply,        // the reply text
+    ReplyIfShown, // the reply text when the page has the reply element, else empty
+    True,         // always "TRUE"
     Empty,
 };
 
@@ -44,11 +50,14 @@ struct CommandAnswer {
     int number = 0;
     QString text;
     bool isText = false;
-    bool none = false; // nothing to answer (the command has no reply)
+    bool none = false;  // nothing to answer (the command has no reply)
+    bool abort = false; // the command ends without reply and record
+    std::optional<QString> record; // the record's result when it is not the row's rule
 
-    static CommandAnswer Number(int n) { return {n, QString(), false, false}; }
-    static CommandAnswer Text(const QString& t) { return {0, t, true, false}; }
-    static CommandAnswer Nothing() { return {0, QString(), false, true}; }
+    static CommandAnswer Number(int n) { return {n, QString(), false, false, false, {}}; }
+    static CommandAnswer Text(const QString& t) { return {0, t, true, false, false, {}}; }
+    static CommandAnswer Nothing() { return {0, QString(), false, true, false, {}}; }
+    static CommandAnswer Abort() { return {0, QString(), false, true, true, {}}; }
     QString ReplyText() const { return isText ? text : QString::number(number); }
 };
 
@@ -58,6 +67,11 @@ struct CommandServices {
     IScriptFrame* frame = nullptr;
     IScriptEditor* editor = nullptr; // null: no editor view (line reports are only stored)
     IRunOutput* output = nullptr;
+    IStoredObjects* repository = nullptr; // the host's own repository lookups
+    CGpibDevice* gpib = nullptr;
+    CFt232Switch* ft232 = nullptr;
+    // Millisecond tick count (wraps at 2^32); empty: the platform's monotonic clock.
+    std::function<quint32()> tickCount;
     std::function<void(int code)> endScript; // WM_SCRIPT_END, queued
     std::function<void(const QString& text)> messageBox;
     int curLine = 0; // the script line last reported by LINE
@@ -74,6 +88,7 @@ struct CommandCall {
     bool hasValue = false;
     QStringList fields; // after the device field
     int device = 1;     // 0 master, 1 slave
+    QString deviceField;
 
     QString Text(int i) const { return fields.value(i); }
     int Int(int i) const;
@@ -97,6 +112,7 @@ struct CommandRow {
     const char* recordName = nullptr; // the record's command text when not the id
     int recordFields = -1;            // fields recorded, -1 all
     bool needsValue = false;          // no effect at all when the element has no value
+    const char* fixedParams = nullptr; // RecordParams::Fixed
 };
 
 namespace CommandTable {

@@ -4,9 +4,12 @@
 #include "common/consoletrace.h"
 #include "common/messagebox.h"
 #include "common/textcodec.h"
+#include "run/ft232switch.h"
+#include "run/gpibdevice.h"
 #include "run/pagedocument.h"
 #include "run/scriptmessages.h"
 #include "run/scriptpageview.h"
+#include "run/storedobjects.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +53,22 @@ CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent) : QObject(parent)
     m_services.messageBox = parts.messageBox ? parts.messageBox
                                              : [](const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); };
     m_services.endScript = [this](int code) { EndScript(code); };
+    m_services.tickCount = parts.tickCount;
+    m_services.repository = parts.repository;
+    if (!m_services.repository) {
+        m_ownRepository = std::make_unique<CObjectDbStoredObjects>();
+        m_services.repository = m_ownRepository.get();
+    }
+    m_services.gpib = parts.gpib;
+    if (!m_services.gpib) {
+        m_ownGpib = std::make_unique<CGpibDevice>();
+        m_services.gpib = m_ownGpib.get();
+    }
+    m_services.ft232 = parts.ft232;
+    if (!m_services.ft232) {
+        m_ownFt232 = std::make_unique<CFt232Switch>(nullptr, m_services.messageBox);
+        m_services.ft232 = m_ownFt232.get();
+    }
 }
 
 CJSParserDlg::~CJSParserDlg()

@@ -29,6 +29,10 @@ public:
         IRunOutput* output = nullptr;    // null: the program's output pane
         // Modal message box (AlertCommand, alert); default ShowMessageBox.
         std::function<void(const QString& text)> messageBox;
+        IStoredObjects* repository = nullptr; // null: the object repository files
+        CGpibDevice* gpib = nullptr;          // null: the dialog's own (libgpib.so.0)
+        CFt232Switch* ft232 = nullptr;        // null: the dialog's own (libftdi1)
+        std::function<quint32()> tickCount;   // empty: the platform's millisecond clock
     };
 
     explicit CJSParserDlg(Parts parts, QObject* parent = nullptr);
@@ -69,6 +73,9 @@ private:
 
     CommandServices m_services;
     std::unique_ptr<IRunOutput> m_ownOutput;
+    std::unique_ptr<IStoredObjects> m_ownRepository;
+    std::unique_ptr<CGpibDevice> m_ownGpib;
+    std::unique_ptr<CFt232Switch> m_ownFt232;
     std::unique_ptr<CScriptPageView> m_page; // guarded by m_pageLock against RequestStop
     mutable std::mutex m_pageLock;
     QString m_pendingPath;

@@ -1,7 +1,4 @@
-#include "run/commandtable.h"
-
-#include "run/scriptpageview.h"
-#include "runfakes.h"
+#include "commandfixture.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -9,107 +6,13 @@
 
 namespace {
 
-// A page holding the given elements, and the services around it.
-class CommandFixture : public ::testing::Test {
-protected:
-    FakeScrUserCmd cmd;
-    FakeFrame frame;
-    FakeEditor editor;
-    RecordingOutput output;
-    QStringList messages;
-    std::vector<int> ends;
-    CommandServices services;
-    std::unique_ptr<CScriptPageView> page;
-
-    void SetUp() override
-    {
-        services.cmd = &cmd;
-        services.frame = &frame;
-        services.editor = &editor;
-        services.output = &output;
-        services.endScript = [this](int code) { ends.push_back(code); };
-        services.messageBox = [this](const QString& text) { messages << text; };
-    }
-
-    void MakePage(const QStringList& ids, const QMap<QString, QString>& values = {})
-    {
-        PageDocument doc;
-        for (const QString& id : ids)
-            doc.inputs.append(PageInput{id, values.value(id), values.contains(id)});
-        page = std::make_unique<CScriptPageView>(doc, QString(), CScriptPageView::Callbacks{});
-    }
-
-    void Click(const QString& id)
-    {
-        const CommandRow* row = CommandTable::Find(id);
-        ASSERT_NE(row, nullptr) << id.toStdString();
-        CommandTable::Run(*row, services, *page);
-    }
-
-    QString Value(const QString& id)
-    {
-        QString v;
-        return page->GetValue(id, &v) ? v : QStringLiteral("<unset>");
-    }
-};
-
-struct RowCase {
-    const char* id;
-    std::optional<QString> value; // nullopt: the element has no value
-    QString effects;              // device calls, frame calls and message boxes, in order
-    const char* reply;            // reply element, nullptr for none
-    QString replyText;
-    int code; // 0: no record
-    int level;
-    int device;
-    QString params;
-    QString result;
-};
-
 class CommandRowTest : public CommandFixture, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(CommandRowTest, ValueBecomesCallReplyAndRecord)
 {
-    const RowCase& c = GetParam();
     cmd.vars[QStringLiteral("count")] = QStringLiteral("5");
     frame.loopCount = 7;
-    QStringList ids{QLatin1String(c.id)};
-    if (c.reply)
-        ids << QLatin1String(c.reply);
-    QMap<QString, QString> values;
-    if (c.value)
-        values[QLatin1String(c.id)] = *c.value;
-    MakePage(ids, values);
-    services.curLine = 12;
-
-    Click(QLatin1String(c.id));
-
-    QStringList effects = cmd.calls;
-    effects << frame.status;
-    for (int i = 0; i < frame.stops; ++i)
-        effects << QStringLiteral("OnStop");
-    for (const QString& m : messages)
-        effects << QStringLiteral("Box(%1)").arg(m);
-    EXPECT_EQ(effects.join(QLatin1Char(';')).toStdString(), c.effects.toStdString());
-    if (c.reply) {
-        EXPECT_EQ(Value(QLatin1String(c.reply)).toStdString(), c.replyText.toStdString());
-    }
-    if (c.code == 0) {
-        EXPECT_TRUE(output.records.empty());
-        return;
-    }
-    ASSERT_EQ(output.records.size(), 1u);
-    const ReportRecord& r = output.records.front();
-    EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.level, c.level);
-    EXPECT_EQ(r.device, c.device);
-    EXPECT_EQ(r.success, 1);
-    EXPECT_EQ(r.line, 12);
-    EXPECT_EQ(r.command.toStdString(), c.id);
-    EXPECT_EQ(r.params.toStdString(), c.params.toStdString());
-    EXPECT_EQ(r.result.toStdString(), c.result.toStdString());
-    EXPECT_TRUE(r.name.isEmpty() && r.path.isEmpty());
-    EXPECT_EQ(r.loop, 0);
+    CheckRow(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommandFixture, FailedOperationIsAnAnswerNotAnError)
 {
-    cmd.touchAnswer = 0;
+    cmd.intAnswer[QStringLiteral("Touch")] = 0;
     cmd.fileWriteAnswer = 0;
     MakePage({"Touch", "retTouch", "FileWrite", "retFileWrite"},
              {{"Touch", "M|1|2|3"}, {"FileWrite", "/no/such/dir/x|a"}});
@@ -286,6 +189,7 @@ TEST(CommandTable, EventMapShape)
             EXPECT_NE(row.replyKind, ReplyKind::None) << row.id;
         }
         EXPECT_TRUE(row.separator == '|' || row.separator == ',') << row.id;
+        EXPECT_NE(row.op, nullptr) << row.id; // every command is handled
     }
     EXPECT_EQ(CommandTable::Find(QStringLiteral("NoSuchCommand")), nullptr);
     for (const char* comma : {"AdbPush", "AdbPull", "AdbInstall"})

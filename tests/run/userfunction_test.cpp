@@ -89,7 +89,8 @@ TEST_F(UserFunctionContract, EveryCommandHasItsElementsAndShape)
         switch (row.args) {
         case CommandArgs::Device:
             call = QStringLiteral("M.%1(%2)").arg(id, Args(row.fields, "v"));
-            expected = QStringLiteral("M") + sep + Values(row.fields, "v", sep);
+            // A command that reads field 0 only gets the device alone.
+            expected = row.fields ? QStringLiteral("M") + sep + Values(row.fields, "v", sep) : QStringLiteral("M");
             bare = QStringLiteral("S.%1()").arg(id);
             bareExpected = QStringLiteral("S") + QString(sep + QStringLiteral("undefined")).repeated(row.fields);
             break;

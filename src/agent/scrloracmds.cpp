@@ -1,0 +1,252 @@
+// The script commands of the LoRa side: each one request to the LoRa front
+// end through the worker (target type 5).
+#include "agent/scrusercmd.h"
+#include "common/consoletrace.h"
+#include "common/mframeoption.h"
+#include "common/winutils.h"
+#include "iface/ifsdefs.h"
+
+#include <cstring>
+
+namespace {
+
+// Copies a text into a request field, cut to the field and terminated.
+void SetField(char (&field)[LoraRequest::kTextSize], const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > LoraRequest::kTextSize - 1) {
+        bytes.truncate(LoraRequest::kTextSize - 1);
+        while (!bytes.isEmpty() && (uchar(bytes.back()) & 0xC0) == 0x80) // never half a character
+            bytes.chop(1);
+        if (!bytes.isEmpty() && uchar(bytes.back()) >= 0xC0)
+            bytes.chop(1);
+    }
+    memset(field, 0, sizeof field);
+    memcpy(field, bytes.constData(), size_t(bytes.size()));
+}
+
+QByteArray Utf8(const QString& s)
+{
+    return s.toUtf8();
+}
+
+} // namespace
+
+int CScrUserCmd::Lora(int code, const std::function<void(LoraRequest&)>& fill)
+{
+    m_sLoraReq.code = code;
+    if (fill)
+        fill(m_sLoraReq);
+    return CallWorker(IFS_LORA, &m_sLoraReq, int(sizeof m_sLoraReq));
+}
+
+QString CScrUserCmd::LoraText(int code, const std::function<void(LoraRequest&)>& fill)
+{
+    if (!Lora(code, fill))
+        return QStringLiteral("Error");
+    return QString::fromUtf8(m_sLoraReq.reply, int(strnlen(m_sLoraReq.reply, sizeof m_sLoraReq.reply)));
+}
+
+int CScrUserCmd::LoraDownlink(int code, const QString& port, const QString& hexPayload)
+{
+    return Lora(code, [&](LoraRequest& r) {
+        r.port = uint8_t(AtoiRule(port.trimmed().startsWith(QLatin1Char('-')) ? QString() : port));
+        r.intArg = CWinUtils().HexStringToBytes(hexPayload, r.data, LoraRequest::kDataSize, 0);
+    });
+}
+
+int CScrUserCmd::srvOn()
+{
+    ConsoleTrace("CScrUserCmd::srvOn \n");
+    return Lora(LORA_SERVER_ONOFF_CMD, [](LoraRequest& r) { r.flag = 1; });
+}
+
+int CScrUserCmd::srvOff()
+{
+    ConsoleTrace("CScrUserCmd::srvOff \n");
+    return Lora(LORA_SERVER_ONOFF_CMD, [](LoraRequest& r) { r.flag = 0; });
+}
+
+int CScrUserCmd::srvTxOn()
+{
+    ConsoleTrace("CScrUserCmd::srvTxOn \n");
+    return Lora(LORA_SERVER_TX_ENABLE_CMD, [](LoraRequest& r) { r.flag = 1; });
+}
+
+int CScrUserCmd::srvTxOff()
+{
+    ConsoleTrace("CScrUserCmd::srvTxOff \n");
+    return Lora(LORA_SERVER_TX_ENABLE_CMD, [](LoraRequest& r) { r.flag = 0; });
+}
+
+int CScrUserCmd::srvSetConfirmed(int confirmed)
+{
+    ConsoleTrace("CScrUserCmd::srvSetConfirmed \n");
+    return Lora(LORA_SERVER_CONFIRMED_CMD, [&](LoraRequest& r) { r.flag = confirmed; });
+}
+
+int CScrUserCmd::srvSetMacData(const QString& port, const QString& hexPayload)
+{
+    ConsoleTrace("CScrUserCmd::srvSetMacData \n");
+    return LoraDownlink(LORA_SERVER_MAC_DATA_CMD, port, hexPayload);
+}
+
+int CScrUserCmd::srvSetAppData(const QString& port, const QString& hexPayload)
+{
+    ConsoleTrace("CScrUserCmd::srvSetAppData \n");
+    return LoraDownlink(LORA_SERVER_PORT_DATA_CMD, port, hexPayload);
+}
+
+QString CScrUserCmd::srvGetParam(const QString& name)
+{
+    ConsoleTrace("CScrUserCmd::srvGetParam %s\n", Utf8(name).constData());
+    return LoraText(LORA_SERVER_GET_PARAM_CMD, [&](LoraRequest& r) { SetField(r.name, name); });
+}
+
+QString CScrUserCmd::srvGetState()
+{
+    ConsoleTrace("CScrUserCmd::srvGetState\n");
+    return LoraText(LORA_SERVER_GET_STATE_CMD);
+}
+
+int CScrUserCmd::srvSetParam(const QString& name, const QString& value)
+{
+    // Keys never reach the trace.
+    static const char* const kKeys[] = {"APPKEY", "APPREALKEY", "NETSKEY", "APPSKEY"};
+    bool isKey = false;
+    for (const char* key : kKeys)
+        isKey = isKey || name.trimmed().compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+    ConsoleTrace("CScrUserCmd::srvSetParam %s, %s\n", Utf8(name).constData(), isKey ? "<16 bytes>" : Utf8(value).constData());
+    return Lora(LORA_SERVER_SET_PARAM_CMD, [&](LoraRequest& r) {
+        SetField(r.name, name);
+        SetField(r.value, value);
+    });
+}
+
+int CScrUserCmd::LoraMaxQueueCount(int maximum)
+{
+    ConsoleTrace("CScrUserCmd::LoraMaxQueueCount %d\n", maximum);
+    return Lora(LORA_QUEUE_SET_MAX_CMD, [&](LoraRequest& r) { r.intArg = maximum; });
+}
+
+int CScrUserCmd::loraPopQueueClear()
+{
+    ConsoleTrace("CScrUserCmd::loraPopQueueClear \n");
+    return Lora(LORA_QUEUE_CLEAR_CMD);
+}
+
+int CScrUserCmd::loraPopQueueMove()
+{
+    ConsoleTrace("CScrUserCmd::loraPopQueueMove\n");
+    return Lora(LORA_QUEUE_MOVE_CMD);
+}
+
+int CScrUserCmd::loraPopQueueCount()
+{
+    const int count = Lora(LORA_QUEUE_COUNT_CMD) ? m_sLoraReq.replyInt : 0;
+    ConsoleTrace("CScrUserCmd::loraPopQueueCount %d\n", count);
+    return count;
+}
+
+int CScrUserCmd::LoraMHTType(int index)
+{
+    return Lora(LORA_QUEUE_MSG_TYPE_CMD, [&](LoraRequest& r) { r.intArg = index; }) ? m_sLoraReq.replyInt : 0;
+}
+
+int CScrUserCmd::LoraMic(int index)
+{
+    return Lora(LORA_QUEUE_MIC_CMD, [&](LoraRequest& r) { r.intArg = index; }) ? m_sLoraReq.replyInt2 : 0;
+}
+
+QString CScrUserCmd::LoraRxJoin(int index)
+{
+    return LoraText(LORA_QUEUE_JOIN_TEXT_CMD, [&](LoraRequest& r) { r.intArg = index; });
+}
+
+QString CScrUserCmd::LoraRxFrmHD(int index)
+{
+    return LoraText(LORA_QUEUE_HEADER_TEXT_CMD, [&](LoraRequest& r) { r.intArg = index; });
+}
+
+QString CScrUserCmd::LoraRxMac(int index)
+{
+    return LoraText(LORA_QUEUE_FOPTS_TEXT_CMD, [&](LoraRequest& r) { r.intArg = index; });
+}
+
+QString CScrUserCmd::LoraRxApp(int index)
+{
+    return LoraText(LORA_QUEUE_APP_TEXT_CMD, [&](LoraRequest& r) { r.intArg = index; });
+}
+
+// The gateway commands have no gateway behind them: they only trace.
+int CScrUserCmd::gateOn()
+{
+    ConsoleTrace("CScrUserCmd::gateOn \n");
+    return 1;
+}
+
+int CScrUserCmd::gateOff()
+{
+    ConsoleTrace("CScrUserCmd::gateOff \n");
+    return 1;
+}
+
+int CScrUserCmd::gateRestart()
+{
+    ConsoleTrace("CScrUserCmd::gateRestart \n");
+    return 1;
+}
+
+QString CScrUserCmd::gateGetParam(const QString& name, int number)
+{
+    ConsoleTrace("CScrUserCmd::gateGetParam %s, %d\n", Utf8(name).constData(), number);
+    return QString();
+}
+
+int CScrUserCmd::gateSetParam(const QString& name, const QString& value)
+{
+    ConsoleTrace("CScrUserCmd::gateSetParam %s, %s\n", Utf8(name).constData(), Utf8(value).constData());
+    return 1;
+}
+
+int CScrUserCmd::devOpen(int comPort, int baud)
+{
+    ConsoleTrace("CScrUserCmd::devOpen %d, %d\n", comPort, baud);
+    devClose(); // a port left open is closed before it opens again
+    return Lora(LORA_PORT_OPEN_CMD, [&](LoraRequest& r) {
+        r.intArg = comPort;
+        r.intArg2 = baud;
+    });
+}
+
+int CScrUserCmd::devClose()
+{
+    ConsoleTrace("CScrUserCmd::devClose \n");
+    return Lora(LORA_PORT_CLOSE_CMD);
+}
+
+QString CScrUserCmd::devSetATCmd(const QString& atText)
+{
+    ConsoleTrace("CScrUserCmd::devSetATCmd %s\n", MaskPinCommands(Utf8(atText)).constData());
+    return LoraText(LORA_PORT_AT_CMD, [&](LoraRequest& r) {
+        SetField(r.value, atText + QLatin1Char('\r'));
+        r.intArg = int(strnlen(r.value, sizeof r.value));
+    });
+}
+
+QString CScrUserCmd::devGetATCmd(const QString& atText)
+{
+    ConsoleTrace("CScrUserCmd::devGetATCmd %s\n", MaskPinCommands(Utf8(atText)).constData());
+    return LoraText(LORA_PORT_AT2_CMD, [&](LoraRequest& r) {
+        SetField(r.value, atText + QLatin1Char('\r'));
+        r.intArg = int(strnlen(r.value, sizeof r.value));
+    });
+}
+
+void CScrUserCmd::SendToLog(const QString& text, const QString& colour)
+{
+    Lora(LORA_COLOR_LOG_CMD, [&](LoraRequest& r) {
+        SetField(r.name, text);
+        SetField(r.value, colour);
+    });
+}
