@@ -1,0 +1,246 @@
+#include "iface/channelreply.h"
+
+#include "common/consoletrace.h"
+#include "iface/adbhostproto.h"
+#include "iface/devicestate.h"
+
+#include <QByteArray>
+
+#include <cstring>
+#include <mutex>
+
+namespace channelreply {
+
+namespace {
+
+struct ChannelState {
+    std::mutex lock;
+    uint64_t generation = 0;
+    bool armed = false;
+};
+
+ChannelState g_state[SOC_CHANNEL_COUNT];
+
+// Appends a chunk and keeps a NUL after the data; grows in 1 MiB steps.
+void Append(ChannelBuffer& b, const unsigned char* bytes, int length)
+{
+    if (length <= 0)
+        return;
+    const qint64 needed = qint64(b.nLength) + length + 1;
+    if (needed > b.nCapacity) {
+        qint64 capacity = b.nCapacity;
+        while (capacity < needed)
+            capacity += kChannelBufferBytes;
+        if (capacity > INT32_MAX)
+            return;
+        auto* grown = new unsigned char[size_t(capacity)]();
+        if (b.pData && b.nLength > 0)
+            std::memcpy(grown, b.pData, size_t(b.nLength));
+        delete[] b.pData;
+        b.pData = grown;
+        b.nCapacity = int(capacity);
+    }
+    std::memcpy(b.pData + b.nLength, bytes, size_t(length));
+    b.nLength += length;
+    b.pData[b.nLength] = 0;
+}
+
+void Complete(ChannelBuffer& b, ChannelState& s)
+{
+    s.armed = false;
+    if (b.hEvent)
+        b.hEvent->Set();
+}
+
+bool Okay(const ChannelBuffer& b) { return adbhost::OkayTest(b.pData, b.nLength); }
+
+void AdbHostChunk(ChannelBuffer& b, ChannelState& s, const unsigned char* bytes, int length)
+{
+    if (length <= 0)
+        return;
+    Append(b, bytes, length);
+    if (b.nCode == 5) {
+        // The transport answers once and leaves the connection open.
+        ConsoleTrace("%s", reinterpret_cast<const char*>(b.pData));
+        b.nResult = Okay(b) ? 1 : 0;
+        Complete(b, s);
+    } else if (b.nCode == 4) {
+        // The server keeps track-devices open and sends a block per change;
+        // the first complete block is the list.
+        const QByteArray reply = QByteArray::fromRawData(reinterpret_cast<const char*>(b.pData), b.nLength);
+        if (adbhost::FirstDeviceBlockLength(reply) != 0)
+            Complete(b, s);
+    }
+}
+
+void AdbHostClosed(ChannelBuffer& b, ChannelState& s)
+{
+    switch (b.nCode) {
+    case 4:
+        break;
+    case 8:
+    case 9:
+        b.nResult = 1;
+        break;
+    case 17:
+        ConsoleTrace("ADB_SHELL_GET_SCREEN_CMD  == Size %d\n", b.nLength);
+        b.nResult = Okay(b) ? 1 : 0;
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        b.nResult = Okay(b) ? 1 : 0;
+        break;
+    default:
+        return; // not a reply this handler knows: no completion
+    }
+    Complete(b, s);
+}
+
+void ViewServerClosed(int socId, ChannelBuffer& b, ChannelState& s)
+{
+    if (b.nCode == 26) {
+        DeviceState& d = g_DeviceState[DeviceOf(socId)];
+        std::memset(d.szWindowId, 0, sizeof d.szWindowId);
+        std::memset(d.szFocusTitle, 0, sizeof d.szFocusTitle);
+        const char* text = reinterpret_cast<const char*>(b.pData);
+        const int length = b.pData ? b.nLength : 0;
+        int split = 0;
+        while (split < length && text[split] != ' ' && text[split] != '\0')
+            ++split;
+        std::memcpy(d.szWindowId, text, size_t(qMin(split, 259)));
+        if (split < length) {
+            const int rest = length - split - 1;
+            std::memcpy(d.szFocusTitle, text + split + 1, size_t(qMin(rest, 259)));
+        }
+    }
+    if (b.nCode >= 25 && b.nCode <= 32)
+        b.nResult = 1;
+    Complete(b, s);
+}
+
+void AgentClosed(ChannelBuffer& b, ChannelState& s)
+{
+    ConsoleTrace("AGENT DATA = %s\n", b.pData ? reinterpret_cast<const char*>(b.pData) : "");
+    if (b.nCode == 40 || b.nCode == 41)
+        b.nResult = adbhost::SuccessTest(b.pData, b.nLength) ? 1 : 0;
+    Complete(b, s);
+}
+
+} // namespace
+
+uint64_t Arm(int socId, int code)
+{
+    if (!ValidChannel(socId))
+        return 0;
+    ChannelState& s = g_state[socId];
+    ChannelBuffer& b = g_ChannelBuffer[socId];
+    std::lock_guard<std::mutex> guard(s.lock);
+    b.nLength = 0;
+    if (b.pData && b.nCapacity > 0)
+        b.pData[0] = 0;
+    b.nResult = 0;
+    b.nCode = code;
+    if (b.hEvent)
+        b.hEvent->Reset();
+    s.armed = true;
+    return ++s.generation;
+}
+
+void Disarm(int socId, uint64_t generation)
+{
+    if (!ValidChannel(socId))
+        return;
+    ChannelState& s = g_state[socId];
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.generation == generation)
+        s.armed = false;
+}
+
+int Wait(int socId, uint64_t generation, int timeoutMs)
+{
+    if (!ValidChannel(socId))
+        return 0;
+    ChannelBuffer& b = g_ChannelBuffer[socId];
+    const bool completed = b.hEvent && b.hEvent->Wait(timeoutMs);
+    Disarm(socId, generation);
+    std::lock_guard<std::mutex> guard(g_state[socId].lock);
+    return completed ? b.nResult : 0;
+}
+
+void OnChunk(int socId, const unsigned char* bytes, int length)
+{
+    if (!ValidChannel(socId) || !bytes)
+        return;
+    ChannelState& s = g_state[socId];
+    ChannelBuffer& b = g_ChannelBuffer[socId];
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.armed || !b.pData)
+        return;
+    switch (KindOf(socId)) {
+    case LinkKind::AdbHost:
+        AdbHostChunk(b, s, bytes, length);
+        break;
+    case LinkKind::ViewServer:
+    case LinkKind::Agent:
+        Append(b, bytes, length);
+        break;
+    case LinkKind::Logcat:
+        // Only the transport answer counts; the log text itself is not kept.
+        if (b.nCode == 5)
+            AdbHostChunk(b, s, bytes, length);
+        break;
+    }
+}
+
+void OnClosed(int socId)
+{
+    if (!ValidChannel(socId))
+        return;
+    ChannelState& s = g_state[socId];
+    ChannelBuffer& b = g_ChannelBuffer[socId];
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.armed || !b.pData)
+        return;
+    switch (KindOf(socId)) {
+    case LinkKind::AdbHost:
+        AdbHostClosed(b, s);
+        break;
+    case LinkKind::ViewServer:
+        ViewServerClosed(socId, b, s);
+        break;
+    case LinkKind::Agent:
+        AgentClosed(b, s);
+        break;
+    case LinkKind::Logcat:
+        if (b.nCode == 5)
+            AdbHostClosed(b, s);
+        break;
+    }
+}
+
+bool BufferOkay(int socId)
+{
+    if (!ValidChannel(socId))
+        return false;
+    std::lock_guard<std::mutex> guard(g_state[socId].lock);
+    return Okay(g_ChannelBuffer[socId]);
+}
+
+const char* BufferText(int socId)
+{
+    if (!ValidChannel(socId) || !g_ChannelBuffer[socId].pData)
+        return "";
+    return reinterpret_cast<const char*>(g_ChannelBuffer[socId].pData);
+}
+
+int BufferLength(int socId) { return ValidChannel(socId) ? g_ChannelBuffer[socId].nLength : 0; }
+
+} // namespace channelreply

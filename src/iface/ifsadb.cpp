@@ -1,0 +1,293 @@
+// The handset request dispatcher: channel create and close, composite
+// requests, routing by channel, and the logcat live check after each request.
+#include "iface/ifsadb.h"
+
+#include "common/consoletrace.h"
+#include "iface/channelreply.h"
+#include "iface/devicestate.h"
+#include "iface/ifsvorrax.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+using channelreply::KindOf;
+using channelreply::LinkKind;
+
+namespace {
+
+std::atomic<int> g_waitCap{0};
+std::mutex g_clockLock;
+std::function<QDateTime()> g_clock;
+
+template <int SocId>
+void RxCallback(unsigned char* bytes, int length, void*)
+{
+    channelreply::OnChunk(SocId, bytes, length);
+}
+
+void ClosedCallback(int index, void*) { channelreply::OnClosed(index); }
+
+VorraxRxCallback RxCallbackOf(int socId)
+{
+    static const VorraxRxCallback table[SOC_CHANNEL_COUNT] = {RxCallback<0>, RxCallback<1>, RxCallback<2>,
+                                                              RxCallback<3>, RxCallback<4>, RxCallback<5>,
+                                                              RxCallback<6>, RxCallback<7>};
+    return table[socId];
+}
+
+// Composite requests: the codes of their steps, in order.
+struct CompositeRow {
+    int code;
+    int steps[3];
+};
+constexpr CompositeRow kComposites[] = {
+    {VSR_FOCUS_SCROLLVIEW_CMD, {VSR_GET_FOCUS_CMD, VSR_SCROLLVIEW_CMD, 0}},
+    {VSR_FOCUS_DUMP_CMD, {VSR_GET_FOCUS_CMD, VSR_DUMP_CMD, 0}},
+    {VSR_FOCUS_DUMPVIEW_CMD, {VSR_GET_FOCUS_CMD, VSR_DUMPVIEW_CMD, 0}},
+    {VSR_FOCUS_DUMPVIEW2_CMD, {VSR_GET_FOCUS_CMD, VSR_DUMPVIEW2_CMD, 0}},
+    {VSR_FOCUS_FOCUSVIEW_CMD, {VSR_GET_FOCUS_CMD, VSR_FOCUSVIEW_CMD, 0}},
+    {VSR_FOCUS_SETEDITTEXT_CMD, {VSR_GET_FOCUS_CMD, VSR_SETEDITTEXT_CMD, 0}},
+    {VSR_STATUSBAR_DUMP_CMD, {VSR_LIST_CMD, -1, VSR_DUMP_CMD}}, // -1: the status-bar window step
+    {POPUP_OK_PRESS_CMD, {VSR_GET_FOCUS_CMD, VSR_DUMP_CMD, 0}},
+};
+
+const CompositeRow* CompositeOf(int code)
+{
+    for (const CompositeRow& row : kComposites)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+CIFSAdb::CIFSAdb(CIFSVorrax* vorrax) : m_pVorrax(vorrax) {}
+
+IfsTargetFactory CIFSAdb::TargetFactory()
+{
+    return [](CIFSVorrax* vorrax, CBaseFrame* frame) -> std::unique_ptr<IIfsTarget> {
+        auto links = std::make_unique<CIFSAdb>(vorrax);
+        links->m_pFrameWnd = frame;
+        return links;
+    };
+}
+
+void CIFSAdb::SetReplyWaitCap(int ms) { g_waitCap = ms > 0 ? ms : 0; }
+
+void CIFSAdb::SetClock(std::function<QDateTime()> clock)
+{
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    g_clock = std::move(clock);
+}
+
+QDateTime CIFSAdb::DumpClockNow()
+{
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    return g_clock ? g_clock() : QDateTime::currentDateTime();
+}
+
+int CIFSAdb::ReplyTimeout(int code)
+{
+    switch (code) {
+    case ADB_SERIAL_CMD:
+        return 5000;
+    case ADB_SHELL_CMD:
+        return 3000;
+    case ADB_SHELL_LONG_CMD:
+        return 500000;
+    case ADB_BATTERY_CMD:
+        return 30000;
+    case GET_ERR_DUMP_CMD:
+        return 240000;
+    case VSR_DUMP_CMD:
+    case VSR_DUMPVIEW_CMD:
+    case VSR_DUMPVIEW2_CMD:
+    case VSR_SETEDITTEXT_CMD:
+    case VSR_SCROLLVIEW_CMD:
+        return 300000;
+    case CHANNEL_CREATE_CMD:
+    case CHANNEL_CLOSE_CMD:
+    case LOGCAT_OFF_CMD:
+        return 0;
+    default:
+        return 10000;
+    }
+}
+
+int CIFSAdb::ProcessRequest(sCmdType cmd)
+{
+    auto* req = static_cast<HandsetRequest*>(cmd.pData);
+    if (!req)
+        return 0;
+    return Process(*req);
+}
+
+int CIFSAdb::Process(HandsetRequest& req)
+{
+    if (!m_pVorrax || !m_pVorrax->IsLoaded())
+        req.bSuccess = 0;
+    else
+        req.bSuccess = Dispatch(req) ? 1 : 0;
+    SetLogcatLiveCheck();
+    return req.bSuccess;
+}
+
+int CIFSAdb::Dispatch(HandsetRequest& req)
+{
+    if (!channelreply::ValidChannel(req.nSocId))
+        return 0;
+    switch (req.nCmd) {
+    case CHANNEL_CREATE_CMD:
+        return ChannelCreate(req);
+    case CHANNEL_CLOSE_CMD:
+        return ChannelClose(req);
+    default:
+        break;
+    }
+    if (CompositeOf(req.nCmd))
+        return Composite(req);
+    switch (KindOf(req.nSocId)) {
+    case LinkKind::AdbHost:
+        return AdbHostRequest(req);
+    case LinkKind::ViewServer:
+        return VsrRequest(req);
+    case LinkKind::Logcat:
+        return LogcatRequest(req);
+    case LinkKind::Agent:
+        return AgentRequest(req);
+    }
+    return 0;
+}
+
+int CIFSAdb::ChannelCreate(HandsetRequest& req)
+{
+    const VorraxFunctions& f = m_pVorrax->m_sVorraxF;
+    const VorraxRxCallback rx = RxCallbackOf(req.nSocId);
+    int created = f.ADBCreate(req.nSocId, req.nPort, rx, ClosedCallback, this);
+    if (!created) {
+        f.ADBDestroy(req.nSocId);
+        created = f.ADBCreate(req.nSocId, req.nPort, rx, ClosedCallback, this);
+    }
+    if (created && KindOf(req.nSocId) == LinkKind::Logcat) {
+        req.nCmd = LOGCAT_ON_CMD;
+        return LogcatRequest(req);
+    }
+    return created ? 1 : 0;
+}
+
+int CIFSAdb::ChannelClose(HandsetRequest& req)
+{
+    if (KindOf(req.nSocId) == LinkKind::Logcat) {
+        req.nCmd = LOGCAT_OFF_CMD;
+        LogcatRequest(req);
+    }
+    if (m_pVorrax->TcpCheck(req.nSocId))
+        m_pVorrax->TcpClose(req.nSocId);
+    return m_pVorrax->m_sVorraxF.ADBDestroy(req.nSocId) ? 1 : 0;
+}
+
+// Steps re-enter the dispatcher with the same record; each must succeed.
+int CIFSAdb::Composite(HandsetRequest& req)
+{
+    if (KindOf(req.nSocId) != LinkKind::ViewServer)
+        return 0;
+    const CompositeRow& row = *CompositeOf(req.nCmd);
+    for (int step : row.steps) {
+        if (step == 0)
+            break;
+        if (step < 0) {
+            if (!SelectStatusBarWindow(req))
+                return 0;
+            continue;
+        }
+        req.nCmd = step;
+        if (!Dispatch(req))
+            return 0;
+    }
+    if (row.code != POPUP_OK_PRESS_CMD)
+        return 1;
+    if (req.nReplyLen <= 0 || !req.pszReply)
+        return 0;
+    const QByteArray dump(req.pszReply, req.nReplyLen);
+    for (const QByteArray& line : dump.split('\n'))
+        if (line.contains("text=OK"))
+            return PressDumpLine(req, line);
+    return 0;
+}
+
+int CIFSAdb::SendAndWait(int socId, int code, const QByteArray& bytes, int timeoutMs)
+{
+    const uint64_t generation = channelreply::Arm(socId, code);
+    if (!m_pVorrax->m_sVorraxF.ADBWrite(socId, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                        int(bytes.size()))) {
+        // Nothing went out (no link): no reply can come.
+        channelreply::Disarm(socId, generation);
+        return 0;
+    }
+    const int cap = g_waitCap.load();
+    return channelreply::Wait(socId, generation, cap > 0 && cap < timeoutMs ? cap : timeoutMs);
+}
+
+int CIFSAdb::Reopen(int socId) { return m_pVorrax->SetVorraxReset(socId); }
+
+void CIFSAdb::CloseLink(int socId) { m_pVorrax->TcpClose(socId); }
+
+QByteArray CIFSAdb::Serial(int socId) const
+{
+    return QByteArray(g_DeviceState[channelreply::DeviceOf(socId)].szSerial);
+}
+
+namespace {
+
+uint64_t TickCount()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+int CIFSAdb::LogcatRequest(HandsetRequest& req)
+{
+    DeviceState& d = g_DeviceState[channelreply::DeviceOf(req.nSocId)];
+    d.dwLogcatCheck = TickCount();
+    if (req.nCmd != LOGCAT_ON_CMD) {
+        CloseLink(req.nSocId);
+        return 1;
+    }
+    if (!Reopen(req.nSocId))
+        return 0;
+    if (!SetAdbTransport(req.nSocId)) {
+        ConsoleTrace("SetAdbTransport Fail Socket id = %d\n", req.nSocId);
+        return 0;
+    }
+    g_ChannelBuffer[req.nSocId].nResult = 0;
+    return SetAdbShellLogcatOn();
+}
+
+void CIFSAdb::SetLogcatLiveCheck()
+{
+    if (!m_pVorrax || !m_pVorrax->IsLoaded())
+        return;
+    for (int device = 0; device < 2; ++device) {
+        DeviceState& d = g_DeviceState[device];
+        const int state = d.nRunState.load();
+        if (!d.nLinked || d.nLogcatOff || (state != UI_STATE_SCRIPT_RUN && state != UI_STATE_PLAN_RUN))
+            continue;
+        const int socId = device == 0 ? SOC_LOGCAT_MASTER_I : SOC_LOGCAT_SLAVE_I;
+        d.dwLogcatCheck = TickCount();
+        if (!Reopen(socId))
+            continue;
+        if (!SetAdbTransport(socId)) {
+            ConsoleTrace("SetLogcatLiveCheck--SetAdbTransport Fail Socket id = %d\n", socId);
+            continue;
+        }
+        g_ChannelBuffer[socId].nResult = 0;
+        if (SetAdbShellLogcatOn())
+            ConsoleTrace("SetLogcatLiveCheck--SetAdbShellLogcatOn Success Socket id = %d\n", socId);
+        else
+            ConsoleTrace("SetLogcatLiveCheck--SetAdbShellLogcatOn Fail Socket id = %d\n", socId);
+    }
+}
