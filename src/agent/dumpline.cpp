@@ -303,4 +303,21 @@ int IsPopupRootLine(const QByteArray& firstLine)
     return (number(1) != 0 || number(2) != 0) ? 1 : 0;
 }
 
+int HasFieldValue(const QByteArray& line, const QByteArray& name, int value)
+{
+    const QByteArray key = name + '=';
+    const QByteArray wanted = QByteArray::number(value);
+    for (qsizetype at = line.indexOf(key); at >= 0; at = line.indexOf(key, at + 1)) {
+        if (at > 0 && line.at(at - 1) != ',' && line.at(at - 1) != ' ')
+            continue;
+        const qsizetype start = at + key.size();
+        qsizetype end = FindAny(line, start, ",\r\n");
+        if (end < 0)
+            end = line.size();
+        if (line.mid(start, end - start) == wanted)
+            return 1;
+    }
+    return 0;
+}
+
 } // namespace DumpLine

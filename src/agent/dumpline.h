@@ -39,6 +39,11 @@ int GetLineState(const QByteArray& line);
 // field, computed from the rectangle; else empty.
 QByteArray GetLineProperty(const QByteArray& line, const QString& name);
 
+// 1 when the line holds the field "<name>=<value>" as a whole: the name at
+// the line's start or after ',' or a blank, the value ended by ',', '\r',
+// '\n' or the end of the line (so left 1 does not match left=10).
+int HasFieldValue(const QByteArray& line, const QByteArray& name, int value);
+
 // Value of "count=" up to ',' or '\n' or the end; 0 without the key.
 int GetLineCount(const QByteArray& line);
 // count and fpos are set only when a ',' ends their value; lpos also ends at

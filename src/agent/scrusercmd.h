@@ -1,5 +1,6 @@
 #pragma once
 #include "agent/scrdevicelink.h"
+#include "agent/viewnode.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdataport.h"
 #include "lora/lorarequest.h"
@@ -154,6 +155,140 @@ public:
     int MoveItemIndexRO(int device, const QString& className, const QString& listId, int position);
     QString GetListDumpRO(int device, const QString& className, const QString& listId);
 
+    // ---- Objects stored in the object repository, named by package,
+    // activity and display name. Each call opens the repository, looks the
+    // object up (the device's database, then the global one) and closes it;
+    // nothing is kept between calls.
+
+    // The stored object's window dump (a view key: the dump of that view,
+    // which must then be shown), checked to be the focused window. Empty when
+    // anything fails; the stored values go to the outputs.
+    QByteArray GetStoredObjectDump(int device, const QString& package, const QString& activity,
+        const QString& name, const QString& viewKey, QString& className, int& replyLength, int& left, int& top,
+        int& right, int& bottom, QString& fullId, QString& text);
+    // The same for the object's own view by its stored full id (whole dump
+    // without one); the view need not be shown.
+    QByteArray GetStoredViewDump(int device, const QString& package, const QString& activity, const QString& name,
+        QString& className, int& replyLength, int& left, int& top, int& right, int& bottom, QString& fullId,
+        QString& text);
+    // Stored values without a request: 1 when found (and the repository opened).
+    int GetStoredCenter(int device, const QString& package, const QString& activity, const QString& name, int& x,
+        int& y);
+    int GetStoredIdAndCenter(int device, const QString& package, const QString& activity, const QString& name,
+        QString& fullId, int& x, int& y);
+
+    // Search and press: plain forms match the stored values chosen by the
+    // option text (all of them when it is empty or holds "undefined").
+    int Push(int device, const QString& package, const QString& activity, const QString& name, int durationMs,
+        const QString& option);
+    int PushMatchSelected(int device, const QString& package, const QString& activity, const QString& name,
+        int durationMs, const QString& option);
+    int PushMatchAll(int device, const QString& package, const QString& activity, const QString& name, int durationMs);
+    QString GetCenter(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& option);
+    QString GetCenterMatchSelected(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& option);
+    QString GetCenterMatchAll(int device, const QString& package, const QString& activity, const QString& name);
+    int IsObject(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& option);
+    int IsObjectMatchSelected(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& option);
+    int IsObjectMatchAll(int device, const QString& package, const QString& activity, const QString& name);
+    int GetStateMatchSelected(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& option);
+    int GetStateMatchAll(int device, const QString& package, const QString& activity, const QString& name);
+    QString GetPropertyMatchSelected(int device, const QString& package, const QString& activity,
+        const QString& name, const QString& property, const QString& option);
+    QString GetPropertyMatchAll(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& property);
+    int PushByOption(int device, const QString& package, const QString& activity, const QString& name,
+        int durationMs, const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+    QString GetCenterByOption(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+    int IsObjectByOption(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+    int PushByFullId(int device, const QString& package, const QString& activity, const QString& name,
+        int durationMs, const QString& fullId);
+    QString GetCenterByFullId(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& fullId);
+    int IsObjectByFullId(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& fullId);
+    int PushByText(int device, const QString& package, const QString& activity, const QString& name,
+        int durationMs, const QString& text);
+    QString GetCenterByText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& text);
+    int IsObjectByText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& text);
+    int PushByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
+        int durationMs, int left, int top);
+    QString GetCenterByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
+        int left, int top);
+    int IsObjectByLeftTop(int device, const QString& package, const QString& activity, const QString& name, int left,
+        int top);
+
+    // States and properties. A SetState form presses the stored centre only
+    // when it found the object's line in another state; its answer is 1
+    // when the state already was the wanted one, else the press's result.
+    int GetState(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& option);
+    int GetStateByOption(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+    int GetStateByFullId(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& fullId);
+    int GetStateByText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& text);
+    int GetStateByLeftTop(int device, const QString& package, const QString& activity, const QString& name, int left,
+        int top);
+    int SetState(int device, const QString& package, const QString& activity, const QString& name, int wanted,
+        const QString& option);
+    int SetStateByOption(int device, const QString& package, const QString& activity, const QString& name, int wanted,
+        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+    int SetStateByFullId(int device, const QString& package, const QString& activity, const QString& name, int wanted,
+        const QString& fullId);
+    int SetStateByText(int device, const QString& package, const QString& activity, const QString& name, int wanted,
+        const QString& text);
+    int SetStateByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
+        int wanted, int left, int top);
+    QString GetProperty(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& property, const QString& option);
+    QString GetPropertyByOption(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& property, const QString& text, const QString& fullId, int left, int top, int right,
+        int bottom);
+    QString GetPropertyByFullId(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& property, const QString& fullId);
+    QString GetPropertyByText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& property, const QString& text);
+    QString GetPropertyByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& property, int left, int top);
+    QString GetText(int device, const QString& package, const QString& activity, const QString& name);
+
+    // Stored lists, text entry and focus.
+    int GetItemCountByFullId(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& fullId);
+    int GetItemCount(int device, const QString& package, const QString& activity, const QString& name);
+    int MoveItemIndex(int device, const QString& package, const QString& activity, const QString& name, int position);
+    QByteArray GetStoredListDump(int device, const QString& package, const QString& activity, const QString& name,
+        QString& className, QString& fullId, int& listIndex);
+    QByteArray GetStoredFocusDump(int device, const QString& package, const QString& activity, const QString& name,
+        int& listIndex);
+    // Rows of the object's activity whose parent is the object; -1 when it is not stored.
+    int GetStoredChildCount(int device, const QString& package, const QString& activity, const QString& name);
+    int SelectItemIndex(int device, const QString& package, const QString& activity, const QString& name, int index);
+    int SelectItemText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& itemText);
+    int LongSelectItemIndex(int device, const QString& package, const QString& activity, const QString& name,
+        int index, int durationMs);
+    int LongSelectItemText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& itemText, int durationMs);
+    int PageKeySelectItemIndex(int device, const QString& package, const QString& activity, const QString& name,
+        int index);
+    int PageKeySelectItemText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& itemText);
+    // The number is handed on by the script host and not read.
+    int SetText(int device, const QString& package, const QString& activity, const QString& name,
+        const QString& text, int number);
+    int SetFocus(int device, const QString& package, const QString& activity, const QString& name);
+
     // Page-wise list selection by class names (no script command reaches it).
     struct PageListState {
         int direction = 0;
@@ -267,6 +402,59 @@ private:
     int SelectItemByText(
         int device, const QString& className, const QString& listId, const QString& itemText, int durationMs);
     QByteArray ListDump(int device, const QByteArray& listId);
+
+    // ---- Repository object internals.
+    struct StoredKey {
+        int device = 0;
+        QString package;
+        QString activity;
+        QString name;
+    };
+    struct StoredValues {
+        QString className;
+        int replyLength = 0;
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        QString fullId;
+        QString text;
+    };
+    enum class RepoAct { Press, Center, Exists, State, Property };
+    struct RepoAction {
+        RepoAct act = RepoAct::Exists;
+        int durationMs = 70;
+        QString property;
+    };
+    // found: a line passed and the act took it (a property only when not empty).
+    struct RepoResult {
+        bool found = false;
+        int number = 0;
+        QString text;
+    };
+    using LineTest = std::function<bool(const QByteArray& line)>;
+    using LineTestMaker = std::function<LineTest(const StoredValues& stored)>;
+
+    // The stored record, or the empty one; *opened receives Open's result.
+    static ViewNode LookupStored(const StoredKey& key, int* opened = nullptr);
+    // Both stored-object dump fetches: viewKey null takes the stored full id.
+    QByteArray FetchStoredDump(
+        const StoredKey& key, const QString* viewKey, bool needShown, StoredValues& stored);
+    QByteArray StoredDump(const StoredKey& key, const QString& viewKey, StoredValues& stored);
+    RepoResult ActOnLine(int device, const QByteArray& line, const RepoAction& action);
+    RepoResult MatchCandidates(
+        const StoredKey& key, const QString& viewKey, const LineTestMaker& makeTest, const RepoAction& action);
+    // option null: every stored value; else the values its tokens name.
+    RepoResult MatchStored(const StoredKey& key, const QString* option, const RepoAction& action);
+    RepoResult MatchPlain(const StoredKey& key, const QString& option, const RepoAction& action);
+    RepoResult MatchByOption(const StoredKey& key, const QString& text, const QString& fullId, int left, int top,
+        int right, int bottom, const RepoAction& action);
+    RepoResult MatchByFullId(const StoredKey& key, const QString& fullId, const RepoAction& action);
+    RepoResult MatchByText(const StoredKey& key, const QString& text, const RepoAction& action);
+    RepoResult MatchByLeftTop(const StoredKey& key, int left, int top, const RepoAction& action);
+    int SetStateAfter(const StoredKey& key, int wanted, const RepoResult& current);
+    int SelectStoredItemByIndex(const StoredKey& key, int index, int durationMs);
+    int SelectStoredItemByText(const StoredKey& key, const QString& itemText, int durationMs);
 
     QString m_strAdbPath;
     std::unique_ptr<IScrDeviceLink> m_pOwnedLink;

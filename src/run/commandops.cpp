@@ -104,7 +104,7 @@ StoredObjectLookup Lookup(CommandCall& c)
 bool GetStoredCenter(CommandCall& c, int* x, int* y)
 {
     const StoredObjectLookup found = Lookup(c);
-    if (!found.opened || found.id <= 0)
+    if (!found.opened || !found.found)
         return false;
     *x = found.centerX;
     *y = found.centerY;
@@ -113,7 +113,7 @@ bool GetStoredCenter(CommandCall& c, int* x, int* y)
 
 int IsStoredObject(CommandCall& c)
 {
-    return Lookup(c).id < 0 ? 0 : 1;
+    return Lookup(c).found ? 1 : 0;
 }
 
 } // namespace CommandOps

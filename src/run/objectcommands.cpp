@@ -42,22 +42,21 @@ CommandAnswer SetStateByLeftTopOp(CommandCall& c)
                                                       SortsFromTrue(c.Text(3)), c.Int(4), c.Int(5)));
 }
 
-// Centre: presence check, then one call.
+// Centre: one call; the operation answers for an object that is not stored.
 template <auto M>
 CommandAnswer CheckedCentre(CommandCall& c)
 {
-    if (!IsStoredObject(c))
-        return CommandAnswer::Abort();
     return WithDevice<M>(c);
 }
 
-// Presence: presence check, then the operation polled until found or the
-// maximum wait; the numeric fields are converted anew at every attempt.
+// Presence: an object the repository does not hold is absent at once (it can
+// never appear); otherwise the operation is polled until found or the maximum
+// wait, the numeric fields converted anew at every attempt.
 template <auto M>
 CommandAnswer PolledObject(CommandCall& c)
 {
     if (!IsStoredObject(c))
-        return CommandAnswer::Abort();
+        return AnswerOf(0);
     const PollTiming timing = ReadPollTiming(OPT_OBJECT_CHECK_TIME, OPT_OBJECT_MAX_WAIT);
     return AnswerOf(PollUntilFound(c, timing, [&c] { return WithDevice<M>(c).number; }));
 }

@@ -42,13 +42,13 @@ CommandAnswer LongPushToOp(CommandCall& c)
     return PressStoredCentre(c, c.Text(3).isEmpty() ? 50 : c.Int(3));
 }
 
-// The screen presses pass the host's presence check first; a refused object
-// ends the command without reply and record.
+// The screen presses pass the host's presence check first: an object the
+// repository does not hold answers 0 (a FALSE record) without a press.
 template <typename Press>
 CommandAnswer ScreenPress(CommandCall& c, Press press)
 {
     if (!IsStoredObject(c))
-        return CommandAnswer::Abort();
+        return AnswerOf(0);
     return AnswerOf(press(*c.services.cmd, c.device, c.Text(0), c.Text(1), c.Text(2)));
 }
 

@@ -245,10 +245,11 @@ public:
 
 // The script host's own repository lookup (display name, package, activity;
 // the master database first for device 0, the slave one for device 1, then
-// the global one). `opened` is the repository's open result; `id` 0 means
-// not found (the record is zero-filled then).
+// the global one). `opened` is the repository's open result; `found` is
+// false when the repository holds no such object (an empty display name).
 struct StoredObjectLookup {
     int opened = 0;
+    bool found = false;
     int id = 0;
     int centerX = 0;
     int centerY = 0;

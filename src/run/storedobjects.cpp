@@ -12,6 +12,7 @@ StoredObjectLookup CObjectDbStoredObjects::Lookup(int device, const QString& pac
                             g_MFrameOption.Get(OPT_SLAVE_DB_PATH));
     if (result.opened) {
         const ViewNode record = db.FindObject(name, package, activity, device == 0 ? OBJECTDB_MASTER : OBJECTDB_SLAVE);
+        result.found = !record.IsEmptyRecord();
         result.id = record.ID;
         result.centerX = record.CenterX;
         result.centerY = record.CenterY;

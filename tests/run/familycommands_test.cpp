@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"Touchmove", "M|100|200|200|50|10", "Touchmove(0,100,200,200,50,10)", "retTouchmove", "1", 24, 3, 1, "100 | 200 | 200 | 50 | 10", "TRUE"},
         RowCase{"TouchmovePoint", "M|100|200|300|250|10", "TouchmovePoint(0,100,200,300,250,10)", "retTouchmovePoint", "1", 43, 3, 1, "100 | 200 | 300 | 250 | 10", "TRUE"},
         RowCase{"PushTo", "M|pkg|act|name", "PushTo(0,300,800,70)", "retPushTo", "1", 31, 3, 1, "pkg | act | name", "TRUE"},
-        RowCase{"PushTo", "M|pkg|act|other", "", "retPushTo", "0", 31, 3, 1, "pkg | act | other", "FALSE"},
+        RowCase{"PushTo", "M|pkg|act|missing", "", "retPushTo", "0", 31, 3, 1, "pkg | act | missing", "FALSE"},
         RowCase{"LongPushTo", "M|pkg|act|name", "PushTo(0,300,800,50)", "retLongPushTo", "1", 25, 3, 1, "pkg | act | name | ", "TRUE"},
         RowCase{"LongPushTo", "S|pkg|act|name|2000", "PushTo(1,300,800,2000)", "retLongPushTo", "1", 25, 3, 2, "pkg | act | name | 2000", "TRUE"},
         RowCase{"LongPushTo", "M|pkg|act|name|0", "PushTo(0,300,800,0)", "retLongPushTo", "1", 25, 3, 1, "pkg | act | name | 0", "TRUE"},

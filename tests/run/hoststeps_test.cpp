@@ -128,27 +128,23 @@ TEST_F(HostSteps, TickCountWrapDoesNotChangeThePoll)
     EXPECT_EQ(Count(QStringLiteral("IsObjectByTextRO(")), 8);
 }
 
-TEST_F(HostSteps, PresenceCheckRefusalEndsSilently)
+TEST_F(HostSteps, ObjectNotInTheRepositoryAnswersFalseWithoutDeviceTraffic)
 {
-    // A record with an ID below 0 is the only refusal: no call, no reply, no record.
-    repository.objects[QStringLiteral("p/a/bad")] = {-1, 1, 1};
-    for (const char* id : {"Push", "GetCenter", "IsObject", "LongPushByText"}) {
+    for (const char* id : {"Push", "IsObject", "LongPushByText"}) {
         const CommandRow* row = CommandTable::Find(QLatin1String(id));
         MakePage({QLatin1String(id), QLatin1String(row->reply)},
-                 {{QLatin1String(id), QStringLiteral("M|p|a|bad|x|y")}, {QLatin1String(row->reply), "kept"}});
+                 {{QLatin1String(id), QStringLiteral("S|p|a|missing|x|y")}, {QLatin1String(row->reply), "kept"}});
         Click(QLatin1String(id));
-        EXPECT_EQ(Value(QLatin1String(row->reply)), "kept") << id;
+        EXPECT_EQ(Value(QLatin1String(row->reply)), "0") << id;
     }
     EXPECT_TRUE(cmd.calls.isEmpty());
-    EXPECT_TRUE(output.records.empty());
-
-    // An object the repository lacks passes; the operation answers for it.
-    cmd.intAnswer[QStringLiteral("PushByText")] = 0;
-    Run(QStringLiteral("PushByText"), QStringLiteral("S|p|a|missing|OK"));
-    EXPECT_EQ(cmd.calls, QStringList{"PushByText(1,p,a,missing,70,OK)"});
-    EXPECT_EQ(Value(QStringLiteral("retPushByText")), "0");
+    ASSERT_EQ(output.records.size(), 3u);
     EXPECT_EQ(output.records.at(0).result, "FALSE");
     EXPECT_EQ(repository.lookups.last(), "1:p/a/missing"); // the slave's database first
+
+    // The centre query answers for itself.
+    Run(QStringLiteral("GetCenter"), QStringLiteral("M|p|a|missing|"));
+    EXPECT_EQ(cmd.calls.size(), 1);
 }
 
 TEST_F(HostSteps, StoredCentrePressNeedsAStoredObject)

@@ -304,6 +304,8 @@ public:
     int opened = 1;
     QStringList lookups;
 
+    // Holds every object but those whose display name begins with "missing";
+    // `objects` gives the ones whose ID and centre matter.
     StoredObjectLookup Lookup(int device, const QString& package, const QString& activity,
                               const QString& name) override
     {
@@ -311,11 +313,17 @@ public:
         lookups << QStringLiteral("%1:%2").arg(device).arg(key);
         StoredObjectLookup result;
         result.opened = opened;
-        if (opened && objects.contains(key)) {
+        if (!opened)
+            return result;
+        if (objects.contains(key)) {
             const Entry e = objects.value(key);
+            result.found = true;
             result.id = e.id;
             result.centerX = e.x;
             result.centerY = e.y;
+        } else if (!name.startsWith(QLatin1String("missing"))) {
+            result.found = true;
+            result.id = 1;
         }
         return result;
     }
