@@ -79,6 +79,25 @@ public:
     // 41 and pszParam the press command that was sent.
     int PressDumpLine(HandsetRequest& req, const QByteArray& line);
 
+    // Agent channel: forward and create it; code 41 (the request line);
+    // code 40 ("display info"); the restart of an agent that did not answer.
+    int PrepareAgentChannel(HandsetRequest& req);
+    int SendAgentCommand(HandsetRequest& req);
+    int SetAgentGetWidthHeight(HandsetRequest& req);
+    int SetAgentReCommand(HandsetRequest& req);
+
+    // View-server channel: forward, start when not running, create; then
+    // one operation per request code.
+    int PrepareVsrChannel(HandsetRequest& req);
+    int SetVServerGetList(HandsetRequest& req);
+    int SetVServerGetFocus(HandsetRequest& req);
+    int SetVServerGetQorDump(HandsetRequest& req);
+    int SetVServerGetQorObject(HandsetRequest& req);
+    int SetVServerSetFocusView(HandsetRequest& req);
+    int SetVServerSetEditText(HandsetRequest& req);
+    int SetVServerQorScrollView(HandsetRequest& req);
+    int SetVServerGetQorOneObject(HandsetRequest& req);
+
     CIFSVorrax* m_pVorrax = nullptr;
     CBaseFrame* m_pFrameWnd = nullptr;
 
@@ -97,4 +116,17 @@ private:
     int Reopen(int socId);
     void CloseLink(int socId);
     QByteArray Serial(int socId) const;
+
+    struct VsrSend;
+    int SendAgentLine(HandsetRequest& req, const QByteArray& line, const char* name);
+    int SendVsr(HandsetRequest& req, const VsrSend& how, const QByteArray& text);
+
+    // Private blocks of the agent restart and of the focus and dump
+    // recoveries; they never travel through the mailbox.
+    HandsetRequest m_sAgentReq;
+    HandsetRequest m_sFocusReq;
+    HandsetRequest m_sDumpReq;
+    bool m_bAgentRestarting = false;
+    QByteArray m_restartText;
+    QByteArray m_pressText; // the last pop-up press, alive while pszParam points at it
 };

@@ -1,6 +1,7 @@
 #include "iface/ifsmain.h"
 
 #include "common/apputils.h"
+#include "iface/devicelink.h"
 #include "iface/devicestate.h"
 #include "iface/ifsdataport.h"
 #include "iface/ifsusb.h"
@@ -58,6 +59,8 @@ CIFSMain::CIFSMain()
     SetTargetFactory(IFS_USB, [](CIFSVorrax* v, CBaseFrame*) { return std::make_unique<CIFSUsb>(v); });
     SetTargetFactory(IFS_DATA, [](CIFSVorrax* v, CBaseFrame*) { return std::make_unique<CIFSDataPort>(v); });
     SetClock(nullptr, nullptr);
+    m_pDeviceLink = std::make_unique<CDeviceLink>(*this);
+    m_pLinkProcs = m_pDeviceLink.get();
 }
 
 CIFSMain::~CIFSMain()
@@ -332,6 +335,10 @@ int CIFSMain::Exit()
 
 int CIFSMain::Connect() { return m_pLinkProcs ? m_pLinkProcs->Connect() : 0; }
 int CIFSMain::Disconnect() { return m_pLinkProcs ? m_pLinkProcs->Disconnect() : 1; }
+int CIFSMain::UsbConnect() { return m_pDeviceLink->UsbConnect(); }
+int CIFSMain::UsbDisconnect() { return m_pDeviceLink->UsbDisconnect(); }
+int CIFSMain::SlaveDisconnect() { return m_pDeviceLink->SlaveDisconnect(); }
+void CIFSMain::SetScreenSize() { m_pDeviceLink->SetScreenSize(); }
 
 int CIFSMain::ReportState(int code)
 {

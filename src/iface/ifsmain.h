@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+class CDeviceLink;
+
 // The device worker: one thread with a first-in first-out mailbox, the
 // handlers of the target types, and the run-state machine. Commands are
 // posted (queued, optionally waited for) or called (run at once on the
@@ -58,6 +60,16 @@ public:
     int Connect();
     int Disconnect();
     int SetAgentRestart() { return 1; }
+    // The script commands' link and unlink of the handsets, on the caller's
+    // thread; SlaveDisconnect is UsbConnect's first step.
+    int UsbConnect();
+    int UsbDisconnect();
+    int SlaveDisconnect();
+    // Screen size from the master's agent into the device records.
+    void SetScreenSize();
+    // The built-in connect and disconnect procedures (the run-state
+    // machine's unless SetLinkProcedures replaced them).
+    CDeviceLink& DeviceLink() { return *m_pDeviceLink; }
 
     // Reports a pending device exception and presses its pop-up's OK.
     void SetExceptPopupClose();
@@ -123,6 +135,7 @@ private:
     std::recursive_mutex m_stateLock; // the run-state machine, one command at a time
     Target m_targets[6];
     CIFSVorrax m_cVorrax;
+    std::unique_ptr<CDeviceLink> m_pDeviceLink;
     IDeviceLinkProcedures* m_pLinkProcs = nullptr;
     std::function<uint64_t()> m_tick;
     std::function<void(int)> m_wait;

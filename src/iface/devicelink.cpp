@@ -1,0 +1,498 @@
+#include "iface/devicelink.h"
+
+#include "common/apputils.h"
+#include "common/consoletrace.h"
+#include "common/messagebox.h"
+#include "common/mframeoption.h"
+#include "iface/adbdriver.h"
+#include "iface/adbhostproto.h"
+#include "iface/agentprocess.h"
+#include "iface/devicestate.h"
+#include "iface/ifslog.h"
+#include "iface/ifsmain.h"
+#include "iface/linktiming.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The progress texts of one handset; the slave's differ in more than the
+// device name, so each is written out.
+struct DeviceTexts {
+    const char* psTrace;
+    const char* psBox;
+    const char* psFail;
+    const char* killOk;
+    const char* killFail;
+    const char* clear;
+    const char* pushTrace;
+    const char* pushBox;
+    const char* pushFail;
+    const char* pushOk;
+    const char* jarTrace;
+    const char* jarBox;
+    const char* jarFail;
+    const char* jarOk;
+    const char* versionTrace;
+    const char* versionBox;
+    const char* versionFail;
+    const char* versionOk;
+    const char* screenTrace;
+    const char* screenBox;
+    const char* screenFail;
+    const char* screenOk;
+};
+
+const DeviceTexts kTexts[2] = {
+    {"MASTER : ADB ps qoragent Error\n", "MASTER : ADB QORAGENT PUSH Error",
+     "FAIL :: MASTER : 000 : [MSG : QORAGENT ADB PUSH]", "SUCCESS :: MASTER : 000 : [MSG : KILL QORAGENT]",
+     "FAIL :: MASTER : 000 : [MSG : KILL QORAGENT]", "SUCCESS :: MASTER : 000 : [MSG : QORAGENT CLEAR]",
+     "MASTER : ADB QORAGENT PUSH Error\n", "MASTER : ADB QORAGENT PUSH Error",
+     "FAIL :: MASTER : 000 : [MSG : QORAGENT ADB PUSH]", "SUCCESS :: MASTER : 000 : [MSG : QORAGENT ADB PUSH]",
+     "MASTER : ADB QORAGENT JAR PUSH Error\n", "MASTER : ADB QORAGENT JAR PUSH Error",
+     "FAIL :: MASTER : 000 : [MSG : QORAGENT ADB JAR PUSH]", "SUCCESS :: MASTER : 000 : [MSG : QORAGENT ADB JAR PUSH]",
+     "MASTER : QORAGENT GET VERSION Error\n", "MASTER : QORAGENT GET VERSION Error",
+     "FAIL :: MASTER : 000 : [MSG : QORAGENT GET VERSION]", "SUCCESS :: MASTER : 000 : [MSG : QORAGENT GET VERSION]",
+     "MASTER : ADB ADB_SHELL_GET_SCREEN_CMD Error\n", "MASTER : ADB ADB_SHELL_GET_SCREEN_CMD Error",
+     "FAIL :: MASTER : 000 : [MSG : ADB SHELL GET SCREEN]", "SUCCESS :: MASTER : 000 : [MSG : ADB SHELL GET SCREEN]"},
+    {"SLAVE : ADB ps qoragent Error\n", "SLAVE : ADB PS QORAGET Error", "FAIL :: SLAVE : 000 : [MSG : PS QORAGENT]",
+     "SUCCESS :: SLAVE : 000 : [MSG : KILL QORAGENT]", "FAIL :: SLAVE : 000 : [MSG : KILL QORAGENT]",
+     "SUCCESS :: SLAVE : 000 : [MSG : QORAGENT CLEAR]", "SLAVE : ADB PUSH Error\n", "SLAVE : ADB PUSH Error",
+     "FAIL :: SLAVE : QORAGENT ADB PUSH", "SUCCESS :: SLAVE : QORAGENT ADB PUSH", "SLAVE : ADB PUSH Error\n",
+     "SLAVE : ADB PUSH Error", "FAIL :: SLAVE : QORAGENT ADB JAR PUSH", "SUCCESS :: SLAVE : QORAGENT ADB JAR PUSH",
+     "SLAVE : QORAGENT GET VERSION Error\n", "SLAVE : QORAGENT GET VERSION Error",
+     "FAIL :: SLAVE : QORAGENT GET VERSION", "SUCCESS :: SLAVE : QORAGENT GET VERSION",
+     "SLAVE : ADB ADB_SHELL_GET_SCREEN_CMD Error\n", "SLAVE : ADB ADB_SHELL_GET_SCREEN_CMD Error",
+     "FAIL :: SLAVE : ADB SHELL GET SCREEN", "SUCCESS ::SLAVE : ADB SHELL GET SCREEN"},
+};
+
+void Line(const char* text) { IfsAddLogLine(QString::fromUtf8(text)); }
+void Box(const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); }
+void Box(const char* text) { Box(QString::fromUtf8(text)); }
+
+int HostSoc(int device) { return device * 4 + SOC_ADB_MASTER_I; }
+int AgentSoc(int device) { return device * 4 + SOC_AGENT_MASTER_I; }
+
+bool HasSerial(int device) { return g_DeviceState[device].szSerial[0] != '\0'; }
+
+// The first line of a reply, without its line end.
+QByteArray FirstLine(const QByteArray& reply)
+{
+    QByteArray line = reply.left(reply.indexOf('\n') < 0 ? reply.size() : reply.indexOf('\n'));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+// "name=number": the number after '=' (0 without one).
+int ValueAfterEquals(const QByteArray& field)
+{
+    const qsizetype eq = field.indexOf('=');
+    return eq < 0 ? 0 : std::atoi(field.constData() + eq + 1);
+}
+
+} // namespace
+
+// ---- requests ----
+
+int CDeviceLink::Request(int socId, int code, const QByteArray& param, int port)
+{
+    HandsetRequest& req = m_worker.m_sAdbReq;
+    m_param = param;
+    req.nSocId = socId;
+    req.nCmd = code;
+    req.nPort = port;
+    req.pszParam = param.isNull() ? nullptr : m_param.constData();
+    req.pszReply = nullptr;
+    req.nReplyLen = 0;
+    req.bSuccess = 0;
+    const int called = m_worker.CallCmd(IFS_ADB, &req, int(sizeof req));
+    return called == 1 && req.bSuccess == 1 ? 1 : 0;
+}
+
+int CDeviceLink::Shell(int device, const QByteArray& command) { return Request(HostSoc(device), ADB_SHELL_CMD, command); }
+
+int CDeviceLink::Agent(int device, const QByteArray& command) { return Request(AgentSoc(device), AGENT_CMD, command); }
+
+QByteArray CDeviceLink::Reply() const
+{
+    const HandsetRequest& req = m_worker.m_sAdbReq;
+    if (!req.pszReply)
+        return {};
+    return req.nReplyLen > 0 ? QByteArray(req.pszReply, req.nReplyLen) : QByteArray(req.pszReply);
+}
+
+// ---- connect ----
+
+// Restarts the adb server, opens the master's adb host channel and reads
+// the device list.
+int CDeviceLink::RestartServerAndList()
+{
+    IfsUsbRequest& usb = m_worker.m_sUsbReq;
+    usb.on = 1;
+    usb.result = 0;
+    if (!m_worker.CallCmd(IFS_USB, &usb, int(sizeof usb)) || !usb.result) {
+        Box("Connect Error");
+        Line("FAIL :: DEVICE : [MSG : USB CONNECT]");
+        return 0;
+    }
+    Line("SUCCESS :: DEVICE : [MSG : USB INIT]");
+
+    m_worker.m_sAdbReq = HandsetRequest();
+    if (!Request(SOC_ADB_MASTER_I, CHANNEL_CREATE_CMD, QByteArray(), adbhost::ServerPort())) {
+        Box("MASTER : SOC_ADB_MASTER_I Init Error");
+        Line("FAIL :: MASTER : 000 : [MSG : SOC ADB INIT]");
+        return 0;
+    }
+    Line("SUCCESS :: MASTER : 000 : [MSG : SOC ADB INIT]");
+
+    if (!Request(SOC_ADB_MASTER_I, ADB_SERIAL_CMD)) {
+        Box("MASTER : ADB_SERIAL_CMD Init Error");
+        Line("FAIL :: DEVICE : [MSG : CMD ADB SERIAL INIT]");
+        return 0;
+    }
+    Line("SUCCESS :: DEVICE : [MSG : CMD ADB SERIAL INIT]");
+    return 1;
+}
+
+// The slave's adb host channel, when a slave is listed.
+int CDeviceLink::OpenSlaveHost(bool withLines)
+{
+    if (!Request(SOC_ADB_SLAVE_I, CHANNEL_CREATE_CMD, QByteArray(), adbhost::ServerPort())) {
+        if (withLines)
+            Box("SLAVE : SOC_ADB_SLAVE_I Init Error");
+        Line("FAIL :: SLAVE : 000 : [MSG : SOC ADB INIT]");
+        return 0;
+    }
+    if (withLines)
+        Line("SUCCESS :: SLAVE : 000 : [MSG : SOC ADB INIT]");
+    return 1;
+}
+
+int CDeviceLink::Connect()
+{
+    m_worker.m_nSlaveLinked = 0;
+    Line("SUCCESS :: DEVICE : [MSG : CONNECT START]");
+    if (GetAdbDriverCount() == 0) {
+        Line("FAIL :: DEVICE : [MSG : ADB DRIVER NOT DETECT]");
+        return 0;
+    }
+    if (!RestartServerAndList())
+        return 0;
+    if (HasSerial(1)) {
+        if (!OpenSlaveHost(true))
+            return 0;
+        m_worker.m_nSlaveLinked = 1;
+    }
+    for (int device = 0; device < 2; ++device)
+        if (HasSerial(device) && !InstallAgent(device))
+            return 0;
+
+    DeviceState& master = g_DeviceState[0];
+    DeviceState& slave = g_DeviceState[1];
+    master.nPresent = 1;
+    master.nChannelsUp = 1;
+    if (HasSerial(1)) {
+        slave.nPresent = 1;
+        slave.nChannelsUp = 1;
+    }
+    master.nLogcatHold = 0;
+    slave.nLogcatHold = 0;
+    master.nLinked = 1;
+    Line("SUCCESS :: DEVICE : [MSG : CONNECTED]");
+    return 1;
+}
+
+// "ps qoragent", a kill for each agent process listed, and the first
+// "clear" line. 0 when the list or a kill fails.
+int CDeviceLink::KillOldAgents(int device)
+{
+    const DeviceTexts& t = kTexts[device];
+    if (!Shell(device, "ps qoragent")) {
+        ConsoleTrace("%s", t.psTrace);
+        Box(t.psBox);
+        Line(t.psFail);
+        return 0;
+    }
+    const QByteArray list = Reply();
+    if (agentprocess::Listed(list)) {
+        for (int pid : agentprocess::ProcessIds(list)) {
+            if (!Shell(device, "kill -9 " + QByteArray::number(pid))) {
+                Line(t.killFail);
+                return 0;
+            }
+            Line(t.killOk);
+        }
+    }
+    Line(t.clear);
+    return 1;
+}
+
+// The agent's process id, and for the master the model name.
+void CDeviceLink::ReadAgentDetails(int device)
+{
+    if (Agent(device, "getpid"))
+        g_DeviceState[device].nAgentPid = std::atoi(Reply().constData());
+    if (device == 0 && Request(SOC_ADB_MASTER_I, ADB_DEVICE_NAME_CMD)) {
+        // The reply after the server's status word; its line end would
+        // break the option file's line.
+        const QByteArray model = FirstLine(Reply().mid(4));
+        g_MFrameOption.SetOption(QStringLiteral("Model Name"), OPT_MODEL_NAME, QString::fromUtf8(model));
+    }
+}
+
+int CDeviceLink::CaptureScreen(int device, bool withSuccessLine, bool withBox)
+{
+    const DeviceTexts& t = kTexts[device];
+    HandsetRequest& req = m_worker.m_sAdbReq;
+    req.bGetPixel = req.bSaveImage = req.bCompareImage = req.bCropImage = 0;
+    req.nX = req.nY = req.nLeft = req.nTop = req.nWidth = req.nHeight = 0;
+    std::memset(req.szImageName, 0, sizeof req.szImageName);
+    if (!Request(HostSoc(device), ADB_SHELL_GET_SCREEN_CMD)) {
+        ConsoleTrace("%s", t.screenTrace);
+        if (withBox)
+            Box(t.screenBox);
+        Line(t.screenFail);
+        return 0;
+    }
+    if (withSuccessLine)
+        Line(t.screenOk);
+    return 1;
+}
+
+int CDeviceLink::InstallAgent(int device)
+{
+    const DeviceTexts& t = kTexts[device];
+    const QString folder = CAppUtils::GetModuleFolder();
+    if (!KillOldAgents(device))
+        return 0;
+    linktiming::Sleep(1000);
+    Shell(device, "rm /data/local/tmp/qoragent*");
+    Line(t.clear);
+    linktiming::Sleep(1000);
+
+    if (!Request(HostSoc(device), ADB_PUSH_CMD, (folder + QStringLiteral("/qoragent,/data/local/tmp/")).toUtf8())) {
+        ConsoleTrace("%s", t.pushTrace);
+        Box(t.pushBox);
+        Line(t.pushFail);
+        return 0;
+    }
+    Line(t.pushOk);
+    linktiming::Sleep(1000);
+
+    if (device == 0) {
+        if (!Shell(0, "getprop ro.build.version.release")) {
+            ConsoleTrace("MASTER : Android version check Error\n");
+            Line("FAIL :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
+            return 0;
+        }
+        Line("SUCCESS :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
+        m_worker.m_strApiLevel = Reply().contains("4.2") ? QStringLiteral("API_17") : QStringLiteral("API_16");
+    }
+
+    Shell(device, "mount -o remount,rw /system");
+    linktiming::Sleep(1000);
+    const QString jar = folder + (m_worker.m_strApiLevel == QLatin1String("API_17") ? QStringLiteral("/qoragent_17")
+                                                                                   : QStringLiteral("/qoragent"));
+    const int jarPushed =
+        Request(HostSoc(device), ADB_PUSH_CMD, (jar + QStringLiteral(".jar,/system/framework/qoragent.jar")).toUtf8());
+    if (!jarPushed) {
+        // /system goes back to read-only whatever the push did.
+        Shell(device, "mount -o remount,ro /system");
+        ConsoleTrace("%s", t.jarTrace);
+        Box(t.jarBox);
+        Line(t.jarFail);
+        return 0;
+    }
+    Line(t.jarOk);
+    linktiming::Sleep(1000);
+    Shell(device, "mount -o remount,ro /system");
+    linktiming::Sleep(1000);
+    // Owner-only write access is all the agent needs.
+    Shell(device, "chmod 755 /data/local/tmp/qoragent");
+    linktiming::Sleep(1000);
+    Shell(device, "/data/local/tmp/qoragent");
+    linktiming::Sleep(3000);
+
+    if (!Agent(device, "version")) {
+        ConsoleTrace("%s", t.versionTrace);
+        Box(t.versionBox);
+        Line(t.versionFail);
+        return 0;
+    }
+    if (device == 0 && !Reply().contains("4.2.2.0")) {
+        Box(QStringLiteral("MASTER : QORAGENT VERSION Error : ") + QString::fromUtf8(Reply()));
+        Line(t.versionFail);
+        return 0;
+    }
+    Line(t.versionOk);
+    ReadAgentDetails(device);
+    CaptureScreen(device, true, true);
+    return 1;
+}
+
+// UsbConnect's agent step: the installed agent is started again.
+int CDeviceLink::RestartAgent(int device)
+{
+    const DeviceTexts& t = kTexts[device];
+    if (!KillOldAgents(device))
+        return 0;
+    Shell(device, "/data/local/tmp/qoragent");
+    linktiming::Sleep(3000);
+    if (!Agent(device, "version")) {
+        ConsoleTrace("%s", t.versionTrace);
+        Line(t.versionFail);
+        return 0;
+    }
+    ReadAgentDetails(device);
+    CaptureScreen(device, false, false);
+    return 1;
+}
+
+int CDeviceLink::UsbConnect()
+{
+    if (GetAdbDriverCount() == 0)
+        return 0;
+    if (g_DeviceState[0].nLinked)
+        return 1;
+    SlaveDisconnect();
+    if (!RestartServerAndList())
+        return 0;
+    if (HasSerial(1)) {
+        if (!OpenSlaveHost(false))
+            return 0;
+    } else if (m_worker.m_nSlaveLinked == 1) {
+        return 0; // the slave that Connect linked is gone
+    }
+    for (int device = 0; device < 2; ++device)
+        if (HasSerial(device) && !RestartAgent(device))
+            return 0;
+    g_DeviceState[0].nLogcatHold = 0;
+    g_DeviceState[1].nLogcatHold = 0;
+    g_DeviceState[0].nLinked = 1;
+    return 1;
+}
+
+// ---- disconnect ----
+
+void CDeviceLink::ExitAgent(int socId)
+{
+    // The agent ends on "exit"; the request line adds the line end.
+    Request(socId, AGENT_CMD, "exit");
+}
+
+void CDeviceLink::CloseChannels(int first, int last)
+{
+    m_worker.m_sAdbReq = HandsetRequest();
+    for (int soc = first; soc <= last; ++soc)
+        Request(soc, CHANNEL_CLOSE_CMD);
+}
+
+void CDeviceLink::StopAdbServer()
+{
+    IfsUsbRequest& usb = m_worker.m_sUsbReq;
+    usb.on = 0;
+    usb.result = 0;
+    m_worker.CallCmd(IFS_USB, &usb, int(sizeof usb));
+}
+
+namespace {
+bool AgentReachable(const DeviceState& d) { return d.nPresent && d.nChannelsUp; }
+
+void ClearChannelFlags(DeviceState& d)
+{
+    d.nLogcatUp = 0;
+    d.nAgentUp = 0;
+    d.nVsrUp = 0;
+    d.nLogcatHold = 0;
+}
+} // namespace
+
+int CDeviceLink::Disconnect()
+{
+    g_DeviceState[0].nLogcatHold = 1;
+    g_DeviceState[1].nLogcatHold = 1;
+    if (AgentReachable(g_DeviceState[0]))
+        ExitAgent(SOC_AGENT_MASTER_I);
+    if (AgentReachable(g_DeviceState[1]))
+        ExitAgent(SOC_AGENT_SLAVE_I);
+    CloseChannels(SOC_ADB_MASTER_I, SOC_AGENT_SLAVE_I);
+    StopAdbServer();
+
+    CBaseFrame* const frame = g_DeviceState[0].pFrame;
+    for (DeviceState& d : g_DeviceState) {
+        const IfsLogCallback log = d.pfnLog;
+        d.Clear();
+        d.pfnLog = log;
+        d.pFrame = frame;
+    }
+    Line("SUCCESS :: DEVICE : [MSG : DISCONNECT]");
+    return 1;
+}
+
+int CDeviceLink::UsbDisconnect()
+{
+    DeviceState& master = g_DeviceState[0];
+    if (!master.nLinked)
+        return 1;
+    master.nLogcatHold = 1;
+    if (AgentReachable(master))
+        ExitAgent(SOC_AGENT_MASTER_I);
+    CloseChannels(SOC_ADB_MASTER_I, SOC_AGENT_MASTER_I);
+    ClearChannelFlags(master);
+    master.nLinked = 0;
+    return 1;
+}
+
+int CDeviceLink::SlaveDisconnect()
+{
+    DeviceState& slave = g_DeviceState[1];
+    slave.nLogcatHold = 1;
+    if (AgentReachable(slave))
+        ExitAgent(SOC_AGENT_SLAVE_I);
+    CloseChannels(SOC_ADB_SLAVE_I, SOC_AGENT_SLAVE_I);
+    StopAdbServer();
+    ClearChannelFlags(slave);
+    return 1;
+}
+
+// ---- screen size ----
+
+QByteArray CDeviceLink::GetAgentScreenText()
+{
+    return Request(SOC_AGENT_MASTER_I, AGENT_DISPLAY_INFO_CMD) ? FirstLine(Reply()) : QByteArray();
+}
+
+int CDeviceLink::GetStatusBarHeight()
+{
+    if (!Request(SOC_VSR_MASTER_I, VSR_STATUSBAR_DUMP_CMD))
+        return 0;
+    int top = 0;
+    int bottom = 0;
+    for (const QByteArray& field : FirstLine(Reply()).split(',')) {
+        const QByteArray trimmed = field.trimmed();
+        if (trimmed.startsWith("top=")) {
+            top = std::atoi(trimmed.constData() + 4);
+        } else if (trimmed.startsWith("bottom=")) {
+            bottom = std::atoi(trimmed.constData() + 7);
+            break;
+        }
+    }
+    return bottom - top;
+}
+
+void CDeviceLink::SetScreenSize()
+{
+    const QByteArray text = GetAgentScreenText();
+    GetStatusBarHeight();
+    const QList<QByteArray> fields = text.split(',');
+    const int width = ValueAfterEquals(fields.value(0));
+    const int height = ValueAfterEquals(fields.value(1));
+    if (m_screenSink)
+        m_screenSink(width, height);
+    for (DeviceState& d : g_DeviceState) {
+        d.nScreenW = width;
+        d.nScreenH = height;
+    }
+}

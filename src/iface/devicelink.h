@@ -1,0 +1,60 @@
+#pragma once
+#include "iface/execmgr.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class CIFSMain;
+
+// The connect and disconnect procedures of the handsets: restart the adb
+// server, open the adb host channels, read the device list, install (or
+// restart) the on-device agent and check that it answers, and set or clear
+// the link flags of the device records. Every step is one request through
+// the worker's CallCmd on the caller's thread, with the worker's own request
+// blocks; two procedures must not run at once.
+class CDeviceLink : public IDeviceLinkProcedures {
+public:
+    explicit CDeviceLink(CIFSMain& worker) : m_worker(worker) {}
+
+    // The run-state machine's commands 1 and 2 (worker thread).
+    int Connect() override;
+    int Disconnect() override;
+    // The script commands' link and unlink (user-interface thread).
+    int UsbConnect();
+    int UsbDisconnect();
+    int SlaveDisconnect();
+    // Reads the screen size from the master's agent into both device
+    // records and the main frame's copy.
+    void SetScreenSize();
+    // The status bar's height (bottom minus top) of the master's status-bar
+    // dump; 0 when unknown.
+    int GetStatusBarHeight();
+    // First line of the master agent's display information; empty on failure.
+    QByteArray GetAgentScreenText();
+
+    // Where SetScreenSize hands the size to the main frame.
+    void SetScreenSizeSink(std::function<void(int width, int height)> sink) { m_screenSink = std::move(sink); }
+
+private:
+    int RestartServerAndList();
+    int OpenSlaveHost(bool withLines);
+    int InstallAgent(int device);
+    int RestartAgent(int device);
+    int KillOldAgents(int device);
+    void ReadAgentDetails(int device);
+    int CaptureScreen(int device, bool withSuccessLine, bool withBox);
+    void ExitAgent(int socId);
+    void CloseChannels(int first, int last);
+    void StopAdbServer();
+
+    int Request(int socId, int code, const QByteArray& param = QByteArray(), int port = 0);
+    int Shell(int device, const QByteArray& command);
+    int Agent(int device, const QByteArray& command);
+    QByteArray Reply() const;
+
+    CIFSMain& m_worker;
+    QByteArray m_param; // alive while m_sAdbReq.pszParam points at it
+    std::function<void(int, int)> m_screenSink;
+};

@@ -1,0 +1,231 @@
+// The connect and disconnect procedures through the worker, Debian's adb
+// and the simulated handsets: progress lines and message boxes as the user
+// sees them, what each handset was asked, and the device records after.
+#include "linkfixture.h"
+
+#include "common/mframeoption.h"
+#include "iface/devicestate.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+using namespace linktest;
+
+namespace {
+
+using Lines = QStringList;
+
+const Lines kMasterInstall = {
+    "SUCCESS :: MASTER : 000 : [MSG : KILL QORAGENT]",       "SUCCESS :: MASTER : 000 : [MSG : QORAGENT CLEAR]",
+    "SUCCESS :: MASTER : 000 : [MSG : QORAGENT CLEAR]",      "SUCCESS :: MASTER : 000 : [MSG : QORAGENT ADB PUSH]",
+    "SUCCESS :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]", "SUCCESS :: MASTER : 000 : [MSG : QORAGENT ADB JAR PUSH]",
+    "SUCCESS :: MASTER : 000 : [MSG : QORAGENT GET VERSION]", "SUCCESS :: MASTER : 000 : [MSG : ADB SHELL GET SCREEN]",
+};
+const Lines kSlaveInstall = {
+    "SUCCESS :: SLAVE : 000 : [MSG : KILL QORAGENT]", "SUCCESS :: SLAVE : 000 : [MSG : QORAGENT CLEAR]",
+    "SUCCESS :: SLAVE : 000 : [MSG : QORAGENT CLEAR]", "SUCCESS :: SLAVE : QORAGENT ADB PUSH",
+    "SUCCESS :: SLAVE : QORAGENT ADB JAR PUSH",       "SUCCESS :: SLAVE : QORAGENT GET VERSION",
+    "SUCCESS ::SLAVE : ADB SHELL GET SCREEN",
+};
+const Lines kServerAndList = {
+    "SUCCESS :: DEVICE : [MSG : USB INIT]",
+    "SUCCESS :: MASTER : 000 : [MSG : SOC ADB INIT]",
+    "SUCCESS :: DEVICE : [MSG : CMD ADB SERIAL INIT]",
+};
+
+class ConnectTest : public LinkSimTest {
+protected:
+    QByteArray HandsetFile(const char* handset, const char* path) const
+    {
+        QFile f(Sim().HostPath(handset, path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+};
+
+// The master's agent reports another version.
+class OldAgentTest : public ConnectTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartSimulator([](QJsonObject& scenario) {
+            QJsonArray handsets = scenario["handsets"].toArray();
+            QJsonObject master = handsets[0].toObject();
+            QJsonObject agent = master["agent"].toObject();
+            agent["version"] = "4.1.0.0";
+            master["agent"] = agent;
+            handsets[0] = master;
+            scenario["handsets"] = handsets;
+        });
+    }
+};
+
+// The master alone is attached.
+class MasterOnlyTest : public ConnectTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartSimulator([](QJsonObject& scenario) {
+            QJsonArray handsets = scenario["handsets"].toArray();
+            handsets.removeLast();
+            scenario["handsets"] = handsets;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ConnectTest, ConnectInstallsTheAgentOnBothHandsetsAndDisconnectEndsThem)
+{
+    const QByteArray masterPid = AgentPid(simsupport::SimulatedHandsets::kMasterSerial);
+    const QByteArray slavePid = AgentPid(simsupport::SimulatedHandsets::kSlaveSerial);
+    Sim().ClearLog();
+    ASSERT_EQ(m_worker.Connect(), 1) << m_lines.join('\n').toStdString();
+    EXPECT_EQ(m_lines, Lines{"SUCCESS :: DEVICE : [MSG : CONNECT START]"} + kServerAndList
+                           + Lines{"SUCCESS :: SLAVE : 000 : [MSG : SOC ADB INIT]"} + kMasterInstall + kSlaveInstall
+                           + Lines{"SUCCESS :: DEVICE : [MSG : CONNECTED]"});
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+
+    EXPECT_EQ(Log("master", "shell"),
+              QList<QByteArray>({"ps qoragent", "kill -9 " + masterPid, "rm /data/local/tmp/qoragent*",
+                                 "getprop ro.build.version.release", "mount -o remount,rw /system",
+                                 "mount -o remount,ro /system", "chmod 755 /data/local/tmp/qoragent",
+                                 "/data/local/tmp/qoragent", "getprop ro.product.model"}));
+    EXPECT_EQ(Log("slave", "shell"),
+              QList<QByteArray>({"ps qoragent", "kill -9 " + slavePid, "rm /data/local/tmp/qoragent*",
+                                 "mount -o remount,rw /system", "mount -o remount,ro /system",
+                                 "chmod 755 /data/local/tmp/qoragent", "/data/local/tmp/qoragent"}));
+    for (const char* handset : {"master", "slave"}) {
+        EXPECT_EQ(Log(handset, "agent"), QList<QByteArray>({AgentLine("version"), AgentLine("getpid")})) << handset;
+        EXPECT_EQ(Log(handset, "framebuffer").size(), 1) << handset;
+        EXPECT_EQ(HandsetFile(handset, "/data/local/tmp/qoragent"),
+                  QByteArray("#!/system/bin/sh\n# agent from the program folder\n"));
+        // Android 4.2 on the master: the level-17 jar on both handsets.
+        EXPECT_EQ(HandsetFile(handset, "/system/framework/qoragent.jar"), QByteArray("jar for level 17"));
+    }
+    EXPECT_EQ(m_worker.m_strApiLevel, QStringLiteral("API_17"));
+    EXPECT_EQ(m_worker.m_nSlaveLinked, 1);
+    EXPECT_EQ(g_MFrameOption.Get(OPT_MODEL_NAME), QStringLiteral("QX-SIM-M"));
+    // Seven pauses of a second and one of three per handset, then the agent
+    // channel's setup.
+    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000, 3000, 1000, 500};
+    EXPECT_EQ(m_sleeps, perHandset + perHandset);
+    for (int device = 0; device < 2; ++device) {
+        const DeviceState& d = g_DeviceState[device];
+        EXPECT_EQ(d.nPresent, 1);
+        EXPECT_EQ(d.nChannelsUp, 1);
+        EXPECT_EQ(d.nLogcatHold, 0);
+        EXPECT_EQ(d.nLinked, device == 0 ? 1 : 0);
+        EXPECT_GT(d.nAgentPid, 0);
+        EXPECT_NE(QByteArray::number(d.nAgentPid), device == 0 ? masterPid : slavePid);
+    }
+
+    Sim().ClearLog();
+    m_lines.clear();
+    EXPECT_EQ(m_worker.Disconnect(), 1);
+    EXPECT_EQ(m_lines, Lines{"SUCCESS :: DEVICE : [MSG : DISCONNECT]"});
+    for (const char* handset : {"master", "slave"}) {
+        EXPECT_EQ(Log(handset, "agent"), QList<QByteArray>({AgentLine("exit")})) << handset;
+        EXPECT_TRUE(Log(handset, "shell").isEmpty()) << handset;
+    }
+    for (const DeviceState& d : g_DeviceState) {
+        EXPECT_EQ(d.nLinked, 0);
+        EXPECT_EQ(d.nPresent, 0);
+        EXPECT_EQ(d.nAgentPid, 0);
+        EXPECT_EQ(d.szSerial[0], '\0');
+    }
+}
+
+TEST_F(ConnectTest, UsbConnectRestartsTheInstalledAgentsOnce)
+{
+    const QByteArray masterPid = AgentPid(simsupport::SimulatedHandsets::kMasterSerial);
+    const QByteArray slavePid = AgentPid(simsupport::SimulatedHandsets::kSlaveSerial);
+    Sim().ClearLog();
+    ASSERT_EQ(m_worker.UsbConnect(), 1) << m_lines.join('\n').toStdString();
+    const Lines restarts{"SUCCESS :: MASTER : 000 : [MSG : KILL QORAGENT]", "SUCCESS :: MASTER : 000 : [MSG : QORAGENT CLEAR]",
+                         "SUCCESS :: SLAVE : 000 : [MSG : KILL QORAGENT]", "SUCCESS :: SLAVE : 000 : [MSG : QORAGENT CLEAR]"};
+    EXPECT_EQ(m_lines, kServerAndList + restarts);
+    EXPECT_EQ(Log("master", "shell"), QList<QByteArray>({"ps qoragent", "kill -9 " + masterPid, "/data/local/tmp/qoragent",
+                                                         "getprop ro.product.model"}));
+    EXPECT_EQ(Log("slave", "shell"), QList<QByteArray>({"ps qoragent", "kill -9 " + slavePid, "/data/local/tmp/qoragent"}));
+    EXPECT_TRUE(Log("master", "sync").isEmpty()); // nothing installed
+    for (const char* handset : {"master", "slave"})
+        EXPECT_EQ(Log(handset, "agent"), QList<QByteArray>({AgentLine("version"), AgentLine("getpid")})) << handset;
+    EXPECT_EQ(g_DeviceState[0].nLinked, 1);
+
+    // Linked already: nothing is sent.
+    Sim().ClearLog();
+    m_lines.clear();
+    EXPECT_EQ(m_worker.UsbConnect(), 1);
+    EXPECT_TRUE(Log("master", "shell").isEmpty());
+    EXPECT_TRUE(m_lines.isEmpty());
+
+    // The master alone is unlinked; the adb server keeps running.
+    Sim().ClearLog();
+    EXPECT_EQ(m_worker.UsbDisconnect(), 1);
+    EXPECT_EQ(g_DeviceState[0].nLinked, 0);
+    EXPECT_EQ(g_DeviceState[0].nAgentUp, 0);
+    EXPECT_TRUE(Log("slave", "agent").isEmpty());
+    EXPECT_EQ(Adb({"devices"}).exitCode, 0);
+    EXPECT_EQ(m_worker.UsbDisconnect(), 1); // not linked: nothing to do
+
+    // Linked again: the agent that still runs is replaced.
+    const QByteArray restarted = AgentPid(simsupport::SimulatedHandsets::kMasterSerial);
+    Sim().ClearLog();
+    ASSERT_EQ(m_worker.UsbConnect(), 1);
+    EXPECT_EQ(Log("master", "shell").mid(0, 3),
+              QList<QByteArray>({"ps qoragent", "kill -9 " + restarted, "/data/local/tmp/qoragent"}));
+}
+
+TEST_F(ConnectTest, WithoutAnAttachedHandsetNothingIsAsked)
+{
+    FakeAttachedHandsets(0);
+    EXPECT_EQ(m_worker.Connect(), 0);
+    EXPECT_EQ(m_lines, Lines({"SUCCESS :: DEVICE : [MSG : CONNECT START]", "FAIL :: DEVICE : [MSG : ADB DRIVER NOT DETECT]"}));
+    m_lines.clear();
+    EXPECT_EQ(m_worker.UsbConnect(), 0);
+    EXPECT_TRUE(m_lines.isEmpty());
+    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_TRUE(Log("master", "shell").isEmpty());
+}
+
+TEST_F(ConnectTest, FailedJarPushLeavesSystemReadOnly)
+{
+    m_folder.write("qoragent_17.jar", "");
+    QFile::remove(m_folder.file("qoragent_17.jar"));
+    EXPECT_EQ(m_worker.Connect(), 0);
+    EXPECT_EQ(m_boxes, QStringList{"MASTER : ADB QORAGENT JAR PUSH Error"});
+    EXPECT_EQ(m_lines.last(), QStringLiteral("FAIL :: MASTER : 000 : [MSG : QORAGENT ADB JAR PUSH]"));
+    const QList<QByteArray> shells = Log("master", "shell");
+    EXPECT_EQ(shells.mid(shells.size() - 2),
+              QList<QByteArray>({"mount -o remount,rw /system", "mount -o remount,ro /system"}));
+    EXPECT_TRUE(Adb({"-s", "emulator-5554", "shell", "mount"}).output.contains("/system ext4 ro,"));
+    EXPECT_TRUE(Log("slave", "shell").isEmpty());
+    EXPECT_EQ(g_DeviceState[0].nLinked, 0);
+}
+
+TEST_F(OldAgentTest, MasterAgentOfAnotherVersionFailsTheConnectWithItsReply)
+{
+    EXPECT_EQ(m_worker.Connect(), 0);
+    EXPECT_EQ(m_boxes, QStringList{"MASTER : QORAGENT VERSION Error : 4.1.0.0\nSUCCESS\n"});
+    EXPECT_EQ(m_lines.last(), QStringLiteral("FAIL :: MASTER : 000 : [MSG : QORAGENT GET VERSION]"));
+    EXPECT_EQ(Log("master", "agent"), QList<QByteArray>({AgentLine("version")}));
+    EXPECT_TRUE(Log("slave", "shell").isEmpty());
+    EXPECT_EQ(g_DeviceState[0].nLinked, 0);
+}
+
+TEST_F(MasterOnlyTest, SlaveStepsAreSkippedAndAVanishedSlaveFailsUsbConnect)
+{
+    ASSERT_EQ(m_worker.Connect(), 1) << m_lines.join('\n').toStdString();
+    EXPECT_EQ(m_lines, Lines{"SUCCESS :: DEVICE : [MSG : CONNECT START]"} + kServerAndList + kMasterInstall
+                           + Lines{"SUCCESS :: DEVICE : [MSG : CONNECTED]"});
+    EXPECT_EQ(m_worker.m_nSlaveLinked, 0);
+    EXPECT_EQ(g_DeviceState[1].nPresent, 0);
+    EXPECT_EQ(g_DeviceState[1].nChannelsUp, 0);
+    EXPECT_EQ(g_DeviceState[0].nLinked, 1);
+
+    // A slave that an earlier Connect linked and that is gone now.
+    EXPECT_EQ(m_worker.UsbDisconnect(), 1);
+    m_worker.m_nSlaveLinked = 1;
+    EXPECT_EQ(m_worker.UsbConnect(), 0);
+    EXPECT_EQ(g_DeviceState[0].nLinked, 0);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The device worker with the real handset links and the real device-link
+// library, against Debian's adb server and the simulated handsets. Progress
+// lines, message boxes and the fixed pauses are caught; the pauses are not
+// slept.
+#include "sim/simsupport.h"
+#include "support/tempprogramfolder.h"
+
+#include "iface/handsetrequest.h"
+#include "iface/ifsmain.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Readable failure messages for Qt's texts.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << '"' << bytes.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace linktest {
+
+class LinkSimTest : public ::testing::Test {
+protected:
+    // Starts the simulator with the default scenario, whose agents end
+    // their starting shell at once; `edit` changes it first.
+    static void StartSimulator(const std::function<void(QJsonObject& scenario)>& edit = {});
+    static void StopSimulator();
+    static void SetUpTestSuite() { StartSimulator(); }
+    static void TearDownTestSuite() { StopSimulator(); }
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The first steps of a connect: adb host channels and the device list.
+    void OpenHostChannels();
+    // One handset request through the worker's synchronous call.
+    int Call(int soc, int code, const QByteArray& param = QByteArray());
+    int Call(HandsetRequest& req);
+    QByteArray Reply() const;
+
+    // Process id of the handset's running agent, from its process list.
+    static QByteArray AgentPid(const char* serial);
+    // A sysfs tree with `handsets` attached handsets of the maker.
+    void FakeAttachedHandsets(int handsets);
+
+    static simsupport::HandsetSimulator& Sim() { return s_sim->Simulator(); }
+    static simsupport::AdbRun Adb(const QStringList& args) { return s_sim->Server().Adb(args); }
+    static QList<QByteArray> Log(const char* handset, const char* kind) { return Sim().Requests(handset, kind); }
+    static QByteArray AgentLine(const char* text) { return QByteArray(text) + QByteArray("\n\0", 2); }
+
+    TempProgramFolder m_folder;
+    CIFSMain m_worker;
+    HandsetRequest m_req;
+    QByteArray m_param;
+    QStringList m_lines;
+    QStringList m_boxes;
+    QList<int> m_sleeps;
+
+    static simsupport::SimulatedHandsets* s_sim;
+    static QString s_error;
+    static int s_handsets;
+};
+
+} // namespace linktest
