@@ -225,12 +225,24 @@ bool SplitPair(const char* param, QString* first, QString* second)
 
 QString Param(const char* param) { return param ? QString::fromUtf8(param) : QString(); }
 
+// The two paths of a file move: the script commands carry the source in
+// pszParam and the destination in pszView, so a comma in either path stays
+// in it; the link procedures send "source,destination" in pszParam alone.
+bool FilePair(const HandsetRequest& req, QString* source, QString* destination)
+{
+    if (!req.pszView || !*req.pszView)
+        return SplitPair(req.pszParam, source, destination);
+    *source = Param(req.pszParam);
+    *destination = Param(req.pszView);
+    return !source->isEmpty();
+}
+
 } // namespace
 
 int CIFSAdb::RunAdbPush(HandsetRequest& req)
 {
     QString local, remote;
-    if (!SplitPair(req.pszParam, &local, &remote))
+    if (!FilePair(req, &local, &remote))
         return 0;
     return RunAdbTool(req, "PUSH", {"-s", QString::fromUtf8(Serial(req.nSocId)), "push", local, remote});
 }
@@ -238,7 +250,7 @@ int CIFSAdb::RunAdbPush(HandsetRequest& req)
 int CIFSAdb::RunAdbPull(HandsetRequest& req)
 {
     QString remote, local;
-    if (!SplitPair(req.pszParam, &remote, &local))
+    if (!FilePair(req, &remote, &local))
         return 0;
     return RunAdbTool(req, "PULL", {"-s", QString::fromUtf8(Serial(req.nSocId)), "pull", remote, local});
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The script command object on the real device worker, linked to the
+// simulated handsets with UsbConnect, as a script run finds it. The
+// scenario adds a settings window with a scrolled list to the master.
+#include "link/linkfixture.h"
+
+#include "agent/scrusercmd.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace e2etest {
+
+class DeviceE2ETest : public linktest::LinkSimTest {
+protected:
+    static constexpr const char* kNotesWindow = "4204c0e8";
+    static constexpr const char* kSettingsWindow = "4300aa00";
+    static constexpr const char* kLauncherWindow = "41a5e2d0";
+
+    static void SetUpTestSuite();
+    void SetUp() override;
+
+    // The notes window's package and activity.
+    static inline const QString kPackage = QStringLiteral("com.example.notes");
+    static inline const QString kActivity = QStringLiteral("com.example.notes.NoteEditActivity");
+
+    // Makes the repository files as a first start does and saves the notes
+    // window's OK button into the master's file, as the object pane captured
+    // it; answers its display name (empty after a failure).
+    QString SaveNotesOkButton();
+    // Moves the master's focus to another window of the scenario.
+    static void FocusMaster(const char* windowId);
+    // The agent's request lines on the master since the last ClearLog.
+    static QList<QByteArray> MasterAgent() { return Log("master", "agent"); }
+    // The lines that contain `part`.
+    static QList<QByteArray> Containing(const QList<QByteArray>& lines, const char* part);
+    // Only the presses among them.
+    static QList<QByteArray> MasterTouches();
+
+    CScrUserCmd m_cmd;
+    QStringList m_cmdLines; // the commands' output-pane lines
+    QList<int> m_waits;     // the commands' message-pumping waits, not waited
+};
+
+} // namespace e2etest

@@ -1,0 +1,186 @@
+// Test scripts end to end: "UserFunction.js", the script host and the script
+// command object on the real worker, down to the simulated handset.
+#include "e2efixture.h"
+
+#include "mframe/outputwnd.h"
+#include "run/jsparserdlg.h"
+#include "run/scriptpage.h"
+#include "run/scrusercmdadapter.h"
+#include "run/userfunctionlib.h"
+
+#include "common/apputils.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+
+using namespace e2etest;
+
+namespace {
+
+using Requests = QList<QByteArray>;
+
+class EndRecorder : public IScriptFrame {
+public:
+    std::vector<int> ends;
+    void OnScriptEnd(int code) override { ends.push_back(code); }
+    void OnStop() override {}
+    void SetStatus(int, const QString&) override {}
+    int GetLoopCount() override { return 0; }
+    ScriptStepInfo CurrentStep() override { return {}; }
+};
+
+class ScriptE2ETest : public DeviceE2ETest {
+protected:
+    void SetUp() override
+    {
+        DeviceE2ETest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CJSParserDlg::Parts parts;
+        parts.cmd = &m_adapter;
+        parts.frame = &m_ends;
+        parts.messageBox = [this](const QString& text) { m_alerts << text; };
+        // Each look at the clock is a second later: polls end without waiting.
+        parts.tickCount = [this] { return m_tick += 1000; };
+        m_dlg = std::make_unique<CJSParserDlg>(parts);
+    }
+    void TearDown() override
+    {
+        m_dlg.reset();
+        DeviceE2ETest::TearDown();
+    }
+
+    // Runs one script on the master ("M") to its end through a run page.
+    void RunScript(const QStringList& body)
+    {
+        const QString prefix = UserFunctionLib::ShippedText()
+                               + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); "
+                                                "var S = new UserFunction(\"S\");\n");
+        QStringList script{"function main() {"};
+        script += body;
+        script << "}";
+        m_folder.write("run.htm", ScriptPage::Compose(prefix, ScriptPage::BuildBody(script)).toUtf8());
+        QSignalSpy finished(m_dlg.get(), &CJSParserDlg::pageFinished);
+        m_dlg->OnRunPage(m_folder.file("run.htm"));
+        for (int i = 0; i < 50 && finished.isEmpty(); ++i)
+            finished.wait(100);
+        ASSERT_FALSE(finished.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join('\n').toStdString();
+    }
+
+    QString Val(const char* name) const { return m_cmd.GetVal(QString::fromLatin1(name)); }
+
+    CScrUserCmdAdapter m_adapter{m_cmd};
+    EndRecorder m_ends;
+    QStringList m_alerts;
+    quint32 m_tick = 0;
+    std::unique_ptr<CJSParserDlg> m_dlg;
+};
+
+} // namespace
+
+TEST_F(ScriptE2ETest, ScriptPressesByTextAndReadsProperties)
+{
+    RunScript({"    SetVal(\"press\", M.PushByTextRO(\"android.widget.Button\", \"OK\", 0));",
+               "    SetVal(\"text\", M.GetPropertyByTextRO(\"android.widget.CheckBox\", \"Pinned\", \"text\", 0));",
+               "    SetVal(\"width\", M.GetPropertyByTextRO(\"android.widget.Button\", \"OK\", \"width\", 0));",
+               "    SetVal(\"missing\", M.PushByTextRO(\"android.widget.Button\", \"Cancel\", 0));"});
+    EXPECT_EQ(Val("press"), "1");
+    EXPECT_EQ(Val("text"), "Pinned");
+    EXPECT_EQ(Val("width"), "52");
+    EXPECT_EQ(Val("missing"), "0");
+    EXPECT_EQ(MasterTouches(), Requests{AgentLine("touch click 90 162 0")});
+    EXPECT_EQ(m_ends.ends, std::vector<int>{0});
+}
+
+TEST_F(ScriptE2ETest, ScriptSelectsAListItem)
+{
+    RunScript({"    SetVal(\"select\", M.SelectItemIndexRO(\"android.widget.ListView\", "
+               "\"com.example.notes:id/list\", 2));"});
+    EXPECT_EQ(Val("select"), "1");
+    // "Ideas", the third item, spans (0,108)-(120,140).
+    EXPECT_EQ(MasterTouches(), Requests{AgentLine("touch click 60 124 0")});
+}
+
+TEST_F(ScriptE2ETest, ScriptFindsReadsAndPressesAStoredObject)
+{
+    const QString name = SaveNotesOkButton();
+    ASSERT_FALSE(name.isEmpty());
+    Sim().ClearLog();
+    const QString object = QStringLiteral("\"%1\", \"%2\", \"%3\"").arg(kPackage, kActivity, name);
+    RunScript({"    SetVal(\"is\", M.IsObject(" + object + ", \"\"));",
+               "    SetVal(\"text\", M.GetProperty(" + object + ", \"text\", \"\"));",
+               "    SetVal(\"push\", M.Push(" + object + ", \"\"));",
+               "    SetVal(\"unknown\", M.IsObject(\"" + kPackage + "\", \"" + kActivity + "\", \"Cancel_1\", \"\"));"});
+    EXPECT_EQ(Val("is"), "1");
+    EXPECT_EQ(Val("text"), "OK");
+    EXPECT_EQ(Val("push"), "1");
+    EXPECT_EQ(Val("unknown"), "0");
+    EXPECT_EQ(MasterTouches(), Requests{AgentLine("touch click 90 162 0")});
+}
+
+TEST_F(ScriptE2ETest, ScriptLaunchesAnApplicationAndWaitsForItInFront)
+{
+    // The simulated handset does not switch windows itself: the settings
+    // window is in front already, as the launch would leave it.
+    FocusMaster(kSettingsWindow);
+    RunScript({"    SetVal(\"launch\", M.AppLaunch(\"com.android.settings/com.android.settings.Settings\"));",
+               "    SetVal(\"bad\", M.AppLaunch(\"com.android.settings/.Settings; reboot\"));"});
+    EXPECT_EQ(Val("launch"), "1");
+    EXPECT_EQ(Val("bad"), "0"); // launched, but never in front
+    const Requests launches = Containing(Log("master", "shell"), "am start");
+    // The component reaches the handset's shell as one quoted word.
+    EXPECT_EQ(launches, Requests({"am start -W -n 'com.android.settings/com.android.settings.Settings'",
+                                  "am start -W -n 'com.android.settings/.Settings; reboot'"}));
+    // ... so "reboot" never ran as a command of its own.
+    EXPECT_EQ(Containing(Log("master", "shell"), "reboot").size(), 1);
+}
+
+TEST_F(ScriptE2ETest, ScriptSavesAScreenRegionAndComparesWithIt)
+{
+    COutputWnd::BeginRunLog();
+    COutputWnd::OpenLogFiles(QStringLiteral("e2e"), 1, 0);
+    const QString runFolder = COutputWnd::GetCurrentFolder();
+    ASSERT_FALSE(runFolder.isEmpty());
+
+    // SaveImage answers the script nothing: the file tells.
+    RunScript({"    M.SaveImage(10, 20, 30, 40, \"region.png\");"});
+    QImage saved(runFolder + "/region.png");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(30, 40));
+    const QImage screen(simsupport::HandsetSimulator::DataFolder() + "/screen.png");
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              screen.copy(10, 20, 30, 40).convertToFormat(QImage::Format_RGB32));
+
+    // The saved region becomes the reference of a comparison.
+    ASSERT_TRUE(QFile::copy(runFolder + "/region.png", CAppUtils::GetImageSourceFolder() + "/region.png"));
+    RunScript({"    SetVal(\"same\", M.ImageCompare(10, 20, 30, 40, \"region.png\"));",
+               "    SetVal(\"other\", M.ImageCompare(60, 120, 30, 40, \"region.png\"));",
+               "    SetVal(\"none\", M.ImageCompare(10, 20, 30, 40, \"absent.png\"));"});
+    EXPECT_EQ(Val("same"), "1");
+    EXPECT_EQ(Val("other"), "0");
+    EXPECT_EQ(Val("none"), "0");
+    COutputWnd::CloseLogFiles();
+}
+
+TEST_F(ScriptE2ETest, ScriptPushesAndPullsAFile)
+{
+    m_folder.write("upload.txt", "from the workbench\n");
+    const QString upload = m_folder.file("upload.txt");
+    const QString download = m_folder.file("download.txt");
+    RunScript({QStringLiteral("    M.AdbPush(\"%1\", \"sdcard/upload.txt\");").arg(upload),
+               QStringLiteral("    M.AdbPull(\"/sdcard/readme.txt\", \"%1\");").arg(download),
+               "    M.AdbPull(\"/sdcard/absent.txt\", \"" + m_folder.file("absent.txt") + "\");"});
+    // The file moves answer the script nothing: the files tell.
+    QFile pushed(Sim().HostPath("master", "/sdcard/upload.txt"));
+    ASSERT_TRUE(pushed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pushed.readAll(), QByteArray("from the workbench\n"));
+
+    QFile pulled(download);
+    ASSERT_TRUE(pulled.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pulled.readAll(), QByteArray("hello from the simulated handset\n"));
+    EXPECT_FALSE(QFile::exists(m_folder.file("absent.txt")));
+}
