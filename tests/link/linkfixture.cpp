@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <cstring>
 
 namespace linktest {
 
@@ -83,7 +84,13 @@ void LinkSimTest::SetUp()
     m_folder.write(QStringLiteral("qoragent_17.jar"), "jar for level 17");
     CAppUtils::CreateProgramFolders();
     g_MFrameOption.LoadOptions();
+    // The saved assignment names the master: the adb server lists the two
+    // emulators in whichever order they registered.
     g_DeviceAssignment = DeviceAssignment();
+    g_DeviceAssignment.nCount = s_handsets;
+    strcpy(g_DeviceAssignment.szMasterSerial, "emulator-5554");
+    if (s_handsets > 1)
+        strcpy(g_DeviceAssignment.szSlaveSerial, "emulator-5556");
     FakeAttachedHandsets(s_handsets);
 
     SetIfsLineSink([this](int tab, const QString& line) {
