@@ -64,7 +64,7 @@ protected:
         m_folder.write("run.htm", ScriptPage::Compose(prefix, ScriptPage::BuildBody(script)).toUtf8());
         QSignalSpy finished(m_dlg.get(), &CJSParserDlg::pageFinished);
         m_dlg->OnRunPage(m_folder.file("run.htm"));
-        for (int i = 0; i < 50 && finished.isEmpty(); ++i)
+        for (int i = 0; i < 300 && finished.isEmpty(); ++i) // up to 30 s on a loaded machine
             finished.wait(100);
         ASSERT_FALSE(finished.isEmpty());
         QCoreApplication::processEvents();

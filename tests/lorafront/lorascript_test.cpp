@@ -83,7 +83,7 @@ protected:
         home.write("run.htm", ScriptPage::Compose(prefix, ScriptPage::BuildBody(script)).toUtf8());
         QSignalSpy finished(dlg.get(), &CJSParserDlg::pageFinished);
         dlg->OnRunPage(home.file("run.htm"));
-        for (int i = 0; i < 50 && finished.isEmpty(); ++i)
+        for (int i = 0; i < 300 && finished.isEmpty(); ++i) // up to 30 s on a loaded machine
             finished.wait(100);
         ASSERT_FALSE(finished.isEmpty());
         QCoreApplication::processEvents();

@@ -10,6 +10,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #ifndef QUIBEX_HANDSET_SIM
 #error "QUIBEX_HANDSET_SIM must name the simulator program"
 #endif
@@ -138,9 +142,32 @@ QString HandsetSimulator::DefaultScenarioPath()
     return DataFolder() + QStringLiteral("/default_scenario.json");
 }
 
+namespace {
+
+// The CTest resource lock keeps the simulators of one test run apart; this
+// file lock does the same for runs in other build folders on this machine.
+int TakeFixedPortLock(int waitMs)
+{
+    const int fd = open("/tmp/quibex-handset-sim.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    const QDeadlineTimer deadline(waitMs);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (deadline.hasExpired()) {
+            close(fd);
+            return -1;
+        }
+        QThread::msleep(50);
+    }
+    return fd;
+}
+
+} // namespace
+
 bool HandsetSimulator::Start(const QString& scenarioPath, QString* error)
 {
     Stop();
+    m_portLock = TakeFixedPortLock(120000);
     m_dir = std::make_unique<QTemporaryDir>();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -172,6 +199,10 @@ void HandsetSimulator::Stop()
         }
     }
     m_process.reset();
+    if (m_portLock >= 0) {
+        close(m_portLock); // releases the lock
+        m_portLock = -1;
+    }
 }
 
 bool HandsetSimulator::Running() const

@@ -104,6 +104,7 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_portLock = -1; // held while the simulator owns the fixed ports
 };
 
 // The usual pair: the simulator, then a private adb server that finds it;
