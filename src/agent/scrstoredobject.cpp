@@ -102,14 +102,7 @@ QByteArray CScrUserCmd::GetStoredObjectDump(int device, const QString& package, 
 {
     StoredValues stored { className, replyLength, left, top, right, bottom, fullId, text };
     const QByteArray dump = StoredDump({ device, package, activity, name }, viewKey, stored);
-    className = stored.className;
-    replyLength = stored.replyLength;
-    left = stored.left;
-    top = stored.top;
-    right = stored.right;
-    bottom = stored.bottom;
-    fullId = stored.fullId;
-    text = stored.text;
+    stored.CopyTo(className, replyLength, left, top, right, bottom, fullId, text);
     return dump;
 }
 
@@ -119,14 +112,7 @@ QByteArray CScrUserCmd::GetStoredViewDump(int device, const QString& package, co
 {
     StoredValues stored { className, replyLength, left, top, right, bottom, fullId, text };
     const QByteArray dump = FetchStoredDump({ device, package, activity, name }, nullptr, false, stored);
-    className = stored.className;
-    replyLength = stored.replyLength;
-    left = stored.left;
-    top = stored.top;
-    right = stored.right;
-    bottom = stored.bottom;
-    fullId = stored.fullId;
-    text = stored.text;
+    stored.CopyTo(className, replyLength, left, top, right, bottom, fullId, text);
     return dump;
 }
 

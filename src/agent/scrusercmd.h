@@ -419,6 +419,18 @@ private:
         int bottom = 0;
         QString fullId;
         QString text;
+        // Hands the values out through the public readers' out-parameters.
+        void CopyTo(QString& cls, int& length, int& l, int& t, int& r, int& b, QString& id, QString& txt) const
+        {
+            cls = className;
+            length = replyLength;
+            l = left;
+            t = top;
+            r = right;
+            b = bottom;
+            id = fullId;
+            txt = text;
+        }
     };
     enum class RepoAct { Press, Center, Exists, State, Property };
     struct RepoAction {

@@ -243,4 +243,10 @@ const char* BufferText(int socId)
 
 int BufferLength(int socId) { return ValidChannel(socId) ? g_ChannelBuffer[socId].nLength : 0; }
 
+void AttachReply(HandsetRequest& req, int socId)
+{
+    req.pszReply = BufferText(socId);
+    req.nReplyLen = BufferLength(socId);
+}
+
 } // namespace channelreply

@@ -1,4 +1,5 @@
 #pragma once
+#include "iface/handsetrequest.h"
 // The receive side of the eight device channels: how the chunks that the
 // device-link library delivers are collected into g_ChannelBuffer, when a
 // reply is complete, which test gives its result, and the sender's arm and
@@ -42,5 +43,7 @@ bool BufferOkay(int socId);
 // The buffer's bytes as text (valid until the next request on the channel).
 const char* BufferText(int socId);
 int BufferLength(int socId);
+// Points the request's reply text and length at the channel's buffer.
+void AttachReply(HandsetRequest& req, int socId);
 
 } // namespace channelreply

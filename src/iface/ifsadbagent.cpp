@@ -67,10 +67,8 @@ int CIFSAdb::AgentRequest(HandsetRequest& req)
     default:
         return 0;
     }
-    if (result) {
-        req.pszReply = channelreply::BufferText(socId);
-        req.nReplyLen = channelreply::BufferLength(socId);
-    }
+    if (result)
+        channelreply::AttachReply(req, socId);
     return result;
 }
 

@@ -112,10 +112,8 @@ int CIFSAdb::VsrRequest(HandsetRequest& req)
     default:
         return 0;
     }
-    if (result) {
-        req.pszReply = channelreply::BufferText(socId);
-        req.nReplyLen = channelreply::BufferLength(socId);
-    }
+    if (result)
+        channelreply::AttachReply(req, socId);
     return result;
 }
 
