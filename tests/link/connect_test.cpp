@@ -176,6 +176,18 @@ TEST_F(ConnectTest, UsbConnectRestartsTheInstalledAgentsOnce)
               QList<QByteArray>({"ps qoragent", "kill -9 " + restarted, "/data/local/tmp/qoragent"}));
 }
 
+// A freshly started adb server lists nothing at first and registers the
+// emulators one by one; the list waits for the two assigned handsets.
+TEST_F(ConnectTest, DeviceListRightAfterTheServerStartsHasBothAssignedHandsets)
+{
+    ASSERT_EQ(Adb({"kill-server"}).exitCode, 0);
+    ASSERT_EQ(Adb({"start-server"}).exitCode, 0);
+    OpenHostChannels();
+    EXPECT_STREQ(g_DeviceState[0].szSerial, simsupport::SimulatedHandsets::kMasterSerial);
+    EXPECT_STREQ(g_DeviceState[1].szSerial, simsupport::SimulatedHandsets::kSlaveSerial);
+    EXPECT_TRUE(m_lines.isEmpty()) << m_lines.join('\n').toStdString();
+}
+
 TEST_F(ConnectTest, WithoutAnAttachedHandsetNothingIsAsked)
 {
     FakeAttachedHandsets(0);
