@@ -122,6 +122,23 @@ TEST_F(GifControl, TransparentPixelsLeaveTheImageBelow)
     EXPECT_EQ(Pixel(1, 0), kBlue);
 }
 
+TEST_F(GifControl, FramesThatDoNotDecodeAreLeftOut)
+{
+    // A plain-text block is a graphic block, but no picture comes of it.
+    const QByteArray plainText = QByteArray("\x21\x01\x0C", 3) + QByteArray(12, '\0') + QByteArray("\x03" "abc" "\x00", 5);
+    const QRect all(0, 0, 4, 4);
+    const QByteArray data = GifWriter(4, 4, kPalette)
+                                .Frame(all, GifWriter::Fill(all, 1), 10, 1)
+                                .Raw(plainText)
+                                .Frame(all, GifWriter::Fill(all, 2), 10, 1)
+                                .Bytes();
+    ASSERT_EQ(gif.Load(data), 1);
+    EXPECT_EQ(gif.GetFrameCount(), 2);
+    gif.Draw();
+    clock->Fire();
+    EXPECT_EQ(Pixel(0, 0), kBlue);
+}
+
 TEST_F(GifControl, StopEndsTheAnimationAndDrawGoesOnFromTheCurrentFrame)
 {
     int delays[3] = {10, 10, 10};
