@@ -1,4 +1,5 @@
 #include "common/messagebox.h"
+#include "mframe/controls/skinpanedivider.h"
 #include "shell/commandline.h"
 #include "shell/mainfrm.h"
 #include "shell/shellregistration.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
 
@@ -47,14 +47,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quibex Tool"));
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icon.png")));
     SetMessageBoxHandler(ShowBox);
 
+    QApplication::setStyle(new CSkinPaneDivider);
+    const QStringList problems = RunProgramStartup();
     CMainFrame frame;
     CTermSignals termSignals;
     QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &QWidget::close);
-    const QStringList problems = RunProgramStartup(*frame.GetIfsMain());
     frame.Start(ParseRunCommandLine(app.arguments().mid(1)));
     frame.show();
     ShellRegistration::ForCurrentUser().Register();

@@ -5,6 +5,7 @@
 #include "mframe/outputwnd.h"
 #include "shell/commandids.h"
 #include "shell/devicewatcher.h"
+#include "mframe/controls/toolbarview.h"
 #include "shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 

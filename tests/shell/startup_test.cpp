@@ -80,11 +80,10 @@ TEST_P(StartupTest, ReadsWhatIsThereAndCreatesWhatIsMissing)
         home.write("DeviceInfo.cfg", row.deviceInfo);
     g_DeviceAssignment = DeviceAssignment();
 
-    CIFSMain worker;
-    EXPECT_EQ(RunProgramStartup(worker), QStringList());
+    EXPECT_EQ(RunProgramStartup(), QStringList());
 
     for (const char* made : {"Database/MVDB.mdb", "Database/MVDB2.mdb", "Database/MVDB3.mdb", "UserFunction.js", "TestSuite/Log",
-                             "ADB", "Image"})
+                             "ADB", "Image/sa_toolbar_bg.png", "Image/11_.png"})
         EXPECT_TRUE(QFileInfo::exists(home.file(made))) << made;
     if (row.optionsKept)
         EXPECT_EQ(home.read("Quibex_Option.ini"), row.options);
@@ -101,7 +100,7 @@ TEST_P(StartupTest, ReadsWhatIsThereAndCreatesWhatIsMissing)
     // A second start changes nothing that is there.
     const QByteArray userFunctions = home.read("UserFunction.js");
     home.write("UserFunction.js", "// the user's own\n");
-    EXPECT_EQ(RunProgramStartup(worker), QStringList());
+    EXPECT_EQ(RunProgramStartup(), QStringList());
     EXPECT_EQ(home.read("UserFunction.js"), "// the user's own\n");
     EXPECT_FALSE(userFunctions.isEmpty());
 }

@@ -11,7 +11,10 @@
 #include "mframe/outputpane.h"
 #include "mframe/outputwnd.h"
 #include "mframeview.h"
+#include "mframe/controls/skinstatusbar.h"
+#include "mframe/controls/toolbarview.h"
 #include "shell/loraticker.h"
+#include "shell/startup.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
 #include "run/scrrun.h"
@@ -53,7 +56,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     CreateDocks();
     RegisterCommands();
     CreateMenus();
-    statusBar()->showMessage(QStringLiteral("Ready"));
+    m_statusBar = new CSkinStatusBar(this);
+    setStatusBar(m_statusBar);
+    m_statusBar->SetPaneText(1, QString());
+    m_statusBar->SetPaneText(2, QString());
     connect(m_doc.get(), &CMFrameDoc::modifiedChanged, this, [this] { UpdateToolbarButtons(); });
 }
 
@@ -78,9 +84,10 @@ void CMainFrame::CreateDocks()
         addDockWidget(area, dock);
         return dock;
     };
-    m_toolbarDock = makeDock(QString(), "ToolbarPane", Qt::TopDockWidgetArea, false);
-    m_toolbarDock->setTitleBarWidget(new QWidget(m_toolbarDock));
-    m_toolbarDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_toolbarDock = new CToolbarView(this);
+    m_toolbarDock->setObjectName(QStringLiteral("ToolbarPane"));
+    addDockWidget(Qt::TopDockWidgetArea, m_toolbarDock);
+    connect(m_toolbarDock, &CToolbarView::commandIssued, this, &CMainFrame::Dispatch);
     m_planDock = makeDock(QStringLiteral("Test Plan"), "TestPlanPane", Qt::LeftDockWidgetArea, false);
     m_planDock->setMinimumWidth(211);
 
@@ -112,6 +119,7 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
 
     m_cmd->StoreAdbPath(CAppUtils::AdbProgram());
     m_cmd->SetIFSMain(&m_IfsMain);
+    RegisterWorkerTargets(m_IfsMain);
     m_IfsMain.Init(OnMasterLog, OnSlaveLog, OnLoraServerLog, OnLoraDeviceLog, OnSendToLog, OnWorkerState, this,
                    m_ExecuteMgr.get());
     m_ExecuteMgr->SetOwner(this);

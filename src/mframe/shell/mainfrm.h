@@ -25,6 +25,8 @@ class CMFrameDoc;
 class CMFrameView;
 class COutputPane;
 class CScrUserCmd;
+class CSkinStatusBar;
+class CToolbarView;
 class CScriptRunHooks;
 class QAction;
 class QDockWidget;
@@ -68,7 +70,7 @@ public:
     QDockWidget* PlanDock() const { return m_planDock; }
     QDockWidget* ObjectDock() const { return m_objectDock; }
     QDockWidget* PropertyDock() const { return m_propertyDock; }
-    QDockWidget* ToolbarDock() const { return m_toolbarDock; }
+    CToolbarView* ToolbarDock() const { return m_toolbarDock; }
     COutputPane* OutputPane() const { return m_outputPane; }
     CJSParserDlg* ScriptHost() const { return m_pScriptHost; }
     bool UdpServerRunning() const;
@@ -158,7 +160,8 @@ private:
     QDockWidget* m_planDock = nullptr;
     QDockWidget* m_objectDock = nullptr;
     QDockWidget* m_propertyDock = nullptr;
-    QDockWidget* m_toolbarDock = nullptr;
+    CToolbarView* m_toolbarDock = nullptr;
+    CSkinStatusBar* m_statusBar = nullptr;
     CDeviceWatcher* m_deviceWatcher = nullptr;
 
     QHash<int, std::function<void()>> m_handlers;

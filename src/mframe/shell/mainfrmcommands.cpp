@@ -10,6 +10,7 @@
 #include "iface/devicestate.h"
 #include "mframe/editor/mframedoc.h"
 #include "mframe/editor/scriptrunhooks.h"
+#include "mframe/controls/toolbarview.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
 #include "shell/commandids.h"
@@ -180,7 +181,14 @@ void CMainFrame::RefreshActions()
     }
 }
 
-void CMainFrame::UpdateToolbarButtons() { RefreshActions(); }
+void CMainFrame::UpdateToolbarButtons()
+{
+    RefreshActions();
+    const CommandContext context = Context();
+    for (int command : {ID_OPEN_PLAN, ID_OPEN_SCRIPT, ID_FILE_SAVE, ID_DEBUG_SCRIPT, ID_RUN, ID_PLAN_RUN, ID_STOP, ID_PAUSE})
+        m_toolbarDock->SetButtonState(command, CommandRule(command, context).enabled,
+                                      command == ID_PAUSE && context.stepFlag);
+}
 
 void CMainFrame::PostRunCommand(int command)
 {

@@ -31,7 +31,7 @@ QStringList InstallMissingResources(const QString& resourceFolder, const QString
     return copied;
 }
 
-QStringList RunProgramStartup(CIFSMain& worker)
+QStringList RunProgramStartup()
 {
     QStringList problems;
     CAppUtils::CreateProgramFolders();
@@ -43,7 +43,11 @@ QStringList RunProgramStartup(CIFSMain& worker)
     if (!UserFunctionLib::InstallIfMissing())
         problems << QStringLiteral("\"UserFunction.js\" could not be installed in %1.").arg(CAppUtils::GetModuleFolder());
     InstallMissingResources(QStringLiteral(":/skin/Image"), CAppUtils::GetModuleFolder() + QStringLiteral("/Image"));
+    return problems;
+}
+
+void RegisterWorkerTargets(CIFSMain& worker)
+{
     worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
     worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory());
-    return problems;
 }
