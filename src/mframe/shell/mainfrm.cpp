@@ -3,6 +3,7 @@
 
 #include "agent/scrusercmd.h"
 #include "common/apputils.h"
+#include "common/messagebox.h"
 #include "common/storedpath.h"
 #include "iface/ifsexcept.h"
 #include "framescripteditor.h"
@@ -25,7 +26,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -157,12 +157,7 @@ bool CMainFrame::IsInsideProgramFolder(const QString& path) const
     return StoredPath::IsInside(path, CAppUtils::GetModuleFolder());
 }
 
-void CMainFrame::ShowMessage(const QString& text)
-{
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
+void CMainFrame::ShowMessage(const QString& text) { ShowMessageBox(text, windowTitle()); }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {

@@ -216,10 +216,8 @@ bool CMainFrame::OpenScript(const QString& path)
         return false;
     SwitchToView(kEditorViewId);
     const QString resolved = StoredPath::Resolve(path);
-    if (!m_doc->OnOpenDocument(resolved)) {
-        ShowMessage(QStringLiteral("The script could not be opened: %1").arg(QDir::toNativeSeparators(resolved)));
-        return false;
-    }
+    if (!m_doc->OnOpenDocument(resolved))
+        return false; // the document has said why
     m_doc->SetPathName(resolved);
     emit scriptOpened(resolved);
     return true;
