@@ -24,7 +24,7 @@ CNewObjectTreeWnd::CNewObjectTreeWnd(ObjectPaneHost host, QWidget* parent)
     m_treeCtrl->setUniformRowHeights(true);
     setWidget(m_treeCtrl);
 
-    connect(m_treeCtrl, &QTreeWidget::itemPressed, this,
+    connect(m_treeCtrl, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OnClickItem(CHSTreeCtrl::ToItem(item)); });
     connect(m_treeCtrl, &CHSTreeCtrl::checkToggled, this, [this](quintptr item) { OnClickItem(item); });
     connect(m_treeCtrl, &QTreeWidget::itemDoubleClicked, this,
