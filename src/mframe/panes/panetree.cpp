@@ -2,6 +2,8 @@
 
 #include "mframe/controls/hstreectrl.h"
 
+#include <QHeaderView>
+
 CHSTreeCtrl* MakePaneTree(QWidget* parent, const QString& objectName, const QList<QIcon>& images)
 {
     auto* tree = new CHSTreeCtrl(parent);
@@ -14,5 +16,8 @@ CHSTreeCtrl* MakePaneTree(QWidget* parent, const QString& objectName, const QLis
     font.setWeight(QFont::Medium);
     tree->setFont(font);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Long texts scroll sideways rather than being cut.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     return tree;
 }
