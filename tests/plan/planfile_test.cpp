@@ -116,6 +116,11 @@ TEST_F(PlanFileTest, SaveCheckStatesPairsOnlySuitesAndCases)
     EXPECT_EQ(reloaded.GetCheckState(reloaded.child(reloaded.child(r, 1), 1)), 1); // "Bare"
     EXPECT_EQ(reloaded.GetCheckState(reloaded.child(reloaded.child(r, 0), 1)), 0); // Call/Common untouched
     EXPECT_TRUE(dir.read("Plan.Plan").contains("  <!-- a note -->\r\n  <Notes text=\"ignored\"/>\r\n"));
+    // The untouched branch keeps its bytes; only "Bare" gains its state.
+    const QByteArray after = dir.read("Plan.Plan");
+    const qsizetype from = kPlan.indexOf("  <TestSuite name=\"Call\"");
+    EXPECT_TRUE(after.contains(kPlan.mid(from, kPlan.indexOf("  <TestSuite name=\"Sms\"") - from)));
+    EXPECT_TRUE(after.contains("    <TestCase name=\"Bare\" checked=\"1\"/>\r\n"));
 }
 
 TEST_F(PlanFileTest, AddDeleteAndChildNames)

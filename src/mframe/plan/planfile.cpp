@@ -153,9 +153,10 @@ int CPlanFile::SaveCheckStates(const CCheckTree& tree)
     if (top.isEmpty() || !text.Load(m_filePath))
         return 0;
     const std::function<void(int, CCheckTree::Item)> write = [&](int element, CCheckTree::Item item) {
-        const QString state = QString::number(tree.GetCheckState(item));
-        if (text.Value(element, "checked") != state)
-            text.SetValue(element, "checked", state);
+        // Only what differs is written: a missing "checked" reads as 0.
+        const int state = tree.GetCheckState(item);
+        if (text.Value(element, "checked").toInt() != state)
+            text.SetValue(element, "checked", QString::number(state));
         const QList<int> elements = PlanChildren(text, element);
         const QList<CCheckTree::Item> items = tree.Children(item);
         for (qsizetype k = 0; k < elements.size() && k < items.size(); ++k)
