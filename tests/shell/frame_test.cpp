@@ -6,6 +6,9 @@
 #include "shell/commandids.h"
 #include "shell/devicewatcher.h"
 #include "mframe/controls/toolbarview.h"
+#include "mframe/panes/newfoldertreewnd.h"
+#include "mframe/panes/newobjecttreewnd.h"
+#include "mframe/panes/propertytreewnd.h"
 #include "shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 

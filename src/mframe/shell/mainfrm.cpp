@@ -12,6 +12,11 @@
 #include "mframe/outputpane.h"
 #include "mframe/outputwnd.h"
 #include "mframeview.h"
+#include "mframe/panes/newfoldertreewnd.h"
+#include "mframe/panes/newobjecttreewnd.h"
+#include "mframe/panes/objecttreeloader.h"
+#include "mframe/panes/propertytreewnd.h"
+#include "common/mframeoption.h"
 #include "mframe/controls/skinstatusbar.h"
 #include "mframe/controls/toolbarview.h"
 #include "shell/loraticker.h"
@@ -66,6 +71,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 CMainFrame::~CMainFrame()
 {
     StopUdpServer();
+    delete m_objectLoader; // cancels and joins a load before the worker goes
+    m_objectLoader = nullptr;
     m_IfsMain.Exit();
     delete m_pScriptHost;
     m_pScriptHost = nullptr;
@@ -74,35 +81,38 @@ CMainFrame::~CMainFrame()
 void CMainFrame::CreateDocks()
 {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
-    auto makeDock = [this](const QString& title, const char* name, Qt::DockWidgetArea area, bool closable) {
-        auto* dock = new QDockWidget(title, this);
-        dock->setObjectName(QLatin1String(name));
-        QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable;
-        if (closable)
-            features |= QDockWidget::DockWidgetClosable;
-        dock->setFeatures(features);
-        addDockWidget(area, dock);
-        return dock;
-    };
     m_toolbarDock = new CToolbarView(this);
     m_toolbarDock->setObjectName(QStringLiteral("ToolbarPane"));
     addDockWidget(Qt::TopDockWidgetArea, m_toolbarDock);
     connect(m_toolbarDock, &CToolbarView::commandIssued, this, &CMainFrame::Dispatch);
-    m_planDock = makeDock(QStringLiteral("Test Plan"), "TestPlanPane", Qt::LeftDockWidgetArea, false);
-    m_planDock->setMinimumWidth(211);
+
+    PlanPaneHost planHost;
+    planHost.openScript = [this](const QString& path) { OpenScript(path); };
+    planHost.updateToolbarButtons = [this] { UpdateToolbarButtons(); };
+    m_wndPlanTree = new CNewFolderTreeWnd(planHost, this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndPlanTree);
+    resizeDocks({m_wndPlanTree}, {211}, Qt::Horizontal);
 
     m_outputPane = new COutputPane(this);
     m_outputPane->setObjectName(QStringLiteral("OutputPane"));
     m_outputPane->setFeatures(QDockWidget::DockWidgetMovable);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputPane);
 
-    m_propertyDock = makeDock(QStringLiteral("Property Tree"), "PropertyTreePane", Qt::RightDockWidgetArea, true);
-    m_objectDock = makeDock(QStringLiteral("Object Tree"), "ObjectTreePane", Qt::RightDockWidgetArea, true);
-    resizeDocks({m_objectDock, m_propertyDock}, {350, 150}, Qt::Horizontal);
+    m_wndPropertyTree = new CPropertyTreeWnd([this](const QString& line) { InsertScriptLine(line); }, this);
+    ObjectPaneHost objectHost;
+    objectHost.insertScriptLine = [this](const QString& line) { InsertScriptLine(line); };
+    objectHost.showProperties = [this](const ViewNode& node) { ShowObjectProperties(node); };
+    objectHost.clearProperties = [this] { m_wndPropertyTree->ResetTree(); };
+    m_wndObjectTree = new CNewObjectTreeWnd(objectHost, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndPropertyTree);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndObjectTree);
+    resizeDocks({m_wndObjectTree, m_wndPropertyTree}, {350, 150}, Qt::Horizontal);
     resizeDocks({m_outputPane}, {170}, Qt::Vertical);
-    m_objectDock->hide();
-    m_propertyDock->hide();
-    for (QDockWidget* dock : {m_objectDock, m_propertyDock})
+    m_wndObjectTree->hide();
+    m_wndPropertyTree->hide();
+    m_objectLoader = new CObjectTreeLoader(&m_IfsMain, m_wndObjectTree, this);
+    connect(m_objectLoader, &CObjectTreeLoader::runningChanged, this, [this] { UpdateToolbarButtons(); });
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndObjectTree, m_wndPropertyTree})
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { RefreshActions(); });
 }
 
@@ -131,6 +141,10 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     hooks.connectCheck = [] { return GetDeviceConnectCheck() != 0; };
     m_runHooks->SetDeviceHooks(hooks);
 
+    m_wndPlanTree->SetStatus(6, QString());
+    m_wndPlanTree->LoadPlan(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
+                            g_MFrameOption.Get(OPT_PLAN_FILE_PATH));
+
     m_deviceWatcher = new CDeviceWatcher(this);
     connect(m_deviceWatcher, &CDeviceWatcher::removed, this, &CMainFrame::OnDeviceRemoved);
     m_deviceWatcher->Start();
@@ -157,6 +171,12 @@ bool CMainFrame::IsInsideProgramFolder(const QString& path) const
     return StoredPath::IsInside(path, CAppUtils::GetModuleFolder());
 }
 
+void CMainFrame::ShowObjectProperties(const ViewNode& node)
+{
+    m_wndPropertyTree->ShowNode(node);
+    m_wndPropertyTree->show();
+}
+
 void CMainFrame::ShowMessage(const QString& text) { ShowMessageBox(text, windowTitle()); }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -167,6 +187,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     StopUdpServer();
+    m_objectLoader->Cancel();
+    m_objectLoader->Wait();
     delete m_pScriptHost;
     m_pScriptHost = nullptr;
     m_IfsMain.Exit();
@@ -189,4 +211,10 @@ void CMainFrame::dropEvent(QDropEvent* event)
         }
     }
     event->acceptProposedAction();
+}
+
+void CMainFrame::InsertScriptLine(const QString& line)
+{
+    SwitchToView(kEditorViewId);
+    m_doc->GetTextBuffer().AppendTextLine(line.toUtf8());
 }

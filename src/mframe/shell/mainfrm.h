@@ -25,6 +25,10 @@ class CMFrameDoc;
 class CMFrameView;
 class COutputPane;
 class CScrUserCmd;
+class CNewFolderTreeWnd;
+class CNewObjectTreeWnd;
+class CObjectTreeLoader;
+class CPropertyTreeWnd;
 class CSkinStatusBar;
 class CToolbarView;
 class CScriptRunHooks;
@@ -34,6 +38,7 @@ class QLabel;
 class QStackedWidget;
 class IScrUserCmd;
 struct DeviceRemoval;
+struct ViewNode;
 
 // The workbench's main window: docks, menus, the central start view and
 // editor, the device worker, the execution manager, the hidden script host
@@ -66,10 +71,12 @@ public:
     // A script line from the object or property pane, inserted at the caret.
     void InsertScriptLine(const QString& line);
     void OnDeviceRemoved(const DeviceRemoval& removal);
+    void ShowObjectProperties(const ViewNode& node);
 
-    QDockWidget* PlanDock() const { return m_planDock; }
-    QDockWidget* ObjectDock() const { return m_objectDock; }
-    QDockWidget* PropertyDock() const { return m_propertyDock; }
+    CNewFolderTreeWnd* PlanDock() const { return m_wndPlanTree; }
+    CNewObjectTreeWnd* ObjectDock() const { return m_wndObjectTree; }
+    CPropertyTreeWnd* PropertyDock() const { return m_wndPropertyTree; }
+    CObjectTreeLoader* ObjectLoader() const { return m_objectLoader; }
     CToolbarView* ToolbarDock() const { return m_toolbarDock; }
     COutputPane* OutputPane() const { return m_outputPane; }
     CJSParserDlg* ScriptHost() const { return m_pScriptHost; }
@@ -89,9 +96,9 @@ public:
     HandOver OpenNextScript(int timeoutMs) override;
     void PostScriptEnd() override;
     void ToggleStepFlag() override;
-    void ExpandPlan() override {}
+    void ExpandPlan() override;
     void SetStatus(int code, const QString& text) override;
-    void SetProgress(int, int, int) override {}
+    void SetProgress(int type, int count, int index) override;
     void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) override;
 
     // IScriptFrame: on this thread.
@@ -157,9 +164,10 @@ private:
     CMFrameView* m_startView = nullptr;
     QWidget* m_editorView = nullptr;
     COutputPane* m_outputPane = nullptr;
-    QDockWidget* m_planDock = nullptr;
-    QDockWidget* m_objectDock = nullptr;
-    QDockWidget* m_propertyDock = nullptr;
+    CNewFolderTreeWnd* m_wndPlanTree = nullptr;
+    CNewObjectTreeWnd* m_wndObjectTree = nullptr;
+    CPropertyTreeWnd* m_wndPropertyTree = nullptr;
+    CObjectTreeLoader* m_objectLoader = nullptr;
     CToolbarView* m_toolbarDock = nullptr;
     CSkinStatusBar* m_statusBar = nullptr;
     CDeviceWatcher* m_deviceWatcher = nullptr;
@@ -169,7 +177,5 @@ private:
     CommandLineRequest m_commandLine;
     std::atomic<bool> m_bMasterLogcat{false};
     std::atomic<bool> m_bSlaveLogcat{false};
-    bool m_bObjectLoaded = false;
     bool m_bEditorShown = false;
-    bool m_bPlanLoaded = false;
 };

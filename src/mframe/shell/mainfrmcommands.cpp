@@ -11,6 +11,10 @@
 #include "mframe/editor/mframedoc.h"
 #include "mframe/editor/scriptrunhooks.h"
 #include "mframe/controls/toolbarview.h"
+#include "mframe/panes/newfoldertreewnd.h"
+#include "mframe/panes/newobjecttreewnd.h"
+#include "mframe/panes/objecttreeloader.h"
+#include "mframe/panes/propertytreewnd.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
 #include "shell/commandids.h"
@@ -156,14 +160,15 @@ CommandContext CMainFrame::Context() const
     c.workerState = m_workerStarted ? const_cast<CIFSMain&>(m_IfsMain).GetState() : UI_STATE_INIT;
     c.stepFlag = m_runHooks->GetStepFlag();
     c.editorShown = m_bEditorShown;
-    c.planLoaded = m_bPlanLoaded;
-    c.objectsLoaded = m_bObjectLoaded;
+    c.planLoaded = m_wndPlanTree->RootCheckState() != 0;
+    c.objectsLoaded = m_wndObjectTree->HasObjects();
+    c.objectLoading = m_objectLoader->IsRunning();
     c.masterPresent = g_DeviceState[0].nPresent != 0;
     c.slavePresent = g_DeviceState[1].nPresent != 0;
     c.masterLogcat = m_bMasterLogcat;
     c.slaveLogcat = m_bSlaveLogcat;
-    c.objectPaneVisible = m_objectDock && m_objectDock->isVisible();
-    c.propertyPaneVisible = m_propertyDock && m_propertyDock->isVisible();
+    c.objectPaneVisible = m_wndObjectTree->isVisible();
+    c.propertyPaneVisible = m_wndPropertyTree->isVisible();
     c.statusBarVisible = statusBar()->isVisible();
     return c;
 }
@@ -199,7 +204,7 @@ void CMainFrame::PostRunCommand(int command)
 
 void CMainFrame::OnStop()
 {
-    SetStatus(5, QString());
+    m_wndPlanTree->SetStatus(5, QString());
     m_cmd->ClerVal();
     if (m_pScriptHost)
         m_pScriptHost->RequestStop();
@@ -244,7 +249,7 @@ bool CMainFrame::OpenPlan(const QString& path)
     const QString root = CAppUtils::GetPlanRootFolder();
     for (const char* sub : {"/Script", "/Exeception", "/UserFunction"})
         CAppUtils::CreateFolder(root + QLatin1String(sub));
-    m_bPlanLoaded = true;
+    m_wndPlanTree->LoadPlan(program, g_MFrameOption.Get(OPT_PLAN_ROOT_PATH), g_MFrameOption.Get(OPT_PLAN_FILE_PATH));
     UpdateToolbarButtons();
     return true;
 }
@@ -349,9 +354,15 @@ void CMainFrame::RegisterCommands()
         m_Ft232->UsbOff();
         m_Ft232->Disconnect();
     });
+    AddCommand(ID_GET_OBJECT, [this] {
+        if (m_objectLoader->Start())
+            m_wndObjectTree->show();
+    });
+    AddCommand(ID_SAVE_OBJECT, [this] { m_wndObjectTree->SaveObjectsToDb(); });
+    AddCommand(ID_SAVE_PLAN_AS, [this] { m_wndPlanTree->SavePlanAs(); });
     AddCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-    AddCommand(ID_OBJECT_VIEW, [this] { m_objectDock->setVisible(!m_objectDock->isVisible()); });
-    AddCommand(ID_PROPERTY_VIEW, [this] { m_propertyDock->setVisible(!m_propertyDock->isVisible()); });
+    AddCommand(ID_OBJECT_VIEW, [this] { m_wndObjectTree->setVisible(!m_wndObjectTree->isVisible()); });
+    AddCommand(ID_PROPERTY_VIEW, [this] { m_wndPropertyTree->setVisible(!m_wndPropertyTree->isVisible()); });
     AddCommand(ID_HELP, [] {});
     AddCommand(ID_APP_ABOUT, [this] {
         CAboutDlg about(this);

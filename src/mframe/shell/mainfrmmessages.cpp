@@ -10,6 +10,7 @@
 #include "mframe/editor/mframedoc.h"
 #include "mframe/editor/scriptrunhooks.h"
 #include "mframe/outputwnd.h"
+#include "mframe/panes/newfoldertreewnd.h"
 #include "run/jsparserdlg.h"
 #include "shell/commandids.h"
 #include "shell/devicewatcher.h"
@@ -117,7 +118,9 @@ void CMainFrame::OnOpenNextScript()
     m_runHooks->SetStepFlag(false);
     if (!opened)
         m_doc->SetPathName(QString());
-    SetStatus(1, exception ? path : m_ExecuteMgr->CurrentStep().name);
+    if (!exception)
+        m_wndPlanTree->HighlightCase(m_ExecuteMgr->CurrentStep().name);
+    m_wndPlanTree->SetStatus(1, exception ? path : m_ExecuteMgr->CurrentStep().name);
 }
 
 void CMainFrame::PostScriptEnd()
@@ -131,9 +134,22 @@ void CMainFrame::ToggleStepFlag()
     OnFrameThread(this, [this] { UpdateToolbarButtons(); });
 }
 
-void CMainFrame::SetStatus(int, const QString&) {}
+// The plan pane queues what comes from the worker to its own thread.
+void CMainFrame::SetStatus(int code, const QString& text) { m_wndPlanTree->SetStatus(code, text); }
+void CMainFrame::SetProgress(int type, int count, int index) { m_wndPlanTree->SetProgress(type, count, index); }
+void CMainFrame::ExpandPlan()
+{
+    OnFrameThread(this, [this] { m_wndPlanTree->ExpandAll(); });
+}
 
-void CMainFrame::ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>&) {}
+void CMainFrame::ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read)
+{
+    auto readHere = [this, &read] { read(m_wndPlanTree->PlanTree(), m_wndPlanTree->PlanFile()); };
+    if (QThread::currentThread() == thread())
+        readHere();
+    else
+        QMetaObject::invokeMethod(this, readHere, Qt::BlockingQueuedConnection);
+}
 
 ScriptStepInfo CMainFrame::CurrentStep()
 {
