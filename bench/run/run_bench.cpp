@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -176,8 +177,9 @@ void BM_UiStallDuringBusyScript(benchmark::State& state)
             last = now;
         });
         heartbeat.start(5);
-        while (clock.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QEventLoop second; // the UI thread's own loop, as the window runs it
+        QTimer::singleShot(1000, &second, &QEventLoop::quit);
+        second.exec();
         heartbeat.stop();
         worstMs = std::max(worstMs, double(worstGap) / 1e6 - 5.0);
         host.dlg.RequestStop();
