@@ -1,33 +1,43 @@
 // The script host's costs: a GetVal/SetVal round trip through the page layer
-// (goal under 20 us each) and the time from CScrRun::Start to the first line
-// report (goal under 100 ms).
+// (goal under 20 us each), the time from CScrRun::Start to the first line
+// report (goal under 100 ms), the UI thread's longest event-loop stall while
+// a script is busy (goal under 50 ms) and the time from Stop on the UI
+// thread to the stopped run's end.
+#include "common/interruptiblewait.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptpage.h"
-#include "run/scriptpageview.h"
 #include "run/scrrun.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The recording fake of the device commands, quiet.
+// The recording fake of the device commands, quiet; its waits are the
+// engine thread's, as CScrUserCmd's are.
 class BenchCmd : public FakeScrUserCmd {
 public:
-    BenchCmd() { recordCalls = false; }
+    BenchCmd()
+    {
+        recordCalls = false;
+        onWait = [](int ms) {
+            if (auto wait = CInterruptibleWait::Current())
+                wait->Sleep(ms);
+        };
+    }
 };
 
 class BenchEditor : public IScriptEditor {
 public:
-    QStringList lines;
-    bool reported = false;
-    QStringList SnapshotLines() override { return lines; }
+    std::atomic<bool> reported{false};
     int OnScriptLine(int) override
     {
         reported = true;
@@ -37,11 +47,13 @@ public:
     void SetStepFlag(bool) override {}
 };
 
+// The frame's calls as the window gets them: the LINE status of every line.
 class BenchFrame : public IScriptFrame {
 public:
+    int statusCalls = 0;
     void OnScriptEnd(int) override {}
     void OnStop() override {}
-    void SetStatus(int, const QString&) override {}
+    void SetStatus(int, const QString&) override { ++statusCalls; }
     int GetLoopCount() override { return 0; }
     ScriptStepInfo CurrentStep() override { return {}; }
 };
@@ -60,38 +72,52 @@ QString Prefix()
            + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
 }
 
+QString WritePage(const QString& name, const QStringList& script)
+{
+    const QString path = qEnvironmentVariable("QUIBEX_HOME") + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(ScriptPage::Compose(Prefix(), ScriptPage::BuildBody(script)).toUtf8());
+    return path;
+}
+
 struct Host {
     BenchCmd cmd;
     BenchEditor editor;
     BenchFrame frame;
     NullOutput output;
     CJSParserDlg dlg{CJSParserDlg::Parts{&cmd, &frame, &editor, &output, [](const QString&) {}, nullptr, nullptr, nullptr, {}}};
+    QString finished;
 
-    void LoadAndWait(const QString& path)
+    Host()
     {
-        bool done = false;
-        QObject::connect(&dlg, &CJSParserDlg::pageFinished, &dlg, [&](const QString&) { done = true; });
-        dlg.OnRunPage(path);
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QObject::connect(&dlg, &CJSParserDlg::pageFinished, &dlg, [this](const QString& path) { finished = path; });
     }
+    void WaitFinished(const QString& path)
+    {
+        while (finished != path)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        finished.clear();
+    }
+    void WaitActive()
+    {
+        while (!dlg.IsScriptCallActive())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QString StopPage() const { return qEnvironmentVariable("QUIBEX_HOME") + QStringLiteral("/CurScriptStopFile.htm"); }
 };
 
 void BM_GetValSetValRoundTrip(benchmark::State& state)
 {
     Host host;
-    const QString path = qEnvironmentVariable("QUIBEX_HOME") + QStringLiteral("/vals.htm");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(ScriptPage::Compose(Prefix(), QStringLiteral("function main() {\n}\n")).toUtf8());
-    file.close();
-    host.LoadAndWait(path);
     const int n = 10000;
-    const QString loop = QStringLiteral("for (var i = 0; i < %1; i++) { SetVal(\"k\", i); if (GetVal(\"k\") != i) throw i; }").arg(n);
+    const QString path = WritePage(QStringLiteral("vals.htm"),
+                                   {"function main() {",
+                                    QStringLiteral("    for (var i = 0; i < %1; i++) { SetVal(\"k\", i); if (GetVal(\"k\") != i) throw i; }").arg(n),
+                                    "}"});
     for (auto _ : state) {
-        const QJSValue result = host.dlg.Page()->Evaluate(loop);
-        if (result.isError())
-            state.SkipWithError(result.toString().toUtf8().constData());
+        host.dlg.OnRunPage(path);
+        host.WaitFinished(path);
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["us_per_round_trip"] =
@@ -103,19 +129,83 @@ BENCHMARK(BM_GetValSetValRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_StartToFirstLineReport(benchmark::State& state)
 {
     Host host;
-    host.editor.lines = {"function main() {", "    SetVal(\"a\", 1);", "}"};
+    const QStringList lines = {"function main() {", "    SetVal(\"a\", 1);", "}"};
     CScrRun run(&host.dlg, &host.editor, Prefix());
     for (auto _ : state) {
         host.editor.reported = false;
-        run.Start();
+        run.Start(lines);
         while (!host.editor.reported)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         state.PauseTiming();
-        QCoreApplication::processEvents(); // let the page finish
+        host.WaitFinished(CScrRun::PagePath());
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StartToFirstLineReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scripts a user stops: a one-line busy loop, a loop of commands with a
+// line report each, a long SetWait.
+const QStringList& BusyScript(int kind)
+{
+    static const QStringList scripts[] = {
+        {"function main() {", "    while (1) {}", "}"},
+        {"function main() {", "    while (1) {", "        SetVal(\"k\", 1);", "    }", "}"},
+        {"function main() {", "    SetWait(300000);", "}"},
+    };
+    return scripts[kind];
+}
+
+// One second of a busy script with a 5 ms heartbeat timer on the UI thread:
+// the longest gap between two beats beyond the period.
+void BM_UiStallDuringBusyScript(benchmark::State& state)
+{
+    Host host;
+    const QString path = WritePage(QStringLiteral("busy.htm"), BusyScript(int(state.range(0))));
+    double worstMs = 0;
+    for (auto _ : state) {
+        host.dlg.OnRunPage(path);
+        host.WaitActive();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 worstGap = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worstGap = std::max(worstGap, now - last);
+            last = now;
+        });
+        heartbeat.start(5);
+        QEventLoop second; // the UI thread's own loop, as the window runs it
+        QTimer::singleShot(1000, &second, &QEventLoop::quit);
+        second.exec();
+        heartbeat.stop();
+        worstMs = std::max(worstMs, double(worstGap) / 1e6 - 5.0);
+        host.dlg.RequestStop();
+        host.WaitFinished(host.StopPage());
+    }
+    state.counters["max_stall_ms"] = worstMs;
+    state.counters["line_status_calls"] = host.frame.statusCalls;
+}
+BENCHMARK(BM_UiStallDuringBusyScript)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// From Stop on the UI thread until the stopped page has ended and the stop
+// page is loaded, for each kind of busy script.
+void BM_StopToEnded(benchmark::State& state)
+{
+    Host host;
+    const QString path = WritePage(QStringLiteral("stop.htm"), BusyScript(int(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.dlg.OnRunPage(path);
+        host.WaitActive();
+        state.ResumeTiming();
+        host.dlg.RequestStop();
+        host.WaitFinished(host.StopPage());
+    }
+}
+BENCHMARK(BM_StopToEnded)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

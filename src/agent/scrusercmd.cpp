@@ -3,6 +3,7 @@
 #include "agent/keycodes.h"
 #include "common/apputils.h"
 #include "common/consoletrace.h"
+#include "common/interruptiblewait.h"
 #include "common/storedpath.h"
 #include "iface/devicestate.h"
 #include "iface/ifsdefs.h"
@@ -93,6 +94,9 @@ int CScrUserCmd::GetKeyCode(const QString& name) const
 
 int CScrUserCmd::CallWorker(int type, void* block, int size)
 {
+    // A stopped script sends nothing more, also from inside a command's own loop.
+    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted())
+        return 0;
     return m_pLink ? m_pLink->CallCmd(type, block, size) : 0;
 }
 

@@ -1,4 +1,5 @@
 #include "common/apputils.h"
+#include "common/interruptiblewait.h"
 #include "common/consoletrace.h"
 #include "common/mframeoption.h"
 #include "common/processlauncher.h"
@@ -16,6 +17,9 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -120,6 +124,10 @@ void CAppUtils::WaitWithMessagePump(unsigned int milliseconds)
 {
     if (milliseconds == 0)
         return;
+    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current()) {
+        wait->Sleep(int(std::min<unsigned int>(milliseconds, unsigned(INT_MAX))));
+        return;
+    }
     if (!QCoreApplication::instance()) {
         QThread::msleep(milliseconds);
         return;

@@ -35,7 +35,9 @@ public:
     static int IsFileExist(const QString& path);
 
     // Waits while the calling thread's events keep being delivered (a nested
-    // event loop with a timer; it never spins a core). 0 returns at once.
+    // event loop with a timer; it never spins a core). 0 returns at once. On
+    // a thread with an interruptible wait (the script engine's) it is that
+    // wait instead, so a stop ends it.
     static void WaitWithMessagePump(unsigned int milliseconds);
 
     // The adb program: the program folder's "ADB/adb" when present, else

@@ -58,10 +58,16 @@ bool Elapsed(const CommandServices& services, quint32 start, quint32 ms)
     return quint32(Tick(services) - start) >= ms;
 }
 
-void Pause(CommandCall& c, const PollTiming& timing)
+bool StopRequested(const CommandServices& services)
 {
-    if (timing.check > 0)
+    return services.stopRequested && services.stopRequested();
+}
+
+bool Pause(CommandCall& c, const PollTiming& timing)
+{
+    if (timing.check > 0 && !StopRequested(c.services))
         c.services.cmd->SetWait(int(qMin<quint32>(timing.check, quint32(INT_MAX))));
+    return !StopRequested(c.services);
 }
 
 int PollUntilFound(CommandCall& c, const PollTiming& timing, const std::function<int()>& attempt)
@@ -69,9 +75,8 @@ int PollUntilFound(CommandCall& c, const PollTiming& timing, const std::function
     const quint32 start = Tick(c.services);
     for (;;) {
         const int found = attempt();
-        if (found || Elapsed(c.services, start, timing.maxWait))
+        if (found || Elapsed(c.services, start, timing.maxWait) || !Pause(c, timing))
             return found;
-        Pause(c, timing);
     }
 }
 

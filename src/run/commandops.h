@@ -134,11 +134,14 @@ quint32 Tick(const CommandServices& services);
 // True when at least `ms` have passed since `start` (modulo 2^32).
 bool Elapsed(const CommandServices& services, quint32 start, quint32 ms);
 
-// The pause between two attempts; none at all for a pause of 0.
-void Pause(CommandCall& c, const PollTiming& timing);
+// The pause between two attempts; none at all for a pause of 0. False when
+// the run was stopped (before or during the pause): the poll ends there.
+bool Pause(CommandCall& c, const PollTiming& timing);
+bool StopRequested(const CommandServices& services);
 // Calls the attempt until it answers non-zero or the maximum wait has passed
 // since the start (tested after each attempt); between attempts it pauses
-// with SetWait. Answers the last attempt's answer.
+// with SetWait. Answers the last attempt's answer; a stop ends it after the
+// attempt on the wire.
 int PollUntilFound(CommandCall& c, const PollTiming& timing, const std::function<int()>& attempt);
 
 // ---- Texts of the script ------------------------------------------------

@@ -74,6 +74,8 @@ struct CommandServices {
     std::function<quint32()> tickCount;
     std::function<void(int code)> endScript; // WM_SCRIPT_END, queued
     std::function<void(const QString& text)> messageBox;
+    // True once the run was stopped: a command's own loops end there.
+    std::function<bool()> stopRequested;
     int curLine = 0; // the script line last reported by LINE
 };
 

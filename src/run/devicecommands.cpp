@@ -27,14 +27,16 @@ CommandAnswer AppLaunchOp(CommandCall& c)
         if (!launched)
             launched = cmd.AppLaunch(c.device, component);
         if (launched) {
-            Pause(c, timing);
+            if (!Pause(c, timing))
+                break;
             found = cmd.IsAppLaunched(c.device, component);
             timedOut = Elapsed(c.services, start, timing.maxWait);
         } else {
             if (failures > 4)
                 break;
             ++failures;
-            Pause(c, timing);
+            if (!Pause(c, timing))
+                break;
         }
     } while (!found && !timedOut);
     return AnswerOf(found);

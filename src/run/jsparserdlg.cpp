@@ -2,6 +2,7 @@
 
 #include "common/apputils.h"
 #include "common/consoletrace.h"
+#include "common/interruptiblewait.h"
 #include "common/messagebox.h"
 #include "common/textcodec.h"
 #include "run/ft232switch.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -40,19 +42,23 @@ int ScriptLineOf(const QString& html, int pageLine)
 
 } // namespace
 
-CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent) : QObject(parent)
+CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent)
+    : QObject(parent),
+      m_bridge(this, parts.frame,
+               parts.messageBox ? parts.messageBox
+                                : [](const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); })
 {
     m_services.cmd = parts.cmd;
-    m_services.frame = parts.frame;
+    m_services.frame = &m_bridge;
     m_services.editor = parts.editor;
     m_services.output = parts.output;
     if (!m_services.output) {
         m_ownOutput = std::make_unique<COutputWndRunOutput>();
         m_services.output = m_ownOutput.get();
     }
-    m_services.messageBox = parts.messageBox ? parts.messageBox
-                                             : [](const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); };
+    m_services.messageBox = [this](const QString& text) { m_bridge.MessageBox(text); };
     m_services.endScript = [this](int code) { EndScript(code); };
+    m_services.stopRequested = [this] { return m_page && m_page->IsUnloaded(); };
     m_services.tickCount = parts.tickCount;
     m_services.repository = parts.repository;
     if (!m_services.repository) {
@@ -69,12 +75,36 @@ CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent) : QObject(parent)
         m_ownFt232 = std::make_unique<CFt232Switch>(nullptr, m_services.messageBox);
         m_services.ft232 = m_ownFt232.get();
     }
+
+    m_thread.setObjectName(QStringLiteral("script engine"));
+    m_engineContext = new QObject;
+    m_engineContext->moveToThread(&m_thread);
+    // The last page goes with the thread, on the thread that made it.
+    connect(&m_thread, &QThread::finished, m_engineContext, [this] {
+        std::unique_ptr<CScriptPageView> last;
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        last = std::move(m_page);
+    }, Qt::DirectConnection);
+    m_thread.start();
 }
 
 CJSParserDlg::~CJSParserDlg()
 {
-    std::lock_guard<std::mutex> lock(m_pageLock);
-    m_page.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        m_closing = true;
+        m_hasPending = false;
+        if (m_page)
+            m_page->Unload();
+    }
+    m_thread.quit();
+    m_thread.wait();
+    delete m_engineContext;
+}
+
+void CJSParserDlg::PostToEngine(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(m_engineContext, std::move(call), Qt::QueuedConnection);
 }
 
 void CJSParserDlg::OnRunPage(const QString& path)
@@ -87,64 +117,67 @@ void CJSParserDlg::OnStopPage()
     Navigate(CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kStopPageFile));
 }
 
-void CJSParserDlg::PostRunPage(const QString& path)
-{
-    QMetaObject::invokeMethod(this, [this, path] { OnRunPage(path); }, Qt::QueuedConnection);
-}
-
 void CJSParserDlg::RequestStop()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_pageLock);
-        if (m_page)
-            m_page->Unload();
-    }
-    QMetaObject::invokeMethod(this, [this] { OnStopPage(); }, Qt::QueuedConnection);
+    if (m_services.editor)
+        m_services.editor->SetStepFlag(false);
+    OnStopPage();
 }
 
 void CJSParserDlg::PostScriptMessage(int message, const QString& path)
 {
     if (message == WM_SCRIPT_NAVIGATE)
-        PostRunPage(path);
+        OnRunPage(path);
     else if (message == WM_SCRIPT_STOP)
         RequestStop();
 }
 
 void CJSParserDlg::PostBuildFailure(const QString& reason)
 {
-    QMetaObject::invokeMethod(
-        this, [this, reason] {
-            ReportScriptError(reason, 0);
-            EndScript(0);
-        },
-        Qt::QueuedConnection);
+    PostToEngine([this, reason] {
+        ReportScriptError(reason, 0);
+        EndScript(0);
+    });
+}
+
+void CJSParserDlg::ClerVal()
+{
+    if (m_services.cmd)
+        PostToEngine([this] { m_services.cmd->ClerVal(); });
 }
 
 void CJSParserDlg::Navigate(const QString& path)
 {
-    m_pendingPath = path;
-    m_hasPending = true;
+    bool queue = false;
     {
         std::lock_guard<std::mutex> lock(m_pageLock);
+        if (m_closing)
+            return;
+        m_pendingPath = path;
+        m_hasPending = true;
         if (m_page)
             m_page->Unload();
+        queue = !std::exchange(m_processQueued, true);
     }
-    if (m_callDepth == 0 && !m_processQueued) {
-        m_processQueued = true;
-        QMetaObject::invokeMethod(this, [this] { ProcessPending(); }, Qt::QueuedConnection);
-    }
+    if (queue)
+        PostToEngine([this] { ProcessPending(); });
 }
 
 void CJSParserDlg::ProcessPending()
 {
-    m_processQueued = false;
-    if (m_callDepth > 0 || !m_hasPending)
-        return; // the call in progress queues it again when it returns
-    m_hasPending = false;
-    LoadPage(m_pendingPath); // by value: a navigation while the page runs changes m_pendingPath
+    QString path;
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        m_processQueued = false;
+        if (m_callDepth > 0 || !m_hasPending)
+            return; // the call in progress queues it again when it returns
+        m_hasPending = false;
+        path = m_pendingPath;
+    }
+    LoadPage(path);
 }
 
-void CJSParserDlg::LoadPage(QString path)
+void CJSParserDlg::LoadPage(const QString& path)
 {
     std::unique_ptr<CScriptPageView> old;
     {
@@ -167,19 +200,36 @@ void CJSParserDlg::LoadPage(QString path)
     };
     callbacks.callGuard = [this](bool entering) {
         m_callDepth += entering ? 1 : -1;
-        if (!entering && m_callDepth == 0 && m_hasPending && !m_processQueued) {
-            m_processQueued = true;
-            QMetaObject::invokeMethod(this, [this] { ProcessPending(); }, Qt::QueuedConnection);
+        m_activeCalls.store(m_callDepth);
+        if (entering || m_callDepth > 0)
+            return;
+        bool queue = false;
+        {
+            std::lock_guard<std::mutex> lock(m_pageLock);
+            queue = m_hasPending && !std::exchange(m_processQueued, true);
         }
+        if (queue)
+            PostToEngine([this] { ProcessPending(); });
     };
     auto page = std::make_unique<CScriptPageView>(std::move(document), QFileInfo(path).absolutePath(), std::move(callbacks));
     CScriptPageView* running = page.get();
     {
         std::lock_guard<std::mutex> lock(m_pageLock);
-        m_page = std::move(page);
+        // A newer navigation (a stop) arrived while the page was being made:
+        // that one loads next, this one never runs.
+        if (m_hasPending || m_closing)
+            running = nullptr;
+        else
+            m_page = std::move(page);
     }
+    if (!running)
+        return;
+
     m_pageEnded = false;
-    running->Run();
+    {
+        CInterruptibleWait::ThreadScope waits(running->RunWait());
+        running->Run();
+    }
 
     // A page whose main never reached End_Execute (a script error, or a last
     // "}" that was not main's) would leave the run waiting for ever.
@@ -189,7 +239,7 @@ void CJSParserDlg::LoadPage(QString path)
                           m_services.curLine);
         EndScript(0);
     }
-    emit pageFinished(path);
+    QMetaObject::invokeMethod(this, [this, path] { emit pageFinished(path); }, Qt::QueuedConnection);
 }
 
 void CJSParserDlg::OnClick(const QString& id)
@@ -198,15 +248,13 @@ void CJSParserDlg::OnClick(const QString& id)
     if (!row || !m_page)
         return;
     CommandTable::Run(*row, m_services, *m_page);
+    m_currentLine.store(m_services.curLine);
 }
 
 void CJSParserDlg::EndScript(int code)
 {
     m_pageEnded = true;
-    IScriptFrame* frame = m_services.frame;
-    if (!frame)
-        return;
-    QMetaObject::invokeMethod(this, [frame, code] { frame->OnScriptEnd(code); }, Qt::QueuedConnection);
+    m_bridge.OnScriptEnd(code);
 }
 
 void CJSParserDlg::ReportScriptError(const QString& message, int scriptLine)

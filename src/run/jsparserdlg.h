@@ -1,9 +1,12 @@
 #pragma once
 #include "run/commandtable.h"
 #include "run/runinterfaces.h"
+#include "run/scriptuibridge.h"
 
 #include <QObject>
 #include <QString>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,40 +15,49 @@ class CScriptPageView;
 
 // The window a test script runs in: it loads a page (the run page, the stop
 // page), runs its scripts in a JavaScript engine and answers every click on
-// a command element through the command table. Lives on the UI thread and
-// shows nothing.
+// a command element through the command table. The object belongs to the UI
+// thread and shows nothing; the engine and its pages run on a thread of
+// their own, so the UI stays responsive whatever a script does.
+//
+// Navigations go to the engine's thread; frame calls, the end of a script
+// and message boxes come back to the UI thread as queued calls (a box is
+// answered there while the engine's thread waits). RequestStop interrupts
+// the engine and ends every wait of the running page at once: a device
+// request already on the wire may still take its reply or time-out, and no
+// further command runs.
 //
 // A navigation never starts a page nested inside a running script call: the
 // old page is marked unloaded and interrupted at once, and the new one
-// starts when no script call is active any more. Engines are deleted only
-// then.
+// starts when no script call is active any more.
 class CJSParserDlg : public QObject {
     Q_OBJECT
 public:
     struct Parts {
-        IScrUserCmd* cmd = nullptr;
-        IScriptFrame* frame = nullptr;
-        IScriptEditor* editor = nullptr; // may be null
-        IRunOutput* output = nullptr;    // null: the program's output pane
-        // Modal message box (AlertCommand, alert); default ShowMessageBox.
+        IScrUserCmd* cmd = nullptr;      // used on the engine's thread
+        IScriptFrame* frame = nullptr;   // called on the UI thread
+        IScriptEditor* editor = nullptr; // may be null; called on the engine's thread
+        IRunOutput* output = nullptr;    // null: the program's output pane; the engine's thread
+        // The modal message box of AlertCommand and alert, on the UI thread:
+        // returns when the box is closed. Default ShowMessageBox.
         std::function<void(const QString& text)> messageBox;
         IStoredObjects* repository = nullptr; // null: the object repository files
-        CGpibDevice* gpib = nullptr;          // null: the dialog's own (libgpib.so.0)
-        CFt232Switch* ft232 = nullptr;        // null: the dialog's own (libftdi1)
+        CGpibDevice* gpib = nullptr;          // null: the host's own (libgpib.so.0)
+        CFt232Switch* ft232 = nullptr;        // null: the host's own (libftdi1)
         std::function<quint32()> tickCount;   // empty: the platform's millisecond clock
     };
 
+    // On the UI thread; starts the engine's thread.
     explicit CJSParserDlg(Parts parts, QObject* parent = nullptr);
+    // Stops the running page and ends the engine's thread.
     ~CJSParserDlg() override;
 
-    // WM_SCRIPT_NAVIGATE / WM_SCRIPT_STOP on the UI thread.
+    // WM_SCRIPT_NAVIGATE and WM_SCRIPT_STOP, from any thread: the page is
+    // loaded on the engine's thread.
     void OnRunPage(const QString& path);
     void OnStopPage();
-
-    // From any thread: the messages queued to the UI thread. RequestStop also
-    // interrupts the running page at once, so a script that loops without
-    // calling a command stops too.
-    void PostRunPage(const QString& path);
+    // The window's Stop, from any thread and acting at once: clears the
+    // editor's step flag, unloads the running page (its engine interrupted,
+    // its waits ended) and loads the stop page.
     void RequestStop();
     // The same by message number: WM_SCRIPT_NAVIGATE (with the path) or
     // WM_SCRIPT_STOP; any other number is ignored.
@@ -53,34 +65,49 @@ public:
     // From any thread: ends the run after a failed page build, as a script
     // error does.
     void PostBuildFailure(const QString& reason);
+    // Empties the script variables (the command object's ClerVal) on the
+    // engine's thread, once the script call running now has returned; the
+    // window's Run, Plan Run and Stop call it.
+    void ClerVal();
 
-    int CurrentLine() const { return m_services.curLine; }
-    bool IsScriptCallActive() const { return m_callDepth > 0; }
-    // The loaded page (tests and benchmarks); null before the first load.
-    CScriptPageView* Page() const { return m_page.get(); }
+    int CurrentLine() const { return m_currentLine.load(); }
+    bool IsScriptCallActive() const { return m_activeCalls.load() > 0; }
+    QThread* EngineThread() { return &m_thread; }
 
 signals:
-    // A page has finished loading and running its onload (tests wait on it).
+    // On the UI thread: a page has finished loading and running its onload.
+    // It comes after every frame call the page made.
     void pageFinished(const QString& path);
 
 private:
     void Navigate(const QString& path);
+    void PostToEngine(std::function<void()> call);
+    // The engine's thread.
     void ProcessPending();
-    void LoadPage(QString path);
+    void LoadPage(const QString& path);
     void OnClick(const QString& id);
     void EndScript(int code);
     void ReportScriptError(const QString& message, int scriptLine);
 
-    CommandServices m_services;
+    CScriptUiBridge m_bridge;
+    CommandServices m_services; // the engine's thread
     std::unique_ptr<IRunOutput> m_ownOutput;
     std::unique_ptr<IStoredObjects> m_ownRepository;
     std::unique_ptr<CGpibDevice> m_ownGpib;
     std::unique_ptr<CFt232Switch> m_ownFt232;
-    std::unique_ptr<CScriptPageView> m_page; // guarded by m_pageLock against RequestStop
-    mutable std::mutex m_pageLock;
+
+    QThread m_thread;
+    QObject* m_engineContext = nullptr; // lives on m_thread: queued calls run there
+
+    mutable std::mutex m_pageLock; // guards the four below against other threads
+    std::unique_ptr<CScriptPageView> m_page; // made, run and deleted on the engine's thread
     QString m_pendingPath;
     bool m_hasPending = false;
     bool m_processQueued = false;
-    int m_callDepth = 0;
-    bool m_pageEnded = false; // End_Execute clicked on the current page
+    bool m_closing = false;
+
+    int m_callDepth = 0;      // the engine's thread
+    bool m_pageEnded = false; // End_Execute clicked on the current page; the engine's thread
+    std::atomic<int> m_activeCalls{0};
+    std::atomic<int> m_currentLine{0};
 };

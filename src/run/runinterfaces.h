@@ -1,5 +1,6 @@
 #pragma once
 #include "mframe/outputwnd.h"
+#include "run/scripteditor.h"
 
 #include <QString>
 #include <QStringList>
@@ -262,20 +263,6 @@ public:
                                       const QString& name) = 0;
 };
 
-// The script editor as the host sees it. SnapshotLines is called on the UI
-// thread and must return the script's lines (without line ends) as they are
-// at that moment. OnScriptLine is the per-line hook (UI thread; may wait with
-// a nested event loop): 1 the line may run, 0 a device exception interrupted it.
-// The step flag may be read and changed from any thread.
-class IScriptEditor {
-public:
-    virtual ~IScriptEditor() = default;
-    virtual QStringList SnapshotLines() = 0;
-    virtual int OnScriptLine(int line) = 0;
-    virtual bool GetStepFlag() const = 0;
-    virtual void SetStepFlag(bool step) = 0;
-};
-
 // The current step of the execution manager, read by the end-of-script record.
 struct ScriptStepInfo {
     QString name;
@@ -286,7 +273,8 @@ struct ScriptStepInfo {
 };
 
 // The main frame, its plan pane and its execution manager. Every call comes
-// on the UI thread.
+// on the UI thread: the script host carries them over from the engine's
+// thread by queued calls.
 class IScriptFrame {
 public:
     virtual ~IScriptFrame() = default;
@@ -303,7 +291,8 @@ public:
     virtual ScriptStepInfo CurrentStep() = 0;
 };
 
-// The output pane and run log (COutputWnd by default).
+// The output pane and run log (COutputWnd by default). Called on the script
+// engine's thread.
 class IRunOutput {
 public:
     virtual ~IRunOutput() = default;

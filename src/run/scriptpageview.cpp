@@ -97,6 +97,7 @@ void CScriptPageView::Unload()
 {
     m_unloaded.store(true);
     m_engine->setInterrupted(true);
+    m_wait->Interrupt();
 }
 
 bool CScriptPageView::HasElement(const QString& id) const

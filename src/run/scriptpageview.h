@@ -1,4 +1,5 @@
 #pragma once
+#include "common/interruptiblewait.h"
 #include "run/pagedocument.h"
 
 #include <QHash>
@@ -26,8 +27,9 @@ class CScriptPageHost;
 
 // One loaded page: its own JavaScript engine, its input elements and the
 // minimal document its scripts see (getElementById, value, click,
-// getAttribute/setAttribute of "value", alert). Lives on the UI thread; only
-// Unload may be called from another thread.
+// getAttribute/setAttribute of "value", alert). Lives on the thread that
+// made it (the script engine's); only Unload may be called from another
+// thread.
 class CScriptPageView : public IPageElements {
 public:
     struct Callbacks {
@@ -47,9 +49,12 @@ public:
     // page is unloaded.
     void Run();
 
-    // Marks the page unloaded and interrupts its engine; any thread.
+    // Marks the page unloaded, interrupts its engine and ends every wait of
+    // its run; any thread.
     void Unload();
     bool IsUnloaded() const { return m_unloaded.load(); }
+    // The wait its run installs on its thread: interrupted by Unload.
+    const std::shared_ptr<CInterruptibleWait>& RunWait() const { return m_wait; }
     bool HasOnload() const { return !m_document.onload.trimmed().isEmpty(); }
     // What the onload failed with (empty when it ran through).
     QString OnloadError() const { return m_onloadError; }
@@ -78,6 +83,7 @@ private:
     CScriptPageHost* m_host = nullptr; // owned by the engine's lifetime (deleted with the page)
     QString m_onloadError;
     std::atomic<bool> m_unloaded{false};
+    std::shared_ptr<CInterruptibleWait> m_wait = std::make_shared<CInterruptibleWait>();
 };
 
 // The one object the page's scripts reach the program through; it stays in

@@ -44,7 +44,7 @@ QString CScrRun::WritePage(const QString& prefix, const QStringList& lines)
     return path;
 }
 
-int CScrRun::Start()
+int CScrRun::Start(const QStringList& lines)
 {
     if (m_editor && m_editor->GetStepFlag()) {
         m_editor->SetStepFlag(false); // paused at a line: run on
@@ -58,24 +58,17 @@ int CScrRun::Start()
         std::lock_guard<std::mutex> lock(m_lock);
         prefix = m_strPrefix;
     }
-    IScriptEditor* editor = m_editor;
-    // The lines are read on the host's (UI) thread, where the editor lives.
-    QMetaObject::invokeMethod(
-        host, [host, editor, prefix] {
-            const QStringList lines = editor ? editor->SnapshotLines() : QStringList();
-            const QString path = WritePage(prefix, lines);
-            if (path.isEmpty())
-                host->PostBuildFailure(QStringLiteral("the run page cannot be written: %1").arg(PagePath()));
-            else
-                host->OnRunPage(path);
-        },
-        Qt::QueuedConnection);
+    const QString path = WritePage(prefix, lines);
+    if (path.isEmpty())
+        host->PostBuildFailure(QStringLiteral("the run page cannot be written: %1").arg(PagePath()));
+    else
+        host->OnRunPage(path);
     return 1;
 }
 
 int CScrRun::Stop()
 {
-    if (m_editor && m_editor->GetStepFlag())
+    if (m_editor)
         m_editor->SetStepFlag(false);
     if (CJSParserDlg* host = m_host.data())
         host->RequestStop();

@@ -8,16 +8,16 @@
 class CJSParserDlg;
 class IScriptEditor;
 
-// Turns the script in the editor into the run page, writes it as
+// Turns the run's script into the run page, writes it as
 // "CurScriptRunFile.htm" into the program folder and has the script host
 // load it; resumes a paused run and stops a running one. Start and Stop come
-// on the execution manager's thread; the script's lines are taken on the UI
-// thread (the host's), where the page is also built and loaded.
+// on the execution manager's thread (the device worker's); the lines are the
+// snapshot the manager hands over, never the editor's buffer.
 class CScrRun : public IScriptRunner {
 public:
     CScrRun(CJSParserDlg* host, IScriptEditor* editor, const QString& prefix);
 
-    int Start() override;
+    int Start(const QStringList& lines) override;
     int Stop() override;
     void SetHeader(const QString& header) override;
 

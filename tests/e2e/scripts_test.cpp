@@ -9,11 +9,13 @@
 #include "run/userfunctionlib.h"
 
 #include "common/apputils.h"
+#include "common/mframeoption.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace e2etest;
 
@@ -183,4 +185,58 @@ TEST_F(ScriptE2ETest, ScriptPushesAndPullsAFile)
     ASSERT_TRUE(pulled.open(QIODevice::ReadOnly));
     EXPECT_EQ(pulled.readAll(), QByteArray("hello from the simulated handset\n"));
     EXPECT_FALSE(QFile::exists(m_folder.file("absent.txt")));
+}
+
+// Stop on this (the UI) thread while the script keeps the simulated handset
+// busy: the run ends, and the handset hears nothing more after the request
+// that was on the wire.
+TEST_F(ScriptE2ETest, StopEndsABusyScriptAndNoFurtherRequestReachesTheHandset)
+{
+    // The command object's own waits, as the program makes them.
+    m_cmd.SetWaitFunction([](int ms) { CAppUtils::WaitWithMessagePump(unsigned(ms)); });
+    g_MFrameOption.Assign(OPT_OBJECT_CHECK_TIME, QStringLiteral("700"));
+    g_MFrameOption.Assign(OPT_OBJECT_MAX_WAIT, QStringLiteral("300000"));
+    m_tick = 0;
+    const auto requests = [] { return Log("master", "agent").size() + Log("master", "vsr").size(); };
+    struct Case {
+        const char* name;
+        QStringList body;
+        int requestsBeforeStop; // the script is busy once the handset heard that many
+    };
+    const Case cases[] = {
+        {"a loop of device commands", {"    while (1) {", "        M.Touch(90, 162);", "    }"}, 3},
+        {"a five-minute SetWait", {"    M.Touch(90, 162);", "    SetWait(300000);", "    M.Touch(90, 162);"}, 1},
+        {"a presence poll", {"    M.IsObjectByTextRO(\"android.widget.Button\", \"Cancel\", 0);", "    M.Touch(90, 162);"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sim().ClearLog();
+        m_ends.ends.clear();
+        QStringList script{"function main() {"};
+        script += c.body;
+        script << "}";
+        const QString prefix = UserFunctionLib::ShippedText()
+                               + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
+        m_folder.write("busy.htm", ScriptPage::Compose(prefix, ScriptPage::BuildBody(script)).toUtf8());
+        QSignalSpy finished(m_dlg.get(), &CJSParserDlg::pageFinished);
+        m_dlg->OnRunPage(m_folder.file("busy.htm"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requests() >= c.requestsBeforeStop; }, 30000));
+        if (QByteArray(c.name).contains("SetWait"))
+            QTest::qWait(100); // into the wait
+        m_dlg->RequestStop();
+        const QString stopPage = CAppUtils::GetModuleFolder() + QStringLiteral("/CurScriptStopFile.htm");
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (const QList<QVariant>& args : finished)
+                if (args.value(0).toString() == stopPage)
+                    return true;
+            return false;
+        }, 30000));
+        const qsizetype atEnd = requests();
+        QTest::qWait(300);
+        EXPECT_EQ(requests(), atEnd);
+        if (QByteArray(c.name).contains("SetWait")) {
+            EXPECT_EQ(MasterTouches().size(), 1); // the touch after the wait never ran
+        }
+        EXPECT_TRUE(m_ends.ends.empty());
+    }
 }

@@ -1,13 +1,19 @@
 // The run hooks: stops at break points and single steps, F5 and F10 taken
-// while waiting, the exception wait, and script lines from other panes.
+// while a line is held, the exception wait, and script lines from other
+// panes. The hook runs on a thread of its own, as on the script engine's;
+// this thread plays the UI thread.
 #include "bufferrecorder.h"
+#include "common/interruptiblewait.h"
 #include "mframe/editor/scriptrunhooks.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -35,20 +41,53 @@ protected:
     CKxTextBuffer buffer;
     CScriptRunHooks hooks{&buffer};
     KeyTarget target;
+    double holdCpuSeconds = 0;
 
     ScriptRunHooksTest() { LoadLines(buffer, dir.filePath(QStringLiteral("r.kx")), QByteArrayList(10, "step();")); }
     ~ScriptRunHooksTest() override { buffer.ClearAll(); }
 
     void PostKey(int key) { QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier)); }
-    // Runs the action once the wait has started and the events before it are delivered.
-    void Later(int ms, std::function<void()> action) { QTimer::singleShot(ms, &target, std::move(action)); }
+    // Runs the action on this thread once the line is held and the hold is shown.
+    void WhenHeld(std::function<void()> action)
+    {
+        auto poll = new QTimer(&target);
+        QObject::connect(poll, &QTimer::timeout, &target, [this, poll, action] {
+            if (!hooks.IsWaiting())
+                return;
+            poll->deleteLater();
+            QCoreApplication::sendPostedEvents(&hooks); // the mark and the key filter
+            action();
+        });
+        poll->start(2);
+    }
+    // The hook on a thread of its own, with a run's wait installed, while
+    // this thread delivers events; the hold's end is shown when it returns.
+    int RunLine(int lineNumber, std::shared_ptr<CInterruptibleWait> wait = std::make_shared<CInterruptibleWait>())
+    {
+        std::atomic<bool> done{false};
+        int result = -1;
+        std::thread engine([&] {
+            CInterruptibleWait::ThreadScope scope(wait);
+            const double before = ThreadCpuSeconds();
+            result = hooks.OnScriptLine(lineNumber);
+            holdCpuSeconds = ThreadCpuSeconds() - before;
+            done = true;
+        });
+        while (!done) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        engine.join();
+        QCoreApplication::sendPostedEvents(&hooks);
+        return result;
+    }
 };
 
 TEST_F(ScriptRunHooksTest, LineWithoutBreakpointRunsAtOnce)
 {
     bool fired = false;
-    Later(0, [&] { fired = true; });
-    EXPECT_EQ(hooks.OnScriptLine(3), 1);
+    QTimer::singleShot(0, &target, [&] { fired = true; });
+    EXPECT_EQ(hooks.OnScriptLine(3), 1); // here, on this thread: it holds nothing
     EXPECT_FALSE(fired); // no event loop ran
     EXPECT_FALSE(hooks.GetStepFlag());
 }
@@ -73,12 +112,12 @@ TEST_F(ScriptRunHooksTest, BreakpointWaitsForF5AndShowsTheMarkMeanwhile)
             buffer.SetLineFlag(c.breakpointLine, c.otherFlags, true, true);
         uint32_t flagsWhileWaiting = 0;
         bool waiting = false;
-        Later(30, [&] {
+        WhenHeld([&] {
             flagsWhileWaiting = buffer.GetLineFlags(c.breakpointLine);
             waiting = hooks.IsWaiting();
             PostKey(Qt::Key_F5);
         });
-        EXPECT_EQ(hooks.OnScriptLine(c.lineNumber), 1);
+        EXPECT_EQ(RunLine(c.lineNumber), 1);
         EXPECT_TRUE(waiting);
         EXPECT_TRUE(flagsWhileWaiting & LF_EXECUTION);
         EXPECT_FALSE(hooks.GetStepFlag());
@@ -91,17 +130,17 @@ TEST_F(ScriptRunHooksTest, BreakpointWaitsForF5AndShowsTheMarkMeanwhile)
 TEST_F(ScriptRunHooksTest, F10StepsToTheNextLine)
 {
     buffer.SetLineFlag(1, LF_BREAKPOINT, true, false);
-    Later(20, [&] { PostKey(Qt::Key_F10); });
-    EXPECT_EQ(hooks.OnScriptLine(2), 1);
+    WhenHeld([&] { PostKey(Qt::Key_F10); });
+    EXPECT_EQ(RunLine(2), 1);
     EXPECT_TRUE(hooks.GetStepFlag());
     EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
 
     int markedLine = -1;
-    Later(20, [&] {
+    WhenHeld([&] {
         markedLine = buffer.FindLineWithFlag(LF_EXECUTION);
         PostKey(Qt::Key_F5);
     });
-    EXPECT_EQ(hooks.OnScriptLine(3), 1); // no break point, stops because of the step
+    EXPECT_EQ(RunLine(3), 1); // no break point, stops because of the step
     EXPECT_EQ(markedLine, 2);
     EXPECT_FALSE(hooks.GetStepFlag());
     EXPECT_TRUE(target.keys.empty());
@@ -109,22 +148,36 @@ TEST_F(ScriptRunHooksTest, F10StepsToTheNextLine)
 
 TEST_F(ScriptRunHooksTest, PauseStopsTheNextLineAndStopEndsTheWait)
 {
-    hooks.SetStepFlag(true); // the pause command
-    Later(20, [&] { hooks.SetStepFlag(false); }); // the stop command
-    EXPECT_EQ(hooks.OnScriptLine(7), 1);
-    EXPECT_FALSE(hooks.IsWaiting());
-    EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
+    struct Case {
+        const char* name;
+        bool interruptRun; // the run's wait is interrupted (the page unloaded) instead
+    };
+    for (const Case c : {Case{"stop clears the step flag", false}, Case{"the run is stopped", true}}) {
+        SCOPED_TRACE(c.name);
+        auto run = std::make_shared<CInterruptibleWait>();
+        hooks.SetStepFlag(true); // the pause command
+        WhenHeld([&] {
+            if (c.interruptRun)
+                run->Interrupt();
+            else
+                hooks.SetStepFlag(false);
+        });
+        EXPECT_EQ(RunLine(7, run), 1);
+        EXPECT_FALSE(hooks.IsWaiting());
+        EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
+        hooks.SetStepFlag(false);
+    }
 }
 
 TEST_F(ScriptRunHooksTest, OtherKeysAreDeliveredOnceWhileWaiting)
 {
     buffer.SetLineFlag(0, LF_BREAKPOINT, true, false);
-    Later(20, [&] {
+    WhenHeld([&] {
         PostKey(Qt::Key_A);
         PostKey(Qt::Key_Return);
-        Later(20, [&] { PostKey(Qt::Key_F5); });
+        QTimer::singleShot(20, &target, [&] { PostKey(Qt::Key_F5); });
     });
-    EXPECT_EQ(hooks.OnScriptLine(1), 1);
+    EXPECT_EQ(RunLine(1), 1);
     EXPECT_EQ(target.keys, (std::vector<int>{Qt::Key_A, Qt::Key_Return}));
     PostKey(Qt::Key_F5); // no wait any more: F5 goes to its receiver
     QCoreApplication::sendPostedEvents(&target);
@@ -134,28 +187,27 @@ TEST_F(ScriptRunHooksTest, OtherKeysAreDeliveredOnceWhileWaiting)
 TEST_F(ScriptRunHooksTest, EditsDuringTheWaitLeaveNoStaleMark)
 {
     hooks.SetStepFlag(true);
-    Later(20, [&] {
+    WhenHeld([&] {
         int endLine = 0, endChar = 0;
         buffer.InsertTextNoUndo(nullptr, 0, 0, "moved();\r\n", endLine, endChar); // the mark moves to line 9
         PostKey(Qt::Key_F10);
     });
-    EXPECT_EQ(hooks.OnScriptLine(9), 1);
+    EXPECT_EQ(RunLine(9), 1);
     EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
 
     // The script lost lines while it ran: its later line numbers lie past the end.
     ASSERT_TRUE(buffer.DeleteTextNoUndo(nullptr, 2, 0, buffer.GetLineCount() - 1, 0));
-    Later(20, [&] { PostKey(Qt::Key_F5); });
-    EXPECT_EQ(hooks.OnScriptLine(40), 1);
+    WhenHeld([&] { PostKey(Qt::Key_F5); });
+    EXPECT_EQ(RunLine(40), 1);
     EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
 }
 
 TEST_F(ScriptRunHooksTest, WaitingUsesLittleCpu)
 {
     hooks.SetStepFlag(true);
-    Later(300, [&] { PostKey(Qt::Key_F5); });
-    const double cpuBefore = ThreadCpuSeconds();
-    EXPECT_EQ(hooks.OnScriptLine(1), 1);
-    EXPECT_LT(ThreadCpuSeconds() - cpuBefore, 0.1); // a spinning wait burns the whole 0.3 s
+    WhenHeld([&] { QTimer::singleShot(300, &target, [&] { PostKey(Qt::Key_F5); }); });
+    EXPECT_EQ(RunLine(1), 1);
+    EXPECT_LT(holdCpuSeconds, 0.1); // a spinning wait burns the whole 0.3 s
 }
 
 TEST_F(ScriptRunHooksTest, ExceptionWaitHoldsTheLineUntilTheDeviceIsHandled)
@@ -166,17 +218,17 @@ TEST_F(ScriptRunHooksTest, ExceptionWaitHoldsTheLineUntilTheDeviceIsHandled)
     };
     for (const Case c : {Case{"exception cleared", true}, Case{"exception active", false}}) {
         SCOPED_TRACE(c.name);
-        bool pending = true, active = false;
-        hooks.SetDeviceHooks({[&] { return pending; }, [&] { return active; }, [] { return true; }});
+        std::atomic<bool> pending{true}, active{false};
+        hooks.SetDeviceHooks({[&] { return pending.load(); }, [&] { return active.load(); }, [] { return true; }});
         hooks.SetStepFlag(true);
         target.keys.clear();
-        Later(20, [&] {
+        WhenHeld([&] {
             PostKey(Qt::Key_B);
             PostKey(Qt::Key_F5);
-            // No further event arrives: the wait has to notice by itself.
-            Later(30, [&] { (c.clearPending ? pending : active) = !c.clearPending; });
+            // Nobody wakes the hold: it has to notice by itself.
+            QTimer::singleShot(30, &target, [&] { (c.clearPending ? pending : active) = !c.clearPending; });
         });
-        EXPECT_EQ(hooks.OnScriptLine(2), 0);
+        EXPECT_EQ(RunLine(2), 0);
         EXPECT_FALSE(hooks.GetStepFlag());
         EXPECT_EQ(target.keys, std::vector<int>{Qt::Key_B});
         EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);

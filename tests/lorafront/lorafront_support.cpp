@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <json/reader.h>
 #include <json/value.h>
@@ -114,6 +115,14 @@ TestFrame::~TestFrame() { StopUdpServer(); }
 
 int TestFrame::StartUdpServer(UdpRxCallback callback, void* context)
 {
+    // A script's SrvOn comes on the script engine's thread; the socket and
+    // the timer belong to the frame's thread, as in the window.
+    if (QThread::currentThread() != m_timer.thread()) {
+        int started = 0;
+        QMetaObject::invokeMethod(&m_timer, [&] { started = StartUdpServer(callback, context); },
+                                  Qt::BlockingQueuedConnection);
+        return started;
+    }
     StopUdpServer();
     ++m_starts;
     m_callback = callback;
@@ -127,6 +136,10 @@ int TestFrame::StartUdpServer(UdpRxCallback callback, void* context)
 
 int TestFrame::StopUdpServer()
 {
+    if (QThread::currentThread() != m_timer.thread()) {
+        QMetaObject::invokeMethod(&m_timer, [this] { StopUdpServer(); }, Qt::BlockingQueuedConnection);
+        return 1;
+    }
     m_timer.stop();
     m_socket.Close();
     return 1;

@@ -4,6 +4,7 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "mframe/editor/mframedoc.h"
 #include "mframe/outputwnd.h"
 #include "output/outputtestsupport.h"
 #include "mframe/plan/planfile.h"
@@ -20,13 +21,19 @@ namespace {
 
 class FakeRunner : public IScriptRunner {
 public:
-    explicit FakeRunner(QStringList& log) : m_log(log) {}
-    int Start() override { m_log << "runner start"; return 1; }
+    FakeRunner(QStringList& log, QStringList& lines) : m_log(log), m_lines(lines) {}
+    int Start(const QStringList& lines) override
+    {
+        m_log << "runner start";
+        m_lines = lines;
+        return 1;
+    }
     int Stop() override { m_log << "runner stop"; return 1; }
     void SetHeader(const QString&) override {}
 
 private:
     QStringList& m_log;
+    QStringList& m_lines;
 };
 
 class FakeHost : public IExecuteHost {
@@ -39,11 +46,11 @@ public:
     void ExpandPlan() override {}
     void SetStatus(int code, const QString&) override { log << QString("status %1").arg(code); }
     void SetProgress(int, int, int) override {}
-    void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) override { read(tree, plan); }
 
     std::function<QString()> opened = [] { return QString(); };
     HandOver answer = Opened;
     QStringList log;
+    QStringList runLines; // what the runner was last started with
     MemoryTree tree;
     CPlanFile plan;
 };
@@ -55,7 +62,7 @@ protected:
         CAppUtils::CreateProgramFolders();
         g_MFrameOption.LoadOptions();
         COutputWnd::SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0)); });
-        manager = std::make_unique<CSrcExecuteMgr>(host, [this](const QString&) { return std::make_unique<FakeRunner>(host.log); });
+        manager = std::make_unique<CSrcExecuteMgr>(host, [this](const QString&) { return std::make_unique<FakeRunner>(host.log, host.runLines); });
         host.opened = [this] { return manager->CurrentStep().name; };
     }
     void TearDown() override
@@ -130,6 +137,10 @@ TEST_F(ExecMgrTest, PlanRunWalksStepsWritesFoldersAndRecords)
     loadPlan("<TestPlan name=\"Phone\" loop=\"1\" checked=\"1\">"
              "<TestSuite name=\"Call/..\" checked=\"1\" loop=\"1\"><TestCase name=\"Dial\" path=\"d.kx\" checked=\"1\" loop=\"2\"/></TestSuite>"
              "</TestPlan>");
+    home.write("TestSuite/d.kx", "function main() {\r\n    M.Dial(\"112\");\r\n}\r\n");
+    manager->PreparePlanRun(host.tree, host.plan); // the window's Plan Run
+    // The tree changes after the snapshot: the run keeps the schedule it was given.
+    host.tree.SetCheckState(host.tree.Children(0).first(), CCheckTree::Unchecked);
     ASSERT_EQ(manager->StartPlan(), 1);
     ASSERT_EQ(manager->NextStep(), 1);
     EXPECT_EQ(manager->CurrentStep().index, 1);
@@ -140,6 +151,8 @@ TEST_F(ExecMgrTest, PlanRunWalksStepsWritesFoldersAndRecords)
     EXPECT_EQ(manager->NextStep(), 0);
     EXPECT_TRUE(manager->IsPlanRun());
     EXPECT_EQ(host.log, QStringList({"status 0", "open Dial", "runner start", "open Dial", "runner start", "status 7"}));
+    // The runner gets the lines of the step's file.
+    EXPECT_EQ(host.runLines, QStringList({"function main() {", "    M.Dial(\"112\");", "}", ""}));
 
     const QStringList files = runLogFiles();
     // "Call/.." is cleaned before it becomes a folder name.
@@ -156,16 +169,31 @@ TEST_F(ExecMgrTest, PlanRunWalksStepsWritesFoldersAndRecords)
 TEST_F(ExecMgrTest, CaseWhoseScriptCannotOpenIsRecordedAndSkipped)
 {
     loadPlan("<TestPlan name=\"P\" loop=\"1\" checked=\"1\"><TestCase name=\"Gone\" path=\"gone.kx\" checked=\"1\" loop=\"1\"/></TestPlan>");
+    home.write("TestSuite/gone.kx", "function main() {\r\n}\r\n");
+    manager->PreparePlanRun(host.tree, host.plan);
     manager->StartPlan();
     ASSERT_EQ(manager->NextStep(), 1);
-    host.answer = IExecuteHost::NoAnswer; // a slow window: the script runs anyway
-    manager->RunCurrent();
-    EXPECT_TRUE(host.log.contains("runner start"));
-    host.log.clear();
-    host.answer = IExecuteHost::NotOpened;
-    manager->RunCurrent();
-    EXPECT_FALSE(host.log.contains("runner start"));
-    EXPECT_TRUE(host.log.contains("script end"));
+    struct Case {
+        const char* name;
+        IExecuteHost::HandOver answer;
+        bool fileThere;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"opened", IExecuteHost::Opened, true, true},
+        {"a slow window: the script runs anyway", IExecuteHost::NoAnswer, true, true},
+        {"the window could not open it", IExecuteHost::NotOpened, true, false},
+        {"the file is gone", IExecuteHost::Opened, false, false},
+    };
+    for (const Case& c : cases) {
+        host.log.clear();
+        host.answer = c.answer;
+        if (!c.fileThere)
+            QFile::remove(home.file("TestSuite/gone.kx"));
+        manager->RunCurrent();
+        EXPECT_EQ(host.log.contains("runner start"), c.runs) << c.name;
+        EXPECT_EQ(host.log.contains("script end"), !c.runs) << c.name;
+    }
     const QStringList files = runLogFiles();
     QFile report(CAppUtils::GetLogFolder() + "/" + files.filter("Gone__0001-0001.Log").value(0));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
@@ -176,19 +204,25 @@ TEST_F(ExecMgrTest, SingleRunNeedsASavedScriptAndPassesWithoutLintTool)
 {
     QString shown;
     SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
-    QString documentPath = home.file("Untitled*.KX");
-    QStringList saved;
-    CAppUtils::SetDocumentHooks({[&] { return documentPath; }, {}, [&](const QString& p) { saved << p; return true; }});
-
+    CMFrameDoc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    manager->PrepareScriptRun(document); // Run on a script that has no name yet
     EXPECT_EQ(manager->RunScript(), 0);
     EXPECT_EQ(shown, "Please, Save the Script File");
     EXPECT_TRUE(host.log.contains("stop command"));
-    EXPECT_TRUE(saved.isEmpty());
 
-    documentPath = home.file("TestSuite/Login.kx");
+    // Run saves the edited script on the window's thread and hands its lines over.
+    const QString path = home.file("TestSuite/Login.kx");
+    home.write("TestSuite/Login.kx", "function main() {\r\n}\r\n");
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    int endLine = 0, endChar = 0;
+    document.GetTextBuffer().InsertText(nullptr, 1, 0, "    M.Touch(1, 2);\r\n", endLine, endChar, 0);
+    manager->PrepareScriptRun(document);
+    document.GetTextBuffer().InsertText(nullptr, 0, 0, "// typed after Run\r\n", endLine, endChar, 0);
     host.log.clear();
     EXPECT_EQ(manager->RunScript(), 1);
-    EXPECT_EQ(saved, QStringList({documentPath}));
+    EXPECT_EQ(home.read("TestSuite/Login.kx"), QByteArray("function main() {\r\n    M.Touch(1, 2);\r\n}\r\n"));
+    EXPECT_EQ(host.runLines, QStringList({"function main() {", "    M.Touch(1, 2);", "}", ""}));
     EXPECT_FALSE(manager->IsPlanRun());
     EXPECT_TRUE(host.log.contains("runner start"));
     EXPECT_EQ(manager->NextStep(), 0); // a single run has no schedule
@@ -199,6 +233,11 @@ TEST_F(ExecMgrTest, SingleRunNeedsASavedScriptAndPassesWithoutLintTool)
     const QByteArray text = report.readAll();
     EXPECT_TRUE(text.startsWith("0003\t")) << text.constData();
     EXPECT_TRUE(text.contains("\r\n0009\t")); // the stop record
+
+    // A run the window did not prepare (the command line's) runs the file as saved.
+    host.runLines.clear();
+    EXPECT_EQ(manager->RunScript(), 1);
+    EXPECT_EQ(host.runLines, QStringList({"function main() {", "    M.Touch(1, 2);", "}", ""}));
 }
 
 TEST_F(ExecMgrTest, StopWithoutRunnerDoesNothing)

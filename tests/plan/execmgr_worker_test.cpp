@@ -49,7 +49,6 @@ public:
             finished = true;
     }
     void SetProgress(int, int, int) override {}
-    void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) override { read(tree, plan); }
 
     void record(const QString& what)
     {
@@ -75,7 +74,7 @@ private:
 class EndingRunner : public IScriptRunner {
 public:
     EndingRunner(CIFSMain& worker, WorkerHost& host) : m_worker(worker), m_host(host) {}
-    int Start() override
+    int Start(const QStringList&) override
     {
         m_host.record("run");
         static int end = UI_CMD_SCRIPT_END;
@@ -101,9 +100,12 @@ protected:
                                           "<TestCase name=\"A\" path=\"a.kx\" checked=\"1\" loop=\"2\"/>"
                                           "<TestCase name=\"B\" path=\"b.kx\" checked=\"1\" loop=\"1\"/>"
                                           "</TestSuite></TestPlan>");
+        home.write("TestSuite/a.kx", "function main() {\r\n}\r\n");
+        home.write("TestSuite/b.kx", "function main() {\r\n}\r\n");
         host.plan.SetFile(home.file("TestSuite/Plan.Plan"));
         ASSERT_EQ(host.plan.Load(host.tree), 1);
         manager = std::make_unique<CSrcExecuteMgr>(host, [this](const QString&) { return std::make_unique<EndingRunner>(worker, host); });
+        manager->PreparePlanRun(host.tree, host.plan); // the window's Plan Run, on this thread
         ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, manager.get()), 1);
     }
     void TearDown() override

@@ -1,3 +1,5 @@
+#include "common/apputils.h"
+#include "common/interruptiblewait.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
 #include "run/scriptpage.h"
@@ -8,9 +10,10 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -176,37 +179,35 @@ TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
     }
 }
 
-TEST_F(PageLayerTest, EndExecuteIsDeliveredAfterTheClickReturns)
+TEST_F(PageLayerTest, EndExecuteReachesTheFrameOnTheUiThreadInOrder)
 {
-    std::vector<int> endsSeenByNextCommand{-1};
-    cmd.onWait = [&](int) { endsSeenByNextCommand = frame.ends; };
     ASSERT_TRUE(Load(WriteScript(QStringLiteral("end.htm"),
                                  {"function main() {", "    End_Execute(\"1\");", "    SetWait(0);", "}"})));
-    EXPECT_TRUE(endsSeenByNextCommand.empty());
-    // End_Execute "1", then ToolQuit's normal end: the frame gets both in order.
+    // The script went on after End_Execute; End_Execute "1", then ToolQuit's
+    // normal end: the frame gets both in order, on its own thread.
+    EXPECT_EQ(cmd.calls, QStringList{"SetWait(0)"});
     EXPECT_EQ(frame.ends, (std::vector<int>{1, 0}));
+    EXPECT_EQ(frame.endThread, QThread::currentThread());
 }
 
-TEST_F(PageLayerTest, StopDuringSetWaitLeavesThePageAfterTheWait)
+TEST_F(PageLayerTest, StopFromTheUiThreadEndsALongSetWaitAtOnce)
 {
     const QString runPath = WriteScript(QStringLiteral("wait.htm"),
-                                        {"function main() {", "    SetWait(1500);", "    SetVal(\"after\", 1);", "}"});
-    CScriptPageView* runPage = nullptr;
-    bool replacedDuringWait = true;
-    cmd.onWait = [&](int) {
-        runPage = dlg->Page();
-        dlg->PostScriptMessage(WM_SCRIPT_STOP);
-        QCoreApplication::processEvents(); // the stop arrives inside the wait
-        replacedDuringWait = dlg->Page() != runPage;
+                                        {"function main() {", "    SetWait(300000);", "    SetVal(\"after\", 1);", "}"});
+    std::atomic<bool> waiting{false};
+    cmd.onWait = [&](int ms) {
+        waiting = true;
+        CAppUtils::WaitWithMessagePump(unsigned(ms)); // the engine thread's wait, as CScrUserCmd's
     };
     QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
     dlg->OnRunPage(runPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }, 5000));
+    dlg->RequestStop();
+    // Five minutes of waiting are cut short: the stop page follows well within the test's limit.
     ASSERT_TRUE(WaitFinished(spy, StopPagePath()));
-    EXPECT_FALSE(replacedDuringWait);
     EXPECT_FALSE(cmd.vars.contains("after"));
     EXPECT_TRUE(frame.ends.empty());
     EXPECT_TRUE(RedLines().isEmpty());
-    EXPECT_FALSE(dlg->Page()->HasElement(QStringLiteral("LINE"))); // the (missing) stop page
 }
 
 TEST_F(PageLayerTest, NewPageWhileTheOldOneWaitsStartsAfterIt)
@@ -237,17 +238,13 @@ TEST_F(PageLayerTest, LoopWithoutCommandsIsInterruptedByStop)
 {
     std::atomic<bool> looping{false};
     cmd.onWait = [&](int) { looping = true; };
-    std::thread stopper([&] {
-        while (!looping.load())
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        dlg->RequestStop(); // from another thread, while the UI thread is in the loop
-    });
     QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
     dlg->OnRunPage(WriteScript(QStringLiteral("loop.htm"), {"function main() {", "    SetWait(0);", "    while (1) {}", "}"}));
-    const bool stopped = WaitFinished(spy, StopPagePath());
-    stopper.join();
-    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looping.load(); }, 5000));
+    EXPECT_TRUE(dlg->IsScriptCallActive());
+    dlg->RequestStop(); // the window's Stop, on its own thread, while the engine spins
+    ASSERT_TRUE(WaitFinished(spy, StopPagePath()));
+    EXPECT_FALSE(dlg->IsScriptCallActive());
     EXPECT_TRUE(frame.ends.empty());
     EXPECT_TRUE(RedLines().isEmpty());
 }
@@ -264,16 +261,24 @@ TEST_F(PageLayerTest, DeviceExceptionAtALineEndsTheScript)
     EXPECT_TRUE(RedLines().isEmpty());
 }
 
-TEST_F(PageLayerTest, StepFlagWaitAtALineAndStop)
+TEST_F(PageLayerTest, LineHeldByTheEditorEndsAtStop)
 {
-    // The hook waits (as the editor does at a break point) until the run is stopped.
+    // The hook holds the line with the engine thread's wait, as the editor
+    // does at a break point, until the run is stopped.
+    std::atomic<bool> held{false};
+    std::atomic<bool> interrupted{false};
     editor.onLine = [&](int) {
-        dlg->RequestStop();
-        QCoreApplication::processEvents();
+        held = true;
+        interrupted = !CInterruptibleWait::Current()->WaitUntil([] { return false; });
     };
+    editor.step = true;
     QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
     dlg->OnRunPage(WriteScript(QStringLiteral("bp.htm"), {"function main() {", "    SetVal(\"a\", 1);", "}"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 5000));
+    dlg->RequestStop();
     ASSERT_TRUE(WaitFinished(spy, StopPagePath()));
+    EXPECT_TRUE(interrupted.load());
+    EXPECT_FALSE(editor.step.load()); // Stop clears the step flag
     EXPECT_TRUE(cmd.calls.isEmpty());
     EXPECT_TRUE(frame.ends.empty());
 }

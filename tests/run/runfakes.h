@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -234,20 +235,14 @@ private:
     }
 };
 
+// The editor's line hook; called on the script engine's thread.
 class FakeEditor : public IScriptEditor {
 public:
-    QStringList lines;
     std::vector<int> reported;
     int hookAnswer = 1;
     std::function<void(int)> onLine; // runs inside the hook
     std::atomic<bool> step{false};
-    int snapshots = 0;
 
-    QStringList SnapshotLines() override
-    {
-        ++snapshots;
-        return lines;
-    }
     int OnScriptLine(int line) override
     {
         reported.push_back(line);
@@ -259,15 +254,21 @@ public:
     void SetStepFlag(bool s) override { step.store(s); }
 };
 
+// The main frame; the script host calls it on the UI thread.
 class FakeFrame : public IScriptFrame {
 public:
     std::vector<int> ends;
+    QThread* endThread = nullptr;
     int stops = 0;
     QStringList status; // "code:text"
     int loopCount = 0;
     ScriptStepInfo step;
 
-    void OnScriptEnd(int code) override { ends.push_back(code); }
+    void OnScriptEnd(int code) override
+    {
+        ends.push_back(code);
+        endThread = QThread::currentThread();
+    }
     void OnStop() override { ++stops; }
     void SetStatus(int code, const QString& text) override { status << QStringLiteral("%1:%2").arg(code).arg(text); }
     int GetLoopCount() override { return loopCount; }

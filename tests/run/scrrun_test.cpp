@@ -9,32 +9,24 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 namespace {
-
-class ThreadCheckingEditor : public FakeEditor {
-public:
-    QThread* snapshotThread = nullptr;
-    QStringList SnapshotLines() override
-    {
-        snapshotThread = QThread::currentThread();
-        return FakeEditor::SnapshotLines();
-    }
-};
 
 class ScrRunTest : public ::testing::Test {
 protected:
     TempProgramFolder home;
     FakeScrUserCmd cmd;
     FakeFrame frame;
-    ThreadCheckingEditor editor;
+    FakeEditor editor;
     RecordingOutput output;
     std::unique_ptr<CJSParserDlg> dlg;
     const QString prefix = QStringLiteral("</script>\n<input type=\"hidden\" id=\"SetVal\">\n<script>\n"
-                                          "function LineCommand(n) {}\nfunction ToolQuit() { End_Execute(\"0\"); }\n"
+                                          "function LineCommand(n) { var e = document.getElementById(\"LINE\"); e.value = n; e.click(); }\nfunction ToolQuit() { End_Execute(\"0\"); }\n"
                                           "function SetVal(a, b) { var e = document.getElementById(\"SetVal\");"
                                           " e.value = a + \"|\" + b; e.click(); }\n"
                                           "function End_Execute(c) { var e = document.getElementById(\"End_Execute\");"
@@ -64,21 +56,24 @@ protected:
 
 TEST_F(ScrRunTest, StartFromTheWorkerBuildsTheSnapshotPageAndRunsIt)
 {
-    editor.lines = {"function main() {", "    SetVal(\"x\", \"1\");", "}"};
+    const QStringList lines = {"function main() {", "    SetVal(\"x\", \"1\");", "}"};
     CScrRun run(dlg.get(), &editor, QStringLiteral("old"));
     run.SetHeader(prefix);
     QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
     int started = -1;
-    std::thread worker([&] { started = run.Start(); });
+    std::atomic<QThread*> lineThread{nullptr};
+    editor.onLine = [&](int) { lineThread = QThread::currentThread(); };
+    std::thread worker([&] { started = run.Start(lines); });
     worker.join();
     EXPECT_EQ(started, 1);
     ASSERT_TRUE(WaitFinished(spy, CScrRun::PagePath()));
     QCoreApplication::processEvents();
+    // The script ran on the host's engine thread, neither here nor on the worker.
+    EXPECT_EQ(lineThread.load(), dlg->EngineThread());
 
-    EXPECT_EQ(editor.snapshotThread, QThread::currentThread());
     EXPECT_EQ(CScrRun::PagePath(), home.file(QStringLiteral("CurScriptRunFile.htm")));
     EXPECT_EQ(QString::fromUtf8(home.read(QStringLiteral("CurScriptRunFile.htm"))),
-              ScriptPage::Compose(prefix, ScriptPage::BuildBody(editor.lines)));
+              ScriptPage::Compose(prefix, ScriptPage::BuildBody(lines)));
     const QFileDevice::Permissions perms = QFile::permissions(CScrRun::PagePath());
     EXPECT_TRUE(perms.testFlag(QFileDevice::ReadOwner) && perms.testFlag(QFileDevice::WriteOwner));
     EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -94,10 +89,9 @@ TEST_F(ScrRunTest, StartWhilePausedOnlyResumes)
 {
     editor.step = true;
     CScrRun run(dlg.get(), &editor, prefix);
-    EXPECT_EQ(run.Start(), 1);
+    EXPECT_EQ(run.Start({"function main() {", "}"}), 1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor.step.load());
-    EXPECT_EQ(editor.snapshots, 0);
     EXPECT_FALSE(QFile::exists(CScrRun::PagePath()));
 }
 
@@ -115,11 +109,9 @@ TEST_F(ScrRunTest, StopClearsTheStepFlagAndLoadsTheStopPage)
 TEST_F(ScrRunTest, UnwritablePageEndsTheRunInsteadOfHanging)
 {
     QDir(home.path()).mkdir(QStringLiteral("CurScriptRunFile.htm")); // a folder where the page goes
-    editor.lines = {"function main() {", "}"};
     CScrRun run(dlg.get(), &editor, prefix);
-    EXPECT_EQ(run.Start(), 1);
-    for (int i = 0; i < 5 && frame.ends.empty(); ++i)
-        QCoreApplication::processEvents();
+    EXPECT_EQ(run.Start({"function main() {", "}"}), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.ends.empty(); }, 5000));
     EXPECT_EQ(frame.ends, std::vector<int>{0});
     ASSERT_EQ(output.lines.filter("SCRIPT ERROR").size(), 1);
 }
@@ -127,7 +119,7 @@ TEST_F(ScrRunTest, UnwritablePageEndsTheRunInsteadOfHanging)
 TEST_F(ScrRunTest, StartWithoutHostFails)
 {
     CScrRun run(nullptr, &editor, prefix);
-    EXPECT_EQ(run.Start(), 0);
+    EXPECT_EQ(run.Start({}), 0);
     EXPECT_EQ(run.Stop(), 1);
 }
 

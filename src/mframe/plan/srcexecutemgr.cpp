@@ -9,7 +9,9 @@
 #include "common/textcodec.h"
 #include "iface/ifsexcept.h"
 #include "mframe/outputwnd.h"
+#include "mframe/editor/mframedoc.h"
 #include "mframe/plan/planfile.h"
+#include "mframe/plan/scriptlines.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,13 +133,35 @@ void CSrcExecuteMgr::BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& pl
     }
 }
 
+void CSrcExecuteMgr::PrepareScriptRun(CMFrameDoc& document)
+{
+    const QString path = document.GetPathName();
+    if (!IsUnsaved(path))
+        document.OnSaveDocument(path);
+    ScriptSnapshot snapshot{path, ScriptLines::Decode(document.GetTextBuffer().SnapshotLines())};
+    std::lock_guard<std::mutex> lock(m_snapshotLock);
+    m_scriptSnapshot = std::move(snapshot);
+}
+
+void CSrcExecuteMgr::PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan)
+{
+    std::vector<sExecuteFileType> schedule = BuildSchedule(tree, plan);
+    std::lock_guard<std::mutex> lock(m_snapshotLock);
+    m_planSnapshot = std::move(schedule);
+}
+
 int CSrcExecuteMgr::StartPlan()
 {
     m_planRun = true;
     m_schedule.clear();
     Stop(0);
     BuildScriptHeader();
-    m_host.ReadPlan([this](const CCheckTree& tree, const CPlanFile& plan) { m_schedule = BuildSchedule(tree, plan); });
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotLock);
+        if (m_planSnapshot)
+            m_schedule = std::move(*m_planSnapshot);
+        m_planSnapshot.reset();
+    }
     m_host.ExpandPlan();
     m_cursor = 0;
     m_lastStep = false;
@@ -146,9 +170,20 @@ int CSrcExecuteMgr::StartPlan()
     return 1;
 }
 
+int CSrcExecuteMgr::StartRunner(const QStringList& lines)
+{
+    EnsureRunner();
+    return m_runner ? m_runner->Start(lines) : 0;
+}
+
 int CSrcExecuteMgr::RunScript()
 {
-    const QString path = CAppUtils::GetDocumentPath();
+    std::optional<ScriptSnapshot> snapshot;
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotLock);
+        snapshot.swap(m_scriptSnapshot);
+    }
+    const QString path = snapshot ? snapshot->path : CAppUtils::GetDocumentPath();
     const QString title = TitleOf(path);
     m_lastStep = true;
     if (IsUnsaved(path)) {
@@ -161,8 +196,15 @@ int CSrcExecuteMgr::RunScript()
     m_cursor = 0;
 
     COutputWnd::ClearTab(TAB_LOG_REPORT);
-    CAppUtils::SaveDocument(path);
+    // A run the window did not prepare (the command line's) runs the file as saved.
+    const std::optional<QStringList> lines = snapshot ? std::optional<QStringList>(snapshot->lines)
+                                                      : ScriptLines::ReadFile(path);
     m_host.SetStatus(0, path);
+    if (!lines) {
+        ShowMessageBox(QStringLiteral("Script file cannot be opened"));
+        m_host.OnStop();
+        return 0;
+    }
     if (!LintScript(path)) {
         m_host.OnStop();
         return 0;
@@ -176,7 +218,7 @@ int CSrcExecuteMgr::RunScript()
     COutputWnd::OpenLogFiles(title, 1, 1);
     Record(QStringLiteral("SCRIPT RUN"), 3, 2, title, path, 1, 1);
     m_host.SetProgress(sExecuteFileType::Script, 1, 1);
-    return m_runner ? m_runner->Start() : 0;
+    return StartRunner(*lines);
 }
 
 void CSrcExecuteMgr::ReportStep(const sExecuteFileType& step)
@@ -228,11 +270,15 @@ int CSrcExecuteMgr::NextStep()
 // Opens the next script in the editor. A window that did not answer in time
 // still gets its run (the editor may be slow); a script that could not be
 // opened must not run, or the previous script would run under this name:
-// that is recorded and the run goes on as if the script had ended.
-bool CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
+// that is recorded and the run goes on as if the script had ended. The lines
+// come from the file the window opens, so the worker never reads the editor.
+std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
 {
+    std::optional<QStringList> lines;
     if (m_host.OpenNextScript(m_handOverTimeoutMs) != IExecuteHost::NotOpened)
-        return true;
+        lines = ScriptLines::ReadFile(path);
+    if (lines)
+        return lines;
     ReportRecord record;
     record.level = 1;
     record.code = 21;
@@ -241,22 +287,19 @@ bool CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
     record.result = QStringLiteral("Script file cannot be opened");
     COutputWnd::Report(0, record);
     m_host.PostScriptEnd();
-    return false;
+    return std::nullopt;
 }
 
 void CSrcExecuteMgr::RunCurrent()
 {
-    if (!HandOverScript(QStringLiteral("SCRIPT RUN"), m_current.path))
-        return;
-    EnsureRunner();
-    if (m_runner)
-        m_runner->Start();
+    if (const std::optional<QStringList> lines = HandOverScript(QStringLiteral("SCRIPT RUN"), m_current.path))
+        StartRunner(*lines);
 }
 
 void CSrcExecuteMgr::RunException()
 {
     const QString path = GetExceptionScriptPath();
-    const bool opened = HandOverScript(QStringLiteral("EXCEPTION RUN"), path);
+    const std::optional<QStringList> lines = HandOverScript(QStringLiteral("EXCEPTION RUN"), path);
     EnsureRunner();
     m_current.name = path;
     m_current.path = path;
@@ -264,8 +307,8 @@ void CSrcExecuteMgr::RunException()
     m_current.count = 1;
     Record(QStringLiteral("EXCEPTION RUN"), 5, 2, path, QString(), 0, 0);
     SetExceptionClear();
-    if (opened && m_runner)
-        m_runner->Start();
+    if (lines)
+        StartRunner(*lines);
 }
 
 void CSrcExecuteMgr::Stop(int report)

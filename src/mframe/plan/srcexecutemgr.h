@@ -5,10 +5,14 @@
 #include "mframe/plan/scriptrunner.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
+class CMFrameDoc;
 class CPlanFile;
 
 // One step of a run's schedule.
@@ -23,7 +27,9 @@ struct sExecuteFileType {
 
 // What the manager needs of the main window and the plan pane. It calls
 // these on the device worker's thread; the window carries them over to its
-// own thread without making the worker wait, except where noted.
+// own thread without making the worker wait, except where noted. The plan
+// tree and the script a run uses reach the manager as snapshots the window
+// hands over on its own thread (PrepareScriptRun, PreparePlanRun).
 class IExecuteHost {
 public:
     virtual ~IExecuteHost() = default;
@@ -39,9 +45,6 @@ public:
     virtual void ExpandPlan() = 0;
     virtual void SetStatus(int code, const QString& text) = 0;
     virtual void SetProgress(int type, int count, int index) = 0;
-    // Runs `read` with the plan tree and its file where they may be read
-    // safely (on the window's thread).
-    virtual void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) = 0;
 };
 
 // Runs single scripts and plans step by step, on the device worker thread.
@@ -51,6 +54,15 @@ public:
 
     CSrcExecuteMgr(IExecuteHost& host, RunnerFactory makeRunner);
     ~CSrcExecuteMgr() override;
+
+    // The window's thread, when Run is chosen (before it posts the run
+    // command): saves the script (when it has a name) and keeps its lines
+    // for the next RunScript. Without it RunScript reads the saved file.
+    void PrepareScriptRun(CMFrameDoc& document);
+    // The window's thread, when Plan Run is chosen (or a plan is opened for a
+    // command-line run): the schedule of the checked part of the tree, kept
+    // for the next StartPlan. Without it StartPlan has nothing to run.
+    void PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan);
 
     void SetOwner(CBaseFrame* frame) override { m_owner = frame; }
     int RunScript() override;
@@ -89,7 +101,11 @@ private:
     void Record(const QString& command, int code, int level, const QString& name, const QString& path, int loop, int count,
                 int success = 0);
     void ReportStep(const sExecuteFileType& step);
-    bool HandOverScript(const QString& command, const QString& path);
+    // Opens the step's script in the window and reads its lines from the
+    // file; nothing when the script cannot be opened (recorded, and the run
+    // goes on as if it had ended).
+    std::optional<QStringList> HandOverScript(const QString& command, const QString& path);
+    int StartRunner(const QStringList& lines);
 
     IExecuteHost& m_host;
     RunnerFactory m_makeRunner;
@@ -102,5 +118,13 @@ private:
     sExecuteFileType m_current;
     QString m_header;
     int m_lintTimeoutMs = 60000;
+
+    struct ScriptSnapshot {
+        QString path;
+        QStringList lines;
+    };
+    std::mutex m_snapshotLock; // the two snapshots cross from the window's thread
+    std::optional<ScriptSnapshot> m_scriptSnapshot;
+    std::optional<std::vector<sExecuteFileType>> m_planSnapshot;
     int m_handOverTimeoutMs = kHandOverTimeoutMs;
 };
