@@ -6,7 +6,6 @@
 #include "common/messagebox.h"
 #include "common/storedpath.h"
 #include "iface/ifsexcept.h"
-#include "framescripteditor.h"
 #include "mframe/editor/mframedoc.h"
 #include "mframe/editor/scriptrunhooks.h"
 #include "mframe/outputpane.h"
@@ -44,12 +43,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
     m_doc = std::make_unique<CMFrameDoc>();
     m_runHooks = std::make_unique<CScriptRunHooks>(&m_doc->GetTextBuffer());
-    m_scriptEditor = std::make_unique<CFrameScriptEditor>(*m_doc, *m_runHooks);
     m_cmd = std::make_unique<CScrUserCmd>();
     m_cmdAdapter = std::make_unique<CScrUserCmdAdapter>(*m_cmd);
     m_Ft232 = std::make_unique<CFt232Switch>();
     m_ExecuteMgr = std::make_unique<CSrcExecuteMgr>(*this, [this](const QString& header) {
-        return std::make_unique<CScrRun>(m_pScriptHost, m_scriptEditor.get(), header);
+        return std::make_unique<CScrRun>(m_pScriptHost, m_runHooks.get(), header);
     });
     m_loraTicker = std::make_unique<CLoraTicker>(m_IfsMain);
 
@@ -124,7 +122,8 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     CJSParserDlg::Parts parts;
     parts.cmd = m_cmdAdapter.get();
     parts.frame = this;
-    parts.editor = m_scriptEditor.get();
+    parts.editor = m_runHooks.get();
+    parts.messageBox = [](const QString& text) { ShowMessageBox(text); };
     m_pScriptHost = new CJSParserDlg(parts);
 
     m_cmd->StoreAdbPath(CAppUtils::AdbProgram());

@@ -17,7 +17,6 @@
 #include <memory>
 
 class CDeviceWatcher;
-class CFrameScriptEditor;
 class CFt232Switch;
 class CJSParserDlg;
 class CLoraTicker;
@@ -99,7 +98,6 @@ public:
     void ExpandPlan() override;
     void SetStatus(int code, const QString& text) override;
     void SetProgress(int type, int count, int index) override;
-    void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) override;
 
     // IScriptFrame: on this thread.
     void OnScriptEnd(int code) override;
@@ -147,7 +145,6 @@ private:
 
     std::unique_ptr<CMFrameDoc> m_doc;
     std::unique_ptr<CScriptRunHooks> m_runHooks;
-    std::unique_ptr<CFrameScriptEditor> m_scriptEditor;
     std::unique_ptr<CScrUserCmd> m_cmd;
     std::unique_ptr<IScrUserCmd> m_cmdAdapter;
     std::unique_ptr<CSrcExecuteMgr> m_ExecuteMgr;

@@ -205,9 +205,10 @@ void CMainFrame::PostRunCommand(int command)
 void CMainFrame::OnStop()
 {
     m_wndPlanTree->SetStatus(5, QString());
-    m_cmd->ClerVal();
-    if (m_pScriptHost)
+    if (m_pScriptHost) {
+        m_pScriptHost->ClerVal();
         m_pScriptHost->RequestStop();
+    }
     PostRunCommand(UI_CMD_STOP);
 }
 
@@ -320,11 +321,13 @@ void CMainFrame::RegisterCommands()
     AddCommand(ID_APP_EXIT, [this] { close(); });
     AddCommand(ID_DEBUG_SCRIPT, [this] { m_ExecuteMgr->DebugScript(); });
     AddCommand(ID_RUN, [this] {
-        m_cmd->ClerVal();
+        m_pScriptHost->ClerVal();
+        m_ExecuteMgr->PrepareScriptRun(*m_doc);
         PostRunCommand(UI_CMD_SCRIPT_RUN);
     });
     AddCommand(ID_PLAN_RUN, [this] {
-        m_cmd->ClerVal();
+        m_pScriptHost->ClerVal();
+        m_ExecuteMgr->PreparePlanRun(m_wndPlanTree->PlanTree(), m_wndPlanTree->PlanFile());
         PostRunCommand(UI_CMD_PLAN_RUN);
     });
     AddCommand(ID_STOP, [this] { OnStop(); });

@@ -142,15 +142,6 @@ void CMainFrame::ExpandPlan()
     OnFrameThread(this, [this] { m_wndPlanTree->ExpandAll(); });
 }
 
-void CMainFrame::ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read)
-{
-    auto readHere = [this, &read] { read(m_wndPlanTree->PlanTree(), m_wndPlanTree->PlanFile()); };
-    if (QThread::currentThread() == thread())
-        readHere();
-    else
-        QMetaObject::invokeMethod(this, readHere, Qt::BlockingQueuedConnection);
-}
-
 ScriptStepInfo CMainFrame::CurrentStep()
 {
     const sExecuteFileType step = m_ExecuteMgr->CurrentStep();
@@ -176,13 +167,17 @@ void CMainFrame::OnScriptEnd(int code)
 
 // ---- Command line
 
+// Timer 1: opens the file; a run asked for on the command line takes its
+// snapshot here, on the window's thread, for the worker to start it.
 void CMainFrame::OnCommandLineOpen()
 {
     if (m_commandLine.script) {
         SwitchToView(kEditorViewId);
-        OpenScript(m_commandLine.path);
+        if (OpenScript(m_commandLine.path) && m_commandLine.autoRun)
+            m_ExecuteMgr->PrepareScriptRun(*m_doc);
     } else if (m_commandLine.plan) {
-        OpenPlan(m_commandLine.path);
+        if (OpenPlan(m_commandLine.path) && m_commandLine.autoRun)
+            m_ExecuteMgr->PreparePlanRun(m_wndPlanTree->PlanTree(), m_wndPlanTree->PlanFile());
     }
 }
 
