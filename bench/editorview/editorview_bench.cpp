@@ -3,6 +3,7 @@
 // 300 ms, a full-screen paint under 8 ms, a keystroke in the middle to its
 // repaint under 5 ms, a 50,000-line paste into 50,000 lines and its undo
 // under 200 ms each.
+#include "mframe/editor/views/kxcommands.h"
 #include "mframe/editor/views/kxeditview.h"
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +32,7 @@ QByteArrayList MakeLines(int count)
     QByteArrayList lines;
     lines.reserve(count);
     for (int i = 0; i < count; ++i)
-        lines.append(QByteArray::asprintf(shapes[i % 6], i).leftJustified(40, ' '));
+        lines.append(QString::asprintf(shapes[i % 6], i).toLatin1().leftJustified(40, ' '));
     return lines;
 }
 

@@ -62,12 +62,17 @@ CFindTextDlg::CFindTextDlg(CKxTextView* view) : QDialog(view), m_view(view)
 
 int CFindTextDlg::exec()
 {
+    LoadValues();
+    return QDialog::exec();
+}
+
+void CFindTextDlg::LoadValues()
+{
     m_findWhat->setText(m_sText);
     m_wholeWord->setChecked(m_bWholeWord);
     m_matchCase->setChecked(m_bMatchCase);
     (m_nDirection == 0 ? m_up : m_down)->setChecked(true);
     m_findNext->setEnabled(!m_sText.isEmpty());
-    return QDialog::exec();
 }
 
 void CFindTextDlg::TakeValues()
@@ -147,6 +152,12 @@ CEditReplaceDlg::CEditReplaceDlg(CKxEditView* view) : QDialog(view), m_view(view
 
 int CEditReplaceDlg::exec()
 {
+    LoadValues();
+    return QDialog::exec();
+}
+
+void CEditReplaceDlg::LoadValues()
+{
     m_findWhat->setText(m_sText);
     m_replaceWith->setText(m_sNewText);
     m_wholeWord->setChecked(m_bWholeWord);
@@ -155,7 +166,6 @@ int CEditReplaceDlg::exec()
     (m_nScope == 0 ? m_selection : m_wholeFile)->setChecked(true);
     m_findNext->setEnabled(!m_sText.isEmpty());
     m_bFound = false;
-    return QDialog::exec();
 }
 
 void CEditReplaceDlg::TakeValues()

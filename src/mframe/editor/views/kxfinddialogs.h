@@ -16,6 +16,8 @@ class CFindTextDlg : public QDialog {
 public:
     explicit CFindTextDlg(CKxTextView* view);
     int exec() override;
+    // Puts the members into the controls (exec does it first).
+    void LoadValues();
 
     TextPos m_ptCurrentPos;
     int m_nDirection = 1; // 0 up, 1 down
@@ -25,7 +27,7 @@ public:
 
     void OnFindNext();
 
-protected:
+    // Cancel: the controls' values stay in the members.
     void reject() override;
 
 private:
@@ -47,6 +49,7 @@ class CEditReplaceDlg : public QDialog {
 public:
     explicit CEditReplaceDlg(CKxEditView* view);
     int exec() override;
+    void LoadValues();
 
     TextPos m_ptFoundAt;
     bool m_bEnableScopeSelection = true;
@@ -63,7 +66,7 @@ public:
     void OnReplace();
     void OnReplaceAll();
 
-protected:
+    // Cancel: the controls' values stay in the members.
     void reject() override;
 
 private:
