@@ -5,6 +5,7 @@
 // under 200 ms each.
 #include "mframe/editor/views/kxcommands.h"
 #include "mframe/editor/views/kxeditview.h"
+#include "mframe/editor/views/kxfinddialogs.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -60,6 +61,13 @@ QString ReadText(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
+// A full paint of the text area into an image of the window's size.
+void PaintOnce(QWidget* viewport)
+{
+    static QImage target(kWindow, QImage::Format_ARGB32_Premultiplied);
+    viewport->render(&target);
+}
+
 struct EditorOnFile {
     CKxTextBuffer buffer;
     std::unique_ptr<CKxEditView> view;
@@ -70,7 +78,7 @@ struct EditorOnFile {
         view->resize(kWindow);
         view->show();
         view->setFocus();
-        view->viewport()->repaint();
+        PaintOnce(view->viewport());
     }
     ~EditorOnFile()
     {
@@ -89,7 +97,7 @@ struct PlainOnFile {
         edit->setPlainText(ReadText(path));
         edit->show();
         edit->setFocus();
-        edit->viewport()->repaint();
+        PaintOnce(edit->viewport());
     }
 };
 
@@ -110,7 +118,7 @@ void BM_Paint_Editor(benchmark::State& state)
     EditorOnFile editor(BigFile().path);
     editor.view->ScrollToLine(100000);
     for (auto _ : state)
-        editor.view->viewport()->repaint();
+        PaintOnce(editor.view->viewport());
 }
 
 void BM_Paint_PlainTextEdit(benchmark::State& state)
@@ -118,17 +126,16 @@ void BM_Paint_PlainTextEdit(benchmark::State& state)
     PlainOnFile plain(BigFile().path);
     plain.edit->verticalScrollBar()->setValue(100000);
     for (auto _ : state)
-        plain.edit->viewport()->repaint();
+        PaintOnce(plain.edit->viewport());
 }
 
 void BM_Keystroke_Editor(benchmark::State& state)
 {
     EditorOnFile editor(BigFile().path);
     editor.view->PlaceCursor(TextPos{10, 100000});
-    editor.view->viewport()->repaint();
     for (auto _ : state) {
         editor.view->TypeText(QStringLiteral("x"));
-        editor.view->viewport()->repaint();
+        PaintOnce(editor.view->viewport());
     }
 }
 
@@ -138,10 +145,9 @@ void BM_Keystroke_PlainTextEdit(benchmark::State& state)
     QTextCursor cursor(plain.edit->document()->findBlockByNumber(100000));
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 10);
     plain.edit->setTextCursor(cursor);
-    plain.edit->viewport()->repaint();
     for (auto _ : state) {
         plain.edit->insertPlainText(QStringLiteral("x"));
-        plain.edit->viewport()->repaint();
+        PaintOnce(plain.edit->viewport());
     }
 }
 
@@ -170,8 +176,10 @@ void BM_Paste_Editor(benchmark::State& state)
             editor->view->ExecuteCommand(ID_EDIT_PASTE);
         state.ResumeTiming();
         editor->view->ExecuteCommand(undo ? ID_EDIT_UNDO : ID_EDIT_PASTE);
-        editor->view->viewport()->repaint();
+        PaintOnce(editor->view->viewport());
         state.PauseTiming();
+        if (editor->buffer.GetLineCount() != (undo ? 50000 : 99999))
+            state.SkipWithError("the paste or its undo did not happen");
         editor.reset();
         state.ResumeTiming();
     }
@@ -193,17 +201,67 @@ void BM_Paste_PlainTextEdit(benchmark::State& state)
             plain->edit->undo();
         else
             plain->edit->paste();
-        plain->edit->viewport()->repaint();
+        PaintOnce(plain->edit->viewport());
         state.PauseTiming();
+        if (plain->edit->document()->blockCount() != (undo ? 50000 : 99999))
+            state.SkipWithError("the paste or its undo did not happen");
         plain.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Colour blocks of every line from the top, as painting asks for them.
+void BM_Colour_Script(benchmark::State& state)
+{
+    const QByteArrayList lines = MakeLines(200000);
+    std::vector<TEXTBLOCK> blocks;
+    for (auto _ : state) {
+        int cookie = 0;
+        for (const QByteArray& line : lines) {
+            blocks.clear();
+            cookie = ColorizeScriptLine(cookie, line, &blocks);
+        }
+        benchmark::DoNotOptimize(cookie);
+    }
+}
+
+void BM_ReplaceAll_10000(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CKxTextBuffer buffer;
+        buffer.InitEmpty();
+        int endLine = 0, endChar = 0;
+        QByteArrayList lines;
+        for (int i = 0; i < 10000; ++i)
+            lines.append("    SetWait(" + QByteArray::number(i) + "); // settle");
+        buffer.InsertTextNoUndo(nullptr, 0, 0, lines.join("\r\n"), endLine, endChar);
+        auto view = std::make_unique<CKxEditView>(&buffer);
+        view->resize(kWindow);
+        auto dialog = std::make_unique<CEditReplaceDlg>(view.get());
+        dialog->m_sText = QStringLiteral("SetWait");
+        dialog->m_sNewText = QStringLiteral("M.SetWait");
+        dialog->m_nScope = 1;
+        dialog->m_bEnableScopeSelection = false;
+        dialog->LoadValues();
+        state.ResumeTiming();
+        dialog->OnReplaceAll();
+        state.PauseTiming();
+        dialog.reset();
+        if (!buffer.GetLine(9999).startsWith("    M.SetWait"))
+            state.SkipWithError("nothing was replaced");
+        view.reset();
+        buffer.ClearAll();
         state.ResumeTiming();
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_Open_Editor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open_PlainTextEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Colour_Script)->Unit(benchmark::kMillisecond);           // goal: under 100 ms
+BENCHMARK(BM_ReplaceAll_10000)->Unit(benchmark::kMillisecond)->Iterations(3); // goal: under 200 ms
+BENCHMARK(BM_Open_Editor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Open_PlainTextEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Paint_Editor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint_PlainTextEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke_Editor)->Unit(benchmark::kMillisecond);
