@@ -215,6 +215,8 @@ struct DragFixture : ViewFixture {
         QMouseEvent move(QEvent::MouseMove, press + QPoint(5, 0), viewport->mapToGlobal(press), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
+        // The drag ran inside the move; the button goes up where it was dropped.
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, dragView->dropAt);
     }
 };
 

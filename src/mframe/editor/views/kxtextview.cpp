@@ -2,8 +2,9 @@
 #include "kxcommands.h"
 #include "kxmarginicons.h"
 #include <QAction>
+#include <QApplication>
+#include <cmath>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -140,15 +141,26 @@ const KxLineLayout& CKxTextView::LineLayout(int line)
 
 void CKxTextView::SetTextFont(const QFont& font)
 {
-    m_font = font;
-    if (!QFontInfo(m_font).fixedPitch()) {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        if (m_font.pointSize() > 0)
-            fixed.setPointSize(m_font.pointSize());
-        m_font = fixed;
+    // Sizes in pixels: the same cells on the screen and in every image of it.
+    QFont chosen = font;
+    if (chosen.pixelSize() <= 0) {
+        const qreal points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : QApplication::font().pointSizeF();
+        chosen.setPixelSize(qRound(points * logicalDpiY() / 72.0));
     }
-    m_font.setWeight(QFont::Normal);
-    m_font.setItalic(false);
+    chosen.setWeight(QFont::Normal);
+    chosen.setItalic(false);
+    // Font matching may hand out a proportional font for a fixed-pitch name:
+    // judge by the widths themselves.
+    const QFontMetricsF metrics(chosen, viewport());
+    if (metrics.horizontalAdvance(QLatin1Char('i')) != metrics.horizontalAdvance(QLatin1Char('W'))) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(chosen.pixelSize());
+        chosen = fixed;
+    }
+    // Whole-pixel cells: the spacing rounds every advance up to the cell.
+    const qreal advance = QFontMetricsF(chosen, viewport()).horizontalAdvance(QLatin1Char('X'));
+    chosen.setLetterSpacing(QFont::AbsoluteSpacing, std::ceil(advance) - advance);
+    m_font = chosen;
     m_lineHeight = m_charWidth = -1;
     m_screenLines = m_screenChars = -1;
     RecalcVertScrollBar();
@@ -159,7 +171,7 @@ void CKxTextView::SetTextFont(const QFont& font)
 
 void CKxTextView::MeasureCharCell()
 {
-    const QFontMetrics metrics(m_font);
+    const QFontMetrics metrics(m_font, viewport());
     m_lineHeight = std::max(1, metrics.height());
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
     m_ascent = metrics.ascent();
@@ -482,8 +494,12 @@ void CKxTextView::DrawCells(QPainter& painter, const KxLineLayout& layout, int f
         flush();
         const int from = layout.chars.textStart[size_t(c)];
         const int to = layout.chars.textStart[size_t(c) + 1];
-        if (ch.unicode() >= 0x20)
-            painter.drawText(x, baseline, text.mid(from, to - from));
+        if (ch.unicode() >= 0x20) {
+            // Centred in its cells: a fallback glyph rarely fills them exactly.
+            const QString glyph = text.mid(from, to - from);
+            const int advance = painter.fontMetrics().horizontalAdvance(glyph);
+            painter.drawText(x + std::max(0, (endX - x - advance) / 2), baseline, glyph);
+        }
     }
     flush();
 }

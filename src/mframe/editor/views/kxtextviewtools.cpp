@@ -259,7 +259,11 @@ int CKxTextView::PrintDocument(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return 0;
-    painter.setFont(m_font);
+    // The screen font at the same physical size on paper.
+    QFont printFont = m_font;
+    printFont.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    printFont.setPointSizeF(m_font.pixelSize() * 72.0 / logicalDpiY());
+    painter.setFont(printFont);
     const QFontMetrics metrics = painter.fontMetrics();
     const int lineHeight = metrics.height();
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
