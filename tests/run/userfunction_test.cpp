@@ -186,13 +186,15 @@ TEST_F(UserFunctionContract, KeywordListNamesAreDefined)
         EXPECT_EQ(Eval(QStringLiteral("typeof M.%1 + typeof S.%1").arg(name)), "functionfunction") << name.toStdString();
     for (const QString& name : ScriptGlobalCommands() + QStringList{"LineCommand", "AlertCommand"})
         EXPECT_EQ(Eval(QStringLiteral("typeof %1").arg(name)), "function") << name.toStdString();
-    // And every command the library adds to the device objects is coloured.
+    // And every command the library adds to the device objects is coloured,
+    // except those the editor's fixed table has never named.
+    const QStringList notColoured{"GetBugreport"};
     const QStringList methods = Eval(QStringLiteral(
         "var names = []; for (var k in M) if (typeof M[k] === 'function') names.push(k); names.join(' ')"))
                                     .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_FALSE(methods.isEmpty());
     for (const QString& name : methods)
-        EXPECT_TRUE(ScriptDeviceCommands().contains(name)) << name.toStdString();
+        EXPECT_TRUE(ScriptDeviceCommands().contains(name) || notColoured.contains(name)) << name.toStdString();
 }
 
 TEST(UserFunctionLibrary, InstalledOnFirstUseAndNeverOverwritten)

@@ -103,6 +103,9 @@ public:
     // The status bar text for the cursor: "Ln %d, Col %d" (one-based
     // character index, not the expanded column).
     QString GetPositionText() const;
+    // The line-end style for the status bar: "DOS", "UNIX", "MAC", or empty
+    // without a text.
+    QString GetCRLFModeText() const;
 
     // ---- Scrolling
     int GetFirstVisibleLine() const { return m_firstLine; }
