@@ -106,3 +106,31 @@ TEST(ScriptView, BreakPointStopShowsTheExecutionLineUntilF5)
     const QImage after = f.view->viewport()->grab().toImage();
     EXPECT_EQ(after.pixelColor(x, lh + 1), f.view->palette().color(QPalette::Base));
 }
+
+TEST(ScriptView, KeywordsCommentsAndStringsHaveTheirColours)
+{
+    ScriptViewFixture f;
+    f.view->PasteText("M.Touch(1, 2);\r\n// comment\r\nSendToLog(\"text\", \"RED\");");
+    f.view->clearFocus();
+    const QImage image = f.view->viewport()->grab().toImage();
+    const int lh = f.view->GetLineHeight(), cw = f.view->GetCharWidth(), margin = f.view->GetMarginWidth();
+    // The colour with the most ink in a run of cells of one line.
+    auto inkColour = [&](int line, int fromCell, int toCell) {
+        QHash<QRgb, int> counts;
+        const QColor base = f.view->palette().color(QPalette::Base);
+        for (int x = margin + fromCell * cw; x < margin + toCell * cw; ++x)
+            for (int y = line * lh; y < (line + 1) * lh; ++y)
+                if (image.pixelColor(x, y) != base)
+                    ++counts[image.pixel(x, y)];
+        QRgb best = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (!counts.contains(best) || it.value() > counts[best])
+                best = it.key();
+        return QColor(best);
+    };
+    EXPECT_EQ(inkColour(0, 0, 7), QColor(0, 0, 255));     // M.Touch
+    EXPECT_EQ(inkColour(0, 8, 9), QColor(128, 0, 0));     // 1
+    EXPECT_EQ(inkColour(1, 0, 10), QColor(128, 128, 128)); // the comment
+    EXPECT_EQ(inkColour(2, 0, 9), QColor(0, 0, 255));     // SendToLog
+    EXPECT_EQ(inkColour(2, 10, 16), QColor(255, 0, 0));   // "text"
+}
