@@ -1,6 +1,7 @@
 #include "common/textcodec.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 bool IsValidUtf8(const QByteArray& bytes)
 {
@@ -13,8 +14,21 @@ QString DecodeStoredText(const QByteArray& bytes)
 {
     if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
+    return DecodeCp949(bytes);
+}
+
+QString DecodeCp949(const QByteArray& bytes)
+{
     QStringDecoder cp949("CP949");
     if (cp949.isValid())
         return cp949.decode(bytes);
     return QString::fromLatin1(bytes);
+}
+
+QByteArray EncodeCp949(const QString& text)
+{
+    QStringEncoder cp949("CP949");
+    if (cp949.isValid())
+        return cp949.encode(text);
+    return text.toLatin1();
 }

@@ -10,3 +10,8 @@ QString DecodeStoredText(const QByteArray& bytes);
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(const QByteArray& bytes);
+
+// The CP949 code page in both directions, for bytes and text that are not
+// UTF-8 (scripts made on Korean Windows).
+QString DecodeCp949(const QByteArray& bytes);
+QByteArray EncodeCp949(const QString& text);

@@ -8,6 +8,7 @@
 #include "support/tempprogramfolder.h"
 
 #include <QFile>
+#include "mframe/editor/scriptcolorizer.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,40 +179,22 @@ TEST_F(UserFunctionContract, DeviceExceptionAtALineEndsTheScript)
     EXPECT_EQ(exception, "0");
 }
 
+// The editor's keyword table and the script library name the same commands.
 TEST_F(UserFunctionContract, KeywordListNamesAreDefined)
 {
-    const QStringList methods = QStringLiteral(
-        "DeviceWidth DeviceHeight PhoneNumber BatteryInfo DeviceName PathExist CreateDirectory DeletePath AdbPush AdbPull "
-        "AdbInstall AdbUninstall AdbShell AppLaunch IsDeviceLocked IsPhoneRadioOn IsWifiStateConnected Touch LongPushTo "
-        "LongPush LongPushByOption LongPushByFullId LongPushByText LongPushByLeftTop PushTo Push PushByOption PushByFullId "
-        "PushByText PushByLeftTop Type Keycodetype IsObject IsObjectByOption IsObjectByFullId IsObjectByText "
-        "IsObjectByLeftTop IsActivity IsPackage GetItemCount GetItemCountByFullId GetProperty GetPropertyByOption "
-        "GetPropertyByFullId GetPropertyByText GetPropertyByLeftTop GetText SetText GetState GetStateByOption "
-        "GetStateByFullId GetStateByText GetStateByLeftTop SetState SetStateByOption SetStateByFullId SetStateByText "
-        "SetStateByLeftTop GetCenter GetCenterByOption GetCenterByFullId GetCenterByText GetCenterByLeftTop "
-        "SelectItemIndex SelectItemText SetFocus Touchdown Touchup Touchmove Keycode GetMeminfo IsSleep Wake AtCommand "
-        "SetErrDump GetPixel SaveImage ImageCompare SubImage ActivityMonitorPause ActivityMonitorResume TouchmovePoint "
-        "IsConnected DeviceInformation PushByTextRO PushByFullIdRO LongSelectItemIndex LongSelectItemText GetActivity "
-        "GetPackage IsObjectByTextRO IsObjectByFullIdRO GetPropertyByTextRO GetPropertyByFullIdRO SetTextByFullIdRO "
-        "LongPushByTextRO LongPushByFullIdRO GetIndexByTextRO GetIndexByFullIdRO SelectItemIndexRO SelectItemIndexLRO "
-        "SelectItemIndexRRO SelectItemTextRO GetCenterByFullIdRO GetCenterByTextRO GetItemCountRO GetStateByFullIdRO "
-        "LongSelectItemTextRO LongSelectItemIndexRO SetStateByFullIdRO GetTextByFullIdRO IsPopupWindow "
-        "NaviBarPushByFullIdRO NaviBarLongPushByFullIdRO StatusBarIsObjectByFullIdRO StatusBarGetTextByFullIdRO "
-        "StatusBarGetPropertyByFullIdRO PushByDescriptionRO LongPushByDescriptionRO IsObjectByDescriptionRO Rotate "
-        "GetFileNum").split(QLatin1Char(' '));
-    const QStringList globals = QStringLiteral(
-        "SrvOn SrvOff SrvTxOn SrvTxOff SrvSetConfirmed SrvSetMacData SrvSetAppData SrvGetParam SrvGetState SrvSetParam "
-        "LoraMaxQueueCount LoraPopQueueClear LoraPopQueueMove LoraPopQueueCount LoraMHTType LoraMic LoraRxJoin "
-        "LoraRxFrmHD LoraRxMac LoraRxApp GateOn GateOff GateRestart GateGetParam GateSetParam DevOpen DevClose "
-        "DevSetATCmd DevGetATCmd SetWait SendToLog SendSuccessRate SendToReport DeviceOpen ClearGPIB SendGPIB ReadGPIB "
-        "ReadGPIB_W DeviceOff Exit GetLoopCount ClerVal SetVal GetVal ErrorCount UsbConnect UsbDisconnect FTInit "
-        "FTConnect FTDisconnect FTUSBOff FTUSBOn TestStop FileWrite ToolQuit LineCommand AlertCommand")
-                                  .split(QLatin1Char(' '));
-    ASSERT_EQ(methods.size(), 122);
-    for (const QString& name : methods)
+    for (const QString& name : ScriptDeviceCommands())
         EXPECT_EQ(Eval(QStringLiteral("typeof M.%1 + typeof S.%1").arg(name)), "functionfunction") << name.toStdString();
-    for (const QString& name : globals)
+    for (const QString& name : ScriptGlobalCommands() + QStringList{"LineCommand", "AlertCommand"})
         EXPECT_EQ(Eval(QStringLiteral("typeof %1").arg(name)), "function") << name.toStdString();
+    // And every command the library adds to the device objects is coloured,
+    // except those the editor's fixed table has never named.
+    const QStringList notColoured{"GetBugreport"};
+    const QStringList methods = Eval(QStringLiteral(
+        "var names = []; for (var k in M) if (typeof M[k] === 'function') names.push(k); names.join(' ')"))
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_FALSE(methods.isEmpty());
+    for (const QString& name : methods)
+        EXPECT_TRUE(ScriptDeviceCommands().contains(name) || notColoured.contains(name)) << name.toStdString();
 }
 
 TEST(UserFunctionLibrary, InstalledOnFirstUseAndNeverOverwritten)

@@ -56,6 +56,7 @@ void CKxTextBuffer::ClearAll()
     m_undoPosition = 0;
     m_savedPosition = 0;
     m_undoGroupOpen = false;
+    m_openGroupStart = -1;
     m_newUndoGroup = false;
     m_initialized = false;
 }

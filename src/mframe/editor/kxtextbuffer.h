@@ -158,6 +158,7 @@ private:
     int m_savedPosition = 0;
     int m_undoLimit = kUndoLimit;
     bool m_undoGroupOpen = false;
+    int m_openGroupStart = -1; // index of the record that began the open group, when known
     bool m_newUndoGroup = false;
 };
 

@@ -9,6 +9,7 @@ void CKxTextBuffer::ResetUndo()
     m_savedPosition = 0;
     m_undoLimit = kUndoLimit;
     m_undoGroupOpen = false;
+    m_openGroupStart = -1;
     m_newUndoGroup = false;
 }
 
@@ -47,6 +48,7 @@ void CKxTextBuffer::OpenUndoGroup(bool merge)
 {
     Q_ASSERT(!m_undoGroupOpen);
     m_undoGroupOpen = true;
+    m_openGroupStart = -1;
     m_newUndoGroup = !(merge && m_undoPosition > 0);
 }
 
@@ -59,6 +61,7 @@ void CKxTextBuffer::CloseUndoGroup(CKxTextBufferListener* source)
         source->AfterEditAction(last.action, last.GetText());
     }
     m_undoGroupOpen = false;
+    m_openGroupStart = -1;
 }
 
 // Removes whole groups from the front until a new record fits under the
@@ -67,6 +70,10 @@ void CKxTextBuffer::CloseUndoGroup(CKxTextBufferListener* source)
 // begins.
 void CKxTextBuffer::DropOldestGroups(bool newRecordStartsGroup)
 {
+    // A group that outgrows the limit (a Replace All) is kept whole; when it is
+    // the only group left there is nothing to look for.
+    if (!newRecordStartsGroup && m_openGroupStart == 0)
+        return;
     while (int(m_undo.size()) >= m_undoLimit) {
         size_t next = 1;
         while (next < m_undo.size() && !m_undo[next].StartsGroup())
@@ -75,6 +82,8 @@ void CKxTextBuffer::DropOldestGroups(bool newRecordStartsGroup)
             return; // the oldest group is the open one
         m_undo.erase(m_undo.begin(), m_undo.begin() + qsizetype(next));
         m_undoPosition -= int(next);
+        if (m_openGroupStart >= 0)
+            m_openGroupStart -= int(next);
         m_savedPosition = m_savedPosition >= int(next) ? m_savedPosition - int(next) : -1;
     }
 }
@@ -86,6 +95,8 @@ void CKxTextBuffer::PushUndoRecord(bool isInsertion, TextPos start, TextPos end,
         if (m_savedPosition > m_undoPosition)
             m_savedPosition = -1; // the saved text was in the redo history
         m_undo.erase(m_undo.begin() + m_undoPosition, m_undo.end());
+        if (m_openGroupStart >= int(m_undo.size()))
+            m_openGroupStart = -1;
     }
     SUndoRecord record;
     record.flags = isInsertion ? uint32_t(SUndoRecord::UNDO_INSERT) : 0u;
@@ -94,6 +105,8 @@ void CKxTextBuffer::PushUndoRecord(bool isInsertion, TextPos start, TextPos end,
         m_newUndoGroup = false;
     }
     DropOldestGroups(record.StartsGroup());
+    if (record.StartsGroup() && m_undoGroupOpen)
+        m_openGroupStart = int(m_undo.size());
     record.start = start;
     record.end = end;
     record.action = action;

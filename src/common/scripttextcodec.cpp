@@ -1,0 +1,165 @@
+#include "common/scripttextcodec.h"
+#include "common/textcodec.h"
+
+bool IsAsciiText(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at i and its code point; 0 when the bytes there
+// are not a well-formed sequence.
+int Utf8Sequence(const unsigned char* p, int i, int n, char32_t& cp)
+{
+    const unsigned char b = p[i];
+    int len;
+    char32_t min;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2, cp = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3, cp = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4, cp = b & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > n)
+        return 0;
+    for (int k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+bool IsCp949Pair(const unsigned char* p, int i, int n)
+{
+    return p[i] >= 0x81 && p[i] <= 0xFE && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE;
+}
+
+void AppendChar(DecodedScriptLine& out, int byteStart, char32_t cp)
+{
+    out.byteStart.push_back(byteStart);
+    out.textStart.push_back(int(out.text.size()));
+    if (cp >= 0x10000) {
+        const char16_t units[2] = {QChar::highSurrogate(cp), QChar::lowSurrogate(cp)};
+        out.text.append(QStringView(units, 2));
+    } else {
+        out.text.append(QChar(char16_t(cp)));
+    }
+}
+
+// A run of CP949 pairs from..to (bytes): decoded in one call when the code
+// page gives one character per pair, else pair by pair.
+void AppendCp949Run(const QByteArray& line, int from, int to, DecodedScriptLine& out)
+{
+    const QString decoded = DecodeCp949(line.mid(from, to - from));
+    const int pairs = (to - from) / 2;
+    if (decoded.size() == pairs) {
+        for (int k = 0; k < pairs; ++k)
+            AppendChar(out, from + 2 * k, decoded[k].unicode());
+        return;
+    }
+    for (int i = from; i < to; i += 2) {
+        const QString one = DecodeCp949(line.mid(i, 2));
+        out.byteStart.push_back(i);
+        out.textStart.push_back(int(out.text.size()));
+        out.text.append(one.isEmpty() ? QString(QChar::ReplacementCharacter) : one);
+    }
+}
+
+} // namespace
+
+ScriptEncoding DetectScriptEncoding(const QByteArrayList& lines)
+{
+    for (const QByteArray& line : lines)
+        if (!IsAsciiText(line) && !IsValidUtf8(line))
+            return ScriptEncoding::Cp949;
+    return ScriptEncoding::Utf8;
+}
+
+void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, DecodedScriptLine& out)
+{
+    out.text.clear();
+    out.byteStart.clear();
+    out.textStart.clear();
+    const int n = int(line.size());
+    out.text.reserve(n);
+    out.byteStart.reserve(size_t(n) + 1);
+    out.textStart.reserve(size_t(n) + 1);
+    const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
+    int i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            AppendChar(out, i, p[i]);
+            ++i;
+            continue;
+        }
+        if (encoding == ScriptEncoding::Utf8) {
+            char32_t cp = 0;
+            const int len = Utf8Sequence(p, i, n, cp);
+            AppendChar(out, i, len ? cp : char32_t(0xFFFD));
+            i += len ? len : 1;
+            continue;
+        }
+        if (!IsCp949Pair(p, i, n)) {
+            AppendChar(out, i, 0xFFFD);
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < n && IsCp949Pair(p, end, n))
+            end += 2;
+        AppendCp949Run(line, i, end, out);
+        i = end;
+    }
+    out.byteStart.push_back(n);
+    out.textStart.push_back(int(out.text.size()));
+}
+
+QString DecodeScriptLine(const QByteArray& line, ScriptEncoding encoding)
+{
+    if (IsAsciiText(line))
+        return QString::fromLatin1(line);
+    DecodedScriptLine decoded;
+    DecodeScriptLineChars(line, encoding, decoded);
+    return decoded.text;
+}
+
+QStringList DecodeScriptLines(const QByteArrayList& lines)
+{
+    const ScriptEncoding encoding = DetectScriptEncoding(lines);
+    QStringList text;
+    text.reserve(lines.size());
+    for (const QByteArray& line : lines)
+        text.append(DecodeScriptLine(line, encoding));
+    return text;
+}
+
+QByteArray EncodeScriptText(const QString& text, ScriptEncoding encoding)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i].unicode() < 0x80) {
+            out.append(char(text[i].unicode()));
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text[end].unicode() >= 0x80)
+            ++end;
+        const QString run = text.mid(i, end - i);
+        out.append(encoding == ScriptEncoding::Utf8 ? run.toUtf8() : EncodeCp949(run));
+        i = end;
+    }
+    return out;
+}

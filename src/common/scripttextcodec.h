@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Scripts are kept as the bytes of their file, so a save writes back exactly
+// what was read. Whoever shows or runs a script turns its lines into text
+// here: a script whose lines are all valid UTF-8 is UTF-8, any other is CP949
+// (scripts made on Korean Windows). ASCII bytes are always themselves, so a
+// backslash stays a backslash in both encodings.
+enum class ScriptEncoding { Utf8, Cp949 };
+
+// True when every byte is below 0x80 (the same text in both encodings).
+bool IsAsciiText(const QByteArray& bytes);
+ScriptEncoding DetectScriptEncoding(const QByteArrayList& lines);
+// One line's characters.
+QString DecodeScriptLine(const QByteArray& line, ScriptEncoding encoding);
+// The whole script as text, encoding detected: what the run page is built from.
+QStringList DecodeScriptLines(const QByteArrayList& lines);
+// Text typed or pasted into a script, as the script's bytes.
+QByteArray EncodeScriptText(const QString& text, ScriptEncoding encoding);
+
+// A line split into characters (code points): for each character its first
+// byte in the line and its first UTF-16 unit in text; both arrays end with one
+// more entry, the line's length and the text's length. Bytes that form no
+// character of the encoding are one character each (U+FFFD).
+struct DecodedScriptLine {
+    QString text;
+    std::vector<int> byteStart;
+    std::vector<int> textStart;
+    int CharCount() const { return int(byteStart.size()) - 1; }
+};
+void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, DecodedScriptLine& out);

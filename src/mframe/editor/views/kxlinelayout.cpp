@@ -1,0 +1,80 @@
+#include "kxlinelayout.h"
+#include <algorithm>
+
+int KxCharCells(char32_t c)
+{
+    if (c < 0x1100)
+        return 1;
+    const bool wide = (c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
+        || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
+        || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
+        || (c >= 0x1F300 && c <= 0x1F64F) || (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+void KxLineLayout::Build(const QByteArray& line, ScriptEncoding encoding, int tabSize)
+{
+    DecodeScriptLineChars(line, encoding, chars);
+    const int n = chars.CharCount();
+    cellStart.resize(size_t(n) + 1);
+    int cell = 0;
+    for (int i = 0; i < n; ++i) {
+        cellStart[size_t(i)] = cell;
+        const char32_t c = CodePoint(i);
+        if (c == '\t')
+            cell += tabSize > 0 ? tabSize - cell % tabSize : 0;
+        else
+            cell += KxCharCells(c);
+    }
+    cellStart[size_t(n)] = cell;
+}
+
+char32_t KxLineLayout::CodePoint(int index) const
+{
+    const int at = chars.textStart[size_t(index)];
+    const QChar first = chars.text[at];
+    if (first.isHighSurrogate() && at + 1 < chars.text.size())
+        return QChar::surrogateToUcs4(first, chars.text[at + 1]);
+    return first.unicode();
+}
+
+int KxLineLayout::CharOfByte(int byte) const
+{
+    const auto& starts = chars.byteStart;
+    if (byte >= starts.back())
+        return CharCount();
+    const auto it = std::upper_bound(starts.begin(), starts.end(), byte);
+    return int(it - starts.begin()) - 1;
+}
+
+int KxLineLayout::PrevBoundary(int byte) const
+{
+    const int index = CharOfByte(byte);
+    if (ByteOfChar(index) < byte)
+        return ByteOfChar(index);
+    return index > 0 ? ByteOfChar(index - 1) : 0;
+}
+
+int KxLineLayout::NextBoundary(int byte) const
+{
+    const int index = CharOfByte(byte);
+    return index < CharCount() ? ByteOfChar(index + 1) : ByteOfChar(index);
+}
+
+int KxExpandedLength(const QByteArray& line, ScriptEncoding encoding, int tabSize)
+{
+    if (!IsAsciiText(line)) {
+        KxLineLayout layout;
+        layout.Build(line, encoding, tabSize);
+        return layout.Cells();
+    }
+    int cell = 0;
+    for (char ch : line) {
+        if (ch == '\t')
+            cell += tabSize > 0 ? tabSize - cell % tabSize : 0;
+        else
+            ++cell;
+    }
+    return cell;
+}

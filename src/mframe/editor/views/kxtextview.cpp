@@ -1,0 +1,505 @@
+#include "kxtextview.h"
+#include "kxcommands.h"
+#include "kxmarginicons.h"
+#include <QAction>
+#include <QApplication>
+#include <cmath>
+#include <QFontDatabase>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+CKxTextView::CKxTextView(CKxTextBuffer* buffer, QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setSingleStep(3);
+    QFont font(QStringLiteral("Fixedsys"));
+    font.setStyleHint(QFont::Monospace);
+    SetTextFont(font);
+    m_marginFont = QFont(QStringLiteral("Courier New"));
+    m_marginFont.setStyleHint(QFont::Monospace);
+    m_marginFont.setPixelSize(11);
+    m_marginFont.setWeight(QFont::Normal);
+    if (buffer)
+        AttachToBuffer(buffer);
+    else
+        ResetViewState();
+}
+
+CKxTextView::~CKxTextView()
+{
+    if (m_buffer)
+        m_buffer->RemoveView(this);
+}
+
+// ---- Buffer
+
+void CKxTextView::AttachToBuffer(CKxTextBuffer* buffer)
+{
+    if (m_buffer)
+        m_buffer->RemoveView(this);
+    m_buffer = buffer;
+    if (m_buffer)
+        m_buffer->AddView(this);
+    ResetViewState();
+    RecalcVertScrollBar();
+    RecalcHorzScrollBar();
+}
+
+void CKxTextView::DetachFromBuffer()
+{
+    if (m_buffer)
+        m_buffer->RemoveView(this);
+    m_buffer = nullptr;
+    ResetViewState();
+    RecalcVertScrollBar();
+    RecalcHorzScrollBar();
+}
+
+void CKxTextView::ResetViewState()
+{
+    m_firstLine = 0;
+    m_firstColumn = 0;
+    m_lineHeight = -1;
+    m_charWidth = -1;
+    m_screenLines = -1;
+    m_screenChars = -1;
+    m_maxLineLength = -1;
+    m_tabSize = 4;
+    m_rememberedColumn = -1;
+    m_anchor = m_cursor = m_selStart = m_selEnd = m_drawSelStart = m_drawSelEnd = TextPos{};
+    m_cookies.clear();
+    m_cookiesValid = 0;
+    m_expandedLengths.clear();
+    StopMouseSelection();
+    m_preDrag = false;
+    m_horzLock = false;
+    m_showInactiveSelection = false;
+    m_wheelRemainder = 0;
+    m_lastSearchValid = false;
+    m_breakpointsExist = false;
+    m_encoding = (m_buffer && m_buffer->IsInitialized()) ? DetectScriptEncoding(m_buffer->SnapshotLines())
+                                                         : ScriptEncoding::Utf8;
+    ++m_epoch;
+    viewport()->update();
+    UpdateCaret();
+}
+
+void CKxTextView::DropCaches()
+{
+    m_screenLines = m_screenChars = m_maxLineLength = -1;
+    m_expandedLengths.clear();
+    ++m_epoch;
+}
+
+int CKxTextView::GetLineCount() const
+{
+    return (m_buffer && m_buffer->IsInitialized()) ? m_buffer->GetLineCount() : 1;
+}
+
+int CKxTextView::GetLineLength(int line) const
+{
+    return (m_buffer && m_buffer->IsInitialized()) ? m_buffer->GetLineLength(line) : 0;
+}
+
+QByteArray CKxTextView::GetLine(int line) const
+{
+    return (m_buffer && m_buffer->IsInitialized()) ? m_buffer->GetLine(line) : QByteArray();
+}
+
+uint32_t CKxTextView::GetLineFlags(int line) const
+{
+    return (m_buffer && m_buffer->IsInitialized()) ? m_buffer->GetLineFlags(line) : 0;
+}
+
+QByteArray CKxTextView::GetTextRange(TextPos start, TextPos end) const
+{
+    if (!m_buffer || !m_buffer->IsInitialized() || !(start < end))
+        return QByteArray();
+    return m_buffer->GetText(start.y, start.x, end.y, end.x);
+}
+
+const KxLineLayout& CKxTextView::LineLayout(int line)
+{
+    if (m_layoutLine != line || m_layoutEpoch != m_epoch) {
+        m_layout.Build(GetLine(line), m_encoding, m_tabSize);
+        m_layoutLine = line;
+        m_layoutEpoch = m_epoch;
+    }
+    return m_layout;
+}
+
+// ---- Metrics and layout numbers
+
+void CKxTextView::SetTextFont(const QFont& font)
+{
+    // Sizes in pixels: the same cells on the screen and in every image of it.
+    QFont chosen = font;
+    if (chosen.pixelSize() <= 0) {
+        const qreal points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : QApplication::font().pointSizeF();
+        chosen.setPixelSize(qRound(points * logicalDpiY() / 72.0));
+    }
+    chosen.setWeight(QFont::Normal);
+    chosen.setItalic(false);
+    // Font matching may hand out a proportional font for a fixed-pitch name:
+    // judge by the widths themselves.
+    const QFontMetricsF metrics(chosen, viewport());
+    if (metrics.horizontalAdvance(QLatin1Char('i')) != metrics.horizontalAdvance(QLatin1Char('W'))) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(chosen.pixelSize());
+        chosen = fixed;
+    }
+    // Whole-pixel cells: the spacing rounds every advance up to the cell.
+    const qreal advance = QFontMetricsF(chosen, viewport()).horizontalAdvance(QLatin1Char('X'));
+    chosen.setLetterSpacing(QFont::AbsoluteSpacing, std::ceil(advance) - advance);
+    m_font = chosen;
+    m_lineHeight = m_charWidth = -1;
+    m_screenLines = m_screenChars = -1;
+    RecalcVertScrollBar();
+    RecalcHorzScrollBar();
+    UpdateCaret();
+    viewport()->update();
+}
+
+void CKxTextView::MeasureCharCell()
+{
+    const QFontMetrics metrics(m_font, viewport());
+    m_lineHeight = std::max(1, metrics.height());
+    m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
+    m_ascent = metrics.ascent();
+}
+
+int CKxTextView::GetLineHeight()
+{
+    if (m_lineHeight < 0)
+        MeasureCharCell();
+    return m_lineHeight;
+}
+
+int CKxTextView::GetCharWidth()
+{
+    if (m_charWidth < 0)
+        MeasureCharCell();
+    return m_charWidth;
+}
+
+void CKxTextView::SetTabSize(int size)
+{
+    if (size < 0 || size > 64 || size == m_tabSize)
+        return;
+    m_tabSize = size;
+    DropCaches();
+    RecalcHorzScrollBar();
+    viewport()->update();
+    UpdateCaret();
+}
+
+void CKxTextView::SetViewTabs(bool on)
+{
+    if (on == m_viewTabs)
+        return;
+    m_viewTabs = on;
+    viewport()->update();
+}
+
+void CKxTextView::SetSelectionMargin(bool on)
+{
+    if (on == m_selectionMargin)
+        return;
+    m_selectionMargin = on;
+    m_screenChars = -1;
+    viewport()->update();
+    RecalcHorzScrollBar();
+}
+
+int CKxTextView::GetScreenLines()
+{
+    if (m_screenLines < 0)
+        m_screenLines = viewport()->height() / GetLineHeight();
+    return m_screenLines;
+}
+
+int CKxTextView::GetScreenChars()
+{
+    if (m_screenChars < 0)
+        m_screenChars = std::max(0, viewport()->width() - GetMarginWidth()) / GetCharWidth();
+    return m_screenChars;
+}
+
+int CKxTextView::GetExpandedLineLength(int line)
+{
+    if (m_expandedLengths.empty())
+        m_expandedLengths.assign(size_t(GetLineCount()), -1);
+    int& cached = m_expandedLengths[size_t(line)];
+    if (cached < 0)
+        cached = KxExpandedLength(GetLine(line), m_encoding, m_tabSize);
+    return cached;
+}
+
+int CKxTextView::GetMaxLineLength()
+{
+    if (m_maxLineLength < 0) {
+        int longest = 0;
+        const int count = GetLineCount();
+        for (int i = 0; i < count; ++i)
+            longest = std::max(longest, GetExpandedLineLength(i));
+        m_maxLineLength = longest;
+    }
+    return m_maxLineLength;
+}
+
+int CKxTextView::ColorizeLine(int, int, std::vector<TEXTBLOCK>*)
+{
+    return 0;
+}
+
+int CKxTextView::GetParseCookie(int line)
+{
+    if (line < 0)
+        return 0;
+    if (m_cookies.size() != size_t(GetLineCount())) {
+        m_cookies.resize(size_t(GetLineCount()), -1);
+        m_cookiesValid = std::min(m_cookiesValid, int(m_cookies.size()));
+    }
+    for (int i = m_cookiesValid; i <= line; ++i)
+        m_cookies[size_t(i)] = ColorizeLine(i > 0 ? m_cookies[size_t(i) - 1] : 0, i, nullptr);
+    m_cookiesValid = std::max(m_cookiesValid, line + 1);
+    return m_cookies[size_t(line)];
+}
+
+// ---- Colours
+
+QColor CKxTextView::GetColorByIndex(int index) const
+{
+    switch (index) {
+    case 0:
+    case 1:
+        return palette().color(QPalette::Base);
+    case 2:
+        return palette().color(QPalette::Text);
+    case 3:
+        return palette().color(QPalette::Midlight);
+    case 4:
+        return palette().color(QPalette::Disabled, QPalette::Text);
+    case 5:
+    case 10:
+        return QColor(0, 0, 0);
+    case 6:
+        return QColor(255, 255, 255);
+    case 7:
+        return QColor(0, 0, 255);
+    case 8:
+        return QColor(128, 128, 128);
+    case 9:
+        return QColor(128, 0, 0);
+    case 12:
+        return QColor(0, 128, 192);
+    default:
+        return QColor(255, 0, 0);
+    }
+}
+
+bool CKxTextView::GetLineColors(int line, QColor& background, QColor& text) const
+{
+    const uint32_t flags = GetLineFlags(line);
+    if (flags & LF_EXECUTION) {
+        background = QColor(255, 0, 0);
+        text = QColor(255, 255, 255);
+        return true;
+    }
+    if (flags & 0x100000) {
+        background = QColor(0, 128, 128);
+        text = QColor(255, 255, 255);
+        return true;
+    }
+    background = text = QColor();
+    return false;
+}
+
+// ---- Painting
+
+void CKxTextView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    PrepareSelBounds();
+    const int lineHeight = GetLineHeight();
+    const int width = viewport()->width();
+    const int margin = GetMarginWidth();
+    const int count = GetLineCount();
+    const QRect clip = event->rect();
+    const int firstSlot = std::max(0, clip.top() / lineHeight);
+    const int lastSlot = clip.bottom() / lineHeight;
+    auto lineOfSlot = [&](int slot) {
+        const int line = m_firstLine + slot;
+        return line < count ? line : -1;
+    };
+    if (clip.left() < margin) {
+        painter.setFont(m_marginFont);
+        for (int slot = firstSlot; slot <= lastSlot; ++slot)
+            PaintMargin(painter, QRect(0, slot * lineHeight, margin, lineHeight), lineOfSlot(slot));
+    }
+    painter.setFont(m_font);
+    painter.setClipRect(QRect(margin, 0, width - margin, viewport()->height()));
+    for (int slot = firstSlot; slot <= lastSlot; ++slot)
+        PaintLine(painter, QRect(margin, slot * lineHeight, width - margin, lineHeight), lineOfSlot(slot));
+    if (!m_caretRect.isNull() && m_blinkOn) {
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(m_caretRect, Qt::white);
+    }
+    if (!m_dropCaretRect.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(m_dropCaretRect, Qt::white);
+    }
+}
+
+void CKxTextView::PaintMargin(QPainter& painter, const QRect& rect, int line)
+{
+    if (!m_selectionMargin) {
+        painter.fillRect(rect, GetColorByIndex(1));
+        return;
+    }
+    painter.fillRect(QRect(rect.left(), rect.top(), kIconStripWidth, rect.height()), GetColorByIndex(3));
+    painter.fillRect(QRect(rect.left() + kIconStripWidth, rect.top(), rect.width() - kIconStripWidth, rect.height()),
+                     GetColorByIndex(1));
+    if (line < 0)
+        return;
+    const int icon = MarginIconForFlags(GetLineFlags(line));
+    if (icon >= 0)
+        PaintMarginIcon(painter, icon, QRect(rect.left() + 4, rect.top() + (rect.height() - kMarginIconSize) / 2,
+                                             kMarginIconSize, kMarginIconSize));
+    painter.setPen(GetColorByIndex(4));
+    painter.drawText(QRect(rect.left() + 22, rect.top(), rect.width() - 22, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%05d:", line + 1));
+}
+
+void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
+{
+    if (line < 0) {
+        painter.fillRect(rect, GetColorByIndex(0));
+        return;
+    }
+    QColor lineBackground, lineText;
+    const bool wholeLine = GetLineColors(line, lineBackground, lineText);
+    if (!lineBackground.isValid())
+        lineBackground = GetColorByIndex(1);
+    painter.fillRect(rect, wholeLine ? lineBackground : GetColorByIndex(0));
+
+    const int charWidth = GetCharWidth();
+    const int originX = rect.left() - m_firstColumn * charWidth;
+    const int baseline = rect.top() + m_ascent;
+    const int length = GetLineLength(line);
+    const bool showSelection = ShowsSelection() && m_drawSelStart < m_drawSelEnd;
+    const KxLineLayout& layout = LineLayout(line);
+
+    m_blocks.clear();
+    if (length > 0) {
+        const int cookie = ColorizeLine(GetParseCookie(line - 1), line, &m_blocks);
+        if (line == m_cookiesValid && size_t(line) < m_cookies.size()) {
+            m_cookies[size_t(line)] = cookie;
+            ++m_cookiesValid;
+        }
+    }
+    // Cut the line at block starts and the selection bounds; each piece gets
+    // its colours.
+    std::vector<int> cuts{0, length};
+    for (const TEXTBLOCK& block : m_blocks)
+        cuts.push_back(std::clamp(block.charPos, 0, length));
+    int selFrom = -1, selTo = -1;
+    if (showSelection && m_drawSelStart.y <= line && line <= m_drawSelEnd.y) {
+        selFrom = m_drawSelStart.y == line ? m_drawSelStart.x : 0;
+        selTo = m_drawSelEnd.y == line ? m_drawSelEnd.x : length;
+        cuts.push_back(std::clamp(selFrom, 0, length));
+        cuts.push_back(std::clamp(selTo, 0, length));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+    if (!wholeLine)
+        painter.fillRect(QRect(originX, rect.top(), layout.Cells() * charWidth, rect.height()), lineBackground);
+    size_t block = 0;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const int from = cuts[k], to = cuts[k + 1];
+        while (block < m_blocks.size() && m_blocks[block].charPos <= from)
+            ++block;
+        const int colorIndex = block > 0 ? m_blocks[block - 1].colorIndex : 2;
+        const int fromChar = layout.CharOfByte(from), toChar = layout.CharOfByte(to);
+        const int x = originX + layout.cellStart[size_t(fromChar)] * charWidth;
+        if (x > rect.right())
+            break;
+        const bool selected = from >= selFrom && to <= selTo && selFrom < selTo;
+        if (selected) {
+            const int cells = layout.cellStart[size_t(toChar)] - layout.cellStart[size_t(fromChar)];
+            painter.fillRect(QRect(x, rect.top(), cells * charWidth, rect.height()), GetColorByIndex(5));
+            painter.setPen(GetColorByIndex(6));
+        } else {
+            painter.setPen(wholeLine ? lineText : GetColorByIndex(colorIndex));
+        }
+        DrawCells(painter, layout, fromChar, toChar, originX, baseline);
+    }
+    // The line break of a selected line shows as one selected cell.
+    if (showSelection && IsInsideSelBounds(TextPos{length, line})) {
+        const int x = std::max(originX + layout.Cells() * charWidth, rect.left());
+        painter.fillRect(QRect(x, rect.top(), charWidth, rect.height()), GetColorByIndex(5));
+    }
+}
+
+// Draws characters fromChar..toChar on the cell grid: ASCII runs in one call,
+// every other character at its own cell so wide and fallback glyphs keep the
+// columns straight.
+void CKxTextView::DrawCells(QPainter& painter, const KxLineLayout& layout, int fromChar, int toChar, int originX,
+                            int baseline)
+{
+    const int charWidth = GetCharWidth();
+    const int right = viewport()->width();
+    const QString& text = layout.chars.text;
+    QString run;
+    int runX = 0;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            painter.drawText(runX, baseline, run);
+        run.clear();
+    };
+    for (int c = fromChar; c < toChar; ++c) {
+        const int x = originX + layout.cellStart[size_t(c)] * charWidth;
+        const int endX = originX + layout.cellStart[size_t(c) + 1] * charWidth;
+        if (x > right)
+            break;
+        if (endX <= GetMarginWidth()) // scrolled out to the left
+            continue;
+        const QChar ch = text[layout.chars.textStart[size_t(c)]];
+        if (ch == QLatin1Char('\t') || (ch == QLatin1Char(' ') && m_viewTabs)) {
+            flush();
+            if (m_viewTabs) {
+                const int cells = layout.cellStart[size_t(c) + 1] - layout.cellStart[size_t(c)];
+                QString shown = ch == QLatin1Char('\t') ? QString(QChar(0xBB)) + QString(cells - 1, QChar(0x2022))
+                                                         : QString(QChar(0x2022));
+                painter.drawText(x, baseline, shown);
+            }
+            continue;
+        }
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
+            if (run.isEmpty())
+                runX = x;
+            run.append(ch);
+            continue;
+        }
+        flush();
+        const int from = layout.chars.textStart[size_t(c)];
+        const int to = layout.chars.textStart[size_t(c) + 1];
+        if (ch.unicode() >= 0x20) {
+            // Centred in its cells: a fallback glyph rarely fills them exactly.
+            const QString glyph = text.mid(from, to - from);
+            const int advance = painter.fontMetrics().horizontalAdvance(glyph);
+            painter.drawText(x + std::max(0, (endX - x - advance) / 2), baseline, glyph);
+        }
+    }
+    flush();
+}

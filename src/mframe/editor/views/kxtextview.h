@@ -1,0 +1,293 @@
+#pragma once
+#include "common/scripttextcodec.h"
+#include "kxlinelayout.h"
+#include "mframe/editor/kxtextbuffer.h"
+#include "mframe/editor/scriptcolorizer.h"
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFont>
+#include <QHash>
+#include <vector>
+
+class QAction;
+class QScrollBar;
+class QPrinter;
+class QMimeData;
+
+// The read-only text view of the script editor: shows the lines of one
+// CKxTextBuffer in a fixed-pitch font with a margin of line-flag icons and
+// line numbers, colours each line through ColorizeLine, keeps a caret, a
+// selection and the scroll position, and follows every buffer change through
+// the buffer's notifications. Lines are decoded for display only (see
+// ScriptEncoding); positions are byte positions at character boundaries.
+class CKxTextView : public QAbstractScrollArea, public CKxTextBufferListener {
+    Q_OBJECT
+public:
+    static constexpr int kMarginWidth = 80;
+    static constexpr int kIconStripWidth = 20;
+    static constexpr int kSelectionTimerMs = 100;
+
+    explicit CKxTextView(CKxTextBuffer* buffer = nullptr, QWidget* parent = nullptr);
+    ~CKxTextView() override;
+
+    // ---- Buffer
+    void AttachToBuffer(CKxTextBuffer* buffer);
+    void DetachFromBuffer();
+    CKxTextBuffer* GetTextBuffer() const { return m_buffer; }
+    // How the buffer's bytes are shown and how typed text is stored; decided
+    // when a text is loaded (Utf8 unless a line is not valid UTF-8).
+    ScriptEncoding GetEncoding() const { return m_encoding; }
+    QString DecodeText(const QByteArray& bytes) const { return DecodeScriptLine(bytes, m_encoding); }
+    QByteArray EncodeText(const QString& text) const { return EncodeScriptText(text, m_encoding); }
+
+    // ---- Layout
+    int GetLineHeight();
+    int GetCharWidth();
+    int GetTabSize() const { return m_tabSize; }
+    void SetTabSize(int size);
+    bool GetViewTabs() const { return m_viewTabs; }
+    void SetViewTabs(bool on);
+    bool GetSelectionMargin() const { return m_selectionMargin; }
+    void SetSelectionMargin(bool on);
+    int GetMarginWidth() const { return m_selectionMargin ? kMarginWidth : 0; }
+    QFont GetTextFont() const { return m_font; }
+    // A font that is not fixed-pitch on this system is replaced by the system's fixed font.
+    void SetTextFont(const QFont& font);
+    bool GetSmoothScroll() const { return m_smoothScroll; }
+    void SetSmoothScroll(bool on) { m_smoothScroll = on; }
+    bool GetDisableDragAndDrop() const { return m_disableDrag; }
+    void SetDisableDragAndDrop(bool off) { m_disableDrag = off; }
+    int GetScreenLines();
+    int GetScreenChars();
+    int GetMaxLineLength();
+    int GetParseCookie(int line);
+
+    int GetLineCount() const;
+    int GetLineLength(int line) const;
+    QByteArray GetLine(int line) const;
+    uint32_t GetLineFlags(int line) const;
+    int GetExpandedLineLength(int line);
+    // Text between two positions, lines joined by CR LF.
+    QByteArray GetTextRange(TextPos start, TextPos end) const;
+
+    // ---- Colouring seam: the cookie of the previous line in, the blocks of
+    // this line (byte positions, ascending) and the cookie for its end out.
+    virtual int ColorizeLine(int cookie, int line, std::vector<TEXTBLOCK>* blocks);
+    virtual QColor GetColorByIndex(int index) const;
+    // Whole-line colours from the line flags (execution line and 0x100000).
+    bool GetLineColors(int line, QColor& background, QColor& text) const;
+
+    // ---- Caret and selection
+    TextPos GetCursorPos() const { return m_cursor; }
+    void SetCursorPos(TextPos pos);
+    TextPos GetSelectionAnchor() const { return m_anchor; }
+    void SetSelectionAnchor(TextPos pos) { m_anchor = pos; }
+    void SetSelection(TextPos start, TextPos end);
+    void GetSelection(TextPos& start, TextPos& end);
+    bool IsSelection() const { return !(m_selStart == m_selEnd); }
+    bool IsInsideSelection(TextPos pos);
+    TextPos ClientToText(QPoint point);
+    QPoint TextToClient(TextPos pos);
+    int CalculateActualOffset(int line, int charIndex);
+    int ApproxActualOffset(int line, int column);
+    TextPos WordToLeft(TextPos pos);
+    TextPos WordToRight(TextPos pos);
+    void EnsureVisible(TextPos pos);
+    void InvalidateLines(int first, int last);
+    void UpdateCaret();
+    void ShowCursor();
+    void HideCursor();
+    // Puts anchor, selection and cursor at pos and scrolls it into view.
+    void PlaceCursor(TextPos pos);
+    void SetShowInactiveSelection(bool on);
+    // The status bar text for the cursor: "Ln %d, Col %d" (one-based
+    // character index, not the expanded column).
+    QString GetPositionText() const;
+    // The line-end style for the status bar: "DOS", "UNIX", "MAC", or empty
+    // without a text.
+    QString GetCRLFModeText() const;
+
+    // ---- Scrolling
+    int GetFirstVisibleLine() const { return m_firstLine; }
+    int GetFirstVisibleColumn() const { return m_firstColumn; }
+    void ScrollToLine(int newFirst, bool noSmoothing = false, bool trackBar = true);
+    void ScrollToChar(int newFirst, bool trackBar = true);
+    void ScrollUp();
+    void ScrollDown();
+    void ScrollLeft();
+    void ScrollRight();
+    void RecalcVertScrollBar(bool positionOnly = false);
+    void RecalcHorzScrollBar(bool positionOnly = false);
+    void SetHorzScrollLock(bool on) { m_horzLock = on; }
+
+    // ---- Commands (KxCommandId). Every key of the editor's table and every
+    // action runs through ExecuteCommand; a disabled command is refused.
+    bool ExecuteCommand(int id);
+    virtual bool IsCommandEnabled(int id);
+    // The action of a command for the window's menus and toolbars: text,
+    // keys, enabled state and (for undo and redo) the label follow the view.
+    QAction* GetAction(int id);
+    void UpdateActions();
+
+    // ---- Line marks
+    void ToggleExecutionLine(int line);
+    bool BreakpointsExist() const { return m_breakpointsExist; }
+
+    // ---- Find. Texts are the script's bytes (EncodeText); flags KxFindFlags.
+    bool FindText(const QByteArray& what, TextPos start, int flags, bool wrap, TextPos& found);
+    bool FindTextInBlock(const QByteArray& what, TextPos start, TextPos blockBegin, TextPos blockEnd, int flags,
+                         bool wrap, TextPos& found);
+    // Selects length bytes from pos with the cursor behind them.
+    bool HighlightText(TextPos pos, int length);
+    // An upward search from a cursor that stands behind the selected match
+    // starts before that match, so it finds the one before it.
+    TextPos UpwardSearchStart(TextPos pos);
+    bool HasLastSearch() const { return m_lastSearchValid; }
+
+    // ---- Printing: lines with their numbers, word-wrapped, the profile's
+    // margins and a "Page %d/%d" footer. Returns the number of pages.
+    int PrintDocument(QPrinter& printer);
+
+    // ---- CKxTextBufferListener
+    void OnBufferUpdate(CKxTextBufferListener* source, const CUpdateContext* context, unsigned bits, int line) override;
+
+signals:
+    // "Ln %d, Col %d" whenever the cursor moves.
+    void positionTextChanged(const QString& text);
+
+protected:
+    virtual void ResetViewState();
+    virtual bool OnCommand(int id);
+    virtual QString CommandText(int id);
+    // Find, bookmark, break point and print commands.
+    bool OnToolCommand(int id);
+    virtual QString GetPrintHeaderText() const { return QString(); }
+    virtual QString GetPrintFooterText(int page, int pageCount) const;
+    virtual bool IsCommandChecked(int id)
+    {
+        (void)id;
+        return false;
+    }
+    // Keys that type text (printable characters, Enter); the edit view takes them.
+    bool IsTypedKey(const QKeyEvent* event) const;
+    virtual bool OnTypedKey(QKeyEvent* event)
+    {
+        (void)event;
+        return false;
+    }
+    // Drag source hooks (the edit view deletes moved text).
+    virtual Qt::DropActions GetDropEffects() const { return Qt::CopyAction; }
+    virtual void OnDragSourceDone(Qt::DropAction action) { (void)action; }
+    // Runs the drag; tests replace it to drop without a window system.
+    virtual Qt::DropAction RunDrag(QMimeData* data, Qt::DropActions actions);
+    bool IsDraggingOut() const { return m_draggingOut; }
+    void PrepareSelBounds();
+    bool IsInsideSelBounds(TextPos pos) const;
+    const KxLineLayout& LineLayout(int line);
+    int PrevCharPos(TextPos pos);
+    int NextCharPos(TextPos pos);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+
+    // Drawn selection bounds, in order.
+    TextPos m_drawSelStart, m_drawSelEnd;
+    TextPos m_cursor, m_anchor, m_selStart, m_selEnd;
+    // Ends of the text being dragged out, kept current by buffer updates.
+    TextPos m_dragBegin, m_dragEnd;
+    bool m_caretHidden = false;
+    // Where dragged text would drop (the edit view's drop caret).
+    QRect m_dropCaretRect;
+    void PutToClipboard(const QByteArray& text);
+
+private:
+    void MeasureCharCell();
+    void PaintLine(QPainter& painter, const QRect& rect, int line);
+    void PaintMargin(QPainter& painter, const QRect& rect, int line);
+    void DrawCells(QPainter& painter, const KxLineLayout& layout, int fromChar, int toChar, int x, int baseline);
+    bool ShowsSelection() const { return m_focused || m_showInactiveSelection; }
+    void SetBar(QScrollBar* bar, int maximum, int page, int value);
+    void RecalcScrollBar(QScrollBar* bar, int& first, int total, int screen, bool positionOnly);
+    void DropCaches();
+    void AdjustCachesForUpdate(const CUpdateContext* context, unsigned bits, int line);
+    void FinishMove(bool extend);
+    void MoveCommand(int id);
+    void SelectAll();
+    void StartMouseSelection(bool wordMode, bool lineMode);
+    void StopMouseSelection();
+    void SelectByMouse(TextPos pos, bool inMargin, bool release);
+    TextPos HalfAdjusted(QPoint point);
+    TextPos LineBreakOf(int line) const;
+    void StartDrag();
+    void Copy();
+
+    CKxTextBuffer* m_buffer = nullptr;
+    ScriptEncoding m_encoding = ScriptEncoding::Utf8;
+    QFont m_font;
+    QFont m_marginFont;
+    int m_lineHeight = -1;
+    int m_charWidth = -1;
+    int m_ascent = 0;
+    int m_tabSize = 4;
+    bool m_viewTabs = false;
+    bool m_selectionMargin = true;
+    bool m_smoothScroll = false;
+    bool m_disableDrag = false;
+    int m_screenLines = -1;
+    int m_screenChars = -1;
+    int m_maxLineLength = -1;
+    std::vector<int> m_cookies;
+    int m_cookiesValid = 0; // cookies of lines from here on are not known
+    std::vector<int> m_expandedLengths;
+    int m_firstLine = 0;
+    int m_firstColumn = 0;
+    int m_rememberedColumn = -1;
+    bool m_focused = false;
+    bool m_showInactiveSelection = false;
+    bool m_horzLock = false;
+    bool m_settingBars = false;
+
+    bool m_mouseSelecting = false;
+    bool m_wordMode = false;
+    bool m_lineMode = false;
+    bool m_preDrag = false;
+    bool m_draggingOut = false;
+    QBasicTimer m_selectionTimer;
+    QBasicTimer m_blinkTimer;
+    bool m_blinkOn = true;
+    QRect m_caretRect;
+    int m_wheelRemainder = 0;
+
+    bool m_lastSearchValid = false;
+    int m_lastSearchFlags = 0;
+    QString m_lastSearchText;
+    bool m_breakpointsExist = false;
+    void OnEditFind();
+    void OnEditRepeat();
+    void OnBookmarkCommand(int id);
+    void OnBreakpointCommand(int id);
+    void GoToLine(int line);
+    void OnFilePageSetup();
+    void OnFilePrint(int id);
+    QString PrintedLine(int line);
+
+    KxLineLayout m_layout;
+    int m_layoutLine = -1;
+    unsigned m_layoutEpoch = 0;
+    unsigned m_epoch = 1;
+    std::vector<TEXTBLOCK> m_blocks;
+    QString m_positionText;
+    QHash<int, QAction*> m_actions;
+};

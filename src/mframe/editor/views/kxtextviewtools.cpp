@@ -1,0 +1,343 @@
+// Find, bookmarks, break points and printing of the text view.
+#include "common/messagebox.h"
+#include "kxcommands.h"
+#include "kxfind.h"
+#include "kxfinddialogs.h"
+#include "kxprofile.h"
+#include "kxtextview.h"
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+bool CKxTextView::OnToolCommand(int id)
+{
+    if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_CLEAR_BOOKMARKS) {
+        OnBookmarkCommand(id);
+        return true;
+    }
+    switch (id) {
+    case ID_EDIT_FIND:
+        OnEditFind();
+        return true;
+    case ID_EDIT_REPEAT:
+        OnEditRepeat();
+        return true;
+    case ID_EDIT_FIND_PREVIOUS:
+        m_lastSearchFlags ^= FIND_DIRECTION_UP;
+        OnEditRepeat();
+        m_lastSearchFlags ^= FIND_DIRECTION_UP;
+        return true;
+    case ID_EDIT_TOGGLE_BREAKPOINT:
+    case ID_EDIT_NEXT_BREAKPOINT:
+    case ID_EDIT_PREV_BREAKPOINT:
+    case ID_EDIT_CLEAR_BREAKPOINTS:
+        OnBreakpointCommand(id);
+        return true;
+    case ID_FILE_PAGE_SETUP:
+        OnFilePageSetup();
+        return true;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrint(id);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Find
+
+bool CKxTextView::FindText(const QByteArray& what, TextPos start, int flags, bool wrap, TextPos& found)
+{
+    const int last = GetLineCount() - 1;
+    return FindTextInBlock(what, start, TextPos{}, TextPos{GetLineLength(last), last}, flags, wrap, found);
+}
+
+bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos blockBegin, TextPos blockEnd,
+                                  int flags, bool wrap, TextPos& found)
+{
+    if (what.isEmpty() || blockBegin == blockEnd)
+        return false;
+    if (start < blockBegin)
+        start = blockBegin;
+    if (flags & FIND_DIRECTION_UP) {
+        const int last = GetLineCount() - 1;
+        int line = std::min(start.y, last);
+        int before = start.x;
+        for (bool wrapped = false;;) {
+            const int at = KxFindLastInLine(GetLine(line), m_encoding, what, flags, before);
+            if (at >= 0) {
+                found = TextPos{at, line};
+                return true;
+            }
+            if (wrapped && line == start.y)
+                return false;
+            if (--line < 0) {
+                if (!wrap)
+                    return false;
+                wrap = false;
+                wrapped = true;
+                line = last;
+            }
+            before = GetLineLength(line) + 1;
+        }
+    }
+    for (;;) {
+        TextPos current = start;
+        while (current.y <= blockEnd.y && current.y < GetLineCount()) {
+            const int at = KxFindInLine(GetLine(current.y), m_encoding, what, flags, current.x);
+            if (at >= 0) {
+                if (current.y == blockEnd.y && at >= blockEnd.x)
+                    break;
+                found = TextPos{at, current.y};
+                return true;
+            }
+            current = TextPos{0, current.y + 1};
+        }
+        if (!wrap)
+            return false;
+        wrap = false;
+        start = blockBegin;
+    }
+}
+
+bool CKxTextView::HighlightText(TextPos pos, int length)
+{
+    m_cursor = TextPos{pos.x + length, pos.y};
+    m_anchor = m_cursor;
+    SetSelection(pos, m_cursor);
+    UpdateCaret();
+    EnsureVisible(m_cursor);
+    return true;
+}
+
+TextPos CKxTextView::UpwardSearchStart(TextPos pos)
+{
+    PrepareSelBounds();
+    return (m_drawSelStart < m_drawSelEnd && pos == m_drawSelEnd) ? m_drawSelStart : pos;
+}
+
+void CKxTextView::OnEditFind()
+{
+    CFindTextDlg dialog(this);
+    auto profile = OpenEditorProfile();
+    if (m_lastSearchValid) {
+        dialog.m_bMatchCase = m_lastSearchFlags & FIND_MATCH_CASE;
+        dialog.m_bWholeWord = m_lastSearchFlags & FIND_WHOLE_WORD;
+        dialog.m_nDirection = (m_lastSearchFlags & FIND_DIRECTION_UP) ? 0 : 1;
+        dialog.m_sText = m_lastSearchText;
+    } else {
+        dialog.m_bMatchCase = profile->value(QStringLiteral("KxEdit/Find/MatchCase"), 0).toInt() != 0;
+        dialog.m_bWholeWord = profile->value(QStringLiteral("KxEdit/Find/WholeWord"), 0).toInt() != 0;
+        dialog.m_nDirection = 1;
+        dialog.m_sText = profile->value(QStringLiteral("KxEdit/Find/FindWhat")).toString();
+    }
+    PrepareSelBounds();
+    if (m_drawSelStart < m_drawSelEnd && m_drawSelStart.y == m_drawSelEnd.y)
+        dialog.m_sText = DecodeText(GetTextRange(m_drawSelStart, m_drawSelEnd));
+    dialog.m_ptCurrentPos = m_cursor;
+    SetShowInactiveSelection(true);
+    dialog.exec();
+    SetShowInactiveSelection(false);
+    m_lastSearchText = dialog.m_sText;
+    m_lastSearchFlags = (dialog.m_bMatchCase ? FIND_MATCH_CASE : 0) | (dialog.m_bWholeWord ? FIND_WHOLE_WORD : 0)
+        | (dialog.m_nDirection == 0 ? FIND_DIRECTION_UP : 0);
+    m_lastSearchValid = true;
+    profile->setValue(QStringLiteral("KxEdit/Find/MatchCase"), int(dialog.m_bMatchCase));
+    profile->setValue(QStringLiteral("KxEdit/Find/WholeWord"), int(dialog.m_bWholeWord));
+    profile->setValue(QStringLiteral("KxEdit/Find/FindWhat"), dialog.m_sText);
+}
+
+void CKxTextView::OnEditRepeat()
+{
+    if (!m_lastSearchValid)
+        return;
+    const QByteArray what = EncodeText(m_lastSearchText);
+    const TextPos start = (m_lastSearchFlags & FIND_DIRECTION_UP) ? UpwardSearchStart(m_cursor) : m_cursor;
+    TextPos found;
+    if (FindText(what, start, m_lastSearchFlags, true, found))
+        HighlightText(found, int(what.size()));
+    else
+        ShowMessageBox(QStringLiteral("Cannot find string\"%1\"").arg(m_lastSearchText));
+}
+
+// ---- Bookmarks and break points
+
+void CKxTextView::GoToLine(int line)
+{
+    const TextPos pos{0, line};
+    SetCursorPos(pos);
+    SetSelection(pos, pos);
+    m_anchor = pos;
+    EnsureVisible(pos);
+}
+
+void CKxTextView::OnBookmarkCommand(int id)
+{
+    if (!m_buffer || !m_buffer->IsInitialized())
+        return;
+    if (id == ID_EDIT_CLEAR_BOOKMARKS) {
+        for (int n = 0; n < 10; ++n)
+            m_buffer->SetLineFlag(-1, LF_BOOKMARK_FIRST << n, false, false);
+        return;
+    }
+    if (id < ID_EDIT_GO_BOOKMARK0) {
+        const uint32_t flag = LF_BOOKMARK_FIRST << (id - ID_EDIT_TOGGLE_BOOKMARK0);
+        const bool set = !(m_buffer->GetLineFlags(m_cursor.y) & flag);
+        m_buffer->SetLineFlag(m_cursor.y, flag, set, set);
+        return;
+    }
+    const int line = m_buffer->FindLineWithFlag(LF_BOOKMARK_FIRST << (id - ID_EDIT_GO_BOOKMARK0));
+    if (line >= 0)
+        GoToLine(line);
+}
+
+void CKxTextView::OnBreakpointCommand(int id)
+{
+    if (!m_buffer || !m_buffer->IsInitialized())
+        return;
+    switch (id) {
+    case ID_EDIT_TOGGLE_BREAKPOINT:
+        m_buffer->SetLineFlag(m_cursor.y, LF_BREAKPOINT, !(m_buffer->GetLineFlags(m_cursor.y) & LF_BREAKPOINT), false);
+        m_breakpointsExist = m_buffer->FindLineWithFlag(LF_BREAKPOINT) >= 0;
+        break;
+    case ID_EDIT_NEXT_BREAKPOINT:
+    case ID_EDIT_PREV_BREAKPOINT: {
+        const int line = id == ID_EDIT_NEXT_BREAKPOINT ? m_buffer->FindNextBreakpointLine(m_cursor.y)
+                                                       : m_buffer->FindPrevBreakpointLine(m_cursor.y);
+        if (line >= 0)
+            GoToLine(line);
+        break;
+    }
+    case ID_EDIT_CLEAR_BREAKPOINTS:
+        while (m_buffer->FindLineWithFlag(LF_BREAKPOINT) >= 0)
+            m_buffer->SetLineFlag(-1, LF_BREAKPOINT, false, false);
+        m_breakpointsExist = false;
+        break;
+    }
+}
+
+// ---- Printing
+
+namespace {
+QMarginsF ProfileMargins()
+{
+    auto profile = OpenEditorProfile();
+    auto margin = [&](const char* key) {
+        return profile->value(QStringLiteral("KxEdit/PageSetup/") + QLatin1String(key), 1000).toInt() / 100.0;
+    };
+    return QMarginsF(margin("LeftMargin"), margin("TopMargin"), margin("RightMargin"), margin("BottomMargin"));
+}
+} // namespace
+
+QString CKxTextView::GetPrintFooterText(int page, int pageCount) const
+{
+    return QString::asprintf("Page %d/%d", page, pageCount);
+}
+
+QString CKxTextView::PrintedLine(int line)
+{
+    const KxLineLayout& layout = LineLayout(line);
+    QString text;
+    for (int c = 0; c < layout.CharCount(); ++c) {
+        const int from = layout.chars.textStart[size_t(c)];
+        const int to = layout.chars.textStart[size_t(c) + 1];
+        if (layout.chars.text[from] == QLatin1Char('\t'))
+            text += QString(layout.cellStart[size_t(c) + 1] - layout.cellStart[size_t(c)], QLatin1Char(' '));
+        else
+            text += layout.chars.text.mid(from, to - from);
+    }
+    return text;
+}
+
+int CKxTextView::PrintDocument(QPrinter& printer)
+{
+    printer.setPageMargins(ProfileMargins(), QPageLayout::Millimeter);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    // The screen font at the same physical size on paper.
+    QFont printFont = m_font;
+    printFont.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    printFont.setPointSizeF(m_font.pixelSize() * 72.0 / logicalDpiY());
+    painter.setFont(printFont);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int lineHeight = metrics.height();
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect area(0, 0, page.width(), page.height() - (lineHeight / 2 + lineHeight)); // the footer's band below
+    const int numberWidth = metrics.horizontalAdvance(QStringLiteral("00000: "));
+    const QRect textColumn(area.left() + numberWidth, 0, area.width() - numberWidth, 0);
+    const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+    // Lay out the pages, then print them.
+    const int count = GetLineCount();
+    std::vector<int> heights(static_cast<size_t>(count));
+    std::vector<int> pageStarts{0};
+    int y = 0;
+    for (int line = 0; line < count; ++line) {
+        const QString text = PrintedLine(line);
+        heights[size_t(line)] = text.isEmpty()
+            ? lineHeight
+            : metrics.boundingRect(QRect(0, 0, textColumn.width(), 1 << 24), flags, text).height();
+        if (y > 0 && y + heights[size_t(line)] > area.height()) {
+            pageStarts.push_back(line);
+            y = 0;
+        }
+        y += heights[size_t(line)];
+    }
+    const int pages = int(pageStarts.size());
+    for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
+        if (pageIndex > 0)
+            printer.newPage();
+        const int first = pageStarts[size_t(pageIndex)];
+        const int end = pageIndex + 1 < pages ? pageStarts[size_t(pageIndex) + 1] : count;
+        y = area.top();
+        for (int line = first; line < end; ++line) {
+            const int height = heights[size_t(line)];
+            painter.drawText(QRect(area.left(), y, numberWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop,
+                             QString::asprintf("%05d:", line + 1));
+            painter.drawText(QRect(textColumn.left(), y, textColumn.width(), height), flags, PrintedLine(line));
+            y += height;
+        }
+        const QRect footer(area.left(), area.bottom(), area.width(), lineHeight / 2 + lineHeight);
+        painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                         GetPrintFooterText(pageIndex + 1, pages));
+    }
+    painter.end();
+    return pages;
+}
+
+void CKxTextView::OnFilePageSetup()
+{
+    QPrinter printer;
+    printer.setPageMargins(ProfileMargins(), QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    auto profile = OpenEditorProfile();
+    profile->setValue(QStringLiteral("KxEdit/PageSetup/LeftMargin"), qRound(margins.left() * 100));
+    profile->setValue(QStringLiteral("KxEdit/PageSetup/RightMargin"), qRound(margins.right() * 100));
+    profile->setValue(QStringLiteral("KxEdit/PageSetup/TopMargin"), qRound(margins.top() * 100));
+    profile->setValue(QStringLiteral("KxEdit/PageSetup/BottomMargin"), qRound(margins.bottom() * 100));
+}
+
+void CKxTextView::OnFilePrint(int id)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (id == ID_FILE_PRINT_PREVIEW) {
+        QPrintPreviewDialog preview(&printer, this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintDocument(*target); });
+        preview.exec();
+        return;
+    }
+    if (id == ID_FILE_PRINT) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    PrintDocument(printer);
+}

@@ -1,0 +1,30 @@
+#include "screditerview.h"
+
+CScrEditerView::CScrEditerView(CMFrameDoc* document, QWidget* parent)
+    : CKxEditView(&document->GetTextBuffer(), parent), m_document(document), m_runHooks(&document->GetTextBuffer())
+{
+    const EditorFont& editorFont = document->GetEditorFont();
+    QFont font(editorFont.faceName);
+    font.setStyleHint(QFont::Monospace);
+    if (editorFont.height > 0)
+        font.setPixelSize(editorFont.height);
+    SetTextFont(font);
+}
+
+void CScrEditerView::InsertScriptLine(const QString& text)
+{
+    PasteText(CScriptRunHooks::ScriptLineText(EncodeText(text)));
+}
+
+QStringList CScrEditerView::SnapshotLines()
+{
+    const CKxTextBuffer& buffer = m_document->GetTextBuffer();
+    QStringList lines;
+    if (!buffer.IsInitialized())
+        return lines;
+    const QByteArrayList bytes = buffer.SnapshotLines();
+    lines.reserve(bytes.size());
+    for (const QByteArray& line : bytes)
+        lines.append(DecodeScriptLine(line, GetEncoding()));
+    return lines;
+}

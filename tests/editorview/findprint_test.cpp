@@ -1,0 +1,284 @@
+#include "common/messagebox.h"
+#include "common/textcodec.h"
+#include "mframe/editor/views/kxfind.h"
+#include "mframe/editor/views/kxfinddialogs.h"
+#include "mframe/editor/views/kxprofile.h"
+#include "viewfixture.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Keeps the profile in a folder of its own and records message boxes.
+struct ToolsFixture : ::testing::Test {
+    QTemporaryDir profileDir;
+    QStringList messages;
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileDir.path());
+        SetMessageBoxHandler([this](const QString& text, const QString&, int) {
+            messages.append(text);
+            return int(ID_OK_ANSWER);
+        });
+    }
+    void TearDown() override { SetMessageBoxHandler(nullptr); }
+};
+
+} // namespace
+
+TEST(KxFind, MatchesInOneLine)
+{
+    struct Row {
+        const char* name;
+        QByteArray line, pattern;
+        int flags, from;
+        int expected;
+    };
+    const QByteArray trailA("\x81\x41", 2); // one CP949 character (a Hangul syllable) whose second byte is 'A'
+    const Row rows[] = {
+        {"whole word skips a part of a word", "xab ab", "ab", FIND_WHOLE_WORD, 0, 4},
+        {"whole word finds nothing", "aaa a", "aa", FIND_WHOLE_WORD, 0, -1},
+        {"any case", "say HELLO", "hello", 0, 0, 4},
+        {"match case", "say HELLO", "hello", FIND_MATCH_CASE, 0, -1},
+        {"from a position", "ab ab", "ab", 0, 1, 3},
+        {"never inside a character", "x" + trailA, "A", FIND_MATCH_CASE, 0, -1},
+        {"the character itself", "x" + trailA + "A", "A", FIND_MATCH_CASE, 0, 3},
+        {"case folding leaves the second byte alone", trailA, "a", 0, 0, -1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(KxFindInLine(row.line, ScriptEncoding::Cp949, row.pattern, row.flags, row.from), row.expected) << row.name;
+    EXPECT_EQ(KxFindLastInLine("ab ab ab", ScriptEncoding::Utf8, "ab", 0, 6), 3);
+    EXPECT_EQ(KxFindLastInLine("ab ab ab", ScriptEncoding::Utf8, "ab", 0, 0), -1);
+}
+
+TEST(TextViewFind, DirectionsWrapAndBlocks)
+{
+    ViewFixture f({"alpha beta", "gamma beta", "delta"});
+    TextPos found;
+    // Downward from the end: with wrap the first one, without none.
+    EXPECT_TRUE(f.view->FindText("beta", TextPos{5, 2}, 0, true, found));
+    EXPECT_EQ(found, (TextPos{6, 0}));
+    EXPECT_FALSE(f.view->FindText("beta", TextPos{5, 2}, 0, false, found));
+    // A block ignores a match that starts at or after its end.
+    EXPECT_FALSE(f.view->FindTextInBlock("beta", TextPos{0, 0}, TextPos{7, 0}, TextPos{6, 1}, 0, false, found));
+    EXPECT_TRUE(f.view->FindTextInBlock("beta", TextPos{0, 0}, TextPos{6, 0}, TextPos{7, 1}, 0, false, found));
+    EXPECT_EQ(found, (TextPos{6, 0}));
+    EXPECT_FALSE(f.view->FindText("", TextPos{}, 0, true, found));
+}
+
+TEST(TextViewFind, UpwardFindsEachMatchOnceThenWraps)
+{
+    ViewFixture f({"ab ab ab", "zz", "ab"});
+    TextPos found;
+    TextPos cursor{8, 0};
+    std::vector<TextPos> seen;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(f.view->FindText("ab", f.view->UpwardSearchStart(cursor), FIND_DIRECTION_UP, true, found));
+        f.view->HighlightText(found, 2);
+        cursor = f.view->GetCursorPos();
+        seen.push_back(found);
+    }
+    EXPECT_EQ(seen, (std::vector<TextPos>{{6, 0}, {3, 0}, {0, 0}, {0, 2}, {6, 0}}));
+}
+
+TEST_F(ToolsFixture, FindDialogFindNextAndPrevious)
+{
+    ViewFixture f({"one needle", "two", "three needle", "needle four"});
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CFindTextDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>()->setText(QStringLiteral("needle"));
+        dialog->OnFindNext();
+    });
+    f.Key(Qt::Key_F, Qt::ControlModifier);
+    TextPos s, e;
+    f.view->GetSelection(s, e);
+    EXPECT_EQ(s, (TextPos{4, 0}));
+    EXPECT_EQ(OpenEditorProfile()->value("KxEdit/Find/FindWhat").toString(), QStringLiteral("needle"));
+    EXPECT_TRUE(f.view->GetAction(ID_EDIT_REPEAT)->isEnabled());
+    f.Key(Qt::Key_F3);
+    f.view->GetSelection(s, e);
+    EXPECT_EQ(s, (TextPos{6, 2}));
+    f.Key(Qt::Key_F3);
+    f.Key(Qt::Key_F3, Qt::ShiftModifier);
+    f.view->GetSelection(s, e);
+    EXPECT_EQ(s, (TextPos{6, 2}));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A failed search reports and keeps the dialog open at the text start.
+    CFindTextDlg dialog(f.view.get());
+    dialog.m_sText = QStringLiteral("missing");
+    dialog.m_ptCurrentPos = TextPos{3, 1};
+    dialog.LoadValues();
+    dialog.OnFindNext();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot find string\"missing\"")});
+    EXPECT_EQ(dialog.m_ptCurrentPos, (TextPos{}));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ToolsFixture, ReplaceAllIsOneUndoStepAndResumesBehindEachReplacement)
+{
+    QByteArrayList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines.append("x foo y foo");
+    ViewFixture f(lines);
+    CEditReplaceDlg dialog(f.view.get());
+    dialog.m_sText = QStringLiteral("foo");
+    dialog.m_sNewText = QStringLiteral("foofoo");
+    dialog.m_nScope = 1;
+    dialog.m_bEnableScopeSelection = false;
+    dialog.LoadValues();
+    const int recordsBefore = f.buffer.GetUndoRecordCount();
+    dialog.OnReplaceAll();
+    EXPECT_EQ(f.buffer.GetLine(0), "x foofoo y foofoo");
+    EXPECT_EQ(f.buffer.GetLine(9999), "x foofoo y foofoo");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot find string\"foo\"")});
+    EXPECT_EQ(f.buffer.GetUndoLabel(), QStringLiteral("Delete Selection"));
+    EXPECT_GT(f.buffer.GetUndoRecordCount(), recordsBefore);
+    f.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.Lines(), lines);
+    EXPECT_FALSE(f.buffer.CanUndo());
+}
+
+TEST_F(ToolsFixture, ReplaceInsideTheSelection)
+{
+    ViewFixture f({"foo foo", "foo foo", "foo"});
+    CEditReplaceDlg dialog(f.view.get());
+    dialog.m_sText = QStringLiteral("foo");
+    dialog.m_sNewText = QStringLiteral("X");
+    dialog.m_nScope = 0;
+    dialog.m_ptCurrentPos = dialog.m_ptBlockBegin = TextPos{4, 0};
+    dialog.m_ptBlockEnd = TextPos{3, 1};
+    dialog.LoadValues();
+    // The first press only selects the first match.
+    dialog.OnReplace();
+    EXPECT_EQ(f.Lines(), (QByteArrayList{"foo foo", "foo foo", "foo"}));
+    TextPos s, e;
+    f.view->GetSelection(s, e);
+    EXPECT_EQ(s, (TextPos{4, 0}));
+    dialog.OnReplaceAll();
+    EXPECT_EQ(f.Lines(), (QByteArrayList{"foo X", "X foo", "foo"}));
+    EXPECT_EQ(dialog.m_ptBlockEnd, (TextPos{1, 1}));
+}
+
+TEST_F(ToolsFixture, ReplaceCommandKeepsTheSelectionAndTheProfile)
+{
+    struct ScriptedReplace : CKxEditView {
+        using CKxEditView::CKxEditView;
+        void RunReplaceDialog(CEditReplaceDlg& dialog) override
+        {
+            EXPECT_EQ(dialog.m_nScope, 0);
+            dialog.LoadValues();
+            dialog.findChild<QLineEdit*>()->setText(QStringLiteral("b"));
+            dialog.OnReplaceAll();
+            dialog.reject();
+        }
+    };
+    ViewFixture f;
+    f.Load({"abab", "bb"});
+    f.view = std::make_unique<ScriptedReplace>(&f.buffer);
+    f.Show(QSize(400, 200));
+    f.Select(TextPos{1, 0}, TextPos{1, 1});
+    f.Key(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(f.Lines(), (QByteArrayList{"aa", "b"}));
+    TextPos s, e;
+    f.view->GetSelection(s, e);
+    EXPECT_EQ(s, (TextPos{1, 0})); // the selection as moved by the replacements
+    EXPECT_EQ(e, (TextPos{0, 1}));
+    EXPECT_EQ(OpenEditorProfile()->value("KxEdit/Replace/FindWhat").toString(), QStringLiteral("b"));
+}
+
+TEST(TextViewMarks, BookmarksAndBreakPoints)
+{
+    QByteArrayList lines;
+    for (int i = 0; i < 60; ++i)
+        lines.append("line");
+    ViewFixture f(lines);
+    f.view->PlaceCursor(TextPos{2, 10});
+    f.view->ExecuteCommand(ID_EDIT_TOGGLE_BOOKMARK0 + 2);
+    f.view->PlaceCursor(TextPos{2, 40});
+    f.view->ExecuteCommand(ID_EDIT_TOGGLE_BOOKMARK0 + 2);
+    EXPECT_EQ(f.buffer.GetLineFlags(10), 0u);
+    EXPECT_EQ(f.buffer.GetLineFlags(40), 0x4u);
+    f.view->PlaceCursor(TextPos{0, 0});
+    f.view->ExecuteCommand(ID_EDIT_GO_BOOKMARK0 + 2);
+    EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 40}));
+    EXPECT_GT(f.view->GetFirstVisibleLine(), 0);
+    f.view->ExecuteCommand(ID_EDIT_CLEAR_BOOKMARKS);
+    EXPECT_EQ(f.buffer.FindLineWithAnyFlag(0x3FF), -1);
+
+    QAction* next = f.view->GetAction(ID_EDIT_NEXT_BREAKPOINT);
+    EXPECT_FALSE(next->isEnabled());
+    f.view->PlaceCursor(TextPos{0, 3});
+    f.Key(Qt::Key_F9);
+    f.view->PlaceCursor(TextPos{0, 7});
+    f.Key(Qt::Key_F9);
+    EXPECT_TRUE(next->isEnabled());
+    f.view->PlaceCursor(TextPos{0, 3});
+    f.Key(Qt::Key_F2);
+    EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 7}));
+    f.Key(Qt::Key_F2);
+    EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 3}));
+    f.Key(Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 7}));
+    f.Key(Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.buffer.FindLineWithFlag(LF_BREAKPOINT), -1);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(f.view->ExecuteCommand(ID_EDIT_NEXT_BREAKPOINT));
+}
+
+namespace {
+class FooterRecordingView : public CKxEditView {
+public:
+    using CKxEditView::CKxEditView;
+    mutable QStringList footers;
+
+protected:
+    QString GetPrintFooterText(int page, int pageCount) const override
+    {
+        footers.append(CKxEditView::GetPrintFooterText(page, pageCount));
+        return footers.back();
+    }
+};
+} // namespace
+
+TEST_F(ToolsFixture, PrintsToPdfWithPageFooters)
+{
+    OpenEditorProfile()->setValue("KxEdit/PageSetup/TopMargin", 1000);
+    QByteArrayList lines;
+    for (int i = 0; i < 150; ++i)
+        lines.append(i % 10 == 0 ? QByteArray() : "\tM.Touch(" + QByteArray::number(i) + ", 20);");
+    ViewFixture f;
+    f.Load(lines);
+    auto view = std::make_unique<FooterRecordingView>(&f.buffer);
+    FooterRecordingView* printing = view.get();
+    f.view = std::move(view);
+    f.Show(QSize(400, 200));
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("script.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const int pages = f.view->PrintDocument(printer);
+    ASSERT_GE(pages, 2);
+    QStringList expected;
+    for (int page = 1; page <= pages; ++page)
+        expected.append(QStringLiteral("Page %1/%2").arg(page).arg(pages));
+    EXPECT_EQ(printing->footers, expected);
+    QFile pdf(out.filePath("script.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n"), pages);
+    // Wider margins leave room for fewer lines: more pages.
+    OpenEditorProfile()->setValue("KxEdit/PageSetup/TopMargin", 10000);
+    QPrinter second(QPrinter::HighResolution);
+    second.setOutputFormat(QPrinter::PdfFormat);
+    second.setOutputFileName(out.filePath("second.pdf"));
+    second.setPageSize(QPageSize(QPageSize::A4));
+    EXPECT_GT(f.view->PrintDocument(second), pages);
+}

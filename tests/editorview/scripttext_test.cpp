@@ -1,0 +1,100 @@
+#include "common/scripttextcodec.h"
+#include "common/textcodec.h"
+#include "mframe/editor/views/kxlinelayout.h"
+#include <gtest/gtest.h>
+
+namespace {
+const QString kHangul = QString::fromUtf8("한글");
+QByteArray Cp949(const QString& text)
+{
+    return EncodeCp949(text);
+}
+} // namespace
+
+TEST(ScriptTextCodec, EncodingIsDecidedByTheWholeScript)
+{
+    const QByteArray utf8 = kHangul.toUtf8();
+    EXPECT_EQ(DetectScriptEncoding({"var a;", utf8}), ScriptEncoding::Utf8);
+    EXPECT_EQ(DetectScriptEncoding({"var a;", "// " + Cp949(kHangul)}), ScriptEncoding::Cp949);
+    EXPECT_EQ(DetectScriptEncoding({"plain", ""}), ScriptEncoding::Utf8);
+    // The run page gets the same characters the editor shows.
+    const QStringList decoded = DecodeScriptLines({"s = \"" + Cp949(kHangul) + "\\n\";", "x"});
+    EXPECT_EQ(decoded, (QStringList{"s = \"" + kHangul + "\\n\";", "x"}));
+}
+
+TEST(ScriptTextCodec, AsciiStaysItselfInBothEncodings)
+{
+    // A backslash is a backslash, never a currency sign, both ways.
+    const QString text = "C:\\Script\\" + kHangul + ".js";
+    for (ScriptEncoding encoding : {ScriptEncoding::Utf8, ScriptEncoding::Cp949}) {
+        const QByteArray bytes = EncodeScriptText(text, encoding);
+        EXPECT_TRUE(bytes.startsWith("C:\\Script\\"));
+        EXPECT_TRUE(bytes.endsWith(".js"));
+        EXPECT_EQ(DecodeScriptLine(bytes, encoding), text);
+    }
+    EXPECT_EQ(EncodeScriptText(text, ScriptEncoding::Cp949), "C:\\Script\\" + Cp949(kHangul) + ".js");
+}
+
+TEST(ScriptTextCodec, CharactersKnowTheirBytes)
+{
+    struct Row {
+        const char* name;
+        QByteArray line;
+        ScriptEncoding encoding;
+        std::vector<int> byteStart;
+        QString text;
+    };
+    const Row rows[] = {
+        {"ascii", "ab", ScriptEncoding::Utf8, {0, 1, 2}, "ab"},
+        {"utf8 hangul", "a" + kHangul.toUtf8(), ScriptEncoding::Utf8, {0, 1, 4, 7}, "a" + kHangul},
+        {"cp949 hangul", Cp949(kHangul) + "\\", ScriptEncoding::Cp949, {0, 2, 4, 5}, kHangul + "\\"},
+        {"broken utf8 byte", QByteArray("a\xC3", 2), ScriptEncoding::Utf8, {0, 1, 2}, QString("a") + QChar(0xFFFD)},
+        {"cp949 lead at end", QByteArray("a\xB0", 2), ScriptEncoding::Cp949, {0, 1, 2}, QString("a") + QChar(0xFFFD)},
+        {"astral", QByteArray("\xF0\x9F\x98\x80", 4), ScriptEncoding::Utf8, {0, 4}, QString::fromUtf8("\xF0\x9F\x98\x80")},
+    };
+    for (const Row& row : rows) {
+        DecodedScriptLine decoded;
+        DecodeScriptLineChars(row.line, row.encoding, decoded);
+        EXPECT_EQ(decoded.byteStart, row.byteStart) << row.name;
+        EXPECT_EQ(decoded.text, row.text) << row.name;
+    }
+}
+
+TEST(KxLineLayout, CellsExpandTabsAndWideCharacters)
+{
+    struct Row {
+        const char* name;
+        QByteArray line;
+        ScriptEncoding encoding;
+        int tabSize;
+        std::vector<int> cellStart;
+    };
+    const Row rows[] = {
+        {"tab then letter", "\tA", ScriptEncoding::Utf8, 4, {0, 4, 5}},
+        {"tab after two letters", "ab\tc", ScriptEncoding::Utf8, 4, {0, 1, 2, 4, 5}},
+        {"hangul is two cells", kHangul.toUtf8() + "\tx", ScriptEncoding::Utf8, 4, {0, 2, 4, 8, 9}},
+        {"cp949 hangul", "a" + Cp949(kHangul), ScriptEncoding::Cp949, 4, {0, 1, 3, 5}},
+        {"tab size zero", "\tA", ScriptEncoding::Utf8, 0, {0, 0, 1}},
+    };
+    for (const Row& row : rows) {
+        KxLineLayout layout;
+        layout.Build(row.line, row.encoding, row.tabSize);
+        EXPECT_EQ(layout.cellStart, row.cellStart) << row.name;
+        EXPECT_EQ(KxExpandedLength(row.line, row.encoding, row.tabSize), row.cellStart.back()) << row.name;
+    }
+}
+
+TEST(KxLineLayout, BoundariesNeverSplitACharacter)
+{
+    KxLineLayout layout;
+    layout.Build("a" + Cp949(kHangul) + "b", ScriptEncoding::Cp949, 4); // bytes: a, 2, 2, b
+    EXPECT_EQ(layout.NextBoundary(0), 1);
+    EXPECT_EQ(layout.NextBoundary(1), 3);
+    EXPECT_EQ(layout.NextBoundary(3), 5);
+    EXPECT_EQ(layout.NextBoundary(6), 6);
+    EXPECT_EQ(layout.PrevBoundary(6), 5);
+    EXPECT_EQ(layout.PrevBoundary(5), 3);
+    EXPECT_EQ(layout.PrevBoundary(4), 3); // from inside a character: its start
+    EXPECT_EQ(layout.PrevBoundary(0), 0);
+    EXPECT_EQ(layout.CellOfByte(5), 5);
+}
