@@ -1,9 +1,13 @@
+#include "common/interruptiblewait.h"
 #include "common/textcodec.h"
 #include "mframe/editor/views/screditerview.h"
+#include "mframe/plan/scriptlines.h"
 #include "support/tempprogramfolder.h"
 #include "viewfixture.h"
+
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -43,7 +47,7 @@ TEST(ScriptView, Cp949ScriptIsShownEditedAndSavedByteExactly)
     ASSERT_TRUE(f.document.OnOpenDocument(f.home.file("korean.kx")));
     EXPECT_EQ(f.view->GetEncoding(), ScriptEncoding::Cp949);
     // The run page gets the same text the view shows.
-    EXPECT_EQ(f.view->SnapshotLines(), (QStringList{kComment, "M.Touch(1, 2);", kString}));
+    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines()), (QStringList{kComment, "M.Touch(1, 2);", kString}));
 
     // Type one Hangul syllable after the third character of the string line.
     f.view->PlaceCursor(TextPos{0, 2});
@@ -76,7 +80,7 @@ TEST(ScriptView, ScriptLinesFromOtherPanesArePasteSteps)
     ScriptViewFixture f;
     f.view->InsertScriptLine(QStringLiteral("M.Push(\"a\",\n\"b\");"));
     f.view->InsertScriptLine(QString::fromUtf8("M.PushByText(\"확인\");"));
-    EXPECT_EQ(f.view->SnapshotLines(),
+    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines()),
               (QStringList{"M.Push(\"a\",\"b\");", QString::fromUtf8("M.PushByText(\"확인\");"), ""}));
     EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 2}));
     EXPECT_EQ(f.document.GetTextBuffer().GetUndoLabel(), QStringLiteral("Paste"));
@@ -97,8 +101,18 @@ TEST(ScriptView, BreakPointStopShowsTheExecutionLineUntilF5)
         marginDuring = image.pixelColor(10, lh + lh / 2);
         QTest::keyClick(f.view.get(), Qt::Key_F5);
     });
-    IScriptEditor* editor = f.view.get();
-    EXPECT_EQ(editor->OnScriptLine(2), 1);
+    // The hook runs on the script engine's thread while this one shows the hold.
+    IScriptEditor* editor = &f.view->GetRunHooks();
+    std::atomic<int> result{-1};
+    std::thread engine([&] {
+        CInterruptibleWait::ThreadScope scope(std::make_shared<CInterruptibleWait>());
+        result = editor->OnScriptLine(2);
+    });
+    while (result < 0)
+        QTest::qWait(5);
+    engine.join();
+    QCoreApplication::sendPostedEvents(&f.view->GetRunHooks());
+    EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(during, QColor(255, 0, 0));
     EXPECT_GT(marginDuring.red(), 200); // the yellow arrow
     EXPECT_GT(marginDuring.green(), 150);

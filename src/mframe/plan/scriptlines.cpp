@@ -1,22 +1,22 @@
 #include "mframe/plan/scriptlines.h"
 
 #include "common/storedpath.h"
-#include "common/textcodec.h"
+#include "common/scripttextcodec.h"
 #include "mframe/editor/kxtextbuffer.h"
 
 namespace ScriptLines {
 
+// As the editor shows them (one encoding for the whole script), each line
+// up to its first zero byte.
 QStringList Decode(const QByteArrayList& lines)
 {
-    const bool utf8 = IsValidUtf8(lines.join('\n'));
-    QStringList text;
-    text.reserve(lines.size());
+    QByteArrayList kept;
+    kept.reserve(lines.size());
     for (const QByteArray& line : lines) {
         const qsizetype nul = line.indexOf('\0');
-        const QByteArray kept = nul < 0 ? line : line.left(nul);
-        text << (utf8 ? QString::fromUtf8(kept) : DecodeStoredText(kept));
+        kept << (nul < 0 ? line : line.left(nul));
     }
-    return text;
+    return DecodeScriptLines(kept);
 }
 
 std::optional<QStringList> ReadFile(const QString& path)

@@ -15,16 +15,3 @@ void CScrEditerView::InsertScriptLine(const QString& text)
 {
     PasteText(CScriptRunHooks::ScriptLineText(EncodeText(text)));
 }
-
-QStringList CScrEditerView::SnapshotLines()
-{
-    const CKxTextBuffer& buffer = m_document->GetTextBuffer();
-    QStringList lines;
-    if (!buffer.IsInitialized())
-        return lines;
-    const QByteArrayList bytes = buffer.SnapshotLines();
-    lines.reserve(bytes.size());
-    for (const QByteArray& line : bytes)
-        lines.append(DecodeScriptLine(line, GetEncoding()));
-    return lines;
-}

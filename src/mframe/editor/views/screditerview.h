@@ -2,14 +2,12 @@
 #include "kxeditview.h"
 #include "mframe/editor/mframedoc.h"
 #include "mframe/editor/scriptrunhooks.h"
-#include "run/runinterfaces.h"
 
 // The editor of the main window: the edit view on the script document's
-// buffer, in the document's font. It is the script host's editor: the run
-// page is built from its lines (decoded as the view shows them), and the
-// per-line hook stops the script at break points and single steps, showing
-// the execution line.
-class CScrEditerView : public CKxEditView, public IScriptEditor {
+// buffer, in the document's font. Its run hooks are the script host's
+// editor: they stop the script at break points and single steps, and the
+// view shows the execution line.
+class CScrEditerView : public CKxEditView {
     Q_OBJECT
 public:
     explicit CScrEditerView(CMFrameDoc* document, QWidget* parent = nullptr);
@@ -27,12 +25,6 @@ public:
     {
         return ColorizeScriptLine(cookie, GetLine(line), blocks);
     }
-
-    // IScriptEditor
-    QStringList SnapshotLines() override;
-    int OnScriptLine(int line) override { return m_runHooks.OnScriptLine(line); }
-    bool GetStepFlag() const override { return m_runHooks.GetStepFlag(); }
-    void SetStepFlag(bool step) override { m_runHooks.SetStepFlag(step); }
 
 private:
     CMFrameDoc* m_document;
