@@ -6,10 +6,12 @@
 
 #include "common/messagebox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,6 +65,13 @@ protected:
             }
         });
         poll->start(10);
+    }
+
+    // A click on a check or radio button's indicator, where a user clicks
+    // (the middle of a wide button may lie beyond its text).
+    static void ClickIndicator(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
 
     template <typename T>

@@ -69,8 +69,8 @@ TEST_F(OptionDialogTest, OkWritesTheSixteenSettingsInOrderWithPathsRelative)
     EXPECT_EQ(Child<QComboBox>(dialog, "debugLevel")->currentText(), QStringLiteral("2"));
     EXPECT_EQ(Child<QSlider>(dialog, "pixelRangeSlider")->value(), 20);
 
-    QTest::mouseClick(Child<QRadioButton>(dialog, "exceptionProcess2"), Qt::LeftButton);
-    QTest::mouseClick(Child<QRadioButton>(dialog, "saveDb2"), Qt::LeftButton);
+    ClickIndicator(Child<QRadioButton>(dialog, "exceptionProcess2"));
+    ClickIndicator(Child<QRadioButton>(dialog, "saveDb2"));
     QTest::keyClicks(Child<QLineEdit>(dialog, "logcatFilter"), QStringLiteral("|Dialer"));
     EXPECT_EQ(g_MFrameOption.Get(OPT_EXCEPTION_PROCESS), QStringLiteral("1")); // nothing before OK
     Child<QPushButton>(dialog, "ok")->click();
@@ -114,8 +114,8 @@ TEST_F(OptionDialogTest, LeavingWithoutOkChangesNothing)
         SCOPED_TRACE(way.name);
         COptionDlg dialog;
         dialog.open();
-        QTest::mouseClick(Child<QRadioButton>(dialog, "exceptionProcess2"), Qt::LeftButton);
-        QTest::mouseClick(Child<QRadioButton>(dialog, "saveDb1"), Qt::LeftButton);
+        ClickIndicator(Child<QRadioButton>(dialog, "exceptionProcess2"));
+        ClickIndicator(Child<QRadioButton>(dialog, "saveDb1"));
         QTest::keyClicks(Child<QLineEdit>(dialog, "rgbRange"), QStringLiteral("5"));
         way.act(dialog);
         EXPECT_EQ(dialog.isVisible(), !way.closes);
@@ -140,10 +140,10 @@ TEST_F(OptionDialogTest, LongTimeTestHoldsTheDebugLevelAtOne)
     EXPECT_EQ(level->currentText(), QStringLiteral("1"));
     EXPECT_FALSE(level->isEnabled());
 
-    QTest::mouseClick(longTime, Qt::LeftButton); // off: the level may change again
+    ClickIndicator(longTime); // off: the level may change again
     EXPECT_TRUE(level->isEnabled());
     level->setEditText(QStringLiteral("7"));
-    QTest::mouseClick(longTime, Qt::LeftButton); // on again
+    ClickIndicator(longTime); // on again
     EXPECT_EQ(level->currentText(), QStringLiteral("1"));
     Child<QPushButton>(dialog, "ok")->click();
     EXPECT_TRUE(OptionFile().contains("Long Time Test=CHECK\r\n"));

@@ -48,7 +48,8 @@ protected:
     // Goes through the collect-data pages with the given inputs.
     void CollectData(const QString& project, const QString& plan, const QString& scripts)
     {
-        QTest::mouseClick(Child<QRadioButton>(*m_wizard, "collectProject"), Qt::LeftButton);
+        ClickIndicator(Child<QRadioButton>(*m_wizard, "collectProject"));
+        ASSERT_TRUE(Child<QRadioButton>(*m_wizard, "collectProject")->isChecked());
         Next();
         Type(project);
         Next();
@@ -109,7 +110,7 @@ TEST_F(StartWizardTest, UnusableInputsKeepTheStepAndEmptyTheEdit)
     }
     // A typed plan path does not count: only the chooser sets the plan.
     Prev();
-    QTest::mouseClick(Child<QRadioButton>(*m_wizard, "collectProject"), Qt::LeftButton);
+    ClickIndicator(Child<QRadioButton>(*m_wizard, "collectProject"));
     Next();
     Type(m_folder.path());
     Next();
@@ -126,7 +127,7 @@ TEST_F(StartWizardTest, PrevRestoresEachStepsInput)
 {
     m_folder.write("TestSuite/Plans/main.plan", kTemplate);
     QDir(m_folder.path()).mkpath("Scripts");
-    QTest::mouseClick(Child<QRadioButton>(*m_wizard, "collectProject"), Qt::LeftButton);
+    ClickIndicator(Child<QRadioButton>(*m_wizard, "collectProject"));
     Next();
     EXPECT_EQ(m_wizard->CurrentStep(), CStartWizard::kProjectFolder);
     AnswerNextFileDialog(m_folder.file("Scripts"));

@@ -134,7 +134,7 @@ COptionDlg::COptionDlg(QWidget* parent)
     auto text = [](const QLineEdit* edit) { return [edit] { return edit->text(); }; };
     m_written = {
         {OPT_LONG_TIME_TEST,
-         [this] { return QStringLiteral("%1").arg(m_longTimeTest->isChecked() ? "CHECK" : "UNCHECK"); }},
+         [this] { return QString::fromLatin1(m_longTimeTest->isChecked() ? "CHECK" : "UNCHECK"); }},
         {OPT_GLOBAL_DB_PATH, text(m_globalDb)},
         {OPT_MASTER_DB_PATH, text(m_masterDb)},
         {OPT_SLAVE_DB_PATH, text(m_slaveDb)},

@@ -61,6 +61,7 @@ CStartWizard::CStartWizard(std::function<void(const QString&)> openPlan, QWidget
     , m_choosePlan(NewButton(QStringLiteral("..."), QStringLiteral("choosePlan")))
 {
     setWindowTitle(QStringLiteral("Start Wizard"));
+    setMinimumWidth(460); // the pages differ in height only
     m_empty->setObjectName(QStringLiteral("emptyProject"));
     m_collect->setObjectName(QStringLiteral("collectProject"));
     m_instruction->setObjectName(QStringLiteral("instruction"));
@@ -195,7 +196,7 @@ void CStartWizard::ShowStep()
 
 void CStartWizard::MakeProject()
 {
-    if (m_made)
+    if (m_made || !isVisible()) // made already, or cancelled before the page came up
         return;
     m_made = true;
     QStringList failures;
