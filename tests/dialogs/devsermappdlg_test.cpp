@@ -195,6 +195,18 @@ TEST_F(DeviceInfoTest, ASilentModemGivesNotResponseAndACloseWaitsForTheCheck)
     EXPECT_FALSE(QFile::exists(m_folder.file(QLatin1String(kDeviceInfoFileName))));
 }
 
+TEST_F(DeviceInfoTest, ADialogDestroyedDuringACheckWaitsForItsEnd)
+{
+    auto dialog = std::make_unique<CDevSerMappDlg>(&m_worker);
+    dialog->open();
+    StartCheck(*dialog, "masterCheck", "masterAnswer");
+    dialog.reset(); // the check's thread ends before the dialog's parts go
+    EXPECT_EQ(m_worker.Vorrax().m_sVorraxF.DataIsConnect(0), 0);
+    QTest::qWait(50); // a late answer for the dialog would arrive here
+    ASSERT_TRUE(WaitForLines(2));
+    EXPECT_EQ(m_view.lines.last(), QStringLiteral("FAIL :: MASTER : XXX : [MSG : AT COMMAND SEND DATA]"));
+}
+
 TEST_F(DeviceInfoTest, APortThatDoesNotOpenIsReportedAndLeavesTheAnswer)
 {
     IniFile::Write(m_folder.file(QLatin1String(CMFrameOption::kFileName)), QStringLiteral("COM PORTS"),
