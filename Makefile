@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps configure build test run bench sanitize clean
+.PHONY: deps configure build test soak run bench sanitize clean
 
 deps:
 	@scripts/install-deps
@@ -15,6 +15,11 @@ build: configure
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The tests with the simulated handsets, 20 rounds in a row; one failing
+# round stops it. Run it while other work loads the machine.
+soak: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L handset -j $(JOBS) --timeout 600 --repeat until-fail:20
 
 run: build
 	@$(BUILD)/src/Quibex

@@ -23,8 +23,8 @@ int CBaseSocket::Create(CBaseFrame* owner, unsigned int port, int socketType, co
     const int fd = socket(AF_INET, socketType | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return 0;
-    const int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    // No address reuse: a second program on the same port must fail to
+    // bind instead of silently sharing the gateways' datagrams.
 
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

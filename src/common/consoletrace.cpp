@@ -1,6 +1,9 @@
 #include "common/consoletrace.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdarg>
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,18 +19,29 @@ Q_LOGGING_CATEGORY(lcTrace, "quibex.trace", QtWarningMsg)
 
 namespace {
 
+// Ours and open to no one else (no group or other permission bits).
+bool OwnerOnly(const struct stat& st) { return st.st_uid == geteuid() && (st.st_mode & 077) == 0; }
+
 // Looked up on every call, so a console started or closed while the program
 // runs is picked up at once.
 void SendToConsole(const char* text, size_t length)
 {
+    const QByteArray path = QFile::encodeName(TraceConsolePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(TraceConsolePath()).path());
+    sockaddr_un addr{};
+    if (path.size() >= qsizetype(sizeof addr.sun_path))
+        return;
+    struct stat socketStat {};
+    struct stat folderStat {};
+    if (lstat(path.constData(), &socketStat) != 0 || !S_ISSOCK(socketStat.st_mode) || !OwnerOnly(socketStat)
+        || lstat(folder.constData(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode) || !OwnerOnly(folderStat))
+        return;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return;
-    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const size_t nameLength = strlen(kTraceConsoleName);
-    memcpy(addr.sun_path + 1, kTraceConsoleName, nameLength); // abstract: leading NUL
-    const socklen_t addrLength = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + nameLength);
+    memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const socklen_t addrLength = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + 1);
 
     // The text and its terminator, at most 255 characters of it.
     char block[256] = {};
@@ -37,6 +52,14 @@ void SendToConsole(const char* text, size_t length)
 }
 
 } // namespace
+
+QString TraceConsolePath()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder + QLatin1Char('/') + QLatin1String(kTraceConsoleName);
+}
 
 void ConsoleTrace(const char* format, ...)
 {

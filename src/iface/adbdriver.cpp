@@ -1,11 +1,16 @@
 #include "iface/adbdriver.h"
 
+#include "common/apputils.h"
 #include "common/inifile.h"
 #include "common/mframeoption.h"
+#include "iface/adbhostproto.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QMutex>
+#include <QTcpSocket>
 
 namespace {
 
@@ -26,12 +31,10 @@ QString ReadAttribute(const QString& dir, const char* name)
     return QString::fromLatin1(f.read(64)).trimmed();
 }
 
-unsigned MakerVid()
+bool ConnectToServer(QTcpSocket& socket)
 {
-    bool ok = false;
-    const unsigned vid =
-        IniFile::Read(CMFrameOption::OptionFilePath(), QStringLiteral("ADB DRIVER"), QStringLiteral("VID")).toUInt(&ok, 16);
-    return ok && vid <= 0xFFFF ? vid : kDefaultMakerVid;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(adbhost::ServerPort()));
+    return socket.waitForConnected(2000);
 }
 
 // An interface of the device (its "<device>:<config>.<interface>" folders)
@@ -51,6 +54,24 @@ bool HasAdbInterface(const QString& deviceDir, const QString& deviceName)
     return false;
 }
 
+// Attached USB devices with an adb interface; with a vendor, of that vendor.
+int UsbAdbDevices(std::optional<unsigned> vendor)
+{
+    const QDir devices(SysfsRoot() + QStringLiteral("/bus/usb/devices"));
+    int count = 0;
+    for (const QString& name : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = devices.filePath(name);
+        const QString vendorId = ReadAttribute(path, "idVendor");
+        const QString product = ReadAttribute(path, "idProduct");
+        if (vendorId.isEmpty())
+            continue; // an interface or a hub port, not a device
+        const QString instance = QStringLiteral("USB\\VID_%1&PID_%2").arg(vendorId.toUpper(), product.toUpper());
+        if ((!vendor || IsMakerVid(instance)) && HasAdbInterface(path, name))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 void SetSysfsRoot(const QString& root)
@@ -59,28 +80,60 @@ void SetSysfsRoot(const QString& root)
     g_sysfsRoot = root;
 }
 
+std::optional<unsigned> AdbVendorFilter()
+{
+    bool ok = false;
+    const unsigned vid =
+        IniFile::Read(CMFrameOption::OptionFilePath(), QStringLiteral("ADB DRIVER"), QStringLiteral("VID")).toUInt(&ok, 16);
+    if (!ok || vid > 0xFFFF)
+        return std::nullopt;
+    return vid;
+}
+
 int IsMakerVid(const QString& text)
 {
-    return text.contains(QStringLiteral("VID_%1").arg(MakerVid(), 4, 16, QLatin1Char('0')).toUpper()) ? 1 : 0;
+    const unsigned vid = AdbVendorFilter().value_or(kDefaultMakerVid);
+    return text.contains(QStringLiteral("VID_%1").arg(vid, 4, 16, QLatin1Char('0')).toUpper()) ? 1 : 0;
+}
+
+QList<QByteArray> AdbReadyHandsets(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTcpSocket socket;
+    if (!ConnectToServer(socket)) {
+        socket.abort();
+        CAppUtils::RunAdb({QStringLiteral("start-server")});
+        if (!ConnectToServer(socket))
+            return {};
+    }
+    socket.write(adbhost::FrameRequest("host:track-devices"));
+    QByteArray reply;
+    adbhost::DeviceList list;
+    while (!list.settled && !list.refused && !deadline.hasExpired()) {
+        if (!socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+        reply += socket.readAll();
+        list = adbhost::ReadDeviceList(reply, {});
+    }
+    return adbhost::ReadySerials(list.devices);
 }
 
 int GetAdbDriverCount()
 {
-    const QDir devices(SysfsRoot() + QStringLiteral("/bus/usb/devices"));
-    if (!devices.exists())
-        return 0;
-    int count = 0;
-    for (const QString& name : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString path = devices.filePath(name);
-        const QString vendor = ReadAttribute(path, "idVendor");
-        const QString product = ReadAttribute(path, "idProduct");
-        if (vendor.isEmpty())
-            continue; // an interface or a hub port, not a device
-        const QString instance = QStringLiteral("USB\\VID_%1&PID_%2").arg(vendor.toUpper(), product.toUpper());
-        if (IsMakerVid(instance) && HasAdbInterface(path, name))
-            ++count;
-    }
-    return count;
+    const std::optional<unsigned> vendor = AdbVendorFilter();
+    const int usb = UsbAdbDevices(vendor);
+    if (usb > 0 || vendor)
+        return usb;
+    return int(AdbReadyHandsets(5000).size());
+}
+
+QString NoHandsetReason()
+{
+    if (const std::optional<unsigned> vendor = AdbVendorFilter())
+        return QStringLiteral("NO USB DEVICE OF VENDOR %1 WITH AN ADB INTERFACE ([ADB DRIVER] VID)")
+            .arg(*vendor, 4, 16, QLatin1Char('0'))
+            .toUpper();
+    return QStringLiteral("NO USB DEVICE WITH AN ADB INTERFACE AND NO HANDSET READY IN ADB");
 }
 
 int IsDevInterfaceGuid(const QUuid& guid)

@@ -2,13 +2,28 @@
 #include <QString>
 #include <QUuid>
 
-// Attached handsets of the maker with an adb interface, read from sysfs: a
-// USB device with the maker's vendor id that has an interface of class
-// ff/42/01 (vendor-specific, adb, version 1).
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+// Attached handsets, 0 when none is found. Linux needs no adb driver: every
+// USB device with an interface of class ff/42/01 (vendor-specific, adb,
+// version 1) counts, read from sysfs, whatever its vendor; when there is
+// none, every handset the adb server lists in state "device" (emulators and
+// handsets on wireless debugging included). With the option file's
+// [ADB DRIVER] "VID" set, only USB devices of that vendor count.
 int GetAdbDriverCount();
+// Why GetAdbDriverCount found nothing, for the user.
+QString NoHandsetReason();
+// The handsets the adb server lists in state "device", through the host
+// protocol; a server that does not run is started. Waits up to `timeoutMs`
+// while the list is empty or a handset is still coming up.
+QList<QByteArray> AdbReadyHandsets(int timeoutMs);
+// The option file's [ADB DRIVER] "VID" (hex), when set.
+std::optional<unsigned> AdbVendorFilter();
 // 1 when the text holds "VID_" and the maker's vendor id as four upper-case
-// hex digits. The id is the option file's [ADB DRIVER] "VID" (hex), else
-// kDefaultMakerVid.
+// hex digits: the [ADB DRIVER] vendor, else kDefaultMakerVid.
 int IsMakerVid(const QString& text);
 inline constexpr unsigned kDefaultMakerVid = 0x18D1;
 // 1 for the USB device interface class and the two driver interface classes

@@ -38,46 +38,86 @@ bool SuccessTest(const unsigned char* data, int length)
 
 namespace {
 
-// The payload length after "OKAY": -1 when the digits are not hex.
-int BlockLength(const QByteArray& reply)
+QList<ListedDevice> ParseBlockLines(const QByteArray& block)
 {
-    bool ok = false;
-    const int n = reply.mid(4, 4).toInt(&ok, 16);
-    return ok ? n : -1;
+    QList<ListedDevice> devices;
+    for (QByteArray line : block.split('\n')) {
+        line = line.trimmed(); // also drops a '\r' of "\r\n" endings
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        const QByteArray serial = line.left(tab);
+        if (serial.size() < 260)
+            devices.append({serial, line.mid(tab + 1).trimmed()});
+    }
+    return devices;
+}
+
+bool ComingUp(const QByteArray& state) { return state == "offline" || state == "connecting" || state == "authorizing"; }
+
+bool HandsetsReady(const QList<ListedDevice>& devices, const QList<QByteArray>& awaited)
+{
+    if (!awaited.isEmpty()) {
+        for (const QByteArray& serial : awaited)
+            if (StateOf(devices, serial) != "device")
+                return false;
+        return true;
+    }
+    bool ready = false;
+    for (const ListedDevice& d : devices) {
+        if (ComingUp(d.state))
+            return false;
+        ready = ready || d.state == "device";
+    }
+    return ready;
 }
 
 } // namespace
 
-int FirstDeviceBlockLength(const QByteArray& reply)
+DeviceList ReadDeviceList(const QByteArray& reply, const QList<QByteArray>& awaited)
 {
+    DeviceList list;
     const qsizetype prefix = qMin<qsizetype>(reply.size(), 4);
-    if (reply.left(prefix) != QByteArray("OKAY").left(prefix))
-        return -1;
-    if (reply.size() < 8)
-        return 0;
-    const int n = BlockLength(reply);
-    if (n < 0)
-        return -1;
-    return reply.size() >= 8 + n ? 8 + n : 0;
+    if (reply.left(prefix) != QByteArray("OKAY").left(prefix)) {
+        list.refused = true;
+        return list;
+    }
+    qsizetype at = 4;
+    while (reply.size() >= at + 4) {
+        bool ok = false;
+        const int length = reply.mid(at, 4).toInt(&ok, 16);
+        if (!ok || length < 0) {
+            list.refused = true;
+            return list;
+        }
+        if (reply.size() < at + 4 + length)
+            break;
+        list.devices = ParseBlockLines(reply.mid(at + 4, length));
+        ++list.blocks;
+        at += 4 + length;
+        if (HandsetsReady(list.devices, awaited)) {
+            list.settled = true;
+            break;
+        }
+    }
+    return list;
 }
 
-QList<QByteArray> ParseDeviceBlock(const QByteArray& reply)
+QList<QByteArray> ReadySerials(const QList<ListedDevice>& devices)
 {
     QList<QByteArray> serials;
-    if (FirstDeviceBlockLength(reply) <= 0)
-        return serials;
-    const QByteArray block = reply.mid(8, BlockLength(reply));
-    for (QByteArray line : block.split('\n')) {
-        line = line.trimmed(); // also drops a '\r' of "\r\n" endings
-        const int tab = line.indexOf('\t');
-        if (tab <= 0)
-            continue;
-        const QByteArray serial = line.left(tab);
-        const QByteArray state = line.mid(tab + 1).trimmed();
-        if (state == "device" && serial.size() < 260)
-            serials << serial;
-    }
+    for (const ListedDevice& d : devices)
+        if (d.state == "device")
+            serials << d.serial;
     return serials;
+}
+
+QByteArray StateOf(const QList<ListedDevice>& devices, const QByteArray& serial)
+{
+    for (const ListedDevice& d : devices)
+        if (d.serial == serial)
+            return d.state;
+    return {};
 }
 
 QByteArray ForwardRequest(ForwardKind kind, int device, const QByteArray& serial, bool remove)

@@ -23,14 +23,33 @@ bool OkayTest(const unsigned char* data, int length);
 // "SUCCESS" occurs anywhere in the reply.
 bool SuccessTest(const unsigned char* data, int length);
 
-// Track-devices: the byte count of the first complete block ("OKAY", four
-// hex digits, that many bytes), 0 while it is incomplete, -1 when the reply
-// can never become one (it does not begin with "OKAY", bad length digits).
-int FirstDeviceBlockLength(const QByteArray& reply);
-// The serials listed in state "device" in the first complete block, in
-// order; other states (offline, unauthorized ...) and malformed lines are
-// skipped. Empty for an incomplete or refused reply.
-QList<QByteArray> ParseDeviceBlock(const QByteArray& reply);
+// One line of a track-devices block: a serial and its state ("device",
+// "offline", "unauthorized" ...).
+struct ListedDevice {
+    QByteArray serial;
+    QByteArray state;
+    bool operator==(const ListedDevice&) const = default;
+};
+
+// A track-devices reply read so far. The server answers "OKAY", then sends
+// the whole list again (four hex digits, that many bytes) on every change;
+// right after a server start the handsets come in one by one, first as
+// "offline".
+struct DeviceList {
+    bool refused = false;        // not "OKAY", or length digits that are not hex
+    bool settled = false;        // a block showed the awaited handsets ready
+    int blocks = 0;              // complete blocks so far
+    QList<ListedDevice> devices; // the settling block, else the last complete one
+};
+
+// `awaited`: the serials that must be in state "device"; with none named,
+// at least one handset must be ready and none still coming up ("offline",
+// "connecting", "authorizing").
+DeviceList ReadDeviceList(const QByteArray& reply, const QList<QByteArray>& awaited);
+// The serials in state "device", in the order listed.
+QList<QByteArray> ReadySerials(const QList<ListedDevice>& devices);
+// The state a serial is listed in; empty when it is not listed.
+QByteArray StateOf(const QList<ListedDevice>& devices, const QByteArray& serial);
 
 // The forward texts of a device (0 master, 1 slave): the view server's TCP
 // port 4939 and the agent's abstract socket, to the device's local ports.

@@ -17,6 +17,7 @@ struct ChannelState {
     std::mutex lock;
     uint64_t generation = 0;
     bool armed = false;
+    QList<QByteArray> awaitedHandsets; // what a device list waits for
 };
 
 ChannelState g_state[SOC_CHANNEL_COUNT];
@@ -66,9 +67,10 @@ void AdbHostChunk(ChannelBuffer& b, ChannelState& s, const unsigned char* bytes,
         Complete(b, s);
     } else if (b.nCode == 4) {
         // The server keeps track-devices open and sends a block per change;
-        // the first complete block is the list.
+        // the list is complete once it shows the awaited handsets ready.
         const QByteArray reply = QByteArray::fromRawData(reinterpret_cast<const char*>(b.pData), b.nLength);
-        if (adbhost::FirstDeviceBlockLength(reply) != 0)
+        const adbhost::DeviceList list = adbhost::ReadDeviceList(reply, s.awaitedHandsets);
+        if (list.refused || list.settled)
             Complete(b, s);
     }
 }
@@ -152,6 +154,14 @@ uint64_t Arm(int socId, int code)
         b.hEvent->Reset();
     s.armed = true;
     return ++s.generation;
+}
+
+void AwaitHandsets(int socId, const QList<QByteArray>& serials)
+{
+    if (!ValidChannel(socId))
+        return;
+    std::lock_guard<std::mutex> guard(g_state[socId].lock);
+    g_state[socId].awaitedHandsets = serials;
 }
 
 void Disarm(int socId, uint64_t generation)

@@ -14,6 +14,9 @@
 // ended, when nothing writes it any more.
 #include "iface/ifsdefs.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <cstdint>
 
 namespace channelreply {
@@ -26,6 +29,9 @@ inline bool ValidChannel(int socId) { return socId >= 0 && socId < SOC_CHANNEL_C
 // Clears length and result, sets the awaited code and resets the event.
 // Answers the request's generation.
 uint64_t Arm(int socId, int code);
+// The serials a device list (code 4) on the channel waits for; see
+// adbhost::ReadDeviceList.
+void AwaitHandsets(int socId, const QList<QByteArray>& serials);
 // Ends the request of that generation (a later one stays armed).
 void Disarm(int socId, uint64_t generation);
 // Waits for the completion of the armed request: the channel's result when

@@ -76,6 +76,15 @@ int AgentSoc(int device) { return device * 4 + SOC_AGENT_MASTER_I; }
 
 bool HasSerial(int device) { return g_DeviceState[device].szSerial[0] != '\0'; }
 
+// Whether a handset is attached; when none is, a line says what was looked for.
+bool HandsetAttached()
+{
+    if (GetAdbDriverCount() > 0)
+        return true;
+    IfsAddLogLine(QStringLiteral("FAIL :: DEVICE : [MSG : NO HANDSET FOUND : %1]").arg(NoHandsetReason()));
+    return false;
+}
+
 // The first line of a reply, without its line end.
 QByteArray FirstLine(const QByteArray& reply)
 {
@@ -174,7 +183,7 @@ int CDeviceLink::Connect()
 {
     m_worker.m_nSlaveLinked = 0;
     Line("SUCCESS :: DEVICE : [MSG : CONNECT START]");
-    if (GetAdbDriverCount() == 0) {
+    if (!HandsetAttached()) {
         Line("FAIL :: DEVICE : [MSG : ADB DRIVER NOT DETECT]");
         return 0;
     }
@@ -352,7 +361,7 @@ int CDeviceLink::RestartAgent(int device)
 
 int CDeviceLink::UsbConnect()
 {
-    if (GetAdbDriverCount() == 0)
+    if (!HandsetAttached())
         return 0;
     if (g_DeviceState[0].nLinked)
         return 1;

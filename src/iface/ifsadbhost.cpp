@@ -5,6 +5,7 @@
 #include "iface/devassign.h"
 #include "iface/devicestate.h"
 #include "iface/ifsadb.h"
+#include "iface/ifslog.h"
 #include "iface/ifsvorrax.h"
 
 #include "common/apputils.h"
@@ -173,14 +174,59 @@ int CIFSAdb::SetAdbTransport(int socId)
     return result;
 }
 
+namespace {
+
+// The handsets the saved assignment names, with their roles: a restarted
+// adb server registers them one by one, so the list waits for these.
+struct AwaitedHandset {
+    const char* role;
+    QByteArray serial;
+};
+
+QList<AwaitedHandset> AssignedHandsets()
+{
+    QList<AwaitedHandset> handsets;
+    if (g_DeviceAssignment.nCount == 0)
+        return handsets;
+    if (g_DeviceAssignment.szMasterSerial[0])
+        handsets.append({"MASTER", QByteArray(g_DeviceAssignment.szMasterSerial)});
+    if (g_DeviceAssignment.szSlaveSerial[0])
+        handsets.append({"SLAVE", QByteArray(g_DeviceAssignment.szSlaveSerial)});
+    return handsets;
+}
+
+// Names each assigned handset that the list does not show ready.
+void ReportMissingHandsets(const QList<AwaitedHandset>& handsets, const QList<adbhost::ListedDevice>& devices)
+{
+    for (const AwaitedHandset& h : handsets) {
+        const QByteArray state = adbhost::StateOf(devices, h.serial);
+        if (state == "device")
+            continue;
+        const QByteArray why = state.isEmpty() ? QByteArray("NOT LISTED") : "NOT READY (" + state + ")";
+        ConsoleTrace("TrackDevices : %s %s %s\n", h.role, h.serial.constData(), why.constData());
+        IfsAddLogLine(QStringLiteral("FAIL :: %1 : 000 : [MSG : HANDSET %2 %3]")
+                          .arg(QLatin1String(h.role), QString::fromUtf8(h.serial), QString::fromUtf8(why)));
+    }
+}
+
+} // namespace
+
 int CIFSAdb::TrackDevices(int socId)
 {
     for (DeviceState& d : g_DeviceState)
         d.nPresent = 0;
+    const QList<AwaitedHandset> assigned = AssignedHandsets();
+    QList<QByteArray> awaited;
+    for (const AwaitedHandset& h : assigned)
+        awaited << h.serial;
+    channelreply::AwaitHandsets(socId, awaited);
     SendAndWait(socId, ADB_SERIAL_CMD, adbhost::FrameRequest("host:track-devices"), ReplyTimeout(ADB_SERIAL_CMD));
     CloseLink(socId);
     const QByteArray reply(channelreply::BufferText(socId), channelreply::BufferLength(socId));
-    const QList<QByteArray> serials = adbhost::ParseDeviceBlock(reply);
+    const adbhost::DeviceList list = adbhost::ReadDeviceList(reply, awaited);
+    if (!list.settled && !list.refused)
+        ReportMissingHandsets(assigned, list.devices);
+    const QList<QByteArray> serials = adbhost::ReadySerials(list.devices);
     int count = 0;
     for (int device = 0; device < 2; ++device) {
         DeviceState& d = g_DeviceState[device];

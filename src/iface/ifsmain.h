@@ -152,6 +152,6 @@ struct CommandLineRun {
     std::atomic<int> bAutoRun{0};
     std::atomic<int> bPlan{0};
     std::atomic<int> bScript{0};
-    char szPath[260] = {};
+    QString szPath; // written before the window starts, read on the UI thread
 };
 extern CommandLineRun g_CommandLineRun;

@@ -93,7 +93,8 @@ int CIFSMain::RunStateStep(int& cmd)
         } else if (TakeAutoRun(g_CommandLineRun.bPlan)) {
             cmd = UI_CMD_PLAN_RUN;
             m_nNextState = UI_STATE_PLAN_RUN;
-        } else if (cmd == UI_CMD_DISCONNECT) {
+        } else if (cmd == UI_CMD_CONNECT || cmd == UI_CMD_DISCONNECT) {
+            // The window's Connect and Disconnect both go through the device state.
             m_nNextState = UI_STATE_DEVICE;
         } else if (cmd == UI_CMD_SCRIPT_RUN) {
             m_nNextState = UI_STATE_SCRIPT_RUN;

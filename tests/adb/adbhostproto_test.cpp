@@ -17,36 +17,78 @@ TEST(AdbHostFraming, LengthInFourUpperCaseHexDigitsThenTheText)
     EXPECT_TRUE(FrameRequest(QByteArray()).isEmpty());
 }
 
-TEST(AdbHostDeviceList, FirstCompleteBlockOnlyStateDevice)
+TEST(AdbHostDeviceList, BlocksAreReadWholeAndOnlyStateDeviceIsReady)
 {
     struct Case {
         const char* name;
         QByteArray reply;
-        QList<QByteArray> serials;
-        int blockLength; // FirstDeviceBlockLength
+        QList<QByteArray> serials; // ready, from the block the list settles on
+        int blocks;
+        bool settled;
+        bool refused;
     } cases[] = {
-        {"one device", "OKAY0015emulator-5554\tdevice\n", {"emulator-5554"}, 29},
-        {"two devices", "OKAY002Aemulator-5554\tdevice\nemulator-5556\tdevice\n", {"emulator-5554", "emulator-5556"}, 50},
-        {"offline first", "OKAY002Bemulator-5554\toffline\nemulator-5556\tdevice\n", {"emulator-5556"}, 51},
+        {"one device", "OKAY0015emulator-5554\tdevice\n", {"emulator-5554"}, 1, true, false},
+        {"two devices", "OKAY002Aemulator-5554\tdevice\nemulator-5556\tdevice\n", {"emulator-5554", "emulator-5556"}, 1, true, false},
+        {"offline first, still coming up", "OKAY002Bemulator-5554\toffline\nemulator-5556\tdevice\n", {"emulator-5556"}, 1, false, false},
         // An unauthorized handset must not corrupt the serial that follows.
-        {"unauthorized first", "OKAY002FR58M12345678\tunauthorized\nemulator-5556\tdevice\n", {"emulator-5556"}, 55},
-        {"crlf endings", "OKAY0016emulator-5554\tdevice\r\n", {"emulator-5554"}, 30},
-        {"no line end", "OKAY0014emulator-5554\tdevice", {"emulator-5554"}, 28},
-        {"second block ignored", "OKAY0015emulator-5554\tdevice\n0015emulator-5556\tdevice\n", {"emulator-5554"}, 29},
-        {"empty list", "OKAY0000", {}, 8},
-        {"exactly OKAY", "OKAY", {}, 0},
-        {"truncated block", "OKAY0015emulator-55", {}, 0},
-        {"refused", "FAIL0004oops", {}, -1},
-        {"bad digits", "OKAYzz15emulator-5554\tdevice\n", {}, -1},
-        {"line without tab", "OKAY000Bjust-a-line", {}, 19},
+        {"unauthorized first", "OKAY002FR58M12345678\tunauthorized\nemulator-5556\tdevice\n", {"emulator-5556"}, 1, true, false},
+        {"crlf endings", "OKAY0016emulator-5554\tdevice\r\n", {"emulator-5554"}, 1, true, false},
+        {"no line end", "OKAY0014emulator-5554\tdevice", {"emulator-5554"}, 1, true, false},
+        {"a settled block ends the reading", "OKAY0015emulator-5554\tdevice\n0015emulator-5556\tdevice\n", {"emulator-5554"}, 1, true, false},
+        {"empty list, then a handset", "OKAY00000015emulator-5556\tdevice\n", {"emulator-5556"}, 2, true, false},
+        {"empty list", "OKAY0000", {}, 1, false, false},
+        {"exactly OKAY", "OKAY", {}, 0, false, false},
+        {"truncated block", "OKAY0015emulator-55", {}, 0, false, false},
+        {"truncated second block keeps the first", "OKAY0000001", {}, 1, false, false},
+        {"refused", "FAIL0004oops", {}, 0, false, true},
+        {"bad digits", "OKAYzz15emulator-5554\tdevice\n", {}, 0, false, true},
+        {"line without tab", "OKAY000Bjust-a-line", {}, 1, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ParseDeviceBlock(c.reply), c.serials) << c.name;
-        EXPECT_EQ(FirstDeviceBlockLength(c.reply), c.blockLength) << c.name;
+        const DeviceList list = ReadDeviceList(c.reply, {});
+        EXPECT_EQ(ReadySerials(list.devices), c.serials) << c.name;
+        EXPECT_EQ(list.blocks, c.blocks) << c.name;
+        EXPECT_EQ(list.settled, c.settled) << c.name;
+        EXPECT_EQ(list.refused, c.refused) << c.name;
     }
-    // A partial "OKAY" may still become a block.
-    EXPECT_EQ(FirstDeviceBlockLength("OK"), 0);
-    EXPECT_EQ(FirstDeviceBlockLength("FA"), -1);
+    // A partial "OKAY" may still become a list.
+    EXPECT_FALSE(ReadDeviceList("OK", {}).refused);
+    EXPECT_TRUE(ReadDeviceList("FA", {}).refused);
+}
+
+TEST(AdbHostDeviceList, SettlesOnTheFirstBlockThatShowsTheAssignedHandsetsReady)
+{
+    const QList<QByteArray> both{"emulator-5554", "emulator-5556"};
+    // What a restarted server sends while the two handsets register.
+    const QByteArray restart = "OKAY0000"
+                               "0016emulator-5554\toffline\n"
+                               "0015emulator-5554\tdevice\n"
+                               "002Bemulator-5554\tdevice\nemulator-5556\toffline\n"
+                               "002Aemulator-5554\tdevice\nemulator-5556\tdevice\n"
+                               "0015emulator-5556\tdevice\n";
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        QList<QByteArray> awaited;
+        bool settled;
+        int blocks;
+        QList<QByteArray> serials;
+    } cases[] = {
+        {"both assigned", restart, both, true, 5, both},
+        {"master assigned", restart, {"emulator-5554"}, true, 3, {"emulator-5554"}},
+        {"none assigned: waits while one comes up", restart, {}, true, 3, {"emulator-5554"}},
+        {"assigned slave never ready: the last block", restart.left(restart.indexOf("002A")), both, false, 4, {"emulator-5554"}},
+        {"another handset does not settle it", "OKAY0015emulator-9999\tdevice\n", both, false, 1, {"emulator-9999"}},
+    };
+    for (const Case& c : cases) {
+        const DeviceList list = ReadDeviceList(c.reply, c.awaited);
+        EXPECT_EQ(list.settled, c.settled) << c.name;
+        EXPECT_EQ(list.blocks, c.blocks) << c.name;
+        EXPECT_EQ(ReadySerials(list.devices), c.serials) << c.name;
+    }
+    const DeviceList waiting = ReadDeviceList(restart.left(restart.indexOf("002A")), both);
+    EXPECT_EQ(StateOf(waiting.devices, "emulator-5556"), QByteArray("offline"));
+    EXPECT_EQ(StateOf(waiting.devices, "emulator-7777"), QByteArray());
 }
 
 TEST(AdbHostForwards, MasterAndSlaveLocalPortsToTheHandsetServices)

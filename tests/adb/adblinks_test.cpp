@@ -8,11 +8,15 @@
 
 #include "common/apputils.h"
 #include "iface/devassign.h"
+#include "iface/ifslog.h"
 #include "common/mframeoption.h"
 #include "mframe/outputwnd.h"
 
 #include <QDir>
 #include <QImage>
+
+#include <chrono>
+#include <thread>
 
 using namespace adbtest;
 
@@ -150,35 +154,64 @@ TEST_F(AdbLinksTest, ChannelCreateRetriesOnceAndCloseDestroys)
     EXPECT_EQ(Request(0, 13, "true"), 0) << "no channel, no link";
 }
 
-TEST_F(AdbLinksTest, DeviceListTakesTheFirstBlockAndOnlyReadyHandsets)
+TEST_F(AdbLinksTest, DeviceListWaitsForTheAssignedHandsetsAndNamesAMissingOne)
 {
-    CIFSAdb::SetReplyWaitCap(300);
+    const QByteArray master = "emulator-5554\tdevice\n";
+    const QByteArray slave = "emulator-5556\tdevice\n";
     struct Case {
         const char* name;
-        QList<QByteArray> chunks;
+        const char* savedMaster; // the saved assignment; empty: none
+        const char* savedSlave;
+        QList<QByteArray> chunks; // sent a moment apart
+        bool waitsOut;            // settles only when the wait runs out
         int result;
         QByteArray master, slave;
+        QStringList lines;
     } cases[] = {
-        {"one handset", {"OKAY", "0015emulator-5556\tdevice\n"}, 1, "emulator-5556", ""},
-        {"two handsets in pieces, then a second block",
-         {"OK", "AY002Aemulator-5554\tdev", "ice\nemulator-5556\tdevice\n", "0015emulator-9999\tdevice\n"}, 1,
-         "emulator-5554", "emulator-5556"},
-        {"unauthorized first", {"OKAY002FR58M12345678\tunauthorized\nemulator-5556\tdevice\n"}, 1, "emulator-5556", ""},
-        {"offline only", {"OKAY0016emulator-5554\toffline\n"}, 0, "", ""},
-        {"just OKAY", {"OKAY"}, 0, "", ""},
-        {"refused", {"FAIL0004oops"}, 0, "", ""},
+        {"one handset", "", "", {"OKAY", Framed(slave)}, false, 1, "emulator-5556", "", {}},
+        {"two handsets in pieces, then a second block", "", "",
+         {"OK", "AY002Aemulator-5554\tdev", "ice\nemulator-5556\tdevice\n", Framed("emulator-9999\tdevice\n")}, false, 1,
+         "emulator-5554", "emulator-5556", {}},
+        {"unauthorized first", "", "", {"OKAY" + Framed("R58M12345678\tunauthorized\n" + slave)}, false, 1,
+         "emulator-5556", "", {}},
+        {"offline only", "", "", {"OKAY" + Framed("emulator-5554\toffline\n")}, true, 0, "", "", {}},
+        {"just OKAY", "", "", {"OKAY"}, true, 0, "", "", {}},
+        {"refused", "", "", {"FAIL0004oops"}, false, 0, "", "", {}},
+        // A restarted server lists nothing at first and registers the
+        // handsets one by one.
+        {"assigned handsets register one by one", "emulator-5554", "emulator-5556",
+         {"OKAY", Framed(""), Framed("emulator-5554\toffline\n"), Framed(master),
+          Framed(master + "emulator-5556\toffline\n"), Framed(master + slave)},
+         false, 1, "emulator-5554", "emulator-5556", {}},
+        {"no assignment: a handset coming up is waited for", "", "",
+         {"OKAY", Framed(""), Framed(master + "emulator-5556\toffline\n"), Framed(master + slave)}, false, 1,
+         "emulator-5554", "emulator-5556", {}},
+        {"assigned slave never comes", "emulator-5554", "emulator-5556", {"OKAY", Framed(""), Framed(master)}, true, 1,
+         "emulator-5554", "", {"FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 NOT LISTED]"}},
+        {"assigned master not authorized", "emulator-5554", "emulator-5556",
+         {"OKAY", Framed("emulator-5554\tunauthorized\n" + slave)}, true, 1, "emulator-5556", "",
+         {"FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 NOT READY (unauthorized)]"}},
     };
+    QStringList lines;
+    SetIfsLineSink([&lines](int, const QString& line) { lines << line; });
     for (const Case& c : cases) {
         FakeAdbServer server([&c](FakeAdbSession& s) {
             s.ReadRequest();
-            for (const QByteArray& chunk : c.chunks)
+            for (const QByteArray& chunk : c.chunks) {
                 s.Send(chunk);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
             s.WaitForClientClose(); // the server keeps track-devices open
         });
-        // No saved roles: the handsets keep the order of the list.
         QFile::remove(m_folder.file("DeviceInfo.cfg"));
         g_DeviceAssignment = DeviceAssignment();
+        CopyTextField(g_DeviceAssignment.szMasterSerial, 260, c.savedMaster);
+        CopyTextField(g_DeviceAssignment.szSlaveSerial, 260, c.savedSlave);
+        g_DeviceAssignment.nCount = (*c.savedMaster ? 1 : 0) + (*c.savedSlave ? 1 : 0);
         g_DeviceState[0].nPresent = g_DeviceState[1].nPresent = 1;
+        lines.clear();
+        // Lists that settle must not need the wait's end; the others are cut short.
+        CIFSAdb::SetReplyWaitCap(c.waitsOut ? 300 : 0);
         ASSERT_EQ(Create(0, server.Port()), 1);
         EXPECT_EQ(Request(0, ADB_SERIAL_CMD), c.result) << c.name;
         EXPECT_EQ(server.Requests(), QList<QByteArray>{"0012host:track-devices"}) << c.name;
@@ -186,8 +219,10 @@ TEST_F(AdbLinksTest, DeviceListTakesTheFirstBlockAndOnlyReadyHandsets)
         EXPECT_EQ(QByteArray(g_DeviceState[1].szSerial), c.slave) << c.name;
         EXPECT_EQ(g_DeviceState[0].nPresent, c.master.isEmpty() ? 0 : 1) << c.name;
         EXPECT_EQ(g_DeviceState[1].nPresent, c.slave.isEmpty() ? 0 : 1) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
         m_vorrax.m_sVorraxF.ADBDestroy(0);
     }
+    SetIfsLineSink(nullptr);
 }
 
 TEST_F(AdbLinksTest, LogcatChannelAndTheLiveCheckAfterEachRequest)

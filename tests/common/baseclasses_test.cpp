@@ -7,13 +7,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -142,19 +146,19 @@ TEST(BaseThread, LoopStopsOnZeroOrOnStop)
     EXPECT_FALSE(sleeper.thread.IsRunning());
 }
 
-// Listens where the trace console would.
-class TraceConsole {
+// A datagram socket bound at a path, or at an abstract name.
+class ListeningSocket {
 public:
-    TraceConsole()
+    explicit ListeningSocket(const QByteArray& path, bool abstract = false)
     {
         fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
-        const size_t n = strlen(kTraceConsoleName);
-        memcpy(addr.sun_path + 1, kTraceConsoleName, n);
-        bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n)) == 0;
+        memcpy(addr.sun_path + (abstract ? 1 : 0), path.constData(), size_t(path.size()));
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+        bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0;
     }
-    ~TraceConsole() { close(fd); }
+    ~ListeningSocket() { close(fd); }
     // The next datagram, or an empty array when none is waiting.
     QByteArray next()
     {
@@ -166,19 +170,42 @@ public:
     bool bound = false;
 };
 
-TEST(ConsoleTraceTest, ConsoleGetsShortTextsCutTo255)
+// The trace console in a runtime folder of the test's own.
+class TraceConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        ASSERT_EQ(TraceConsolePath(), m_runtime.path() + "/Message Console Manager");
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_oldRuntime); }
+    // A console listening where the trace looks, its socket open to the owner alone.
+    std::unique_ptr<ListeningSocket> Console()
+    {
+        auto console = std::make_unique<ListeningSocket>(QFile::encodeName(TraceConsolePath()));
+        EXPECT_TRUE(console->bound);
+        chmod(QFile::encodeName(TraceConsolePath()).constData(), 0600);
+        return console;
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_oldRuntime;
+};
+
+TEST_F(TraceConsoleTest, ConsoleGetsShortTextsCutTo255)
 {
-    TraceConsole console;
-    if (!console.bound)
-        GTEST_SKIP() << "another trace console is running";
+    const auto console = Console();
     ConsoleTrace("%s", "");
-    EXPECT_EQ(console.next(), QByteArray(1, '\0'));
+    EXPECT_EQ(console->next(), QByteArray(1, '\0'));
     ConsoleTrace("SERIAL : %s\n", "R58M");
-    EXPECT_EQ(console.next(), QByteArray("SERIAL : R58M\n", 15));
+    EXPECT_EQ(console->next(), QByteArray("SERIAL : R58M\n", 15));
 
     const QByteArray t256(256, 'a');
     ConsoleTrace("%s", t256.constData());
-    const QByteArray got = console.next();
+    const QByteArray got = console->next();
     EXPECT_EQ(got.size(), 256);
     EXPECT_EQ(got.left(255), t256.left(255));
     EXPECT_EQ(got.at(255), '\0');
@@ -186,8 +213,32 @@ TEST(ConsoleTraceTest, ConsoleGetsShortTextsCutTo255)
     ConsoleTrace("%s", QByteArray(257, 'b').constData());
     ConsoleTrace("%s", QByteArray(5000, 'c').constData()); // cut, never overflowing
     ConsoleTrace("%s", "%s%n%x"); // outside text as an argument stays text
-    EXPECT_EQ(console.next(), QByteArray("%s%n%x", 7));
-    EXPECT_TRUE(console.next().isEmpty());
+    EXPECT_EQ(console->next(), QByteArray("%s%n%x", 7));
+    EXPECT_TRUE(console->next().isEmpty());
+}
+
+// Whoever could bind or read the socket besides the user gets nothing.
+TEST_F(TraceConsoleTest, NothingGoesToASocketOthersCanReach)
+{
+    const QByteArray path = QFile::encodeName(TraceConsolePath());
+    {
+        const auto console = Console();
+        chmod(path.constData(), 0666);
+        ConsoleTrace("secret %d\n", 1);
+        EXPECT_TRUE(console->next().isEmpty()) << "socket open to others";
+        chmod(path.constData(), 0600);
+        chmod(QFile::encodeName(m_runtime.path()).constData(), 0777);
+        ConsoleTrace("secret %d\n", 2);
+        EXPECT_TRUE(console->next().isEmpty()) << "folder open to others";
+        chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
+        ConsoleTrace("shown\n");
+        EXPECT_EQ(console->next(), QByteArray("shown\n", 7));
+    }
+    QFile::remove(QFile::decodeName(path));
+    // The name in the abstract namespace, which any local user can bind, is not used.
+    ListeningSocket abstract(kTraceConsoleName, true);
+    ConsoleTrace("secret %d\n", 3);
+    EXPECT_TRUE(abstract.next().isEmpty());
 }
 
 TEST(MessagePump, ZeroReturnsAtOnceAndAWaitDeliversEvents)

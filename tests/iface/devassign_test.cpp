@@ -156,7 +156,7 @@ TEST(DeviceAssignmentPairing, ListedHandsetsKeepTheirRoles)
     }
 }
 
-TEST(AdbDriverDetection, CountsTheMakersHandsetsWithAnAdbInterface)
+TEST(AdbDriverDetection, CountsUsbDevicesWithAnAdbInterfaceOfAnyVendorUnlessOneIsChosen)
 {
     QTemporaryDir sys;
     const auto device = [&](const QString& name, const char* vendor, const QList<QByteArray>& interfaceClasses) {
@@ -182,20 +182,24 @@ TEST(AdbDriverDetection, CountsTheMakersHandsetsWithAnAdbInterface)
     device(QStringLiteral("1-1"), "18d1", {"06/01/01", "ff/42/01"}); // MTP + adb
     device(QStringLiteral("1-2"), "18d1", {"ff/42/03"});             // fastboot-like, not adb
     device(QStringLiteral("1-3"), "2a45", {"ff/42/01"});             // another maker
+    device(QStringLiteral("1-5"), "2a45", {"02/02/01"});             // a modem of that maker, no adb
     device(QStringLiteral("1-4"), "18d1", {});
     device(QStringLiteral("usb1"), "1d6b", {"09/00/00"});
     QDir().mkpath(sys.filePath(QStringLiteral("bus/usb/devices/1-1:1.0"))); // an interface entry, no idVendor
 
     TempProgramFolder folder;
     SetSysfsRoot(sys.path());
-    EXPECT_EQ(GetAdbDriverCount(), 1);
+    EXPECT_EQ(GetAdbDriverCount(), 2) << "no vendor filter: 1-1 and 1-3";
+    EXPECT_FALSE(AdbVendorFilter().has_value());
     IniFile::Write(folder.file(QLatin1String(CMFrameOption::kFileName)), QStringLiteral("ADB DRIVER"),
                    QStringLiteral("VID"), QStringLiteral("2A45"));
+    EXPECT_EQ(AdbVendorFilter(), 0x2A45u);
     EXPECT_EQ(GetAdbDriverCount(), 1);
+    EXPECT_EQ(NoHandsetReason(), QStringLiteral("NO USB DEVICE OF VENDOR 2A45 WITH AN ADB INTERFACE ([ADB DRIVER] VID)"));
     EXPECT_EQ(IsMakerVid(QStringLiteral("USB\\VID_2A45&PID_0C02\\0123")), 1);
     EXPECT_EQ(IsMakerVid(QStringLiteral("USB\\VID_18D1&PID_4EE7")), 0);
     SetSysfsRoot(sys.filePath(QStringLiteral("missing")));
-    EXPECT_EQ(GetAdbDriverCount(), 0);
+    EXPECT_EQ(GetAdbDriverCount(), 0) << "with a vendor chosen the adb server is not asked";
     SetSysfsRoot(QString());
 }
 

@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"StopInReadyIsSilent", 6, UI_CMD_STOP, 1, {}, 0, "", 0, {}, 6},
         Row{"PauseInReadyIsSilent", 6, UI_CMD_PAUSE, 1, {}, 0, "", 0, {}, 6},
         Row{"ScriptEndInReadyIsSilent", 6, UI_CMD_SCRIPT_END, 1, {}, 0, "", 0, {}, 6},
-        Row{"ConnectInReadyIsNotPassedOn", 6, UI_CMD_CONNECT, 1, {}, 0, "", 0, {}, 6},
+        // The window's Connect links the handsets from the ready state.
+        Row{"ConnectInReady", 6, UI_CMD_CONNECT, 1, {}, 0, "", 0, {"Connect", "state 3", "state 2", "state 6"}, 6},
+        // ... but a command-line run claims the ready state first.
+        Row{"ConnectWithCommandLineScriptRunsIt", 6, UI_CMD_CONNECT, 1, {}, 0, "", 1, {"RunScript", "state 7"}, 7},
         Row{"RunScript", 6, UI_CMD_SCRIPT_RUN, 1, {}, 0, "", 0, {"RunScript", "state 7"}, 7},
         Row{"RefusedScriptStopsAndReturns", 6, UI_CMD_SCRIPT_RUN, 0, {}, 0, "", 0,
             {"RunScript", "Stop(1)", "state 7", "state 6"}, 6},

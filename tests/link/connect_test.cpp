@@ -3,6 +3,7 @@
 // sees them, what each handset was asked, and the device records after.
 #include "linkfixture.h"
 
+#include "common/inifile.h"
 #include "common/mframeoption.h"
 #include "iface/devicestate.h"
 
@@ -176,14 +177,39 @@ TEST_F(ConnectTest, UsbConnectRestartsTheInstalledAgentsOnce)
               QList<QByteArray>({"ps qoragent", "kill -9 " + restarted, "/data/local/tmp/qoragent"}));
 }
 
-TEST_F(ConnectTest, WithoutAnAttachedHandsetNothingIsAsked)
+// A freshly started adb server lists nothing at first and registers the
+// emulators one by one; the list waits for the two assigned handsets.
+TEST_F(ConnectTest, DeviceListRightAfterTheServerStartsHasBothAssignedHandsets)
 {
-    FakeAttachedHandsets(0);
+    ASSERT_EQ(Adb({"kill-server"}).exitCode, 0);
+    ASSERT_EQ(Adb({"start-server"}).exitCode, 0);
+    OpenHostChannels();
+    EXPECT_STREQ(g_DeviceState[0].szSerial, simsupport::SimulatedHandsets::kMasterSerial);
+    EXPECT_STREQ(g_DeviceState[1].szSerial, simsupport::SimulatedHandsets::kSlaveSerial);
+    EXPECT_TRUE(m_lines.isEmpty()) << m_lines.join('\n').toStdString();
+}
+
+TEST_F(ConnectTest, ConnectStartsTheAdbServerToFindHandsetsThatAreNotOnUsb)
+{
+    ASSERT_EQ(Adb({"kill-server"}).exitCode, 0);
+    ASSERT_EQ(m_worker.Connect(), 1) << m_lines.join('\n').toStdString();
+    EXPECT_STREQ(g_DeviceState[0].szSerial, simsupport::SimulatedHandsets::kMasterSerial);
+    EXPECT_EQ(m_lines.last(), QStringLiteral("SUCCESS :: DEVICE : [MSG : CONNECTED]"));
+}
+
+// The [ADB DRIVER] vendor limits the handsets to USB devices of that maker.
+TEST_F(ConnectTest, WithoutAHandsetOfTheChosenVendorNothingIsAsked)
+{
+    IniFile::Write(m_folder.file(QLatin1String(CMFrameOption::kFileName)), QStringLiteral("ADB DRIVER"),
+                   QStringLiteral("VID"), QStringLiteral("2a45"));
+    const QString noHandset =
+        "FAIL :: DEVICE : [MSG : NO HANDSET FOUND : NO USB DEVICE OF VENDOR 2A45 WITH AN ADB INTERFACE ([ADB DRIVER] VID)]";
     EXPECT_EQ(m_worker.Connect(), 0);
-    EXPECT_EQ(m_lines, Lines({"SUCCESS :: DEVICE : [MSG : CONNECT START]", "FAIL :: DEVICE : [MSG : ADB DRIVER NOT DETECT]"}));
+    EXPECT_EQ(m_lines, Lines({"SUCCESS :: DEVICE : [MSG : CONNECT START]", noHandset,
+                              "FAIL :: DEVICE : [MSG : ADB DRIVER NOT DETECT]"}));
     m_lines.clear();
     EXPECT_EQ(m_worker.UsbConnect(), 0);
-    EXPECT_TRUE(m_lines.isEmpty());
+    EXPECT_EQ(m_lines, Lines{noHandset});
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_TRUE(Log("master", "shell").isEmpty());
 }

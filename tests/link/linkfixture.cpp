@@ -91,7 +91,10 @@ void LinkSimTest::SetUp()
     strcpy(g_DeviceAssignment.szMasterSerial, "emulator-5554");
     if (s_handsets > 1)
         strcpy(g_DeviceAssignment.szSlaveSerial, "emulator-5556");
-    FakeAttachedHandsets(s_handsets);
+    // No USB device at all: the handsets are found as the adb server lists
+    // them, as emulators are.
+    m_folder.write(QStringLiteral("sysfs/bus/usb/devices/.keep"), "");
+    SetSysfsRoot(m_folder.file(QStringLiteral("sysfs")));
 
     SetIfsLineSink([this](int tab, const QString& line) {
         EXPECT_EQ(tab, 0);
@@ -104,7 +107,7 @@ void LinkSimTest::SetUp()
     linktiming::SetSleeper([this](int ms) { m_sleeps << ms; });
 
     m_worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
-    ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_execMgr), 1);
 }
 
 void LinkSimTest::TearDown()
@@ -154,23 +157,6 @@ QByteArray LinkSimTest::AgentPid(const char* serial)
 {
     const QList<int> pids = agentprocess::ProcessIds(Adb({"-s", serial, "shell", "ps qoragent"}).output);
     return pids.isEmpty() ? QByteArray() : QByteArray::number(pids.first());
-}
-
-void LinkSimTest::FakeAttachedHandsets(int handsets)
-{
-    const QString root = m_folder.file(QStringLiteral("sysfs"));
-    QDir(root).removeRecursively();
-    for (int i = 0; i < handsets; ++i) {
-        const QString device = QStringLiteral("sysfs/bus/usb/devices/1-%1").arg(i + 1);
-        const QString adb = device + QStringLiteral("/1-%1:1.0").arg(i + 1);
-        m_folder.write(device + QStringLiteral("/idVendor"), "18d1\n");
-        m_folder.write(device + QStringLiteral("/idProduct"), "4ee7\n");
-        m_folder.write(adb + QStringLiteral("/bInterfaceClass"), "ff\n");
-        m_folder.write(adb + QStringLiteral("/bInterfaceSubClass"), "42\n");
-        m_folder.write(adb + QStringLiteral("/bInterfaceProtocol"), "01\n");
-    }
-    m_folder.write(QStringLiteral("sysfs/bus/usb/devices/.keep"), "");
-    SetSysfsRoot(root);
 }
 
 } // namespace linktest

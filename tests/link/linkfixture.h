@@ -44,8 +44,6 @@ protected:
 
     // Process id of the handset's running agent, from its process list.
     static QByteArray AgentPid(const char* serial);
-    // A sysfs tree with `handsets` attached handsets of the maker.
-    void FakeAttachedHandsets(int handsets);
 
     static simsupport::HandsetSimulator& Sim() { return s_sim->Simulator(); }
     static simsupport::AdbRun Adb(const QStringList& args) { return s_sim->Server().Adb(args); }
@@ -54,6 +52,9 @@ protected:
 
     TempProgramFolder m_folder;
     CIFSMain m_worker;
+    // The execution manager the worker gets at Init (a fixture sets it
+    // before SetUp); none by default.
+    IExecuteManager* m_execMgr = nullptr;
     HandsetRequest m_req;
     QByteArray m_param;
     QStringList m_lines;

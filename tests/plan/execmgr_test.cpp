@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "mframe/outputwnd.h"
+#include "output/outputtestsupport.h"
 #include "mframe/plan/planfile.h"
 #include "mframe/plan/srcexecutemgr.h"
 #include "support/tempprogramfolder.h"
@@ -227,6 +228,47 @@ TEST_F(ExecMgrTest, LintVerdicts)
     }
     QFile::remove(home.file("jsl_kx.sh"));
     EXPECT_EQ(manager->LintScript(home.file("a.kx")), 1);
+}
+
+// A tool that gives no verdict because it cannot run fails the check, and
+// the "Debug Script" tab says why. Its result is read as UTF-8, else CP949.
+TEST_F(ExecMgrTest, LintToolThatCannotRunFailsWithTheReason)
+{
+    RecordingView view;
+    COutputWnd::SetView(&view);
+    const QFile::Permissions runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    struct Case {
+        QByteArray tool;
+        QFile::Permissions permissions;
+        int verdict;
+        QString line; // among the tab's lines
+    } cases[] = {
+        {"#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner, 0,
+         "The lint tool jsl_kx.sh is not executable: the script is not run."},
+        {"#!/nonexistent/interpreter\n", runnable, 0, "The lint tool jsl_kx.sh could not be started: the script is not run."},
+        {"#!/bin/sh\nkill -SEGV $$\n", runnable, 0, "The lint tool jsl_kx.sh crashed: the script is not run."},
+        {"#!/bin/sh\nprintf 'h1\\nh2\\nh3\\n\\307\\321\\261\\333: warning\\n0 error(s)\\n' > \"$2\"\n", runnable, 1,
+         QStringLiteral("\uD55C\uAE00: warning")},
+        {"#!/bin/sh\nprintf 'h1\\nh2\\nh3\\n\\355\\225\\234: warning\\n1 error(s)\\n' > \"$2\"\n", runnable, 0,
+         QStringLiteral("\uD55C: warning")},
+    };
+    manager->SetLintTimeout(5000);
+    for (const Case& c : cases) {
+        home.write("jsl_kx.sh", c.tool);
+        QFile::setPermissions(home.file("jsl_kx.sh"), c.permissions);
+        EXPECT_EQ(manager->LintScript(home.file("a.kx")), c.verdict) << c.tool.constData();
+        EXPECT_TRUE(PumpUntil([&] { return view.Texts(OutputCommand::PlainLine, TAB_1).contains(c.line); }))
+            << c.tool.constData() << "\n" << view.Texts(OutputCommand::PlainLine, TAB_1).join('\n').toStdString();
+    }
+    COutputWnd::SetView(nullptr);
+}
+
+TEST_F(ExecMgrTest, UserFunctionLibraryWrittenInCp949IsReadAsSuch)
+{
+    home.write("UserFunction.js", "</script>\r\n// \xC7\xD1\xB1\xDB\r\nfunction UserFunction(d) {}\r\n");
+    manager->BuildScriptHeader();
+    EXPECT_TRUE(manager->Header().startsWith(QStringLiteral("</script>\n// \uD55C\uAE00\nfunction UserFunction(d) {}\n")))
+        << manager->Header().toStdString();
 }
 
 TEST_F(ExecMgrTest, HeaderListsLibraryEntriesAndFolderFiles)

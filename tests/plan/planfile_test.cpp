@@ -87,8 +87,9 @@ TEST_F(PlanFileTest, SameNamesInOtherBranchesAreLeftAlone)
     EXPECT_EQ(plan.GetCasePath({"Phone", "Call", "Common", "Reset"}, path), 1);
     EXPECT_EQ(path, "..\\Shared\\Reset.kx");
     const QByteArray after = dir.read("Plan.Plan");
-    EXPECT_TRUE(after.contains("<TestCase name=\"Reset\" checked=\"1\" loop=\"7\" />"));
-    EXPECT_TRUE(after.contains("<TestCase name=\"Reset\" path=\"..\\Shared\\Reset.kx\" checked=\"0\" loop=\"1\" />"));
+    // Only the edited value changed; the file's own "/>" form stays.
+    EXPECT_TRUE(after.contains("      <TestCase name=\"Reset\" checked=\"1\" loop=\"7\"/>\r\n"));
+    EXPECT_TRUE(after.contains("<TestCase name=\"Reset\" path=\"..\\Shared\\Reset.kx\" checked=\"0\" loop=\"1\"/>"));
 
     path = "unchanged";
     EXPECT_EQ(plan.GetCasePath({"Phone", "Nope"}, path), 0);
@@ -114,7 +115,12 @@ TEST_F(PlanFileTest, SaveCheckStatesPairsOnlySuitesAndCases)
     EXPECT_EQ(reloaded.GetCheckState(reloaded.child(r, 1)), 1);
     EXPECT_EQ(reloaded.GetCheckState(reloaded.child(reloaded.child(r, 1), 1)), 1); // "Bare"
     EXPECT_EQ(reloaded.GetCheckState(reloaded.child(reloaded.child(r, 0), 1)), 0); // Call/Common untouched
-    EXPECT_TRUE(dir.read("Plan.Plan").contains("<Notes text=\"ignored\" />"));
+    EXPECT_TRUE(dir.read("Plan.Plan").contains("  <!-- a note -->\r\n  <Notes text=\"ignored\"/>\r\n"));
+    // The untouched branch keeps its bytes; only "Bare" gains its state.
+    const QByteArray after = dir.read("Plan.Plan");
+    const qsizetype from = kPlan.indexOf("  <TestSuite name=\"Call\"");
+    EXPECT_TRUE(after.contains(kPlan.mid(from, kPlan.indexOf("  <TestSuite name=\"Sms\"") - from)));
+    EXPECT_TRUE(after.contains("    <TestCase name=\"Bare\" checked=\"1\"/>\r\n"));
 }
 
 TEST_F(PlanFileTest, AddDeleteAndChildNames)
@@ -122,8 +128,13 @@ TEST_F(PlanFileTest, AddDeleteAndChildNames)
     ASSERT_EQ(plan.AddItem({"Phone", "Sms"}, "", "New Suite", 1, 1, true), 1);
     ASSERT_EQ(plan.AddItem({"Phone", "Sms", "New Suite"}, "Scripts\\a.kx", "A", 0, 2, false), 1);
     const QByteArray after = dir.read("Plan.Plan");
-    EXPECT_TRUE(after.contains("<TestSuite name=\"New Suite\" checked=\"1\" loop=\"1\">\r\n"
-                               "\t\t\t<TestCase name=\"A\" path=\"Scripts\\a.kx\" checked=\"0\" loop=\"2\" />"));
+    // Laid out like the file: CRLF, two-space steps, "/>".
+    EXPECT_TRUE(after.contains("    <TestCase name=\"Bare\"/>\r\n"
+                               "    <TestSuite name=\"New Suite\" checked=\"1\" loop=\"1\">\r\n"
+                               "      <TestCase name=\"A\" path=\"Scripts\\a.kx\" checked=\"0\" loop=\"2\"/>\r\n"
+                               "    </TestSuite>\r\n"
+                               "  </TestSuite>\r\n"))
+        << after.toStdString();
     QStringList names;
     ASSERT_EQ(plan.GetChildNames({"Phone", "Sms"}, names), 1);
     EXPECT_EQ(names, QStringList({"Common", "Bare", "New Suite"}));

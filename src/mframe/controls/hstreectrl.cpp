@@ -34,11 +34,8 @@ CCheckTree::Item CHSTreeCtrl::InsertItem(Item parent, const QString& text, int i
     auto* item = parent ? new QTreeWidgetItem(ToWidgetItem(parent)) : new QTreeWidgetItem(this);
     item->setText(0, text);
     item->setData(0, DataRole, data);
-    item->setData(0, ImageRole, image);
-    item->setData(0, SelectedImageRole, selectedImage);
     item->setData(0, StateImageRole, 0);
-    if (image >= 0 && image < m_images.size())
-        item->setIcon(0, m_images[image]);
+    SetItemImage(ToItem(item), image, selectedImage);
     // The check mark is drawn by the view but never toggled by Qt itself.
     item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate));
     return ToItem(item);
@@ -97,6 +94,24 @@ QVariant CHSTreeCtrl::ItemData(Item item) const
 int CHSTreeCtrl::ItemImage(Item item) const
 {
     return ToWidgetItem(item)->data(0, ImageRole).toInt();
+}
+
+void CHSTreeCtrl::SetItemImage(Item item, int image, int selectedImage)
+{
+    QTreeWidgetItem* w = ToWidgetItem(item);
+    w->setData(0, ImageRole, image);
+    w->setData(0, SelectedImageRole, selectedImage);
+    w->setIcon(0, image >= 0 && image < m_images.size() ? m_images[image] : QIcon());
+}
+
+void CHSTreeCtrl::SetItemText(Item item, const QString& text)
+{
+    ToWidgetItem(item)->setText(0, text);
+}
+
+void CHSTreeCtrl::SetItemData(Item item, const QVariant& data)
+{
+    ToWidgetItem(item)->setData(0, DataRole, data);
 }
 
 void CHSTreeCtrl::SetItemBold(Item item, bool bold)

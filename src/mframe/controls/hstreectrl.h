@@ -28,6 +28,9 @@ public:
     QVariant ItemData(Item item) const override;
 
     int ItemImage(Item item) const;
+    void SetItemImage(Item item, int image, int selectedImage);
+    void SetItemText(Item item, const QString& text);
+    void SetItemData(Item item, const QVariant& data);
     void SetItemBold(Item item, bool bold);
     static QTreeWidgetItem* ToWidgetItem(Item item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
     static Item ToItem(QTreeWidgetItem* item) { return Item(item); }

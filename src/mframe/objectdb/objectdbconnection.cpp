@@ -1,4 +1,5 @@
 #include "mframe/objectdb/objectdbconnection.h"
+#include "mframe/objectdb/jetimport.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -44,6 +45,10 @@ ObjectDbConnectionPtr ObjectDbConnection::Open(const QString& path, QString* err
             *error = QStringLiteral("Could not find file '%1'.").arg(path);
         return nullptr;
     }
+
+    // A repository copied from the Windows program is imported once.
+    if (JetImport::IsJetFile(path) && !JetImport::ImportRepository(info.absoluteFilePath(), error))
+        return nullptr;
 
     const QString name = QStringLiteral("quibex.objectdb.%1").arg(++g_connectionCounter);
     ObjectDbConnectionPtr connection(new ObjectDbConnection(name));

@@ -1,60 +1,48 @@
 #include "mframe/plan/planfile.h"
-#include "mframe/controls/xml/xml.h"
+#include "common/storedpath.h"
+#include "mframe/plan/plantext.h"
 
 #include <functional>
 
-using namespace KvXml;
-
 namespace {
 
-bool IsPlanElement(const CXmlNodePtr& node)
+bool IsPlanElement(const PlanText& text, int element)
 {
-    const QString name = node->GetName();
-    return name == QLatin1String(CPlanFile::kSuite) || name == QLatin1String(CPlanFile::kCase);
+    const QByteArray& name = text.At(element).name;
+    return name == CPlanFile::kSuite || name == CPlanFile::kCase;
 }
 
-QString ItemText(const QString& name, const QString& loop)
+// The suites and cases below an element of the text, in document order.
+QList<int> PlanChildren(const PlanText& text, int element)
 {
-    return name + QStringLiteral(" (") + loop + QLatin1Char(')');
-}
-
-// The element a chain of names addresses, or a null node.
-CXmlNodePtr Find(CXml& xml, const PlanPath& path)
-{
-    CXmlNodePtr node = xml.GetRoot();
-    if (path.isEmpty() || node->IsNull() || node->GetAttribute(QStringLiteral("name"), QString()) != path.first())
-        return std::make_shared<CXmlNode>();
-    for (qsizetype level = 1; level < path.size(); ++level) {
-        const CXmlNodesPtr children = node->GetChildren();
-        CXmlNodePtr next = std::make_shared<CXmlNode>();
-        for (int i = 0; i < children->GetCount(); ++i) {
-            CXmlNodePtr child = children->GetItem(i);
-            if (IsPlanElement(child) && child->GetAttribute(QStringLiteral("name"), QString()) == path[level]) {
-                next = child;
-                break;
-            }
-        }
-        if (next->IsNull())
-            return next;
-        node = next;
-    }
-    return node;
-}
-
-// The suites and cases below an element, in document order.
-QList<CXmlNodePtr> PlanChildren(const CXmlNodePtr& element)
-{
-    QList<CXmlNodePtr> out;
-    const CXmlNodesPtr children = element->GetChildren();
-    for (int i = 0; i < children->GetCount(); ++i) {
-        CXmlNodePtr child = children->GetItem(i);
-        if (IsPlanElement(child))
+    QList<int> out;
+    for (int child : text.At(element).children)
+        if (IsPlanElement(text, child))
             out.append(child);
-    }
     return out;
 }
 
+// The element of the text a chain of names addresses, or -1.
+int Find(const PlanText& text, const PlanPath& path)
+{
+    int element = text.Root();
+    if (path.isEmpty() || element < 0 || text.Value(element, "name") != path.first())
+        return -1;
+    for (qsizetype level = 1; level < path.size() && element >= 0; ++level) {
+        const QList<int> children = PlanChildren(text, element);
+        const auto next = std::find_if(children.begin(), children.end(),
+                                       [&](int child) { return text.Value(child, "name") == path[level]; });
+        element = next == children.end() ? -1 : *next;
+    }
+    return element;
+}
+
 } // namespace
+
+QString CPlanFile::ItemText(const QString& name, const QString& loop)
+{
+    return name + QStringLiteral(" (") + loop + QLatin1Char(')');
+}
 
 const QByteArray& CPlanFile::Template()
 {
@@ -64,7 +52,9 @@ const QByteArray& CPlanFile::Template()
 
 void CPlanFile::SetFile(const QString& path)
 {
-    m_filePath = path;
+    // Reads and writes go to the file that is on disk, whatever letter case
+    // the options name it in.
+    m_filePath = StoredPath::Resolve(path);
     m_planName.clear();
     m_casePaths.clear();
 }
@@ -78,38 +68,33 @@ int CPlanFile::AppendCasePath(const QString& path)
 int CPlanFile::Load(CCheckTree& tree)
 {
     m_casePaths.clear();
-    CXml xml;
-    if (!xml.Open(m_filePath))
+    PlanText text;
+    if (!text.Load(m_filePath))
         return 0;
-    CXmlNodePtr root = xml.GetRoot();
-    if (root->IsNull())
-        return 0;
-    m_planName = root->GetAttribute(QStringLiteral("name"), QString());
-    const QString loop = root->GetAttribute(QStringLiteral("loop"), QString());
+    const int root = text.Root();
+    m_planName = text.Value(root, "name");
+    const QString loop = text.Value(root, "loop");
     const CCheckTree::Item rootItem = tree.InsertItem(0, ItemText(m_planName, loop), 0, 1,
                                                       QVariant::fromValue(PlanItemInfo{m_planName, loop, -1}));
-    tree.SetCheckState(rootItem, root->GetAttribute(QStringLiteral("checked"), 0));
-    LoadChildren(tree, rootItem, *root);
+    tree.SetCheckState(rootItem, text.Value(root, "checked").toInt());
+    LoadChildren(tree, rootItem, text, root);
     return 1;
 }
 
-void CPlanFile::LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, CXmlNode& element)
+void CPlanFile::LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const PlanText& text, int element)
 {
-    const CXmlNodesPtr children = element.GetChildren();
-    for (int i = 0; i < children->GetCount(); ++i) {
-        CXmlNodePtr child = children->GetItem(i);
-        const QString kind = child->GetName();
-        const QString name = child->GetAttribute(QStringLiteral("name"), QString());
-        const QString loop = child->GetAttribute(QStringLiteral("loop"), QString());
-        const int checked = child->GetAttribute(QStringLiteral("checked"), 0);
-        if (kind == QLatin1String(kSuite)) {
+    for (int child : PlanChildren(text, element)) {
+        const QString name = text.Value(child, "name");
+        const QString loop = text.Value(child, "loop");
+        const int checked = text.Value(child, "checked").toInt();
+        if (text.At(child).name == kSuite) {
             const CCheckTree::Item item = tree.InsertItem(parentItem, ItemText(name, loop), 0, 1,
                                                           QVariant::fromValue(PlanItemInfo{name, loop, -1}));
             tree.SetCheckState(item, checked);
-            LoadChildren(tree, item, *child);
+            LoadChildren(tree, item, text, child);
             tree.Expand(item, true);
-        } else if (kind == QLatin1String(kCase)) {
-            const int index = AppendCasePath(child->GetAttribute(QStringLiteral("path"), QString()));
+        } else {
+            const int index = AppendCasePath(text.Value(child, "path"));
             const CCheckTree::Item item = tree.InsertItem(parentItem, ItemText(name, loop), 2, 3,
                                                           QVariant::fromValue(PlanItemInfo{name, loop, index}));
             tree.SetCheckState(item, checked);
@@ -117,76 +102,87 @@ void CPlanFile::LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, CXml
     }
 }
 
-// Opens the file, applies `change` to the addressed element and, when
-// `save`, writes the file back. 0 when the file does not open or the element
-// is not there.
-int CPlanFile::WithElement(const PlanPath& path, bool save, const std::function<void(CXmlNodePtr&)>& change)
+// Opens the file as text and finds the addressed element: -1 when the file
+// does not open or the element is not there.
+int CPlanFile::OpenElement(PlanText& text, const PlanPath& path) const
 {
-    CXml xml;
-    if (!xml.Open(m_filePath))
+    return text.Load(m_filePath) ? Find(text, path) : -1;
+}
+
+int CPlanFile::ReadElement(const PlanPath& path, const std::function<void(const PlanText&, int)>& read) const
+{
+    PlanText text;
+    const int element = OpenElement(text, path);
+    if (element < 0)
         return 0;
-    CXmlNodePtr element = Find(xml, path);
-    if (element->IsNull())
+    read(text, element);
+    return 1;
+}
+
+int CPlanFile::EditElement(const PlanPath& path, const std::function<void(PlanText&, int)>& change)
+{
+    PlanText text;
+    const int element = OpenElement(text, path);
+    if (element < 0)
         return 0;
-    change(element);
-    return !save || xml.Save(m_filePath) ? 1 : 0;
+    change(text, element);
+    return text.Save(m_filePath) ? 1 : 0;
 }
 
 int CPlanFile::WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value)
 {
-    return WithElement(path, true, [&](CXmlNodePtr& element) { element->SetAttribute(attribute, value); });
+    return EditElement(path, [&](PlanText& text, int element) { text.SetValue(element, attribute.toUtf8(), value); });
 }
 
 int CPlanFile::GetCasePath(const PlanPath& path, QString& out)
 {
-    return WithElement(path, false, [&](CXmlNodePtr& element) { out = element->GetAttribute(QStringLiteral("path"), QString()); });
+    return ReadElement(path, [&](const PlanText& text, int element) { out = text.Value(element, "path"); });
 }
 
 int CPlanFile::DeleteItem(const PlanPath& path)
 {
     if (path.size() < 2) // the plan itself is never deleted
         return 0;
-    return WithElement(path, true, [](CXmlNodePtr& element) { element->Detach(); });
+    return EditElement(path, [](PlanText& text, int element) { text.Remove(element); });
 }
 
 int CPlanFile::SaveCheckStates(const CCheckTree& tree)
 {
-    CXml xml;
-    if (!xml.Open(m_filePath))
-        return 0;
-    const CXmlNodePtr root = xml.GetRoot();
     const QList<CCheckTree::Item> top = tree.Children(0);
-    if (root->IsNull() || top.isEmpty())
+    PlanText text;
+    if (top.isEmpty() || !text.Load(m_filePath))
         return 0;
-    const std::function<void(const CXmlNodePtr&, CCheckTree::Item)> write = [&](const CXmlNodePtr& element, CCheckTree::Item item) {
-        element->SetAttribute(QStringLiteral("checked"), tree.GetCheckState(item));
-        const QList<CXmlNodePtr> elements = PlanChildren(element);
+    const std::function<void(int, CCheckTree::Item)> write = [&](int element, CCheckTree::Item item) {
+        // Only what differs is written: a missing "checked" reads as 0.
+        const int state = tree.GetCheckState(item);
+        if (text.Value(element, "checked").toInt() != state)
+            text.SetValue(element, "checked", QString::number(state));
+        const QList<int> elements = PlanChildren(text, element);
         const QList<CCheckTree::Item> items = tree.Children(item);
         for (qsizetype k = 0; k < elements.size() && k < items.size(); ++k)
             write(elements[k], items[k]);
     };
-    write(root, top.first());
-    return xml.Save(m_filePath) ? 1 : 0;
+    write(text.Root(), top.first());
+    return text.Save(m_filePath) ? 1 : 0;
 }
 
 int CPlanFile::AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite)
 {
-    return WithElement(parent, true, [&](CXmlNodePtr& element) {
-        CXmlNodePtr added = element->NewChild(QLatin1String(suite ? kSuite : kCase));
-        added->SetAttribute(QStringLiteral("name"), name);
+    return EditElement(parent, [&](PlanText& text, int element) {
+        QList<QPair<QByteArray, QString>> attributes{{"name", name}};
         if (!suite)
-            added->SetAttribute(QStringLiteral("path"), casePath);
-        added->SetAttribute(QStringLiteral("checked"), checked);
-        added->SetAttribute(QStringLiteral("loop"), loop);
+            attributes.append({"path", casePath});
+        attributes.append({"checked", QString::number(checked)});
+        attributes.append({"loop", QString::number(loop)});
+        text.AppendChild(element, suite ? kSuite : kCase, attributes);
     });
 }
 
 int CPlanFile::GetChildNames(const PlanPath& path, QStringList& names)
 {
-    return WithElement(path, false, [&](CXmlNodePtr& element) {
-        const CXmlNodesPtr children = element->GetChildren();
-        for (int i = 0; i < children->GetCount(); ++i)
-            names.append(children->GetItem(i)->GetAttribute(QStringLiteral("name"), QString()));
+    return ReadElement(path, [&](const PlanText& text, int element) {
+        for (int child : text.At(element).children)
+            names.append(text.Value(child, "name"));
     });
 }
 

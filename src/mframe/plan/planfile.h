@@ -7,8 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace KvXml { class CXmlNode; }
-namespace KvXml { using CXmlNodePtr = std::shared_ptr<CXmlNode>; }
+class PlanText;
 
 // What a plan-tree item carries: its element's name and loop text as the
 // file holds them (never re-read from the item text, which a "(" in a name
@@ -30,7 +29,9 @@ using PlanPath = QStringList;
 // A test plan file: a root element (any name) with nested "TestSuite" and
 // "TestCase" elements carrying "name", "checked", "loop" and (cases) "path".
 // Each operation opens the file, changes it, saves it when it changed
-// something and closes it again.
+// something and closes it again; a change rewrites only the bytes of what it
+// changed. The path is resolved once when set (letter case as on disk) and
+// every read and write uses the resolved one.
 class CPlanFile {
 public:
     static constexpr const char* kSuite = "TestSuite";
@@ -62,12 +63,18 @@ public:
     int AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite);
     int GetChildNames(const PlanPath& path, QStringList& names);
 
+    // A plan-tree item's text: "name (loop)".
+    static QString ItemText(const QString& name, const QString& loop);
     // The chain of names of a tree item, from the plan down to the item.
     static PlanPath PathOf(const CCheckTree& tree, CCheckTree::Item item);
 
 private:
-    void LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, KvXml::CXmlNode& element);
-    int WithElement(const PlanPath& path, bool save, const std::function<void(KvXml::CXmlNodePtr&)>& change);
+    void LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const PlanText& text, int element);
+    int OpenElement(PlanText& text, const PlanPath& path) const;
+    int ReadElement(const PlanPath& path, const std::function<void(const PlanText&, int)>& read) const;
+    // Opens the file as text, applies `change` to the addressed element and
+    // writes back only the changed bytes.
+    int EditElement(const PlanPath& path, const std::function<void(PlanText&, int)>& change);
 
     QString m_planName;
     QString m_filePath;

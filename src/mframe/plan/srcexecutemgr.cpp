@@ -6,6 +6,7 @@
 #include "common/mframeoption.h"
 #include "common/processlauncher.h"
 #include "common/storedpath.h"
+#include "common/textcodec.h"
 #include "iface/ifsexcept.h"
 #include "mframe/outputwnd.h"
 #include "mframe/plan/planfile.h"
@@ -13,9 +14,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace {
+
+// A text file's lines as a line reader gives them (no line ends, no empty
+// line after the last line end), decoded as UTF-8, else as CP949.
+QStringList TextLines(const QByteArray& bytes)
+{
+    QString text = DecodeStoredText(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
 
 constexpr const char* kUnsavedMarker = "*.KX";
 
@@ -279,10 +291,9 @@ void CSrcExecuteMgr::BuildScriptHeader()
 {
     m_header.clear();
     QFile library(CAppUtils::GetModuleFolder() + QStringLiteral("/UserFunction.js"));
-    if (library.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&library);
-        while (!in.atEnd())
-            m_header += in.readLine() + QLatin1Char('\n');
+    if (library.open(QIODevice::ReadOnly)) {
+        for (const QString& line : TextLines(library.readAll()))
+            m_header += line + QLatin1Char('\n');
 
         const QStringList entries = g_MFrameOption.Get(OPT_USER_FUNCTION).split(QLatin1Char('|'));
         const int count = g_MFrameOption.GetInt(OPT_USER_FUNCTION_COUNT);
@@ -322,31 +333,40 @@ int CSrcExecuteMgr::LintScript(const QString& scriptPath)
         COutputWnd::AppendLine(TAB_1, QStringLiteral("No lint tool is installed (jsl_kx.sh): the script is not checked."));
         return 1;
     }
+    COutputWnd::ClearTab(TAB_1);
+    // A check that cannot run is a failed check, with the reason.
+    const auto failed = [](const QString& why) {
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+        COutputWnd::AppendLine(TAB_1, QString());
+        COutputWnd::AppendLine(TAB_1, why);
+        return 0;
+    };
+    if (!QFileInfo(tool).isExecutable())
+        return failed(QStringLiteral("The lint tool jsl_kx.sh is not executable: the script is not run."));
     ProcessOptions options;
     options.timeoutMs = m_lintTimeoutMs;
     options.workingFolder = folder;
     const ProcessResult run = RunProgram(tool, {scriptPath, resultPath}, options);
-    COutputWnd::ClearTab(TAB_1);
-    if (run.started && !run.finished) {
-        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
-        COutputWnd::AppendLine(TAB_1, QString());
-        COutputWnd::AppendLine(TAB_1, QStringLiteral("The lint tool did not finish within %1 ms.").arg(m_lintTimeoutMs));
-        return 0;
-    }
-
-    QString last;
+    if (!run.started)
+        return failed(QStringLiteral("The lint tool jsl_kx.sh could not be started: the script is not run."));
+    if (!run.finished)
+        return failed(QStringLiteral("The lint tool did not finish within %1 ms.").arg(m_lintTimeoutMs));
+    if (run.exitCode < 0)
+        return failed(QStringLiteral("The lint tool jsl_kx.sh crashed: the script is not run."));
+    // A tool that ended normally without a result has nothing against the script.
     QFile result(resultPath);
-    if (result.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
-        COutputWnd::AppendLine(TAB_1, QString());
-        QTextStream in(&result);
-        for (int number = 0; !in.atEnd(); ++number) {
-            const QString line = in.readLine().trimmed();
-            if (number < 3 || line.isEmpty())
-                continue;
-            COutputWnd::AppendLine(TAB_1, line);
-            last = line;
-        }
+    result.open(QIODevice::ReadOnly);
+
+    COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+    COutputWnd::AppendLine(TAB_1, QString());
+    QString last;
+    const QStringList lines = TextLines(result.readAll());
+    for (int number = 3; number < lines.size(); ++number) {
+        const QString line = lines[number].trimmed();
+        if (line.isEmpty())
+            continue;
+        COutputWnd::AppendLine(TAB_1, line);
+        last = line;
     }
     QString verdict = last.section(QLatin1Char(','), 0, 0).trimmed();
     verdict = verdict.section(QLatin1Char(' '), 0, 0);

@@ -1,0 +1,49 @@
+#include "mframe/controls/skinstatusbar.h"
+
+#include "common/apputils.h"
+#include "mframe/controls/skinbutton.h"
+#include "mframe/controls/skinimages.h"
+
+#include <QPainter>
+
+CSkinStatusBar::CSkinStatusBar(QWidget* parent)
+    : QStatusBar(parent)
+    , m_strFolder(CAppUtils::GetModuleFolder())
+{
+    // The grip is the face's own image; a second one would cover it.
+    setSizeGripEnabled(false);
+}
+
+bool CSkinStatusBar::SetPaneText(int pane, const QString& text)
+{
+    if (pane < 0 || pane >= kPaneCount)
+        return false;
+    m_panes[size_t(pane)] = text;
+    update();
+    return true;
+}
+
+QString CSkinStatusBar::GetPaneText(int pane) const
+{
+    return pane >= 0 && pane < kPaneCount ? m_panes[size_t(pane)] : QString();
+}
+
+void CSkinStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int right = width();
+    const int bottom = height();
+    painter.fillRect(QRect(0, 0, right, bottom), QColor(92, 92, 92));
+    painter.fillRect(QRect(0, 1, right, bottom - 1), QColor(199, 199, 199));
+
+    const QImage grip = SkinImages::Load(m_strFolder, QStringLiteral("Image\\sa_handler.png"));
+    if (!grip.isNull())
+        painter.drawImage(QPoint(right - 1 - grip.width(), bottom - 2 - grip.height()), grip);
+
+    painter.setFont(CSkinButton::CaptionFont());
+    painter.setPen(palette().color(QPalette::WindowText));
+    // Both rectangles reach the right edge: a long pane 1 text runs on
+    // under pane 2's.
+    painter.drawText(QRect(QPoint(right - 350, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[1]);
+    painter.drawText(QRect(QPoint(right - 180, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[2]);
+}

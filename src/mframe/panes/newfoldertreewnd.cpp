@@ -1,0 +1,351 @@
+#include "mframe/panes/newfoldertreewnd.h"
+
+#include "common/apputils.h"
+#include "common/messagebox.h"
+#include "common/mframeoption.h"
+#include "common/storedpath.h"
+#include "mframe/controls/hstreectrl.h"
+#include "mframe/panes/importplanfiledlg.h"
+#include "mframe/panes/paneicons.h"
+#include "mframe/panes/panetree.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QSaveFile>
+#include <QThread>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace {
+
+uint32_t TickNow()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+PlanItemInfo InfoOf(const CCheckTree& tree, CCheckTree::Item item)
+{
+    return tree.ItemData(item).value<PlanItemInfo>();
+}
+
+const QColor kHighlight(51, 153, 255);
+
+} // namespace
+
+// The status lines under the tree, painted on a grey panel.
+class PlanStatusPanel : public QWidget {
+public:
+    PlanStatusPanel(const PlanStatus& status, QWidget* parent) : QWidget(parent), m_status(status)
+    {
+        setFixedHeight(CNewFolderTreeWnd::kStatusHeight);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(230, 230, 230));
+        p.setPen(QColor(150, 150, 150));
+        p.drawLine(0, 0, width(), 0);
+        QFont heading(QStringLiteral("Segoe UI"));
+        heading.setPixelSize(13);
+        heading.setWeight(QFont::Bold);
+        QFont body(QStringLiteral("Arial"));
+        body.setPixelSize(11);
+        body.setWeight(QFont::Medium);
+        const QStringList& lines = m_status.Lines();
+        for (int i = 0; i < lines.size(); ++i) {
+            p.setFont(i == 0 ? heading : body);
+            p.setPen(i == 0 && m_status.Running() ? QColor(255, 0, 0) : QColor(50, 50, 50));
+            const int y = i == 0 ? 10 : 15 + 18 * i;
+            p.drawText(QRect(10, y, width() - 10, 18), Qt::AlignLeft | Qt::AlignTop, lines[i]);
+        }
+    }
+
+private:
+    const PlanStatus& m_status;
+};
+
+CNewFolderTreeWnd::CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent)
+    : QDockWidget(QStringLiteral("Test Plan"), parent), m_host(std::move(host))
+{
+    setObjectName(QStringLiteral("Test Plan"));
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tree = MakePaneTree(body, QStringLiteral("planTree"), PaneIcons::PlanImages());
+    m_panel = new PlanStatusPanel(m_status, body);
+    layout->addWidget(m_tree, 1);
+    layout->addWidget(m_panel);
+    setWidget(body);
+
+    connect(m_tree, &CHSTreeCtrl::checkToggled, this, [this](quintptr item) { OnCheckToggled(item); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenCase(CHSTreeCtrl::ToItem(item)); });
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { ShowMenu(pos); });
+    const auto folderImage = [this](QTreeWidgetItem* item, bool expanded) {
+        const CCheckTree::Item handle = CHSTreeCtrl::ToItem(item);
+        if (!InfoOf(*m_tree, handle).isCase())
+            m_tree->SetItemImage(handle, expanded ? 1 : 0, expanded ? 1 : 0);
+    };
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [folderImage](QTreeWidgetItem* item) { folderImage(item, true); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [folderImage](QTreeWidgetItem* item) { folderImage(item, false); });
+}
+
+CNewFolderTreeWnd::~CNewFolderTreeWnd() = default;
+
+const CCheckTree& CNewFolderTreeWnd::PlanTree() const { return *m_tree; }
+
+template <typename F>
+void CNewFolderTreeWnd::OnUiThread(F&& apply)
+{
+    if (QThread::currentThread() == thread())
+        apply();
+    else
+        QMetaObject::invokeMethod(this, std::forward<F>(apply), Qt::QueuedConnection);
+}
+
+QString CNewFolderTreeWnd::PlanRootFolder() const
+{
+    return StoredPath::Join(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH));
+}
+
+bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile)
+{
+    m_tree->clear();
+    m_tree->m_hCurrentItem = 0;
+    m_planFile.SetFile(programFolder + QLatin1Char('/') + StoredPath::ToNative(planRoot) + QLatin1Char('/')
+                       + StoredPath::ToNative(planFile));
+    if (!m_planFile.Load(*m_tree))
+        return false;
+    StoreRootState();
+    const QList<CCheckTree::Item> top = m_tree->Children(0);
+    if (!top.isEmpty())
+        m_tree->Expand(top.first(), true);
+    g_MFrameOption.SetOption(QLatin1String(OptionSpecOf(OPT_PLAN_ROOT_PATH).key), OPT_PLAN_ROOT_PATH, planRoot);
+    g_MFrameOption.SetOption(QLatin1String(OptionSpecOf(OPT_PLAN_FILE_PATH).key), OPT_PLAN_FILE_PATH, planFile);
+    return true;
+}
+
+void CNewFolderTreeWnd::SetStatus(int code, const QString& text)
+{
+    const uint32_t tick = TickNow();
+    OnUiThread([this, code, text, tick] {
+        m_status.Set(code, text, tick);
+        m_panel->update();
+    });
+}
+
+void CNewFolderTreeWnd::SetProgress(int type, int count, int index)
+{
+    const uint32_t tick = TickNow();
+    OnUiThread([this, type, count, index, tick] {
+        if (m_status.Progress(type, count, index, tick))
+            m_panel->update();
+    });
+}
+
+void CNewFolderTreeWnd::ExpandAll()
+{
+    OnUiThread([this] {
+        const QList<CCheckTree::Item> top = m_tree->Children(0);
+        if (!top.isEmpty())
+            m_tree->ExpandAll(true, top.first());
+    });
+}
+
+void CNewFolderTreeWnd::HighlightCase(const QString& name)
+{
+    const std::function<void(CCheckTree::Item)> visit = [&](CCheckTree::Item item) {
+        QTreeWidgetItem* w = CHSTreeCtrl::ToWidgetItem(item);
+        const bool match = InfoOf(*m_tree, item).name == name;
+        w->setBackground(0, match ? QBrush(kHighlight) : QBrush());
+        w->setForeground(0, match ? QBrush(Qt::white) : QBrush());
+        for (CCheckTree::Item child : m_tree->Children(item))
+            visit(child);
+    };
+    for (CCheckTree::Item top : m_tree->Children(0))
+        visit(top);
+}
+
+bool CNewFolderTreeWnd::IsHighlighted(CCheckTree::Item item) const
+{
+    return CHSTreeCtrl::ToWidgetItem(item)->background(0).color() == kHighlight;
+}
+
+std::vector<sExecuteFileType> CNewFolderTreeWnd::ScheduleSnapshot() const
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    return CSrcExecuteMgr::BuildSchedule(*m_tree, m_planFile);
+}
+
+void CNewFolderTreeWnd::StoreRootState()
+{
+    const QList<CCheckTree::Item> top = m_tree->Children(0);
+    if (!top.isEmpty())
+        m_nRootState = m_tree->GetCheckState(top.first());
+}
+
+void CNewFolderTreeWnd::UpdateToolbar()
+{
+    if (m_host.updateToolbarButtons)
+        m_host.updateToolbarButtons();
+}
+
+void CNewFolderTreeWnd::OnCheckToggled(CCheckTree::Item)
+{
+    m_planFile.SaveCheckStates(*m_tree);
+    StoreRootState();
+    UpdateToolbar();
+}
+
+void CNewFolderTreeWnd::OpenCase(CCheckTree::Item item)
+{
+    if (!item || !InfoOf(*m_tree, item).isCase())
+        return;
+    QString relative;
+    if (!m_planFile.GetCasePath(CPlanFile::PathOf(*m_tree, item), relative))
+        return;
+    if (m_host.openScript)
+        m_host.openScript(CAppUtils::GetAbsolutePath(PlanRootFolder(), relative));
+}
+
+void CNewFolderTreeWnd::RememberItem(CCheckTree::Item item) { m_tree->m_hCurrentItem = item; }
+
+void CNewFolderTreeWnd::ShowMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* hit = m_tree->itemAt(pos);
+    if (!hit)
+        return;
+    RememberItem(CHSTreeCtrl::ToItem(hit));
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Delete"), this, [this] { OnDelete(); });
+    menu.addAction(QStringLiteral("Loop  Count"), this, [this] { OnLoopCount(); });
+    menu.addAction(QStringLiteral("Import"), this, [this] { OnImport(); });
+    menu.exec(m_tree->viewport()->mapToGlobal(pos));
+}
+
+void CNewFolderTreeWnd::OnLoopCount()
+{
+    const CCheckTree::Item item = m_tree->m_hCurrentItem;
+    if (!item)
+        return;
+    PlanItemInfo info = InfoOf(*m_tree, item);
+    int count = AtoiRule(info.loop);
+    std::optional<int> chosen;
+    if (m_host.askLoopCount) {
+        chosen = m_host.askLoopCount(count);
+    } else {
+        bool ok = false;
+        const int value = QInputDialog::getInt(this, QStringLiteral("Loop Count"), QStringLiteral("Loop Count"), count,
+                                               0, 1000000, 1, &ok);
+        if (ok)
+            chosen = value;
+    }
+    if (chosen) {
+        count = *chosen;
+        info.loop = QString::number(count);
+        m_planFile.WriteAttribute(CPlanFile::PathOf(*m_tree, item), QStringLiteral("loop"), info.loop);
+    }
+    m_tree->SetItemData(item, QVariant::fromValue(info));
+    m_tree->SetItemText(item, CPlanFile::ItemText(info.name, QString::number(count)));
+    m_tree->m_hCurrentItem = 0;
+}
+
+void CNewFolderTreeWnd::OnDelete()
+{
+    const CCheckTree::Item item = m_tree->m_hCurrentItem;
+    if (!item)
+        return;
+    if (ShowMessageBox(QStringLiteral("삭제하시겠습니까?"), QString(), MB_YESNO_KIND) != ID_YES_ANSWER) {
+        m_tree->m_hCurrentItem = 0;
+        return;
+    }
+    if (InfoOf(*m_tree, item).name == m_planFile.PlanName()) {
+        ShowMessageBox(QStringLiteral("Root는 삭제할수 없습니다."));
+        return;
+    }
+    const CCheckTree::Item parent = m_tree->Parent(item);
+    if (parent && m_tree->GetCheckState(parent) == CCheckTree::Partial) {
+        m_tree->ToggleCheck(item);
+        m_planFile.SaveCheckStates(*m_tree);
+    }
+    m_planFile.DeleteItem(CPlanFile::PathOf(*m_tree, item));
+    StoreRootState();
+    UpdateToolbar();
+    delete CHSTreeCtrl::ToWidgetItem(item);
+    m_tree->m_hCurrentItem = 0;
+}
+
+void CNewFolderTreeWnd::OnImport()
+{
+    CCheckTree::Item target = m_tree->m_hCurrentItem;
+    if (!target)
+        return;
+    if (InfoOf(*m_tree, target).isCase())
+        target = m_tree->Parent(target); // new items always go into a suite or the plan
+    const PlanPath targetPath = CPlanFile::PathOf(*m_tree, target);
+    QStringList siblings;
+    m_planFile.GetChildNames(targetPath, siblings);
+
+    CImportPlanFileDlg dialog(siblings, this);
+    const bool ok = m_host.runImportDialog ? m_host.runImportDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!ok)
+        return;
+    const bool folder = dialog.FolderFlag() != 0;
+    const QString relative = folder ? QString() : CAppUtils::GetRelativePath(PlanRootFolder(), dialog.Path());
+    m_planFile.AddItem(targetPath, relative, dialog.Name(), 1, 1, folder);
+
+    QString text = dialog.Name() + QStringLiteral(" (1)");
+    text.replace(QStringLiteral("__"), QStringLiteral("_"));
+    const int index = folder ? -1 : m_planFile.AppendCasePath(relative);
+    const CCheckTree::Item added = m_tree->InsertItem(target, text, folder ? 0 : 2, folder ? 1 : 3,
+                                                      QVariant::fromValue(PlanItemInfo{dialog.Name(), QStringLiteral("1"), index}));
+    m_tree->SetCheckState(added, CCheckTree::Checked);
+    m_tree->Expand(target, true);
+    StoreRootState();
+    UpdateToolbar();
+}
+
+void CNewFolderTreeWnd::SavePlanAs()
+{
+    const QString current = m_planFile.File();
+    const QString target = m_host.chooseSavePath
+                               ? m_host.chooseSavePath(current)
+                               : QFileDialog::getSaveFileName(this, QString(), current,
+                                                              QStringLiteral("Plan File (*.plan);;All Files(*.*)"), nullptr,
+                                                              QFileDialog::DontConfirmOverwrite);
+    if (!target.isEmpty())
+        CopyPlanFile(target);
+}
+
+bool CNewFolderTreeWnd::CopyPlanFile(const QString& target)
+{
+    const QString source = m_planFile.File();
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath() && QFileInfo::exists(target))
+        return true; // the plan onto itself: nothing to copy
+    if (QFileInfo::exists(target)
+        && ShowMessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(target).fileName()),
+                          QStringLiteral("Save As"), MB_YESNO_KIND)
+               != ID_YES_ANSWER)
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        ShowMessageBox(QStringLiteral("File Open Fail"));
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        ShowMessageBox(QStringLiteral("File Open Fail"));
+        return false;
+    }
+    return true;
+}

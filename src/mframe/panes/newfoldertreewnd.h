@@ -1,0 +1,98 @@
+#pragma once
+#include "mframe/panes/planstatus.h"
+#include "mframe/plan/planfile.h"
+#include "mframe/plan/srcexecutemgr.h"
+
+#include <QDockWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CHSTreeCtrl;
+class CImportPlanFileDlg;
+class PlanStatusPanel;
+
+// What the plan pane needs of the main window.
+struct PlanPaneHost {
+    // Opens a case's script in the editor (the window refuses during a run).
+    std::function<void(const QString& path)> openScript;
+    // After the plan's root check state may have changed.
+    std::function<void()> updateToolbarButtons;
+    // The loop-count question: the new count, or nothing when cancelled.
+    // Empty: a plain number input.
+    std::function<std::optional<int>(int count)> askLoopCount;
+    // The plan editor dialog run modally: true on OK. Empty: exec().
+    std::function<bool(CImportPlanFileDlg& dialog)> runImportDialog;
+    // The save-as file question: the chosen path or empty. Empty: a file
+    // dialog.
+    std::function<QString(const QString& current)> chooseSavePath;
+};
+
+// The "Test Plan" pane: the plan as a tri-state check tree with its status
+// panel. Every edit goes to the plan file at once and changes only the
+// edited element there.
+class CNewFolderTreeWnd : public QDockWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPaneId = 104;
+    static constexpr int kStatusHeight = 170;
+
+    explicit CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent = nullptr);
+    ~CNewFolderTreeWnd() override;
+
+    // Loads "<program folder>/<plan root>/<plan file>" into an emptied tree;
+    // on success the two names are written to the options.
+    bool LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile);
+
+    // Status and progress may be set from any thread: from another thread
+    // they are queued to the window's thread and keep their order.
+    void SetStatus(int code, const QString& text);
+    void SetProgress(int type, int count, int index);
+    void ExpandAll();
+    // Marks the cases of that name as the running one.
+    void HighlightCase(const QString& name);
+    bool IsHighlighted(CCheckTree::Item item) const;
+
+    // Copies the plan file to a chosen file, asking before overwriting one.
+    void SavePlanAs();
+    bool CopyPlanFile(const QString& target);
+
+    // The root's check state as last read (0 also when no plan is loaded):
+    // the window enables Plan Run only while it is not 0.
+    int RootCheckState() const { return m_nRootState; }
+
+    // The schedule of the checked part of the plan as it is now; window's
+    // thread only (taken when Plan Run is chosen).
+    std::vector<sExecuteFileType> ScheduleSnapshot() const;
+    const CCheckTree& PlanTree() const;
+    const CPlanFile& PlanFile() const { return m_planFile; }
+    CHSTreeCtrl& Tree() { return *m_tree; }
+    const QStringList& StatusLines() const { return m_status.Lines(); }
+
+    // The context menu's commands on the remembered item.
+    void OnLoopCount();
+    void OnDelete();
+    void OnImport();
+    // The item the context menu acts on (a right click remembers it).
+    void RememberItem(CCheckTree::Item item);
+    // A double click on a case opens its script.
+    void OpenCase(CCheckTree::Item item);
+
+private:
+    void ApplyStatus(int code, const QString& text);
+    void ApplyProgress(int type, int count, int index);
+    void OnCheckToggled(CCheckTree::Item item);
+    void ShowMenu(const QPoint& pos);
+    void StoreRootState();
+    void UpdateToolbar();
+    QString PlanRootFolder() const;
+    template <typename F>
+    void OnUiThread(F&& apply);
+
+    PlanPaneHost m_host;
+    CHSTreeCtrl* m_tree;
+    PlanStatusPanel* m_panel;
+    CPlanFile m_planFile;
+    PlanStatus m_status;
+    int m_nRootState = 0;
+};

@@ -1,0 +1,78 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A plan file edited in place: the bytes are scanned once for elements and
+// their attributes, and an edit replaces only the bytes of what it changes.
+// Everything else (declaration, comments, encoding, line ends, indentation,
+// the empty-element form, attribute quoting) stays byte for byte, so a plan
+// kept in version control shows a diff of the edited lines only. Files in
+// UTF-8 (with or without a byte-order mark) and in CP949 are handled; in
+// both the markup characters are plain ASCII bytes.
+class PlanText {
+public:
+    struct Attribute {
+        QByteArray name;
+        qsizetype valueStart = 0; // first byte inside the quotes
+        qsizetype valueEnd = 0;   // the closing quote
+    };
+    struct Element {
+        QByteArray name;
+        qsizetype start = 0;     // '<'
+        qsizetype tagEnd = 0;    // after the start tag's '>'
+        qsizetype closeStart = 0; // '<' of the end tag (== start for an empty element)
+        qsizetype end = 0;       // after the element
+        bool empty = false;      // written as <name ... />
+        QList<Attribute> attributes;
+        QList<int> children;     // element children, in document order
+        int parent = -1;
+    };
+
+    // Reads and scans the file; false when it does not open or is not
+    // well-formed enough to edit (unbalanced tags, no root element).
+    bool Load(const QString& path);
+    // Reads from bytes (tests, benchmarks).
+    bool Parse(const QByteArray& bytes);
+    // Applies the queued edits and writes the file atomically.
+    bool Save(const QString& path);
+    // Applies the queued edits; the element model is rebuilt from the
+    // result.
+    bool Apply();
+    const QByteArray& Bytes() const { return m_bytes; }
+
+    int Root() const { return m_root; }
+    const Element& At(int element) const { return m_elements[element]; }
+    // The value of an attribute with entities resolved (empty when absent).
+    QString Value(int element, const QByteArray& attribute) const;
+
+    // Edits, queued until Apply or Save. At most one edit per element and
+    // attribute within one batch; edits of one batch must not overlap.
+    void SetValue(int element, const QByteArray& attribute, const QString& value);
+    void Remove(int element);
+    // A new empty element as the last child, laid out like its siblings.
+    void AppendChild(int parent, const QByteArray& name, const QList<QPair<QByteArray, QString>>& attributes);
+
+private:
+    struct Patch {
+        qsizetype at;
+        qsizetype length;
+        QByteArray bytes;
+    };
+
+    bool Scan();
+    QByteArray Encode(const QString& text) const;
+    QString Decode(const QByteArray& bytes) const;
+    QByteArray Escaped(const QString& value) const;
+    QByteArray IndentOf(qsizetype position) const; // blanks from the line start, or empty
+    QByteArray ChildIndent(int parent) const;
+    QByteArray LineEnd() const;
+    QByteArray EmptyTagClose() const;
+
+    QByteArray m_bytes;
+    bool m_cp949 = false;
+    QList<Element> m_elements;
+    int m_root = -1;
+    QList<Patch> m_patches;
+};

@@ -1,0 +1,56 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSocketNotifier;
+struct udev;
+struct udev_monitor;
+
+// One USB removal as the system reports it.
+struct DeviceRemoval {
+    bool adbInterface = false; // a USB interface of class ff/42/01 (adb)
+    QString serial;            // the USB device's serial number, when the event names one
+};
+
+// What the window does about a removal: lines for output tab 0 and whether
+// the run stops. Only a handset (an adb interface, or a device whose serial
+// is an assigned handset's) counts; other USB devices change nothing.
+struct RemovalAction {
+    QStringList lines;
+    bool stop = false;
+};
+
+struct HandsetLinkView {
+    bool masterLinked = false;
+    bool masterPresent = false;
+    bool slavePresent = false;
+    QString masterSerial;
+    QString slaveSerial;
+};
+
+RemovalAction DecideRemoval(const DeviceRemoval& removal, const HandsetLinkView& links);
+
+// Watches USB removals through a libudev monitor read on the UI thread.
+// Tests feed removals with Inject instead.
+class CDeviceWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit CDeviceWatcher(QObject* parent = nullptr);
+    ~CDeviceWatcher() override;
+
+    // Opens the monitor; false when udev cannot be reached (no removals then).
+    bool Start();
+    void Inject(const DeviceRemoval& removal) { emit removed(removal); }
+
+signals:
+    void removed(const DeviceRemoval& removal);
+
+private:
+    void OnReadable();
+
+    udev* m_udev = nullptr;
+    udev_monitor* m_monitor = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};

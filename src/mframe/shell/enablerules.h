@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+// Everything the window's command rules look at, read live when a rule runs.
+struct CommandContext {
+    int workerState = 1;        // the device worker's run state
+    bool stepFlag = false;      // the script waits at a line (pause, single step)
+    bool editorShown = false;   // the editor has replaced the start view
+    bool planLoaded = false;
+    bool objectsLoaded = false; // "Get Object" ran
+    bool objectLoading = false; // a "Get Object" load is still running
+    bool masterPresent = false;
+    bool slavePresent = false;
+    bool masterLogcat = false;
+    bool slaveLogcat = false;
+    bool objectPaneVisible = false;
+    bool propertyPaneVisible = false;
+    bool statusBarVisible = true;
+};
+
+struct CommandState {
+    bool enabled = true;
+    int checked = -1; // -1 no check mark, else 0 or 1
+    QString caption;  // a changed caption (the toolbar's Pause / Resume), else empty
+};
+
+// The frame keeps no connection state: it is always "connected".
+bool IsRunning(const CommandContext& c);
+
+// The one rule of every command: enabled, checked and caption.
+CommandState CommandRule(int command, const CommandContext& c);

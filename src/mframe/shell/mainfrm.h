@@ -1,0 +1,175 @@
+#pragma once
+#include "common/baseframe.h"
+#include "common/basesocket.h"
+#include "iface/handsetrequest.h"
+#include "iface/ifsmain.h"
+#include "mframe/plan/srcexecutemgr.h"
+#include "run/runinterfaces.h"
+#include "shell/commandline.h"
+#include "shell/enablerules.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CDeviceWatcher;
+class CFrameScriptEditor;
+class CFt232Switch;
+class CJSParserDlg;
+class CLoraTicker;
+class CMFrameDoc;
+class CMFrameView;
+class COutputPane;
+class CScrUserCmd;
+class CSkinStatusBar;
+class CToolbarView;
+class CScriptRunHooks;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QStackedWidget;
+class IScrUserCmd;
+struct DeviceRemoval;
+
+// The workbench's main window: docks, menus, the central start view and
+// editor, the device worker, the execution manager, the hidden script host
+// and the LoRa server's UDP socket. Every command goes through Dispatch,
+// which refuses a command its rule disables.
+class CMainFrame : public QMainWindow, public CBaseFrame, public IExecuteHost, public IScriptFrame {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The start-up sequence's last steps: the worker with its callbacks, the
+    // script host, the device watcher. Answers the start-up problems to show.
+    void Start(const CommandLineRequest& commandLine);
+
+    // Runs a command when its rule allows it; false when refused.
+    bool Dispatch(int command);
+    CommandContext Context() const;
+    QAction* Action(int command) const { return m_actions.value(command); }
+
+    CIFSMain* GetIfsMain() { return &m_IfsMain; }
+    CMFrameDoc& Document() { return *m_doc; }
+    bool IsEditorShown() const { return m_bEditorShown; }
+    void SwitchToView(int viewId);
+    // Opens a ".kx" or ".js" script in the editor; false when refused or failed.
+    bool OpenScript(const QString& path);
+    bool OpenPlan(const QString& path);
+    void OnStop();
+    void UpdateToolbarButtons();
+    // A script line from the object or property pane, inserted at the caret.
+    void InsertScriptLine(const QString& line);
+    void OnDeviceRemoved(const DeviceRemoval& removal);
+
+    QDockWidget* PlanDock() const { return m_planDock; }
+    QDockWidget* ObjectDock() const { return m_objectDock; }
+    QDockWidget* PropertyDock() const { return m_propertyDock; }
+    CToolbarView* ToolbarDock() const { return m_toolbarDock; }
+    COutputPane* OutputPane() const { return m_outputPane; }
+    CJSParserDlg* ScriptHost() const { return m_pScriptHost; }
+    bool UdpServerRunning() const;
+    unsigned int UdpPort() const { return m_UdpSocket.LocalPort(); }
+
+    // CBaseFrame: the LoRa server's socket.
+    int StartUdpServer(UdpRxCallback callback, void* context) override;
+    int StopUdpServer() override;
+    void OnUdpAccept() override {}
+    void OnUdpClose() override {}
+    void OnUdpConnect() override {}
+    void OnUdpReceive() override;
+    void OnUdpSend() override {}
+
+    // IExecuteHost: called on the worker's thread, carried to this one.
+    HandOver OpenNextScript(int timeoutMs) override;
+    void PostScriptEnd() override;
+    void ToggleStepFlag() override;
+    void ExpandPlan() override {}
+    void SetStatus(int code, const QString& text) override;
+    void SetProgress(int, int, int) override {}
+    void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) override;
+
+    // IScriptFrame: on this thread.
+    void OnScriptEnd(int code) override;
+    int GetLoopCount() override { return m_ExecuteMgr->CurrentStep().index; }
+    ScriptStepInfo CurrentStep() override;
+
+    // Datagrams read per event-loop turn: a flood never holds the window.
+    static constexpr int kUdpBatch = 32;
+
+    // One line of the menu table.
+    struct MenuItem;
+
+signals:
+    void scriptOpened(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateDocks();
+    void CreateMenus();
+    void RegisterCommands();
+    void AddCommand(int command, std::function<void()> handler);
+    void RefreshActions();
+    void OnOpenNextScript();
+    void OnCommandLineOpen();
+    void OnCommandLineRun();
+    void PostRunCommand(int command);
+    void OnFileOpen();
+    void OnOpenPlanDialog();
+    bool SaveScript(bool askName);
+    void StartTool(const QString& program, const QStringList& args);
+    void ShowLog(int tab, const QByteArray& chunk, bool filter, int device);
+    void ShowMessage(const QString& text);
+    bool IsInsideProgramFolder(const QString& path) const;
+
+    static void OnMasterLog(char* text, int length, void* context);
+    static void OnSlaveLog(char* text, int length, void* context);
+    static void OnLoraServerLog(char* text, int length, void* context);
+    static void OnLoraDeviceLog(char* text, int length, void* context);
+    static void OnSendToLog(char* text, int length, void* context);
+    static int OnWorkerState(int code, CBaseFrame* frame);
+
+    std::unique_ptr<CMFrameDoc> m_doc;
+    std::unique_ptr<CScriptRunHooks> m_runHooks;
+    std::unique_ptr<CFrameScriptEditor> m_scriptEditor;
+    std::unique_ptr<CScrUserCmd> m_cmd;
+    std::unique_ptr<IScrUserCmd> m_cmdAdapter;
+    std::unique_ptr<CSrcExecuteMgr> m_ExecuteMgr;
+    std::unique_ptr<CFt232Switch> m_Ft232;
+    CJSParserDlg* m_pScriptHost = nullptr;
+    CIFSMain m_IfsMain;
+    CBaseSocket m_UdpSocket;
+    UdpRxCallback m_pfnUdpReceive = nullptr;
+    void* m_pUdpArg = nullptr;
+    std::unique_ptr<CLoraTicker> m_loraTicker;
+    bool m_workerStarted = false;
+
+    QStackedWidget* m_central = nullptr;
+    CMFrameView* m_startView = nullptr;
+    QWidget* m_editorView = nullptr;
+    COutputPane* m_outputPane = nullptr;
+    QDockWidget* m_planDock = nullptr;
+    QDockWidget* m_objectDock = nullptr;
+    QDockWidget* m_propertyDock = nullptr;
+    CToolbarView* m_toolbarDock = nullptr;
+    CSkinStatusBar* m_statusBar = nullptr;
+    CDeviceWatcher* m_deviceWatcher = nullptr;
+
+    QHash<int, std::function<void()>> m_handlers;
+    QHash<int, QAction*> m_actions;
+    CommandLineRequest m_commandLine;
+    std::atomic<bool> m_bMasterLogcat{false};
+    std::atomic<bool> m_bSlaveLogcat{false};
+    bool m_bObjectLoaded = false;
+    bool m_bEditorShown = false;
+    bool m_bPlanLoaded = false;
+};

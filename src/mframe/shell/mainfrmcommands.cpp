@@ -1,0 +1,360 @@
+// The main window's commands: the menu table, the one dispatcher, run
+// control and the file commands.
+#include "mainfrm.h"
+
+#include "aboutdlg.h"
+#include "agent/scrusercmd.h"
+#include "common/apputils.h"
+#include "common/mframeoption.h"
+#include "common/storedpath.h"
+#include "iface/devicestate.h"
+#include "mframe/editor/mframedoc.h"
+#include "mframe/editor/scriptrunhooks.h"
+#include "mframe/controls/toolbarview.h"
+#include "run/ft232switch.h"
+#include "run/jsparserdlg.h"
+#include "shell/commandids.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+
+struct CMainFrame::MenuItem {
+    const char* menu; // "File/Save As": a sub-menu path
+    const char* text; // nullptr: a separator
+    int command;
+    const char* key;
+};
+
+namespace {
+
+bool IsScriptExtension(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    return extension == QLatin1String("KX") || extension == QLatin1String("JS");
+}
+
+// The menu bar, left to right, top to bottom. Connect, Disconnect, the
+// object commands, logcat, capture and kernel-log items make reachable what
+// the window handles beside its main menu.
+const CMainFrame::MenuItem kMenus[] = {
+    {"&File", "Start Wizard", ID_START_WIZARD, nullptr},
+    {"&File", nullptr, 0, nullptr},
+    {"&File/New", "New Script", ID_NEW_SCRIPT, "Ctrl+N"},
+    {"&File/Open", "Open Script", ID_OPEN_SCRIPT, "Ctrl+O"},
+    {"&File/Open", "Open Plan", ID_OPEN_PLAN, nullptr},
+    {"&File", nullptr, 0, nullptr},
+    {"&File/Save", "Save Script", ID_FILE_SAVE, "Ctrl+S"},
+    {"&File/Save As", "Script", ID_FILE_SAVE_AS, nullptr},
+    {"&File/Save As", "Plan", ID_SAVE_PLAN_AS, nullptr},
+    {"&File", nullptr, 0, nullptr},
+    {"&File", "E&xit", ID_APP_EXIT, nullptr},
+    {"&Edit", "&Undo\tCtrl+Z", ID_EDIT_UNDO, nullptr},
+    {"&Edit", nullptr, 0, nullptr},
+    {"&Edit", "Cu&t\tCtrl+X", ID_EDIT_CUT, nullptr},
+    {"&Edit", "&Copy\tCtrl+C", ID_EDIT_COPY, nullptr},
+    {"&Edit", "&Paste\tCtrl+V", ID_EDIT_PASTE, nullptr},
+    {"&Edit", nullptr, 0, nullptr},
+    {"&Edit", "Debug Script", ID_DEBUG_SCRIPT, nullptr},
+    {"Execute", "Run", ID_RUN, "F5"},
+    {"Execute", "Plan Run", ID_PLAN_RUN, nullptr},
+    {"Execute", "Stop", ID_STOP, nullptr},
+    {"Execute", "Pause", ID_PAUSE, nullptr},
+    {"Execute", "Break Point", ID_BREAK_POINT, "F9"},
+    {"Device Control", "Device Info", ID_DEVICE_INFO, nullptr},
+    {"Device Control", nullptr, 0, nullptr},
+    {"Device Control", "&Connect", ID_CONNECT, nullptr},
+    {"Device Control", "&Disconnect", ID_DISCONNECT, nullptr},
+    {"Device Control", nullptr, 0, nullptr},
+    {"Device Control", "Get Object", ID_GET_OBJECT, nullptr},
+    {"Device Control", "Save Object", ID_SAVE_OBJECT, nullptr},
+    {"Device Control/Logcat", "Master", ID_LOGCAT_MASTER, nullptr},
+    {"Device Control/Logcat", "Slave", ID_LOGCAT_SLAVE, nullptr},
+    {"Device Control/Capture", "Master", ID_CAPTURE_MASTER, nullptr},
+    {"Device Control/Capture", "Slave", ID_CAPTURE_SLAVE, nullptr},
+    {"Device Control/Kernel Log", "Master", ID_KERNEL_LOG_MASTER, nullptr},
+    {"Device Control/Kernel Log", "Slave", ID_KERNEL_LOG_SLAVE, nullptr},
+    {"Device Control", nullptr, 0, nullptr},
+    {"Device Control", "Report Tool", ID_REPORT_TOOL, nullptr},
+    {"Device Control/Setting", "&Option", ID_OPTION, nullptr},
+    {"Device Control/Setting", "User Function", ID_USER_FUNCTION, nullptr},
+    {"&View", "&Status Bar", ID_VIEW_STATUS_BAR, nullptr},
+    {"&View", "Object View", ID_OBJECT_VIEW, nullptr},
+    {"&View", "Property View", ID_PROPERTY_VIEW, nullptr},
+    {"FT232 Control", "FT232 On", ID_FT232_ON, nullptr},
+    {"FT232 Control", "FT232 Off", ID_FT232_OFF, nullptr},
+    {"&Help", "Help", ID_HELP, "F1"},
+    {"&Help", nullptr, 0, nullptr},
+    {"&Help", "&About Orva...", ID_APP_ABOUT, nullptr},
+};
+} // namespace
+
+void CMainFrame::CreateMenus()
+{
+    QHash<QString, QMenu*> menus;
+    auto menuFor = [&](const QString& path) {
+        QMenu*& menu = menus[path];
+        if (menu)
+            return menu;
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            menu = menuBar()->addMenu(path);
+        } else {
+            QMenu* parent = menus.value(path.left(slash));
+            menu = parent->addMenu(path.mid(slash + 1));
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshActions);
+        return menu;
+    };
+    for (const MenuItem& item : kMenus) {
+        // Parents first, so sub-menus sit where the table names them.
+        const QString path = QString::fromUtf8(item.menu);
+        for (qsizetype at = path.indexOf(QLatin1Char('/')); at >= 0; at = path.indexOf(QLatin1Char('/'), at + 1))
+            menuFor(path.left(at));
+        QMenu* menu = menuFor(path);
+        if (!item.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QString text = QString::fromUtf8(item.text);
+        QAction* action = new QAction(text.section(QLatin1Char('\t'), 0, 0), this);
+        action->setData(item.command);
+        if (item.key)
+            action->setShortcut(QKeySequence(QLatin1String(item.key)));
+        else if (text.contains(QLatin1Char('\t')))
+            action->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
+        menu->addAction(action);
+        m_actions.insert(command, action);
+    }
+    RefreshActions();
+}
+
+void CMainFrame::AddCommand(int command, std::function<void()> handler) { m_handlers.insert(command, std::move(handler)); }
+
+bool CMainFrame::Dispatch(int command)
+{
+    const auto handler = m_handlers.constFind(command);
+    if (handler == m_handlers.constEnd() || !CommandRule(command, Context()).enabled)
+        return false;
+    (*handler)();
+    RefreshActions();
+    return true;
+}
+
+CommandContext CMainFrame::Context() const
+{
+    CommandContext c;
+    c.workerState = m_workerStarted ? const_cast<CIFSMain&>(m_IfsMain).GetState() : UI_STATE_INIT;
+    c.stepFlag = m_runHooks->GetStepFlag();
+    c.editorShown = m_bEditorShown;
+    c.planLoaded = m_bPlanLoaded;
+    c.objectsLoaded = m_bObjectLoaded;
+    c.masterPresent = g_DeviceState[0].nPresent != 0;
+    c.slavePresent = g_DeviceState[1].nPresent != 0;
+    c.masterLogcat = m_bMasterLogcat;
+    c.slaveLogcat = m_bSlaveLogcat;
+    c.objectPaneVisible = m_objectDock && m_objectDock->isVisible();
+    c.propertyPaneVisible = m_propertyDock && m_propertyDock->isVisible();
+    c.statusBarVisible = statusBar()->isVisible();
+    return c;
+}
+
+void CMainFrame::RefreshActions()
+{
+    const CommandContext context = Context();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const CommandState state = CommandRule(it.key(), context);
+        QAction* action = it.value();
+        action->setEnabled(state.enabled && m_handlers.contains(it.key()));
+        action->setCheckable(state.checked >= 0);
+        if (state.checked >= 0)
+            action->setChecked(state.checked == 1);
+    }
+}
+
+void CMainFrame::UpdateToolbarButtons()
+{
+    RefreshActions();
+    const CommandContext context = Context();
+    for (int command : {ID_OPEN_PLAN, ID_OPEN_SCRIPT, ID_FILE_SAVE, ID_DEBUG_SCRIPT, ID_RUN, ID_PLAN_RUN, ID_STOP, ID_PAUSE})
+        m_toolbarDock->SetButtonState(command, CommandRule(command, context).enabled,
+                                      command == ID_PAUSE && context.stepFlag);
+}
+
+void CMainFrame::PostRunCommand(int command)
+{
+    // Each post carries its own value: the worker copies it when it is queued.
+    int cmd = command;
+    m_IfsMain.PostCmd(IFS_MAIN, &cmd, sizeof cmd, 0);
+}
+
+void CMainFrame::OnStop()
+{
+    SetStatus(5, QString());
+    m_cmd->ClerVal();
+    if (m_pScriptHost)
+        m_pScriptHost->RequestStop();
+    PostRunCommand(UI_CMD_STOP);
+}
+
+bool CMainFrame::OpenScript(const QString& path)
+{
+    if (!m_runHooks->GetStepFlag() && IsRunning(Context())) {
+        ShowMessage(QStringLiteral("Cannot open script during RUN."));
+        return false;
+    }
+    if (!IsScriptExtension(path))
+        return false;
+    SwitchToView(kEditorViewId);
+    const QString resolved = StoredPath::Resolve(path);
+    if (!m_doc->OnOpenDocument(resolved))
+        return false; // the document has said why
+    m_doc->SetPathName(resolved);
+    emit scriptOpened(resolved);
+    return true;
+}
+
+bool CMainFrame::OpenPlan(const QString& path)
+{
+    const QString resolved = StoredPath::Resolve(path);
+    if (!IsInsideProgramFolder(resolved)) {
+        ShowMessage(QStringLiteral("Can not be selected the Parent Folder."));
+        return false;
+    }
+    if (!QFileInfo(resolved).isFile()) {
+        ShowMessage(QStringLiteral("The plan could not be opened: %1").arg(QDir::toNativeSeparators(resolved)));
+        return false;
+    }
+    const QString program = CAppUtils::GetModuleFolder();
+    const QString fileName = QFileInfo(resolved).fileName();
+    const QString folder = CAppUtils::GetRelativePath(program, QFileInfo(resolved).absolutePath());
+    g_MFrameOption.SetOption(QStringLiteral("PlanRootPath"), OPT_PLAN_ROOT_PATH, folder);
+    g_MFrameOption.SetOption(QStringLiteral("PlanFilePath"), OPT_PLAN_FILE_PATH, fileName);
+    g_MFrameOption.LoadOptions();
+    CAppUtils::CreateFolder(CAppUtils::GetLogFolder());
+    const QString root = CAppUtils::GetPlanRootFolder();
+    for (const char* sub : {"/Script", "/Exeception", "/UserFunction"})
+        CAppUtils::CreateFolder(root + QLatin1String(sub));
+    m_bPlanLoaded = true;
+    UpdateToolbarButtons();
+    return true;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"),
+                                                      CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script"),
+                                                      QStringLiteral("Script File (*.KX *.kx);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    if (!IsInsideProgramFolder(path)) {
+        ShowMessage(QStringLiteral("Can not be selected the Parent Folder. (설치된 폴더안에 있는 하위폴더만 사용가능)"));
+        return;
+    }
+    OpenScript(path);
+}
+
+void CMainFrame::OnOpenPlanDialog()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Plan"), CAppUtils::GetModuleFolder(),
+                                                      QStringLiteral("PlanFile (*.plan *.Plan *.PLAN);;All Files (*)"));
+    if (!path.isEmpty())
+        OpenPlan(path);
+}
+
+bool CMainFrame::SaveScript(bool askName)
+{
+    QString path = m_doc->GetPathName();
+    if (askName || path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
+                                            path.isEmpty() ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script")
+                                                           : path,
+                                            QStringLiteral("Script File (*.kx);;All Files (*)"));
+        if (path.isEmpty())
+            return false;
+    }
+    if (!m_doc->OnSaveDocument(path))
+        return false;
+    m_doc->SetPathName(path);
+    return true;
+}
+
+void CMainFrame::StartTool(const QString& program, const QStringList& args)
+{
+    if (!QFileInfo(program).isExecutable()) {
+        ShowMessage(QStringLiteral("%1 is not installed in the program folder.").arg(QFileInfo(program).fileName()));
+        return;
+    }
+    if (!QProcess::startDetached(program, args))
+        ShowMessage(QStringLiteral("%1 could not be started.").arg(QFileInfo(program).fileName()));
+}
+
+void CMainFrame::RegisterCommands()
+{
+    const QString program = CAppUtils::GetModuleFolder();
+    AddCommand(ID_NEW_SCRIPT, [this] {
+        SwitchToView(kEditorViewId);
+        m_doc->OnNewDocument();
+    });
+    AddCommand(ID_OPEN_SCRIPT, [this] {
+        SwitchToView(kEditorViewId);
+        OnFileOpen();
+    });
+    AddCommand(ID_OPEN_PLAN, [this] { OnOpenPlanDialog(); });
+    AddCommand(ID_FILE_SAVE, [this] { SaveScript(false); });
+    AddCommand(ID_FILE_SAVE_AS, [this] { SaveScript(true); });
+    AddCommand(ID_APP_EXIT, [this] { close(); });
+    AddCommand(ID_DEBUG_SCRIPT, [this] { m_ExecuteMgr->DebugScript(); });
+    AddCommand(ID_RUN, [this] {
+        m_cmd->ClerVal();
+        PostRunCommand(UI_CMD_SCRIPT_RUN);
+    });
+    AddCommand(ID_PLAN_RUN, [this] {
+        m_cmd->ClerVal();
+        PostRunCommand(UI_CMD_PLAN_RUN);
+    });
+    AddCommand(ID_STOP, [this] { OnStop(); });
+    AddCommand(ID_PAUSE, [this] { PostRunCommand(UI_CMD_PAUSE); });
+    AddCommand(ID_CONNECT, [this] { PostRunCommand(UI_CMD_CONNECT); });
+    AddCommand(ID_DISCONNECT, [this] { PostRunCommand(UI_CMD_DISCONNECT); });
+    AddCommand(ID_LOGCAT_MASTER, [this] { m_bMasterLogcat = !m_bMasterLogcat; });
+    AddCommand(ID_LOGCAT_SLAVE, [this] { m_bSlaveLogcat = !m_bSlaveLogcat; });
+    AddCommand(ID_REPORT_TOOL, [this, program] { StartTool(program + QStringLiteral("/Mivel_Report"), {}); });
+    AddCommand(ID_DATABASE_TOOL,
+               [this, program] { StartTool(program + QStringLiteral("/Mivel_DB"), {QStringLiteral("-GetDB")}); });
+    for (int device : {0, 1}) {
+        AddCommand(device ? ID_KERNEL_LOG_SLAVE : ID_KERNEL_LOG_MASTER, [this, program, device] {
+            StartTool(program + QStringLiteral("/Brandel"),
+                      {QString::fromUtf8(g_DeviceState[device].szSerial), CAppUtils::AdbProgram()});
+        });
+    }
+    AddCommand(ID_FT232_ON, [this] {
+        m_Ft232->Init();
+        m_Ft232->Connect();
+        m_Ft232->UsbOn();
+        m_Ft232->Disconnect();
+    });
+    AddCommand(ID_FT232_OFF, [this] {
+        m_Ft232->Init();
+        m_Ft232->Connect();
+        m_Ft232->UsbOff();
+        m_Ft232->Disconnect();
+    });
+    AddCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    AddCommand(ID_OBJECT_VIEW, [this] { m_objectDock->setVisible(!m_objectDock->isVisible()); });
+    AddCommand(ID_PROPERTY_VIEW, [this] { m_propertyDock->setVisible(!m_propertyDock->isVisible()); });
+    AddCommand(ID_HELP, [] {});
+    AddCommand(ID_APP_ABOUT, [this] {
+        CAboutDlg about(this);
+        about.exec();
+    });
+}

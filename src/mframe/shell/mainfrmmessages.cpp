@@ -1,0 +1,251 @@
+// The main window's messages: worker callbacks, the execution manager's
+// hand-over, the command-line timers, device removal and the UDP socket of
+// the LoRa server. Whatever arrives on another thread is queued to this one.
+#include "mainfrm.h"
+
+#include "common/consoletrace.h"
+#include "common/mframeoption.h"
+#include "iface/devicestate.h"
+#include "iface/ifsexcept.h"
+#include "mframe/editor/mframedoc.h"
+#include "mframe/editor/scriptrunhooks.h"
+#include "mframe/outputwnd.h"
+#include "run/jsparserdlg.h"
+#include "shell/commandids.h"
+#include "shell/devicewatcher.h"
+#include "shell/logsplit.h"
+#include "shell/loraticker.h"
+#include "lora/loraserverconfig.h"
+
+#include <QSemaphore>
+#include <sys/socket.h>
+#include <QThread>
+#include <vector>
+
+namespace {
+
+CMainFrame* FrameOf(void* context) { return static_cast<CMainFrame*>(static_cast<CBaseFrame*>(context)); }
+
+// Runs `call` on the frame's thread: at once when already there, else queued.
+template <typename F> void OnFrameThread(CMainFrame* frame, F&& call)
+{
+    if (QThread::currentThread() == frame->thread())
+        call();
+    else
+        QMetaObject::invokeMethod(frame, std::forward<F>(call), Qt::QueuedConnection);
+}
+
+} // namespace
+
+// ---- Worker callbacks (worker, LoRa and device-link threads)
+
+void CMainFrame::OnMasterLog(char* text, int length, void* context)
+{
+    COutputWnd::WriteMasterLogcat(text, length);
+    FrameOf(context)->ShowLog(TAB_M_LOGCAT, QByteArray(text, qMax(length, 0)), true, 0);
+}
+
+void CMainFrame::OnSlaveLog(char* text, int length, void* context)
+{
+    COutputWnd::WriteSlaveLogcat(text, length);
+    FrameOf(context)->ShowLog(TAB_S_LOGCAT, QByteArray(text, qMax(length, 0)), true, 1);
+}
+
+void CMainFrame::OnLoraServerLog(char* text, int length, void* context)
+{
+    FrameOf(context)->ShowLog(TAB_LORA_SERVER, QByteArray(text, qMax(length, 0)), false, -1);
+}
+
+void CMainFrame::OnLoraDeviceLog(char* text, int length, void* context)
+{
+    FrameOf(context)->ShowLog(TAB_LORA_DEVICE, QByteArray(text, qMax(length, 0)), false, -1);
+}
+
+void CMainFrame::OnSendToLog(char* text, int length, void* context)
+{
+    FrameOf(context)->ShowLog(TAB_SEND_TO_LOG, QByteArray(text, qMax(length, 0)), false, -1);
+}
+
+int CMainFrame::OnWorkerState(int, CBaseFrame* frame)
+{
+    CMainFrame* self = static_cast<CMainFrame*>(frame);
+    OnFrameThread(self, [self] { self->UpdateToolbarButtons(); });
+    return 1;
+}
+
+// The lines go to the output pane's queue from this thread, in order, without
+// waiting for the window.
+void CMainFrame::ShowLog(int tab, const QByteArray& chunk, bool deviceLog, int device)
+{
+    QString filter;
+    if (deviceLog) {
+        const bool shown = device == 0 ? m_bMasterLogcat.load() : m_bSlaveLogcat.load();
+        if (!shown || g_DeviceState[device].nLogcatHold)
+            return;
+        filter = g_MFrameOption.Get(OPT_LOGCAT_FILTER);
+    }
+    for (const QString& line : SplitLogChunk(chunk.constData(), int(chunk.size()), filter))
+        COutputWnd::AddLogLine(tab, line);
+    COutputWnd::ScrollTabToEnd(tab);
+}
+
+// ---- Execution manager (worker thread)
+
+IExecuteHost::HandOver CMainFrame::OpenNextScript(int timeoutMs)
+{
+    auto opened = std::make_shared<QSemaphore>();
+    auto result = std::make_shared<std::atomic<int>>(NotOpened);
+    QMetaObject::invokeMethod(
+        this,
+        [this, opened, result] {
+            OnOpenNextScript();
+            result->store(m_doc->GetPathName().isEmpty() ? NotOpened : Opened);
+            opened->release();
+        },
+        Qt::QueuedConnection);
+    if (!opened->tryAcquire(1, timeoutMs))
+        return NoAnswer;
+    return HandOver(result->load());
+}
+
+void CMainFrame::OnOpenNextScript()
+{
+    const bool exception = GetExceptionActive() != 0;
+    const QString path = exception ? GetExceptionScriptPath() : m_ExecuteMgr->CurrentStep().path;
+    m_runHooks->SetStepFlag(true);
+    const bool opened = OpenScript(path);
+    m_runHooks->SetStepFlag(false);
+    if (!opened)
+        m_doc->SetPathName(QString());
+    SetStatus(1, exception ? path : m_ExecuteMgr->CurrentStep().name);
+}
+
+void CMainFrame::PostScriptEnd()
+{
+    OnFrameThread(this, [this] { OnScriptEnd(0); });
+}
+
+void CMainFrame::ToggleStepFlag()
+{
+    m_runHooks->SetStepFlag(!m_runHooks->GetStepFlag());
+    OnFrameThread(this, [this] { UpdateToolbarButtons(); });
+}
+
+void CMainFrame::SetStatus(int, const QString&) {}
+
+void CMainFrame::ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>&) {}
+
+ScriptStepInfo CMainFrame::CurrentStep()
+{
+    const sExecuteFileType step = m_ExecuteMgr->CurrentStep();
+    ScriptStepInfo info;
+    info.name = step.name;
+    info.path = step.path;
+    info.loop = step.index;
+    info.loopCount = step.count;
+    info.planRun = m_ExecuteMgr->IsPlanRun();
+    return info;
+}
+
+// ---- Script host (this thread)
+
+void CMainFrame::OnScriptEnd(int code)
+{
+    if (m_IfsMain.SetAgentRestart() == 0 || code != 0) {
+        OnStop();
+        return;
+    }
+    PostRunCommand(UI_CMD_SCRIPT_END);
+}
+
+// ---- Command line
+
+void CMainFrame::OnCommandLineOpen()
+{
+    if (m_commandLine.script) {
+        SwitchToView(kEditorViewId);
+        OpenScript(m_commandLine.path);
+    } else if (m_commandLine.plan) {
+        OpenPlan(m_commandLine.path);
+    }
+}
+
+void CMainFrame::OnCommandLineRun()
+{
+    if (m_commandLine.autoRun)
+        PostRunCommand(UI_CMD_CONNECT);
+}
+
+// ---- Device removal
+
+void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
+{
+    HandsetLinkView links;
+    links.masterLinked = g_DeviceState[0].nLinked != 0;
+    links.masterPresent = g_DeviceState[0].nPresent != 0;
+    links.slavePresent = g_DeviceState[1].nPresent != 0;
+    links.masterSerial = QString::fromUtf8(g_DeviceState[0].szSerial);
+    links.slaveSerial = QString::fromUtf8(g_DeviceState[1].szSerial);
+    const RemovalAction action = DecideRemoval(removal, links);
+    for (const QString& line : action.lines)
+        COutputWnd::AddLogLine(TAB_LOG_REPORT, line);
+    if (action.stop && IsRunning(Context()))
+        OnStop();
+}
+
+// ---- UDP socket of the LoRa server
+
+int CMainFrame::StartUdpServer(UdpRxCallback callback, void* context)
+{
+    // The LoRa front end asks from the worker's thread; the socket and its
+    // timer live on this one.
+    if (QThread::currentThread() != thread()) {
+        int result = 0;
+        QMetaObject::invokeMethod(
+            this, [&] { result = StartUdpServer(callback, context); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    StopUdpServer();
+    m_pfnUdpReceive = callback;
+    m_pUdpArg = context;
+    const LoraServerConfig config = LoraServerConfig::Load();
+    if (!m_UdpSocket.Create(this, config.port, SOCK_DGRAM, config.bindAddress)) {
+        COutputWnd::AddLogLine(TAB_LORA_SERVER,
+                               QStringLiteral("[[RED]]UDP port %1 could not be opened (in use by another program?)")
+                                   .arg(config.port));
+        return 0;
+    }
+    m_loraTicker->Start();
+    return 1;
+}
+
+int CMainFrame::StopUdpServer()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { StopUdpServer(); }, Qt::BlockingQueuedConnection);
+        return 1;
+    }
+    m_loraTicker->Stop();
+    m_UdpSocket.Close();
+    return 1;
+}
+
+bool CMainFrame::UdpServerRunning() const { return m_UdpSocket.IsOpen(); }
+
+void CMainFrame::OnUdpReceive()
+{
+    std::vector<unsigned char> buffer(CBaseSocket::kMaxDatagram + 1);
+    QString address;
+    unsigned int port = 0;
+    for (int i = 0; i < kUdpBatch; ++i) {
+        const int n = m_UdpSocket.ReceiveFrom(buffer.data(), CBaseSocket::kMaxDatagram, address, port);
+        if (n < 0)
+            return;
+        buffer[size_t(n)] = 0;
+        ConsoleTrace("CMainFrame::OnReceive() Size = %d, Port = %d\n", n, int(port));
+        if (m_pfnUdpReceive)
+            m_pfnUdpReceive(buffer.data(), n, &m_UdpSocket, address, port, m_pUdpArg);
+    }
+    // More may be waiting: read them on the next turn, after other events.
+    QMetaObject::invokeMethod(this, [this] { if (m_UdpSocket.IsOpen()) OnUdpReceive(); }, Qt::QueuedConnection);
+}

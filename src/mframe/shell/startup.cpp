@@ -1,0 +1,53 @@
+#include "startup.h"
+
+#include "common/apputils.h"
+#include "common/mframeoption.h"
+#include "iface/devassign.h"
+#include "iface/ifsadb.h"
+#include "iface/ifsmain.h"
+#include "lora/ifslora.h"
+#include "mframe/objectdb/objectdbbootstrap.h"
+#include "run/userfunctionlib.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+QStringList InstallMissingResources(const QString& resourceFolder, const QString& targetFolder)
+{
+    QStringList copied;
+    QDirIterator it(resourceFolder, QDir::Files);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = targetFolder + QLatin1Char('/') + it.fileName();
+        if (QFileInfo::exists(target))
+            continue;
+        QDir().mkpath(targetFolder);
+        if (QFile::copy(source, target)) {
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            copied << target;
+        }
+    }
+    return copied;
+}
+
+QStringList RunProgramStartup()
+{
+    QStringList problems;
+    CAppUtils::CreateProgramFolders();
+    g_MFrameOption.LoadOptions();
+    SetDevInfoFile(1);
+    if (!CreateObjectDbFiles())
+        problems << QStringLiteral("The object repository files could not be created in %1.")
+                        .arg(QDir::toNativeSeparators(CAppUtils::GetModuleFolder() + QStringLiteral("/Database")));
+    if (!UserFunctionLib::InstallIfMissing())
+        problems << QStringLiteral("\"UserFunction.js\" could not be installed in %1.").arg(CAppUtils::GetModuleFolder());
+    InstallMissingResources(QStringLiteral(":/skin/Image"), CAppUtils::GetModuleFolder() + QStringLiteral("/Image"));
+    return problems;
+}
+
+void RegisterWorkerTargets(CIFSMain& worker)
+{
+    worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
+    worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory());
+}

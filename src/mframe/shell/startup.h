@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class CIFSMain;
+
+// The program's start-up sequence before the window exists, in order: the
+// program folder and its sub-folders, the option file, "DeviceInfo.cfg" into
+// the device assignment, the repository files and "UserFunction.js" when
+// missing, the shipped skin images when missing. Nothing that exists is
+// overwritten. Answers what went wrong, one line each (empty when all went
+// well).
+QStringList RunProgramStartup();
+
+// The handset links and the LoRa front end as the worker's targets; before
+// the worker starts.
+void RegisterWorkerTargets(CIFSMain& worker);
+
+// Copies the files of a resource folder into a folder of the program folder
+// where they are missing; answers the files copied.
+QStringList InstallMissingResources(const QString& resourceFolder, const QString& targetFolder);

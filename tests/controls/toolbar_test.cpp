@@ -1,0 +1,240 @@
+#include "controls/skinfixture.h"
+#include "mframe/controls/skinbutton.h"
+#include "mframe/controls/toolbarview.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr QRgb kFace = qRgb(230, 230, 250);
+constexpr QRgb kIcon = qRgb(220, 0, 0);
+constexpr QRgb kDisabledIcon = qRgb(0, 0, 220);
+constexpr QRgb kOver[3] = {qRgb(180, 250, 180), qRgb(170, 240, 170), qRgb(160, 230, 160)};
+constexpr QRgb kClick[3] = {qRgb(250, 240, 150), qRgb(240, 230, 140), qRgb(230, 220, 130)};
+const char* const kPieces[3] = {"left", "center", "right"};
+
+// The button images as they may lie on disk: any letter case, the disabled
+// looks with their "_" before the extension.
+void WriteSkin(const TempProgramFolder& folder)
+{
+    const char* const normal[] = {"FileOpen.png", "SC_OPEN_SCRIPT.PNG", "sc_save_script.png", "sc_debug.PNG",
+                                  "33.png", "11.png", "22.png", "44.png"};
+    const char* const disabled[] = {"FILEOPEN_.PNG", "sc_open_script_.png", "Sc_Save_Script_.png", "sc_debug_.PNG",
+                                    "33_.png", "11_.PNG", "22_.png", "44_.Png"};
+    for (const char* name : normal)
+        WriteSolidPng(folder, QStringLiteral("Image/") + name, QSize(24, 24), kIcon);
+    for (const char* name : disabled)
+        WriteSolidPng(folder, QStringLiteral("Image/") + name, QSize(24, 24), kDisabledIcon);
+    for (int i = 0; i < 3; ++i) {
+        WriteSolidPng(folder, QStringLiteral("Image/sc_toolbar_btn_over_%1.png").arg(kPieces[i]), QSize(5, 30), kOver[i]);
+        WriteSolidPng(folder, QStringLiteral("Image/sc_toolbar_btn_click_%1.png").arg(kPieces[i]), QSize(5, 30), kClick[i]);
+    }
+    WriteSolidPng(folder, QStringLiteral("Image/sa_toolbar_bg.png"), QSize(4, 45), kFace);
+}
+
+// The toolbar docked at the top of a shown main window.
+class Toolbar {
+public:
+    Toolbar()
+        : toolbar(new CToolbarView)
+    {
+        window.addDockWidget(Qt::TopDockWidgetArea, toolbar);
+        window.setCentralWidget(new QWidget);
+        window.resize(900, 200);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Whatever the platform's cursor rests on, each test starts with the
+        // mouse away from the buttons.
+        for (QObject* child : toolbar->Face()->children()) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(child, &leave);
+        }
+    }
+    CSkinButton* Button(int command) const { return toolbar->Button(command); }
+    // The button as the user sees it on the pane.
+    QImage Look(int command) const
+    {
+        CSkinButton* button = Button(command);
+        return toolbar->Face()->grab(button->geometry()).toImage();
+    }
+
+    QMainWindow window;
+    CToolbarView* toolbar;
+};
+
+struct ButtonRow {
+    int command;
+    const char* caption;
+    bool enabled;
+};
+const ButtonRow kRow[] = {
+    {ToolbarCommand::OpenPlan, "OpenPlan", true},      {ToolbarCommand::OpenScript, "OpenScript", true},
+    {ToolbarCommand::SaveScript, "SaveScript", true},  {ToolbarCommand::DebugScript, "DebugScript", false},
+    {ToolbarCommand::PlanRun, "PlanRun", false},       {ToolbarCommand::Run, "Run   ", false},
+    {ToolbarCommand::Stop, "Stop  ", false},           {ToolbarCommand::Pause, "Pause ", false},
+};
+
+TEST(Toolbar, WithoutImagesTheButtonsShowCaptionsAndIssueTheirCommands)
+{
+    TempProgramFolder folder;
+    Toolbar bar;
+    QSignalSpy issued(bar.toolbar, &CToolbarView::commandIssued);
+
+    int lastRight = -1;
+    for (const ButtonRow& row : kRow) {
+        CSkinButton* button = bar.Button(row.command);
+        ASSERT_NE(button, nullptr) << row.caption;
+        EXPECT_EQ(button->GetText(), QString::fromLatin1(row.caption));
+        EXPECT_EQ(button->isEnabled(), row.enabled) << row.caption;
+        EXPECT_GT(button->x(), lastRight) << row.caption << " lies after its left neighbour";
+        lastRight = button->geometry().right();
+
+        const QImage look = bar.Look(row.command);
+        if (row.enabled)
+            EXPECT_LT(Darkest(look, look.rect()), 130) << row.caption << ": dark caption";
+        else
+            EXPECT_GE(Darkest(look, look.rect()), 160) << row.caption << ": grey caption";
+
+        issued.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (row.enabled) {
+            ASSERT_EQ(issued.size(), 1) << row.caption;
+            EXPECT_EQ(issued.at(0).at(0).toInt(), row.command);
+        } else {
+            EXPECT_TRUE(issued.isEmpty()) << row.caption;
+        }
+    }
+    // A plain white face where no button sits.
+    const QImage face = bar.toolbar->Face()->grab().toImage();
+    EXPECT_EQ(face.pixel(face.width() - 10, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(face.pixel(face.width() - 10, face.height() - 1), qRgb(0, 0, 0)) << "the bottom line";
+    // Separators leave wider gaps after DebugScript and after Pause.
+    EXPECT_GE(bar.Button(ToolbarCommand::PlanRun)->x() - bar.Button(ToolbarCommand::DebugScript)->geometry().right(), 50);
+}
+
+TEST(Toolbar, DisabledButtonsShowTheirDisabledImageFoundInAnyLetterCase)
+{
+    TempProgramFolder folder;
+    WriteSkin(folder);
+    Toolbar bar;
+    for (const ButtonRow& row : kRow) {
+        const QImage look = bar.Look(row.command);
+        EXPECT_EQ(look.pixel(12, 15), row.enabled ? kIcon : kDisabledIcon) << row.caption;
+        EXPECT_EQ(look.pixel(look.width() - 1, 15), kFace) << row.caption << ": the pane's face shows through";
+    }
+    bar.toolbar->SetButtonState(ToolbarCommand::Run, true, 0);
+    EXPECT_EQ(bar.Look(ToolbarCommand::Run).pixel(12, 15), kIcon);
+    bar.toolbar->SetButtonState(ToolbarCommand::Run, false, 0);
+    EXPECT_EQ(bar.Look(ToolbarCommand::Run).pixel(12, 15), kDisabledIcon);
+}
+
+TEST(Toolbar, HoverAndPressShowTheirSkinsAndPressingShiftsIconAndCaption)
+{
+    TempProgramFolder folder;
+    WriteSkin(folder);
+    Toolbar bar;
+    CSkinButton* button = bar.Button(ToolbarCommand::OpenScript);
+    const auto skinAt = [&](const QImage& look) {
+        const int w = look.width();
+        return std::array<QRgb, 3>{look.pixel(4, 1), look.pixel(w / 2, 1), look.pixel(w - 5, 1)};
+    };
+    const auto icon = [](const QImage& look) { return PixelsWhere(look, look.rect(), [](QRgb p) { return p == kIcon; }); };
+    const auto ink = [](const QImage& look) {
+        return PixelsWhere(look, look.rect(), [](QRgb p) { return p != kIcon && IsInk(p); });
+    };
+
+    const QImage normal = bar.Look(ToolbarCommand::OpenScript);
+    EXPECT_EQ(skinAt(normal), (std::array<QRgb, 3>{kFace, kFace, kFace}));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(button->GetState(), CSkinButton::StateHover);
+    const QImage hover = bar.Look(ToolbarCommand::OpenScript);
+    EXPECT_EQ(skinAt(hover), (std::array<QRgb, 3>{kOver[0], kOver[1], kOver[2]}));
+    EXPECT_EQ(hover.pixel(0, 0), kFace) << "rounded corners";
+
+    QTest::mousePress(button, Qt::LeftButton);
+    const QImage pressed = bar.Look(ToolbarCommand::OpenScript);
+    EXPECT_EQ(skinAt(pressed), (std::array<QRgb, 3>{kClick[0], kClick[1], kClick[2]}));
+    EXPECT_EQ(icon(pressed), icon(hover).translated(1, 1));
+    ASSERT_FALSE(ink(hover).isNull());
+    EXPECT_EQ(ink(pressed), ink(hover).translated(1, 1));
+
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(button->GetState(), CSkinButton::StateHover);
+    EXPECT_EQ(icon(bar.Look(ToolbarCommand::OpenScript)), icon(hover));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_EQ(skinAt(bar.Look(ToolbarCommand::OpenScript)), (std::array<QRgb, 3>{kFace, kFace, kFace}));
+
+    // A disabled button takes no hover.
+    CSkinButton* stop = bar.Button(ToolbarCommand::Stop);
+    QCoreApplication::sendEvent(stop, &enter);
+    EXPECT_EQ(stop->GetState(), CSkinButton::StateNormal);
+}
+
+TEST(Toolbar, ButtonStatesFollowTheFrameAndPauseReadsResumeWhileStepping)
+{
+    TempProgramFolder folder;
+    Toolbar bar;
+    // A run in progress, stopped at a line: the frame's rules give this row.
+    struct Step {
+        int command;
+        bool enable;
+        int flag;
+        const char* caption;
+    };
+    const Step running[] = {
+        {ToolbarCommand::OpenPlan, true, 0, "OpenPlan"}, {ToolbarCommand::DebugScript, false, 0, "DebugScript"},
+        {ToolbarCommand::Run, false, 0, "Run   "},      {ToolbarCommand::Stop, true, 0, "Stop  "},
+        {ToolbarCommand::Pause, true, 1, "Resume"},
+    };
+    for (const Step& step : running) {
+        bar.toolbar->SetButtonState(step.command, step.enable, step.flag);
+        EXPECT_EQ(bar.Button(step.command)->isEnabled(), step.enable) << step.caption;
+        EXPECT_EQ(bar.Button(step.command)->GetText(), QString::fromLatin1(step.caption));
+    }
+    // "Resume" fits beside the icon without being cut.
+    CSkinButton* pause = bar.Button(ToolbarCommand::Pause);
+    EXPECT_GE(pause->width(), 24 + QFontMetrics(CSkinButton::CaptionFont()).horizontalAdvance(QStringLiteral("Resume")));
+
+    QSignalSpy issued(bar.toolbar, &CToolbarView::commandIssued);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    ASSERT_EQ(issued.size(), 1);
+    EXPECT_EQ(issued.at(0).at(0).toInt(), ToolbarCommand::Pause);
+
+    bar.toolbar->SetButtonState(ToolbarCommand::Pause, true, 0);
+    EXPECT_EQ(pause->GetText(), QStringLiteral("Pause "));
+    // Commands without a button change nothing.
+    bar.toolbar->SetButtonState(1040, true, 1);
+    bar.toolbar->SetButtonState(32775, true, 0);
+    EXPECT_EQ(bar.Button(1040), nullptr);
+}
+
+TEST(Toolbar, ImagesAreReadFromDiskOnce)
+{
+    TempProgramFolder folder;
+    WriteSkin(folder);
+    {
+        Toolbar first;
+        first.toolbar->Face()->grab(); // paints the face and every button
+    }
+    ASSERT_TRUE(QDir(folder.file("Image")).removeRecursively());
+
+    Toolbar second;
+    EXPECT_EQ(second.Look(ToolbarCommand::Run).pixel(12, 15), kDisabledIcon);
+    EXPECT_EQ(second.Look(ToolbarCommand::OpenPlan).pixel(12, 15), kIcon);
+    const QImage face = second.toolbar->Face()->grab().toImage();
+    EXPECT_EQ(face.pixel(face.width() - 10, 20), kFace);
+}
+
+} // namespace

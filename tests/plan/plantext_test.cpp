@@ -1,0 +1,60 @@
+// Plan files edited in place: only the bytes of the edit change.
+#include "mframe/plan/plantext.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+TEST(PlanTextTest, EditsTouchOnlyTheirBytes)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        std::function<void(PlanText&)> edit;
+        QByteArray after;
+    };
+    const auto child = [](const PlanText& t, int n) { return t.At(t.Root()).children[n]; };
+    const Case cases[] = {
+        {"value with entities, single quotes kept",
+         "\xEF\xBB\xBF<P name='a'><C name=\"x\" loop='1'/></P>",
+         [&](PlanText& t) { t.SetValue(child(t, 0), "loop", QStringLiteral("<&\"2\">")); },
+         "\xEF\xBB\xBF<P name='a'><C name=\"x\" loop='&lt;&amp;&quot;2&quot;&gt;'/></P>"},
+        {"new attribute after the last one",
+         "<P name=\"a\">\n\t<C name=\"x\" />\n</P>\n",
+         [&](PlanText& t) { t.SetValue(child(t, 0), "checked", QStringLiteral("1")); },
+         "<P name=\"a\">\n\t<C name=\"x\" checked=\"1\" />\n</P>\n"},
+        {"element on its own line goes with its line",
+         "<P>\r\n  <C name=\"x\"/>\r\n  <C name=\"y\">\r\n  </C>\r\n</P>\r\n",
+         [&](PlanText& t) { t.Remove(child(t, 1)); },
+         "<P>\r\n  <C name=\"x\"/>\r\n</P>\r\n"},
+        {"element sharing its line goes alone",
+         "<P><C name=\"x\"/><C name=\"y\"/></P>",
+         [&](PlanText& t) { t.Remove(child(t, 0)); },
+         "<P><C name=\"y\"/></P>"},
+        {"child of an end tag on the same line",
+         "<P name=\"a\"></P>",
+         [&](PlanText& t) { t.AppendChild(t.Root(), "C", {{"name", QStringLiteral("x")}}); },
+         "<P name=\"a\">\n\t<C name=\"x\" />\n</P>"},
+        {"comments and declarations stay",
+         "<?xml version=\"1.0\"?>\n<!-- <P name=\"no\"/> -->\n<P name=\"a\">\n</P>\n",
+         [&](PlanText& t) { t.SetValue(t.Root(), "name", QStringLiteral("b")); },
+         "<?xml version=\"1.0\"?>\n<!-- <P name=\"no\"/> -->\n<P name=\"b\">\n</P>\n"},
+    };
+    for (const Case& c : cases) {
+        PlanText text;
+        ASSERT_TRUE(text.Parse(c.before)) << c.name;
+        c.edit(text);
+        ASSERT_TRUE(text.Apply()) << c.name;
+        EXPECT_EQ(text.Bytes(), c.after) << c.name;
+    }
+}
+
+TEST(PlanTextTest, ValuesAndRefusedDocuments)
+{
+    PlanText text;
+    ASSERT_TRUE(text.Parse("<P name=\"a &amp; b &#xD55C;&#44397;\" x='&quot;'><C/></P>"));
+    EXPECT_EQ(text.Value(text.Root(), "name"), QStringLiteral("a & b 한국"));
+    EXPECT_EQ(text.Value(text.Root(), "x"), QStringLiteral("\""));
+    EXPECT_EQ(text.Value(text.Root(), "missing"), QString());
+    for (const char* broken : {"", "<P>", "<P></Q>", "<P/><Q/>", "<P a=b/>", "<P a=\"1/>"})
+        EXPECT_FALSE(text.Parse(broken)) << broken;
+}

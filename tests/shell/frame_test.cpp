@@ -1,0 +1,170 @@
+// The main window offscreen: its structure, the dispatcher's refusals, the
+// LoRa server's socket and device removals.
+#include "iface/devicestate.h"
+#include "mframe/outputpane.h"
+#include "mframe/outputwnd.h"
+#include "shell/commandids.h"
+#include "shell/devicewatcher.h"
+#include "mframe/controls/toolbarview.h"
+#include "shell/mainfrm.h"
+#include "support/tempprogramfolder.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("QUIBEX_LORA_PORT", "0"); // any free port
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->Start({});
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        qunsetenv("QUIBEX_LORA_PORT");
+        for (DeviceState& d : g_DeviceState) {
+            d.nLinked = 0;
+            d.nPresent = 0;
+        }
+    }
+    TempProgramFolder m_home;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(FrameTest, StartsWithTheDefaultLayout)
+{
+    CMainFrame& f = *m_frame;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Quibex Tool");
+    EXPECT_EQ(f.dockWidgetArea(f.PlanDock()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(f.dockWidgetArea(f.ToolbarDock()), Qt::TopDockWidgetArea);
+    EXPECT_EQ(f.dockWidgetArea(f.OutputPane()), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(f.dockWidgetArea(f.ObjectDock()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(f.dockWidgetArea(f.PropertyDock()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(f.PlanDock()->windowTitle(), "Test Plan");
+    EXPECT_EQ(f.ObjectDock()->windowTitle(), "Object Tree");
+    EXPECT_EQ(f.PropertyDock()->windowTitle(), "Property Tree");
+    EXPECT_TRUE(f.PlanDock()->isVisible());
+    EXPECT_FALSE(f.ObjectDock()->isVisible());
+    EXPECT_FALSE(f.PropertyDock()->isVisible());
+    QStringList menus;
+    for (QAction* a : f.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "Execute", "Device Control", "&View", "FT232 Control", "&Help"}));
+}
+
+TEST_F(FrameTest, DisabledCommandsAreRefusedAtDispatch)
+{
+    CMainFrame& f = *m_frame;
+    // The start view is up: nothing to run, no plan.
+    EXPECT_FALSE(f.IsEditorShown());
+    EXPECT_FALSE(f.Dispatch(ID_RUN));
+    EXPECT_FALSE(f.Dispatch(ID_PLAN_RUN));
+    EXPECT_FALSE(f.Dispatch(ID_STOP));
+    EXPECT_FALSE(f.Action(ID_RUN)->isEnabled());
+    EXPECT_FALSE(f.Action(ID_CAPTURE_MASTER)->isEnabled());
+
+    // "New Script" switches to the editor once; Run is then allowed.
+    EXPECT_TRUE(f.Dispatch(ID_NEW_SCRIPT));
+    EXPECT_TRUE(f.IsEditorShown());
+    EXPECT_TRUE(f.Action(ID_RUN)->isEnabled());
+    EXPECT_TRUE(f.Action(ID_DEBUG_SCRIPT)->isEnabled());
+
+    // View toggles carry check marks that follow the panes.
+    EXPECT_TRUE(f.Dispatch(ID_OBJECT_VIEW));
+    EXPECT_TRUE(f.ObjectDock()->isVisibleTo(&f));
+}
+
+TEST_F(FrameTest, UdpDatagramsArriveWholeAndTheServerStartsTwice)
+{
+    CMainFrame& f = *m_frame;
+    static QList<int> lengths;
+    lengths.clear();
+    auto record = [](const unsigned char*, int n, CBaseSocket*, const QString&, unsigned, void*) { lengths << n; };
+    ASSERT_NE(f.StartUdpServer(record, nullptr), 0);
+    ASSERT_NE(f.StartUdpServer(record, nullptr), 0); // a second start replaces the first
+    const quint16 port = quint16(f.UdpPort());
+    ASSERT_NE(port, 0);
+
+    QUdpSocket gateway;
+    const QList<int> sizes{10, 1023, 1500, 9000};
+    for (int size : sizes)
+        gateway.writeDatagram(QByteArray(size, 'g'), QHostAddress::LocalHost, port);
+    QElapsedTimer t;
+    t.start();
+    while (lengths.size() < sizes.size() && t.elapsed() < 10000)
+        QTest::qWait(10);
+    EXPECT_EQ(lengths, sizes);
+
+    // A second program cannot take the same port: it says so.
+    qputenv("QUIBEX_LORA_PORT", QByteArray::number(port));
+    TempProgramFolder other;
+    CMainFrame second;
+    second.Start({});
+    EXPECT_EQ(second.StartUdpServer(record, nullptr), 0);
+    EXPECT_FALSE(second.UdpServerRunning());
+
+    EXPECT_EQ(f.StopUdpServer(), 1);
+    EXPECT_FALSE(f.UdpServerRunning());
+}
+
+TEST_F(FrameTest, AFloodOfDatagramsLeavesTheWindowResponsive)
+{
+    CMainFrame& f = *m_frame;
+    static int received = 0;
+    received = 0;
+    auto count = [](const unsigned char*, int, CBaseSocket*, const QString&, unsigned, void*) { ++received; };
+    ASSERT_NE(f.StartUdpServer(count, nullptr), 0);
+    QUdpSocket gateway;
+    for (int i = 0; i < 2000; ++i)
+        gateway.writeDatagram(QByteArray(40, 'f'), QHostAddress::LocalHost, quint16(f.UdpPort()));
+    // A timer armed now fires before the flood has been read to the end:
+    // each turn reads a bounded batch.
+    int seenAtTimer = -1;
+    QTimer::singleShot(0, [&] { seenAtTimer = received; });
+    QElapsedTimer t;
+    t.start();
+    while (seenAtTimer < 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(seenAtTimer, 0);
+    EXPECT_LT(seenAtTimer, 2000);
+    f.StopUdpServer();
+}
+
+TEST_F(FrameTest, RemovingAHandsetWritesOneLinePerPresentHandset)
+{
+    CMainFrame& f = *m_frame;
+    QStringList lines;
+    struct Recorder : IOutputView {
+        QStringList* lines;
+        void Apply(const OutputCommand* commands, qsizetype count) override
+        {
+            for (qsizetype i = 0; i < count; ++i)
+                if (commands[i].tab == TAB_LOG_REPORT && !commands[i].text.isEmpty())
+                    *lines << commands[i].text;
+        }
+    } recorder;
+    recorder.lines = &lines;
+    COutputWnd::SetView(&recorder);
+    g_DeviceState[0].nLinked = 1;
+    g_DeviceState[0].nPresent = 1;
+    g_DeviceState[1].nPresent = 1;
+    f.OnDeviceRemoved({false, QStringLiteral("SOMEKEYBOARD")}); // not a handset
+    f.OnDeviceRemoved({true, QString()});
+    QTest::qWait(50);
+    COutputWnd::SetView(f.OutputPane());
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("FAIL :: ADB Device Changed !!!"));
+}
+
+} // namespace

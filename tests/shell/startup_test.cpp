@@ -1,0 +1,152 @@
+// The program's start-up sequence against temporary program folders, in
+// process (a table) and through the real executable.
+#include "common/mframeoption.h"
+#include "common/comports.h"
+#include "iface/devassign.h"
+#include "iface/ifsmain.h"
+#include "shell/startup.h"
+#include "support/tempprogramfolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every key, as the Windows program wrote them: CRLF, backslashes, a comment.
+const QByteArray kWindowsOptions = "; written by the Windows workbench\r\n"
+                                   "[MFrame OPTION]\r\n"
+                                   "Long Time Test=UNCHECK\r\n"
+                                   "Global DB Path=Database\\MVDB.mdb\r\n"
+                                   "Master DB Path=Database\\MVDB2.mdb\r\n"
+                                   "Slave DB Path=Database\\MVDB3.mdb\r\n"
+                                   "Debug Level=2\r\n"
+                                   "UserFunction=UserFunction\\Common.js\r\n"
+                                   "UserFunctionCount=1\r\n"
+                                   "ANR Exception=Exeception\\ANR_NOT_RESPONSE.KX\r\n"
+                                   "Reboot Exception=Exeception\\SYSTEM_CRASHED.KX\r\n"
+                                   "Exception Process=2\r\n"
+                                   "PlanRootPath=TestSuite\r\n"
+                                   "PlanFilePath=Plan.Plan\r\n"
+                                   "LogcatFilter=ActivityManager\r\n"
+                                   "Select Save DB=1\r\n"
+                                   "RGB Error Range=30\r\n"
+                                   "Pixel Error Range=30\r\n"
+                                   "Is Activity Check Time Set=700\r\n"
+                                   "Is Activity Max Wait Time Set=5000\r\n"
+                                   "Is Object Check Time Set=700\r\n"
+                                   "Is Object Max Wait Time Set=5000\r\n"
+                                   "[MODEL]\r\n"
+                                   "Model Name=SM-X100\r\n"
+                                   "[COM PORTS]\r\n"
+                                   "COM5=/dev/ttyUSB3\r\n";
+
+QByteArray DeviceInfo()
+{
+    DeviceAssignment a;
+    a.nCount = 2;
+    qstrcpy(a.szMasterSerial, "R58M12345");
+    a.nMasterComPort = 5;
+    qstrcpy(a.szSlaveSerial, "emulator-5556");
+    a.nSlaveSubPort = 2;
+    a.nSlaveComPort = 12;
+    return a.ToBytes();
+}
+
+struct StartRow {
+    const char* name;
+    QByteArray options;    // empty: no file
+    QByteArray deviceInfo; // empty: no file
+    bool optionsKept;      // the option file is left byte for byte
+    int count;             // handsets in the loaded assignment
+    const char* masterSerial;
+};
+
+void PrintTo(const StartRow& row, std::ostream* os) { *os << row.name; }
+
+class StartupTest : public ::testing::TestWithParam<StartRow> {};
+
+TEST_P(StartupTest, ReadsWhatIsThereAndCreatesWhatIsMissing)
+{
+    const StartRow& row = GetParam();
+    TempProgramFolder home;
+    if (!row.options.isEmpty())
+        home.write("Quibex_Option.ini", row.options);
+    if (!row.deviceInfo.isEmpty())
+        home.write("DeviceInfo.cfg", row.deviceInfo);
+    g_DeviceAssignment = DeviceAssignment();
+
+    EXPECT_EQ(RunProgramStartup(), QStringList());
+
+    for (const char* made : {"Database/MVDB.mdb", "Database/MVDB2.mdb", "Database/MVDB3.mdb", "UserFunction.js", "TestSuite/Log",
+                             "ADB", "Image/sa_toolbar_bg.png", "Image/11_.png"})
+        EXPECT_TRUE(QFileInfo::exists(home.file(made))) << made;
+    if (row.optionsKept)
+        EXPECT_EQ(home.read("Quibex_Option.ini"), row.options);
+    else
+        EXPECT_TRUE(home.read("Quibex_Option.ini").contains("Debug Level=3\r\n"));
+    EXPECT_EQ(home.read("DeviceInfo.cfg"), row.deviceInfo); // never rewritten at start
+    EXPECT_EQ(g_DeviceAssignment.nCount, row.count);
+    EXPECT_STREQ(g_DeviceAssignment.szMasterSerial, row.masterSerial);
+    if (row.options == kWindowsOptions) {
+        EXPECT_EQ(g_MFrameOption.Get(OPT_LOGCAT_FILTER), "ActivityManager");
+        EXPECT_EQ(ComPortDevice(5), "/dev/ttyUSB3");
+    }
+
+    // A second start changes nothing that is there.
+    const QByteArray userFunctions = home.read("UserFunction.js");
+    home.write("UserFunction.js", "// the user's own\n");
+    EXPECT_EQ(RunProgramStartup(), QStringList());
+    EXPECT_EQ(home.read("UserFunction.js"), "// the user's own\n");
+    EXPECT_FALSE(userFunctions.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartupTest,
+    ::testing::Values(StartRow{"FreshFolder", {}, {}, false, 0, ""},
+                      StartRow{"WindowsMade", kWindowsOptions, DeviceInfo(), true, 2, "R58M12345"},
+                      StartRow{"TruncatedDeviceInfo", kWindowsOptions, DeviceInfo().left(200), true, 2, "R58M12345"},
+                      StartRow{"NoDeviceInfo", kWindowsOptions, {}, true, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The real program on a Windows-made folder: starts, shows its window,
+// closes on SIGTERM with its files untouched.
+TEST(ProgramTest, StartsAndClosesCleanlyLeavingWindowsFilesAsTheyWere)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    home.write("DeviceInfo.cfg", DeviceInfo());
+    QTemporaryDir data;
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999")); // never the user's server
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(QUIBEX_EXE), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && t.elapsed() < 30000)
+        QThread::msleep(50);
+    EXPECT_TRUE(QFileInfo::exists(home.file("Database/MVDB.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(home.file("UserFunction.js")));
+    EXPECT_TRUE(QFileInfo::exists(data.path() + "/applications/quibex.desktop"));
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000)) << program.readAll().constData();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAll().constData();
+    EXPECT_EQ(home.read("Quibex_Option.ini"), kWindowsOptions);
+    EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
+}
+
+} // namespace
