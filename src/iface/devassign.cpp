@@ -121,8 +121,8 @@ int SetDevInfoFile(int load)
     }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
-    file.write(g_DeviceAssignment.ToBytes());
-    return 1;
+    const QByteArray bytes = g_DeviceAssignment.ToBytes();
+    return file.write(bytes) == bytes.size() && file.flush() ? 1 : 0;
 }
 
 void SetDevAdbSetting(int count)

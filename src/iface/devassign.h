@@ -30,7 +30,7 @@ extern DeviceAssignment g_DeviceAssignment;
 inline constexpr const char* kDeviceInfoFileName = "DeviceInfo.cfg";
 
 // load 1: reads the file into g_DeviceAssignment; 0: writes it. 1 when the
-// file opened.
+// file opened (and, when writing, took the whole record).
 int SetDevInfoFile(int load);
 // After a device list of `count` handsets: gives each listed handset its
 // saved ports, swaps the records when the saved roles came listed the other
