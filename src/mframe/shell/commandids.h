@@ -1,6 +1,8 @@
 #pragma once
 // Command identifiers of the main window. Menus, accelerators and the
-// toolbar all issue these numbers; one dispatcher handles them.
+// toolbar all issue these numbers; one dispatcher handles them. The
+// editor's own commands (undo, clipboard, break points ...) are the editor's.
+#include "mframe/editor/views/kxcommands.h"
 
 enum FrameCommand {
     ID_START_WIZARD = 32834,
@@ -11,10 +13,6 @@ enum FrameCommand {
     ID_FILE_SAVE_AS = 57604,
     ID_SAVE_PLAN_AS = 32831,
     ID_APP_EXIT = 57665,
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_PASTE = 57637,
     ID_DEBUG_SCRIPT = 32832,
     ID_RUN = 32783,
     ID_PLAN_RUN = 32795,
@@ -48,7 +46,6 @@ enum FrameCommand {
     ID_FILE_OPEN = 57601,
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
-    ID_EDIT_TOGGLE_BREAKPOINT = 37223,
 };
 
 // The editor view's identifier and the start view's.

@@ -11,6 +11,9 @@
 #include "mframe/outputpane.h"
 #include "mframe/outputwnd.h"
 #include "mframeview.h"
+#include "mframe/dialogs/lodingobjectdlg.h"
+#include "mframe/dialogs/loopcountdlg.h"
+#include "mframe/editor/views/screditerview.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/panes/newobjecttreewnd.h"
 #include "mframe/panes/objecttreeloader.h"
@@ -42,18 +45,20 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setAcceptDrops(true);
 
     m_doc = std::make_unique<CMFrameDoc>();
-    m_runHooks = std::make_unique<CScriptRunHooks>(&m_doc->GetTextBuffer());
     m_cmd = std::make_unique<CScrUserCmd>();
     m_cmdAdapter = std::make_unique<CScrUserCmdAdapter>(*m_cmd);
     m_Ft232 = std::make_unique<CFt232Switch>();
     m_ExecuteMgr = std::make_unique<CSrcExecuteMgr>(*this, [this](const QString& header) {
-        return std::make_unique<CScrRun>(m_pScriptHost, m_runHooks.get(), header);
+        return std::make_unique<CScrRun>(m_pScriptHost, &RunHooks(), header);
     });
     m_loraTicker = std::make_unique<CLoraTicker>(m_IfsMain);
 
     m_central = new QStackedWidget(this);
     m_startView = new CMFrameView(m_central);
     m_central->addWidget(m_startView);
+    m_editorView = new CScrEditerView(m_doc.get(), m_central);
+    m_central->addWidget(m_editorView);
+    m_central->setCurrentWidget(m_startView);
     setCentralWidget(m_central);
 
     CreateDocks();
@@ -63,6 +68,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setStatusBar(m_statusBar);
     m_statusBar->SetPaneText(1, QString());
     m_statusBar->SetPaneText(2, QString());
+    connect(m_editorView, &CKxTextView::positionTextChanged, this,
+            [this](const QString& text) { m_statusBar->SetPaneText(1, text); });
+    m_pLoadingDlg = new CLodingObjectDlg(this);
+    connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
+    connect(m_objectLoader, &CObjectTreeLoader::runningChanged, m_pLoadingDlg, &QWidget::setVisible);
     connect(m_doc.get(), &CMFrameDoc::modifiedChanged, this, [this] { UpdateToolbarButtons(); });
 }
 
@@ -87,6 +97,13 @@ void CMainFrame::CreateDocks()
     PlanPaneHost planHost;
     planHost.openScript = [this](const QString& path) { OpenScript(path); };
     planHost.updateToolbarButtons = [this] { UpdateToolbarButtons(); };
+    planHost.askLoopCount = [this](int count) -> std::optional<int> {
+        CLoopCountDlg dialog(this);
+        dialog.m_nLoopCount = count;
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.m_nLoopCount;
+    };
     m_wndPlanTree = new CNewFolderTreeWnd(planHost, this);
     addDockWidget(Qt::LeftDockWidgetArea, m_wndPlanTree);
     resizeDocks({m_wndPlanTree}, {211}, Qt::Horizontal);
@@ -122,7 +139,7 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     CJSParserDlg::Parts parts;
     parts.cmd = m_cmdAdapter.get();
     parts.frame = this;
-    parts.editor = m_runHooks.get();
+    parts.editor = &RunHooks();
     parts.messageBox = [](const QString& text) { ShowMessageBox(text); };
     m_pScriptHost = new CJSParserDlg(parts);
 
@@ -138,7 +155,7 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     hooks.exceptionPending = [] { return GetExceptionChcek() != 0; };
     hooks.exceptionActive = [] { return GetExceptionActive() != 0; };
     hooks.connectCheck = [] { return GetDeviceConnectCheck() != 0; };
-    m_runHooks->SetDeviceHooks(hooks);
+    RunHooks().SetDeviceHooks(hooks);
 
     m_wndPlanTree->SetStatus(6, QString());
     m_wndPlanTree->LoadPlan(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
@@ -159,8 +176,8 @@ void CMainFrame::SwitchToView(int viewId)
 {
     if (viewId != kEditorViewId || m_bEditorShown)
         return;
-    if (m_editorView)
-        m_central->setCurrentWidget(m_editorView);
+    m_central->setCurrentWidget(m_editorView);
+    m_editorView->setFocus();
     m_bEditorShown = true;
     UpdateToolbarButtons();
 }
@@ -215,5 +232,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
 void CMainFrame::InsertScriptLine(const QString& line)
 {
     SwitchToView(kEditorViewId);
-    m_doc->GetTextBuffer().AppendTextLine(line.toUtf8());
+    m_editorView->InsertScriptLine(line);
 }
+
+CScriptRunHooks& CMainFrame::RunHooks() const { return m_editorView->GetRunHooks(); }

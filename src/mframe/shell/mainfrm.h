@@ -31,6 +31,9 @@ class CPropertyTreeWnd;
 class CSkinStatusBar;
 class CToolbarView;
 class CScriptRunHooks;
+class CScrEditerView;
+class CLodingObjectDlg;
+class CScreenImageDlg;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -60,6 +63,8 @@ public:
 
     CIFSMain* GetIfsMain() { return &m_IfsMain; }
     CMFrameDoc& Document() { return *m_doc; }
+    CScrEditerView* EditorView() const { return m_editorView; }
+    CScriptRunHooks& RunHooks() const;
     bool IsEditorShown() const { return m_bEditorShown; }
     void SwitchToView(int viewId);
     // Opens a ".kx" or ".js" script in the editor; false when refused or failed.
@@ -123,6 +128,7 @@ private:
     void CreateMenus();
     void RegisterCommands();
     void AddCommand(int command, std::function<void()> handler);
+    QAction* EditorAction(int command) const;
     void RefreshActions();
     void OnOpenNextScript();
     void OnCommandLineOpen();
@@ -144,7 +150,6 @@ private:
     static int OnWorkerState(int code, CBaseFrame* frame);
 
     std::unique_ptr<CMFrameDoc> m_doc;
-    std::unique_ptr<CScriptRunHooks> m_runHooks;
     std::unique_ptr<CScrUserCmd> m_cmd;
     std::unique_ptr<IScrUserCmd> m_cmdAdapter;
     std::unique_ptr<CSrcExecuteMgr> m_ExecuteMgr;
@@ -159,7 +164,10 @@ private:
 
     QStackedWidget* m_central = nullptr;
     CMFrameView* m_startView = nullptr;
-    QWidget* m_editorView = nullptr;
+    CScrEditerView* m_editorView = nullptr;
+    CLodingObjectDlg* m_pLoadingDlg = nullptr;
+    CScreenImageDlg* m_pScreenDlgMaster = nullptr;
+    CScreenImageDlg* m_pScreenDlgSlave = nullptr;
     COutputPane* m_outputPane = nullptr;
     CNewFolderTreeWnd* m_wndPlanTree = nullptr;
     CNewObjectTreeWnd* m_wndObjectTree = nullptr;

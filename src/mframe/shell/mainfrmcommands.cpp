@@ -11,6 +11,12 @@
 #include "mframe/editor/mframedoc.h"
 #include "mframe/editor/scriptrunhooks.h"
 #include "mframe/controls/toolbarview.h"
+#include "mframe/dialogs/devsermappdlg.h"
+#include "mframe/dialogs/optiondlg.h"
+#include "mframe/dialogs/screenimagedlg.h"
+#include "mframe/dialogs/startwizard.h"
+#include "mframe/dialogs/userfunctiondlg.h"
+#include "mframe/editor/views/screditerview.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/panes/newobjecttreewnd.h"
 #include "mframe/panes/objecttreeloader.h"
@@ -126,6 +132,10 @@ void CMainFrame::CreateMenus()
             menu->addSeparator();
             continue;
         }
+        if (QAction* own = EditorAction(item.command)) {
+            menu->addAction(own); // the editor keeps its own labels and rules
+            continue;
+        }
         QString text = QString::fromUtf8(item.text);
         QAction* action = new QAction(text.section(QLatin1Char('\t'), 0, 0), this);
         action->setData(item.command);
@@ -140,6 +150,19 @@ void CMainFrame::CreateMenus()
         m_actions.insert(command, action);
     }
     RefreshActions();
+}
+
+QAction* CMainFrame::EditorAction(int command) const
+{
+    switch (command) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+        return m_editorView->GetAction(command);
+    default:
+        return nullptr;
+    }
 }
 
 void CMainFrame::AddCommand(int command, std::function<void()> handler) { m_handlers.insert(command, std::move(handler)); }
@@ -158,7 +181,7 @@ CommandContext CMainFrame::Context() const
 {
     CommandContext c;
     c.workerState = m_workerStarted ? const_cast<CIFSMain&>(m_IfsMain).GetState() : UI_STATE_INIT;
-    c.stepFlag = m_runHooks->GetStepFlag();
+    c.stepFlag = RunHooks().GetStepFlag();
     c.editorShown = m_bEditorShown;
     c.planLoaded = m_wndPlanTree->RootCheckState() != 0;
     c.objectsLoaded = m_wndObjectTree->HasObjects();
@@ -214,7 +237,7 @@ void CMainFrame::OnStop()
 
 bool CMainFrame::OpenScript(const QString& path)
 {
-    if (!m_runHooks->GetStepFlag() && IsRunning(Context())) {
+    if (!RunHooks().GetStepFlag() && IsRunning(Context())) {
         ShowMessage(QStringLiteral("Cannot open script during RUN."));
         return false;
     }
@@ -357,6 +380,31 @@ void CMainFrame::RegisterCommands()
         m_Ft232->UsbOff();
         m_Ft232->Disconnect();
     });
+    AddCommand(ID_BREAK_POINT, [this] { m_editorView->ExecuteCommand(ID_EDIT_TOGGLE_BREAKPOINT); });
+    AddCommand(ID_START_WIZARD, [this] {
+        CStartWizard wizard([this](const QString& plan) { OpenPlan(plan); }, this);
+        wizard.exec();
+    });
+    AddCommand(ID_DEVICE_INFO, [this] {
+        CDevSerMappDlg dialog(&m_IfsMain, this);
+        dialog.exec();
+    });
+    AddCommand(ID_OPTION, [this] {
+        COptionDlg dialog(this);
+        dialog.exec();
+    });
+    AddCommand(ID_USER_FUNCTION, [this] {
+        CUserFunctionDlg dialog([this](const QString& path) { OpenScript(path); }, this);
+        dialog.exec();
+    });
+    for (int device : {0, 1}) {
+        AddCommand(device ? ID_CAPTURE_SLAVE : ID_CAPTURE_MASTER, [this, device] {
+            CScreenImageDlg*& window = device ? m_pScreenDlgSlave : m_pScreenDlgMaster;
+            if (!window)
+                window = new CScreenImageDlg(&m_IfsMain, device, this);
+            window->Capture();
+        });
+    }
     AddCommand(ID_GET_OBJECT, [this] {
         if (m_objectLoader->Start())
             m_wndObjectTree->show();

@@ -113,9 +113,9 @@ void CMainFrame::OnOpenNextScript()
 {
     const bool exception = GetExceptionActive() != 0;
     const QString path = exception ? GetExceptionScriptPath() : m_ExecuteMgr->CurrentStep().path;
-    m_runHooks->SetStepFlag(true);
+    RunHooks().SetStepFlag(true);
     const bool opened = OpenScript(path);
-    m_runHooks->SetStepFlag(false);
+    RunHooks().SetStepFlag(false);
     if (!opened)
         m_doc->SetPathName(QString());
     if (!exception)
@@ -130,7 +130,7 @@ void CMainFrame::PostScriptEnd()
 
 void CMainFrame::ToggleStepFlag()
 {
-    m_runHooks->SetStepFlag(!m_runHooks->GetStepFlag());
+    RunHooks().SetStepFlag(!RunHooks().GetStepFlag());
     OnFrameThread(this, [this] { UpdateToolbarButtons(); });
 }
 
