@@ -24,7 +24,10 @@ int CBaseSocket::Create(CBaseFrame* owner, unsigned int port, int socketType, co
     if (fd < 0)
         return 0;
     // No address reuse: a second program on the same port must fail to
-    // bind instead of silently sharing the gateways' datagrams.
+    // bind instead of silently sharing the gateways' datagrams. A large
+    // receive buffer rides out a moment in which the owner cannot read.
+    const int receiveBuffer = 4 * 1024 * 1024;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
 
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

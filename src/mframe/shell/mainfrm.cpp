@@ -105,6 +105,7 @@ void CMainFrame::CreateDocks()
         return dialog.m_nLoopCount;
     };
     m_wndPlanTree = new CNewFolderTreeWnd(planHost, this);
+    m_wndPlanTree->setFeatures(QDockWidget::DockWidgetMovable); // resizable, never closed
     addDockWidget(Qt::LeftDockWidgetArea, m_wndPlanTree);
     resizeDocks({m_wndPlanTree}, {211}, Qt::Horizontal);
 
@@ -178,6 +179,7 @@ void CMainFrame::SwitchToView(int viewId)
         return;
     m_central->setCurrentWidget(m_editorView);
     m_editorView->setFocus();
+    m_statusBar->SetPaneText(1, m_editorView->GetPositionText());
     m_bEditorShown = true;
     UpdateToolbarButtons();
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CDeviceWatcher;
 class CFt232Switch;
@@ -158,6 +159,7 @@ private:
     CIFSMain m_IfsMain;
     CBaseSocket m_UdpSocket;
     UdpRxCallback m_pfnUdpReceive = nullptr;
+    std::vector<unsigned char> m_udpBuffer;
     void* m_pUdpArg = nullptr;
     std::unique_ptr<CLoraTicker> m_loraTicker;
     bool m_workerStarted = false;

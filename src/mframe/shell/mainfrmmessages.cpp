@@ -245,17 +245,17 @@ bool CMainFrame::UdpServerRunning() const { return m_UdpSocket.IsOpen(); }
 
 void CMainFrame::OnUdpReceive()
 {
-    std::vector<unsigned char> buffer(CBaseSocket::kMaxDatagram + 1);
+    m_udpBuffer.resize(CBaseSocket::kMaxDatagram + 1);
     QString address;
     unsigned int port = 0;
     for (int i = 0; i < kUdpBatch; ++i) {
-        const int n = m_UdpSocket.ReceiveFrom(buffer.data(), CBaseSocket::kMaxDatagram, address, port);
+        const int n = m_UdpSocket.ReceiveFrom(m_udpBuffer.data(), CBaseSocket::kMaxDatagram, address, port);
         if (n < 0)
             return;
-        buffer[size_t(n)] = 0;
+        m_udpBuffer[size_t(n)] = 0;
         ConsoleTrace("CMainFrame::OnReceive() Size = %d, Port = %d\n", n, int(port));
         if (m_pfnUdpReceive)
-            m_pfnUdpReceive(buffer.data(), n, &m_UdpSocket, address, port, m_pUdpArg);
+            m_pfnUdpReceive(m_udpBuffer.data(), n, &m_UdpSocket, address, port, m_pUdpArg);
     }
     // More may be waiting: read them on the next turn, after other events.
     QMetaObject::invokeMethod(this, [this] { if (m_UdpSocket.IsOpen()) OnUdpReceive(); }, Qt::QueuedConnection);
