@@ -135,9 +135,10 @@ TEST(IniFile, EditsKeepCommentsOrderAndLineEnds)
 TEST(IniFile, Cp949FileIsRead)
 {
     TempProgramFolder home;
-    // "모델" in CP949 (not valid UTF-8).
-    home.write("k.ini", QByteArray("[MODEL]\r\nModel Name=\xB8\xF0\xB5\xA8\r\n"));
+    // "모델" in CP949 (not valid UTF-8) beside a Windows path.
+    home.write("k.ini", QByteArray("[MODEL]\r\nModel Name=\xB8\xF0\xB5\xA8\r\nDir=\\\xB8\xF0\\a.js\r\n"));
     EXPECT_EQ(IniFile::Read(home.file("k.ini"), "MODEL", "Model Name"), QString::fromUtf8("모델"));
+    EXPECT_EQ(IniFile::Read(home.file("k.ini"), "MODEL", "Dir"), QString::fromUtf8("\\모\\a.js"));
 }
 
 TEST(ComPorts, MappedOrDefaultDevice)
