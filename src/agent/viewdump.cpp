@@ -86,8 +86,8 @@ bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
         node.TitleName = node.ShortId;
     else
         node.TitleName = node.ClassName;
-    node.CenterX = (node.Right - node.Left) / 2 + node.Left;
-    node.CenterY = (node.Bottom - node.Top) / 2 + node.Top;
+    node.CenterX = DumpLine::Midpoint(node.Left, node.Right);
+    node.CenterY = DumpLine::Midpoint(node.Top, node.Bottom);
     return true;
 }
 
@@ -96,7 +96,7 @@ QList<ViewNode> ReadViewDump(const QByteArray& dump)
     QList<ViewNode> nodes;
     QList<int> ancestors; // index in nodes of the open view at each depth
     for (const QByteArray& line : dump.split('\n')) {
-        if (line.startsWith("DONE"))
+        if (line.startsWith("DONE") || nodes.size() >= kMaxViews)
             break;
         ViewNode node;
         if (!ReadViewLine(line, node))
@@ -107,11 +107,11 @@ QList<ViewNode> ReadViewDump(const QByteArray& dump)
         node.MyGuid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
         if (ancestors.isEmpty()) {
             node.ParentGuid = QStringLiteral("0");
-            node.Path = node.ClassName;
+            node.Path = node.ClassName.left(kMaxPathLength);
         } else {
             const ViewNode& parent = nodes.at(ancestors.last());
             node.ParentGuid = parent.MyGuid;
-            node.Path = parent.Path + QLatin1Char('-') + node.ClassName;
+            node.Path = (parent.Path + QLatin1Char('-') + node.ClassName).left(kMaxPathLength);
         }
         ancestors.append(int(nodes.size()));
         nodes.append(node);
