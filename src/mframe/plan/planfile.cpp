@@ -1,7 +1,11 @@
 #include "mframe/plan/planfile.h"
+#include "common/messagebox.h"
 #include "mframe/controls/xml/xml.h"
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace KvXml;
 
@@ -54,6 +58,22 @@ QList<CXmlNodePtr> PlanChildren(const CXmlNodePtr& element)
     return out;
 }
 
+// How deep suites and cases nest below the root (level 1), counted without
+// recursion and no further than one level past `limit`.
+int NestingDepth(const CXmlNodePtr& root, int limit)
+{
+    int deepest = 0;
+    std::vector<std::pair<CXmlNodePtr, int>> open{{root, 1}};
+    while (!open.empty() && deepest <= limit) {
+        const auto [node, level] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, level);
+        for (const CXmlNodePtr& child : PlanChildren(node))
+            open.emplace_back(child, level + 1);
+    }
+    return deepest;
+}
+
 } // namespace
 
 const QByteArray& CPlanFile::Template()
@@ -84,6 +104,12 @@ int CPlanFile::Load(CCheckTree& tree)
     CXmlNodePtr root = xml.GetRoot();
     if (root->IsNull())
         return 0;
+    if (NestingDepth(root, kMaxDepth) > kMaxDepth) {
+        ShowMessageBox(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
+                           .arg(kMaxDepth)
+                           .arg(m_filePath));
+        return 0;
+    }
     m_planName = root->GetAttribute(QStringLiteral("name"), QString());
     const QString loop = root->GetAttribute(QStringLiteral("loop"), QString());
     const CCheckTree::Item rootItem = tree.InsertItem(0, ItemText(m_planName, loop), 0, 1,

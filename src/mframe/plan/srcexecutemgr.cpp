@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kUnsavedMarker = "*.KX";
@@ -73,12 +75,54 @@ void CSrcExecuteMgr::EnsureRunner()
         m_runner = m_makeRunner(m_header);
 }
 
+namespace {
+
+constexpr qint64 kOverLimit = CSrcExecuteMgr::kMaxScheduleSteps + 1;
+
+// count × (per + extra) without overflow, saturating at kOverLimit.
+qint64 Repeat(int count, qint64 per, qint64 extra)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 each = std::min(per + extra, kOverLimit);
+    return each != 0 && count > kOverLimit / each ? kOverLimit : std::min(count * each, kOverLimit);
+}
+
+} // namespace
+
+qint64 CSrcExecuteMgr::SuiteSteps(const CCheckTree& tree, const QList<CCheckTree::Item>& items)
+{
+    qint64 steps = 0;
+    for (const CCheckTree::Item item : items) {
+        if (tree.GetCheckState(item) == CCheckTree::Unchecked)
+            continue;
+        const PlanItemInfo info = tree.ItemData(item).value<PlanItemInfo>();
+        const QList<CCheckTree::Item> children = tree.Children(item);
+        const int loop = AtoiRule(info.loop);
+        steps += info.isCase() && children.isEmpty() ? Repeat(loop, 1, 0) : Repeat(loop, SuiteSteps(tree, children), 2);
+        if (steps >= kOverLimit)
+            return kOverLimit;
+    }
+    return steps;
+}
+
+qint64 CSrcExecuteMgr::ScheduleSize(const CCheckTree& tree)
+{
+    const QList<CCheckTree::Item> top = tree.Children(0);
+    if (top.isEmpty())
+        return 0;
+    const CCheckTree::Item root = top.first();
+    return Repeat(AtoiRule(tree.ItemData(root).value<PlanItemInfo>().loop), SuiteSteps(tree, tree.Children(root)), 2);
+}
+
 std::vector<sExecuteFileType> CSrcExecuteMgr::BuildSchedule(const CCheckTree& tree, const CPlanFile& plan)
 {
     std::vector<sExecuteFileType> schedule;
     const QList<CCheckTree::Item> top = tree.Children(0);
-    if (top.isEmpty())
+    const qint64 size = ScheduleSize(tree);
+    if (top.isEmpty() || size > kMaxScheduleSteps)
         return schedule;
+    schedule.reserve(size_t(size));
     // The plan itself is always scheduled; the window offers Plan Run only
     // while it is not unchecked.
     const CCheckTree::Item root = top.first();
@@ -125,7 +169,16 @@ int CSrcExecuteMgr::StartPlan()
     m_schedule.clear();
     Stop(0);
     BuildScriptHeader();
-    m_host.ReadPlan([this](const CCheckTree& tree, const CPlanFile& plan) { m_schedule = BuildSchedule(tree, plan); });
+    qint64 size = 0;
+    m_host.ReadPlan([&](const CCheckTree& tree, const CPlanFile& plan) {
+        size = ScheduleSize(tree);
+        m_schedule = BuildSchedule(tree, plan);
+    });
+    if (size > kMaxScheduleSteps) {
+        ShowMessageBox(QStringLiteral("The plan's loop counts make more than %1 steps; lower them to run the plan.")
+                           .arg(kMaxScheduleSteps));
+        return 0;
+    }
     m_host.ExpandPlan();
     m_cursor = 0;
     m_lastStep = false;
