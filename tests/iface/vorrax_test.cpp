@@ -4,6 +4,8 @@
 
 #include "common/inifile.h"
 #include "common/mframeoption.h"
+#include "iface/channelreply.h"
+#include "iface/devicestate.h"
 #include "iface/ifsvorrax.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +339,42 @@ TEST_F(VorraxTest, TcpLargeReplyArrivesWholeAndInOrder)
     ASSERT_TRUE(closed);
     EXPECT_EQ(m_rx.bytes.size(), big.size());
     EXPECT_TRUE(m_rx.bytes == big);
+}
+
+namespace {
+void ReplyChunk(unsigned char* bytes, int length, void*) { channelreply::OnChunk(4, bytes, length); }
+void ReplyClosed(int index, void*) { channelreply::OnClosed(index); }
+} // namespace
+
+// Replies of a handset channel from a real peer: buffers grow to the cap and
+// a longer reply fails its request instead of taking all memory.
+TEST_F(VorraxTest, ChannelReplyGrowsToItsCapAndFailsBeyondIt)
+{
+    AllocateChannelBuffers();
+    const auto& f = m_vorrax.m_sVorraxF;
+    struct Case {
+        int bytes; // with the leading "OKAY"
+        int result;
+    } cases[] = {{3 * 1024 * 1024 + 5, 1}, {kMaxChannelReplyBytes, 1}, {kMaxChannelReplyBytes + 1, 0}};
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        const uint64_t request = channelreply::Arm(4, 17);
+        ASSERT_EQ(f.ADBCreate(4, server.Port(), ReplyChunk, ReplyClosed, nullptr), 1);
+        ASSERT_TRUE(server.Accept());
+        QByteArray reply = "OKAY" + QByteArray(c.bytes - 4, 'p');
+        reply[c.bytes / 2] = 'm';
+        std::thread sender([&] {
+            server.Send(reply);
+            server.DropPeer();
+        });
+        EXPECT_EQ(channelreply::Wait(4, request, 30000), c.result) << c.bytes;
+        sender.join();
+        EXPECT_LE(g_ChannelBuffer[4].nCapacity, kMaxChannelReplyBytes + 1) << c.bytes;
+        if (c.result)
+            EXPECT_TRUE(QByteArray(channelreply::BufferText(4), channelreply::BufferLength(4)) == reply) << c.bytes;
+        f.ADBDestroy(4);
+    }
+    FreeChannelBuffers();
 }
 
 namespace {
