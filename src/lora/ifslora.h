@@ -86,6 +86,8 @@ private:
     int ServerOnOff(int on);
     int GetParam(LoraRequest& request);
     int SetParam(LoraRequest& request);
+    // The device whose values a script reads (see CLoRaDeviceMgr::ParamTargets).
+    CLoRaDevice* ParamDevice();
     int OpenModulePort(int comPort, int baud);
     int CloseModulePort();
     void LogModuleLines(const std::vector<std::string>& lines);

@@ -86,6 +86,7 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     frame.push_back(0);
     const int n = CWinUtils().Base64Decode(frame.data(), int(text.size()));
     SetServerLog(RxDataLine(frame.data(), n));
+    m_DeviceMgr.NoteUplink(device);
 
     const int result = device->ProcessUpLink(frame.data(), n);
     switch (result) {
