@@ -402,3 +402,37 @@ TEST_F(VorraxTest, ReceiverMayCloseItsOwnChannel)
     EXPECT_EQ(g_functions->ADBCreate(4, server.Port(), OnRx, OnClosed, &m_rx), 1); // the index is free again
     EXPECT_TRUE(m_rx.closedChannels.isEmpty());
 }
+
+namespace {
+std::atomic<bool> g_closedOwnChannel{false};
+void CloseOwnChannelThenLinger(unsigned char*, int, void*)
+{
+    g_functions->ADBDestroy(4);
+    g_closedOwnChannel = true;
+    // Still on the library's reader thread, which returns into library code.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+} // namespace
+
+// A reader that closed its own channel is still running library code; the
+// library must not go away under it.
+TEST(VorraxBinding, UnloadWaitsForAReaderThatClosedItsOwnChannel)
+{
+    TempProgramFolder folder;
+    InstallVorrax(folder);
+    CIFSVorrax vorrax;
+    ASSERT_EQ(vorrax.Load(), 1);
+    LoopbackServer server;
+    g_functions = &vorrax.m_sVorraxF;
+    g_closedOwnChannel = false;
+    ASSERT_EQ(vorrax.m_sVorraxF.ADBCreate(4, server.Port(), CloseOwnChannelThenLinger, nullptr, nullptr), 1);
+    ASSERT_TRUE(server.Accept());
+    server.Send("bye");
+    for (int i = 0; i < 500 && !g_closedOwnChannel; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(g_closedOwnChannel);
+    EXPECT_EQ(vorrax.Unload(), 1);
+    // Had the library been unmapped under the reader, it would crash now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(vorrax.IsLoaded());
+}
