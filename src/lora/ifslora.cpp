@@ -266,6 +266,11 @@ void CIFSLora::SetServerLog(const std::string& text)
     CallSink(g_LoraPortReply.pfnLoraServerLog, text, m_pMainFrame);
 }
 
+bool CIFSLora::ServerLogListens()
+{
+    return g_LoraPortReply.pfnLoraServerLog != nullptr;
+}
+
 void CIFSLora::SetDeviceLog(const std::string& text)
 {
     CallSink(g_LoraPortReply.pfnLoraDeviceLog, text, m_pMainFrame);

@@ -66,6 +66,8 @@ public:
 
     // The log sinks kept in g_LoraPortReply; a missing sink drops the text.
     void SetServerLog(const std::string& text);
+    // True when a server log sink is installed: texts are built only then.
+    static bool ServerLogListens();
     void SetDeviceLog(const std::string& text);
     void SetColorLog(const std::string& text, const std::string& colour);
 
