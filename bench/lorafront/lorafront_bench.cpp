@@ -141,6 +141,22 @@ Bytes ConfirmedUplink(uint16_t fCnt)
     return d;
 }
 
+// The script's part: the device's session and downlinks on.
+void SetSessionAndAnswer(CIFSLora& lora)
+{
+    for (auto [name, value] : {std::pair{"DEVADDR", "26011BDA"}, std::pair{"NETSKEY", "44024241ED4CE9A68C6A8BC055233FD3"}}) {
+        LoraRequest set;
+        set.code = LORA_SERVER_SET_PARAM_CMD;
+        std::strcpy(set.name, name);
+        std::strcpy(set.value, value);
+        Request(lora, set);
+    }
+    LoraRequest tx;
+    tx.code = LORA_SERVER_TX_ENABLE_CMD;
+    tx.flag = 1;
+    Request(lora, tx);
+}
+
 double Percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -167,18 +183,7 @@ void BM_UplinkToAnswer(benchmark::State& state)
         SendTo(down, frame.Port(), Header(2));
         while (!ReceiveId(down, 4, 1))
             QCoreApplication::processEvents();
-        for (auto [name, value] : {std::pair{"DEVADDR", "26011BDA"},
-                                   std::pair{"NETSKEY", "44024241ED4CE9A68C6A8BC055233FD3"}}) {
-            LoraRequest set;
-            set.code = LORA_SERVER_SET_PARAM_CMD;
-            std::strcpy(set.name, name);
-            std::strcpy(set.value, value);
-            Request(lora, set);
-        }
-        LoraRequest tx;
-        tx.code = LORA_SERVER_TX_ENABLE_CMD;
-        tx.flag = 1;
-        Request(lora, tx);
+        SetSessionAndAnswer(lora);
 
         const int count = kRatePerSecond * kSeconds;
         std::vector<Bytes> uplinks;
@@ -256,17 +261,7 @@ void BM_DatagramPath(benchmark::State& state)
     SendTo(down, frame.Port(), Header(2));
     while (frame.Deliver(1) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (auto [name, value] : {std::pair{"DEVADDR", "26011BDA"}, std::pair{"NETSKEY", "44024241ED4CE9A68C6A8BC055233FD3"}}) {
-        LoraRequest set;
-        set.code = LORA_SERVER_SET_PARAM_CMD;
-        std::strcpy(set.name, name);
-        std::strcpy(set.value, value);
-        Request(lora, set);
-    }
-    LoraRequest tx;
-    tx.code = LORA_SERVER_TX_ENABLE_CMD;
-    tx.flag = 1;
-    Request(lora, tx);
+    SetSessionAndAnswer(lora);
 
     constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
     uint16_t fCnt = 0;
