@@ -12,6 +12,12 @@
 // for AdbPush, AdbPull and AdbInstall); an argument the script leaves out
 // reaches the host as "undefined", which several commands read as "not
 // given". Numeric answers come back as Numbers, texts as strings.
+//
+// Inside an argument "|" and "," are escaped the way Windows command lines
+// quote: a backslash goes before the separator, and a run of backslashes
+// before a separator or at the end of the argument is doubled. Any other
+// backslash (a Windows path) passes as it is. The host undoes this, so every
+// argument arrives whole.
 
 // Thrown to leave the script once it has ended (Exit, a device exception).
 var QbScriptEnded = "QUIBEX SCRIPT ENDED";
@@ -23,10 +29,14 @@ function QbElement(id) {
     return element;
 }
 
+function QbEscape(arg) {
+    return String(arg).replace(/(\\*)([|,])/g, "$1$1\\$2").replace(/(\\+)$/, "$1$1");
+}
+
 function QbJoin(args, separator) {
-    var text = String(args[0]);
+    var text = QbEscape(args[0]);
     for (var i = 1; i < args.length; i++)
-        text += separator + String(args[i]);
+        text += separator + QbEscape(args[i]);
     return text;
 }
 

@@ -74,16 +74,8 @@ public:
     void OnUdpClose() override {}
     void OnUdpConnect() override {}
     void OnUdpSend() override {}
-    void OnUdpReceive() override
-    {
-        QString address;
-        unsigned port = 0;
-        int n;
-        while ((n = m_socket.ReceiveFrom(m_buffer.data(), CBaseSocket::kMaxDatagram, address, port)) >= 0) {
-            m_buffer[size_t(n)] = 0;
-            m_callback(m_buffer.data(), n, &m_socket, address, port, m_context);
-        }
-    }
+    void OnUdpReceive() override { Deliver(CBaseSocket::kDatagramsPerTurn); }
+    int Deliver(int count) { return m_socket.DeliverPending(m_callback, m_context, count); }
     unsigned Port() const { return m_socket.LocalPort(); }
 
 private:
@@ -93,7 +85,6 @@ private:
     LoraRequest m_flush;
     UdpRxCallback m_callback = nullptr;
     void* m_context = nullptr;
-    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(CBaseSocket::kMaxDatagram + 1);
 };
 
 int LoopbackSocket()
@@ -150,6 +141,22 @@ Bytes ConfirmedUplink(uint16_t fCnt)
     return d;
 }
 
+// The script's part: the device's session and downlinks on.
+void SetSessionAndAnswer(CIFSLora& lora)
+{
+    for (auto [name, value] : {std::pair{"DEVADDR", "26011BDA"}, std::pair{"NETSKEY", "44024241ED4CE9A68C6A8BC055233FD3"}}) {
+        LoraRequest set;
+        set.code = LORA_SERVER_SET_PARAM_CMD;
+        std::strcpy(set.name, name);
+        std::strcpy(set.value, value);
+        Request(lora, set);
+    }
+    LoraRequest tx;
+    tx.code = LORA_SERVER_TX_ENABLE_CMD;
+    tx.flag = 1;
+    Request(lora, tx);
+}
+
 double Percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -176,18 +183,7 @@ void BM_UplinkToAnswer(benchmark::State& state)
         SendTo(down, frame.Port(), Header(2));
         while (!ReceiveId(down, 4, 1))
             QCoreApplication::processEvents();
-        for (auto [name, value] : {std::pair{"DEVADDR", "26011BDA"},
-                                   std::pair{"NETSKEY", "44024241ED4CE9A68C6A8BC055233FD3"}}) {
-            LoraRequest set;
-            set.code = LORA_SERVER_SET_PARAM_CMD;
-            std::strcpy(set.name, name);
-            std::strcpy(set.value, value);
-            Request(lora, set);
-        }
-        LoraRequest tx;
-        tx.code = LORA_SERVER_TX_ENABLE_CMD;
-        tx.flag = 1;
-        Request(lora, tx);
+        SetSessionAndAnswer(lora);
 
         const int count = kRatePerSecond * kSeconds;
         std::vector<Bytes> uplinks;
@@ -234,6 +230,64 @@ void BM_UplinkToAnswer(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UplinkToAnswer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void DrainSocket(int fd)
+{
+    unsigned char buffer[2048];
+    while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) {
+    }
+}
+
+// The whole datagram path on the front end's thread: each confirmed uplink
+// is read from the real UDP socket, its gateway looked up, PUSH_ACK sent,
+// the JSON parsed, MIC checked, the frame queued and the downlink's txpk
+// built and sent, with no log sink installed (the pane closed). Timed: the
+// front end's handling of batches of 32 datagrams already waiting. Goal:
+// under 8 us per datagram.
+void BM_DatagramPath(benchmark::State& state)
+{
+    CIFSLora lora(nullptr);
+    BenchFrame frame(lora);
+    lora.m_pMainFrame = &frame;
+    LoraRequest on;
+    on.code = LORA_SERVER_ONOFF_CMD;
+    on.flag = 1;
+    if (!Request(lora, on)) {
+        state.SkipWithError("no UDP socket");
+        return;
+    }
+    const int up = LoopbackSocket();
+    const int down = LoopbackSocket();
+    SendTo(down, frame.Port(), Header(2));
+    while (frame.Deliver(1) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SetSessionAndAnswer(lora);
+
+    constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
+    uint16_t fCnt = 0;
+    int64_t datagrams = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i)
+            SendTo(up, frame.Port(), ConfirmedUplink(++fCnt));
+        const auto start = Clock::now();
+        int handled = 0;
+        while (handled < kBatch)
+            handled += frame.Deliver(kBatch - handled);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        datagrams += handled;
+        DrainSocket(up);
+        DrainSocket(down);
+        LoraRequest clear;
+        clear.code = LORA_QUEUE_CLEAR_CMD;
+        Request(lora, clear);
+    }
+    close(up);
+    close(down);
+    state.SetItemsProcessed(datagrams);
+    state.counters["us_per_datagram"] =
+        benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DatagramPath)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

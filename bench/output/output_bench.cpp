@@ -1,6 +1,7 @@
 // 200,000 lines from a worker thread in bursts, shown in the output pane:
 // what each line costs the UI thread and the longest the UI thread's event
-// loop went without a turn. Goal: under 2 us per line, no stall over 50 ms.
+// loop went without a turn. Goal: under 2 us per line, no stall over 50 ms,
+// and no single turn of the pane (longest_apply_ms) over 8 ms.
 #include "mframe/controls/colorlistbox.h"
 #include "mframe/outputdispatch.h"
 #include "mframe/outputpane.h"

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -47,8 +48,8 @@ int ValueOrZero(const QByteArray& line, const char* key, const char* terminators
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
-    int CenterX() const { return left + (right - left) / 2; }
-    int CenterY() const { return top + (bottom - top) / 2; }
+    int CenterX() const { return Midpoint(left, right); }
+    int CenterY() const { return Midpoint(top, bottom); }
 };
 
 Rect ReadRect(const QByteArray& line, const char* terminators, bool needTerminator)
@@ -77,6 +78,16 @@ template <class Visit> void ForEachCompleteLine(const QByteArray& dump, Visit vi
 }
 
 } // namespace
+
+int Midpoint(int low, int high)
+{
+    return int(std::clamp<long long>(low + ((long long)high - low) / 2, INT_MIN, INT_MAX));
+}
+
+int Extent(int low, int high)
+{
+    return int(std::clamp<long long>((long long)high - low, INT_MIN, INT_MAX));
+}
 
 int LeadingInt(const char* text, qsizetype length)
 {
@@ -165,9 +176,9 @@ QByteArray GetLineProperty(const QByteArray& line, const QString& name)
     const Rect r = ReadRect(line, ",\n", false);
     int value = 0;
     if (lowerName == QLatin1String("width"))
-        value = r.right - r.left;
+        value = Extent(r.left, r.right);
     else if (lowerName == QLatin1String("height"))
-        value = r.bottom - r.top;
+        value = Extent(r.top, r.bottom);
     else if (lowerName == QLatin1String("centerx"))
         value = r.CenterX();
     else if (lowerName == QLatin1String("centery"))

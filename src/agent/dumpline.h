@@ -16,6 +16,11 @@ inline int LeadingInt(const QByteArray& text)
     return LeadingInt(text.constData(), text.size());
 }
 
+// Middle and extent of a rectangle side, computed wide and clamped to int,
+// so extreme coordinates in a dump never overflow.
+int Midpoint(int low, int high);
+int Extent(int low, int high);
+
 // The next line at or after pos that contains key, from the key's first
 // character to the end of the line (without "\n"). pos receives the offset
 // of that "\n" (the dump's length when the dump ended the line), or 0 and

@@ -2,25 +2,77 @@
 
 #include "agent/dumpline.h"
 
-#include <QUuid>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
 
 namespace ViewDump {
 namespace {
 
 constexpr int kMaxText = 100;
 
-QString ClassNameOf(const QByteArray& token)
+// Class names already made, by their bytes: a dump repeats a few classes
+// thousands of times, and they can share one text.
+class ClassNames {
+public:
+    QString Of(QByteArrayView cls)
+    {
+        for (const auto& [bytes, name] : m_recent)
+            if (bytes == cls)
+                return name;
+        QString name = QString::fromUtf8(cls);
+        m_recent[m_next] = {cls.toByteArray(), name};
+        m_next = (m_next + 1) % m_recent.size();
+        return name;
+    }
+
+private:
+    std::array<std::pair<QByteArray, QString>, 8> m_recent;
+    size_t m_next = 0;
+};
+
+QString ClassNameOf(QByteArrayView token, ClassNames* cache)
 {
-    QByteArray cls = token.left(token.indexOf('@'));
+    QByteArrayView cls = token.first(token.indexOf('@'));
     qsizetype start = cls.indexOf("com.android.");
     if (start < 0)
         start = cls.indexOf("android.");
-    return QString::fromUtf8(start < 0 ? cls : cls.mid(start));
+    const QByteArrayView name = start < 0 ? cls : cls.sliced(start);
+    return cache ? cache->Of(name) : QString::fromUtf8(name);
 }
 
-int Flag(const QByteArray& value)
+int Flag(QByteArrayView value)
 {
-    return value.contains("false") ? 0 : 1;
+    return value.contains(QByteArrayView("false")) ? 0 : 1;
+}
+
+// A MyGuid: random, unique within a run, in the registry form
+// "{XXXXXXXX-XXXX-4XXX-XXXX-XXXXXXXXXXXX}". Drawn from a generator seeded
+// once per thread: QUuid::createUuid asks the system for entropy every time.
+QString NewGuid()
+{
+    thread_local QRandomGenerator64 random(QRandomGenerator::system()->generate64());
+    uchar bytes[16];
+    const quint64 high = random.generate64(), low = random.generate64();
+    std::memcpy(bytes, &high, 8);
+    std::memcpy(bytes + 8, &low, 8);
+    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    static const char kHex[] = "0123456789ABCDEF";
+    QString text(38, Qt::Uninitialized);
+    QChar* out = text.data();
+    *out++ = QLatin1Char('{');
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = QLatin1Char('-');
+        *out++ = QLatin1Char(kHex[bytes[i] >> 4]);
+        *out++ = QLatin1Char(kHex[bytes[i] & 0x0F]);
+    }
+    *out = QLatin1Char('}');
+    return text;
 }
 
 // The numeric fields of a view line; a flag reads 0 only for "false".
@@ -47,33 +99,49 @@ const NumberField kNumberFields[] = {
 
 } // namespace
 
-bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
+namespace {
+
+bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = nullptr)
 {
-    QByteArray line = rawLine;
-    line.replace('\r', QByteArray());
+    QByteArray cleaned;
+    if (line.contains('\r')) {
+        cleaned = line.toByteArray();
+        cleaned.replace('\r', QByteArray());
+        line = cleaned;
+    }
     if (line.endsWith('\n'))
         line.chop(1);
     const qsizetype comma = line.indexOf(',');
     if (comma < 0)
         return false;
-    const int depth = DumpLine::GetLineDepth(line);
-    const QByteArray token = line.mid(depth, comma - depth);
+    qsizetype depth = 0;
+    while (depth < line.size() && line[depth] == ' ')
+        ++depth;
+    // A comma among the leading blanks leaves no token: no view.
+    const QByteArrayView token = depth <= comma ? line.sliced(depth, comma - depth) : QByteArrayView();
     if (!token.contains('@'))
         return false;
 
-    node.Depth = depth;
-    node.ClassName = ClassNameOf(token);
-    for (const QByteArray& piece : line.mid(comma + 1).split(',')) {
+    node.Depth = int(depth);
+    node.ClassName = ClassNameOf(token, classNames);
+    qsizetype start = comma + 1;
+    while (start <= line.size()) {
+        qsizetype end = line.indexOf(',', start);
+        if (end < 0)
+            end = line.size();
+        const QByteArrayView piece = line.sliced(start, end - start);
+        start = end + 1;
         if (piece.startsWith("text=")) {
-            node.Text = QString::fromUtf8(piece.mid(5)).left(kMaxText);
+            const QByteArrayView text = piece.sliced(5);
+            node.Text = QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 4 * kMaxText))).left(kMaxText);
         } else if (piece.startsWith("id=")) {
-            node.FullId = QString::fromUtf8(piece.mid(3));
+            node.FullId = QString::fromUtf8(piece.sliced(3));
         } else {
             for (const NumberField& f : kNumberFields) {
                 if (!piece.startsWith(f.key))
                     continue;
-                const QByteArray value = piece.mid(qsizetype(qstrlen(f.key)));
-                node.*f.field = f.flag ? Flag(value) : DumpLine::LeadingInt(value);
+                const QByteArrayView value = piece.sliced(qsizetype(qstrlen(f.key)));
+                node.*f.field = f.flag ? Flag(value) : DumpLine::LeadingInt(value.data(), value.size());
                 break;
             }
         }
@@ -86,35 +154,68 @@ bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
         node.TitleName = node.ShortId;
     else
         node.TitleName = node.ClassName;
-    node.CenterX = (node.Right - node.Left) / 2 + node.Left;
-    node.CenterY = (node.Bottom - node.Top) / 2 + node.Top;
+    node.CenterX = DumpLine::Midpoint(node.Left, node.Right);
+    node.CenterY = DumpLine::Midpoint(node.Top, node.Bottom);
     return true;
+}
+
+qsizetype LineCount(const QByteArray& text)
+{
+    qsizetype lines = 1;
+    for (const char* p = text.constData(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++lines;
+    return lines;
+}
+
+} // namespace
+
+bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
+{
+    return ReadLine(rawLine, node);
 }
 
 QList<ViewNode> ReadViewDump(const QByteArray& dump)
 {
     QList<ViewNode> nodes;
-    QList<int> ancestors; // index in nodes of the open view at each depth
-    for (const QByteArray& line : dump.split('\n')) {
+    nodes.reserve(std::min<qsizetype>(LineCount(dump), kMaxViews));
+    struct Open {
+        int index;          // in nodes
+        int lastChild = -1; // its latest child so far: siblings of one class share their path
+    };
+    QList<Open> ancestors; // the open view at each depth
+    ClassNames classNames;
+    const QByteArrayView text(dump);
+    for (qsizetype start = 0; start <= text.size() && nodes.size() < kMaxViews;) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = text.sliced(start, end - start);
+        start = end + 1;
         if (line.startsWith("DONE"))
             break;
         ViewNode node;
-        if (!ReadViewLine(line, node))
+        if (!ReadLine(line, node, &classNames))
             continue;
-        while (!ancestors.isEmpty() && nodes.at(ancestors.last()).Depth >= node.Depth)
+        while (!ancestors.isEmpty() && nodes.at(ancestors.last().index).Depth >= node.Depth)
             ancestors.removeLast();
         node.ListIndex = int(nodes.size());
-        node.MyGuid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        node.MyGuid = NewGuid();
         if (ancestors.isEmpty()) {
             node.ParentGuid = QStringLiteral("0");
-            node.Path = node.ClassName;
+            node.Path = node.ClassName.left(kMaxPathLength);
         } else {
-            const ViewNode& parent = nodes.at(ancestors.last());
+            Open& parentEntry = ancestors.last();
+            const ViewNode& parent = nodes.at(parentEntry.index);
             node.ParentGuid = parent.MyGuid;
-            node.Path = parent.Path + QLatin1Char('-') + node.ClassName;
+            if (parentEntry.lastChild >= 0 && nodes.at(parentEntry.lastChild).ClassName == node.ClassName)
+                node.Path = nodes.at(parentEntry.lastChild).Path;
+            else
+                node.Path = (parent.Path + QLatin1Char('-') + node.ClassName).left(kMaxPathLength);
+            parentEntry.lastChild = int(nodes.size());
         }
-        ancestors.append(int(nodes.size()));
-        nodes.append(node);
+        ancestors.append(Open{int(nodes.size())});
+        nodes.append(std::move(node));
     }
     return nodes;
 }

@@ -12,6 +12,13 @@ namespace ViewDump {
 // view: no ',' or a view token without '@'. Carriage returns are ignored.
 bool ReadViewLine(const QByteArray& line, ViewNode& node);
 
+// What one dump may produce, whatever it holds: views beyond the first
+// kMaxViews are dropped and a class path is cut at kMaxPathLength characters
+// (a crafted dump of deep or wide trees under a long class name would
+// otherwise copy that name into every descendant).
+inline constexpr int kMaxViews = 100000;
+inline constexpr int kMaxPathLength = 1024;
+
 // Every view of the dump up to its "DONE" line, in order, with the running
 // index, a fresh MyGuid, the parent's MyGuid ("0" for a root) and the class
 // path from the root.

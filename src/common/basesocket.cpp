@@ -97,6 +97,24 @@ int CBaseSocket::ReceiveFrom(void* buffer, int length, QString& address, unsigne
     return int(n);
 }
 
+int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCount)
+{
+    m_receiveBuffer.resize(size_t(kMaxDatagram) + 1);
+    QString address;
+    unsigned int port = 0;
+    int count = 0;
+    while (count < maxCount) {
+        const int n = ReceiveFrom(m_receiveBuffer.data(), kMaxDatagram, address, port);
+        if (n < 0)
+            break;
+        ++count;
+        m_receiveBuffer[size_t(n)] = 0;
+        if (callback)
+            callback(m_receiveBuffer.data(), n, this, address, port, context);
+    }
+    return count;
+}
+
 int CBaseSocket::SendTo(const void* buffer, int length, unsigned int port, const QString& host)
 {
     sockaddr_in to{};

@@ -3,8 +3,10 @@
 #include <QMutex>
 #include <QString>
 #include <memory>
+#include <vector>
 
-class CBaseFrame;
+#include "common/baseframe.h"
+
 class QSocketNotifier;
 
 // A datagram socket whose notifications go to the frame that owns it. Read
@@ -16,6 +18,10 @@ public:
     enum Notification { NotifyReceive, NotifySend, NotifyAccept, NotifyConnect, NotifyClose };
 
     static constexpr int kMaxDatagram = 65535;
+    // Datagrams one receive hook hands on before it yields to the event
+    // loop; the notifier fires again while more are waiting, so a flood
+    // cannot starve timers and other events.
+    static constexpr int kDatagramsPerTurn = 32;
 
     CBaseSocket();
     virtual ~CBaseSocket();
@@ -34,6 +40,10 @@ public:
     // longer one is lost, as with any datagram read). Answers the byte count,
     // or -1 when nothing is waiting or the read failed.
     int ReceiveFrom(void* buffer, int length, QString& address, unsigned int& port);
+    // Reads up to `maxCount` waiting datagrams and hands each to the callback
+    // (the bytes NUL-terminated); answers how many. The receive hook calls it
+    // with kDatagramsPerTurn.
+    int DeliverPending(UdpRxCallback callback, void* context, int maxCount);
     // Sends one datagram to host:port; answers the byte count or -1.
     int SendTo(const void* buffer, int length, unsigned int port, const QString& host);
 
@@ -47,5 +57,6 @@ private:
     CBaseFrame* m_owner = nullptr;
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_readNotifier;
+    std::vector<unsigned char> m_receiveBuffer;
     mutable QMutex m_sendLock;
 };

@@ -1,9 +1,9 @@
 #include "common/inifile.h"
+#include "common/savefile.h"
 #include "common/textcodec.h"
 
 #include <QFile>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -20,15 +20,24 @@ struct Line {
 struct Document {
     std::vector<Line> lines;
     QString newline = QStringLiteral("\r\n");
+    StoredEncoding encoding = StoredEncoding::Utf8; // written back as it came
 };
 
-Document Load(const QString& path)
+// The file's lines; an empty document when it does not exist, nullopt when
+// it exists but cannot be read or decoded (it must then never be written over).
+std::optional<Document> Load(const QString& path)
 {
     Document doc;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return doc;
-    const QString text = DecodeStoredText(file.readAll());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<StoredText> stored = DecodeStoredFile(file.readAll());
+    if (!stored || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    doc.encoding = stored->encoding;
+    const QString& text = stored->text;
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
         doc.newline = QStringLiteral("\n");
     qsizetype start = 0;
@@ -129,11 +138,27 @@ bool Save(const QString& path, const Document& doc)
     QString out;
     for (const Line& l : doc.lines)
         out += l.text + l.eol;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const std::optional<QByteArray> bytes = EncodeStoredText(out, doc.encoding);
+    if (!bytes)
         return false;
-    file.write(out.toUtf8());
-    return file.commit();
+    return SaveFileAtomically(path, *bytes);
+}
+
+bool HasAny(const QString& text, const char* characters)
+{
+    for (; *characters; ++characters)
+        if (text.contains(QLatin1Char(*characters)))
+            return true;
+    return false;
+}
+
+// A name or value that would end its line or read back as another line
+// (a section header, a comment, another key) is refused.
+bool Writable(const QString& section, const QString& key, const QString& value)
+{
+    const QString k = key.trimmed();
+    return !HasAny(section, "\r\n]") && !HasAny(key, "\r\n=]") && !k.isEmpty() &&
+           !k.startsWith(QLatin1Char('[')) && !k.startsWith(QLatin1Char(';')) && !HasAny(value, "\r\n");
 }
 
 } // namespace
@@ -143,22 +168,29 @@ namespace IniFile {
 QString Read(const QString& path, const QString& section, const QString& key, const QString& fallback)
 {
     QMutexLocker lock(&g_fileLock);
-    const Document doc = Load(path);
-    const Location loc = Find(doc, section, key);
-    return loc.keyLine < 0 ? fallback : ValueOf(doc.lines[size_t(loc.keyLine)].text);
+    const std::optional<Document> doc = Load(path);
+    if (!doc)
+        return fallback;
+    const Location loc = Find(*doc, section, key);
+    return loc.keyLine < 0 ? fallback : ValueOf(doc->lines[size_t(loc.keyLine)].text);
 }
 
 bool Contains(const QString& path, const QString& section, const QString& key)
 {
     QMutexLocker lock(&g_fileLock);
-    const Document doc = Load(path);
-    return Find(doc, section, key).keyLine >= 0;
+    const std::optional<Document> doc = Load(path);
+    return doc && Find(*doc, section, key).keyLine >= 0;
 }
 
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value)
 {
+    if (!Writable(section, key, value))
+        return false;
     QMutexLocker lock(&g_fileLock);
-    Document doc = Load(path);
+    std::optional<Document> loaded = Load(path);
+    if (!loaded)
+        return false;
+    Document& doc = *loaded;
     const Location loc = Find(doc, section, key);
     if (loc.keyLine >= 0) {
         QString& text = doc.lines[size_t(loc.keyLine)].text;

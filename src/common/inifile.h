@@ -15,8 +15,11 @@ QString Read(const QString& path, const QString& section, const QString& key,
 // True when the key exists in the section.
 bool Contains(const QString& path, const QString& section, const QString& key);
 
-// Writes key=value, creating the file or the section when needed. False when
-// the file cannot be written.
+// Writes key=value, creating the file or the section when needed, in the
+// encoding the file came in (UTF-8, UTF-16, with or without a mark, CP949).
+// False, and the file untouched, when it exists but cannot be read, when it
+// cannot be written, or when the section, key or value holds a line break,
+// a key "=" or "]", or a section "]".
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace IniFile

@@ -162,3 +162,8 @@ ProcessResult RunProgram(const QString& program, const QStringList& args, const 
     }
     return result;
 }
+
+QString FileOperand(const QString& path)
+{
+    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
+}

@@ -21,3 +21,7 @@ struct ProcessOptions {
 };
 
 ProcessResult RunProgram(const QString& program, const QStringList& args, const ProcessOptions& options);
+
+// A file name as a program's operand: one that starts with "-" is given as
+// "./-name" (the same file) so the program never reads it as an option.
+QString FileOperand(const QString& path);

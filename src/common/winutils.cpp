@@ -264,13 +264,13 @@ QString CWinUtils::RunAdbCapture(const QStringList& args)
 
 int CWinUtils::RunAdbPullFile(const QString& remotePath, const QString& localPath)
 {
-    RunHidden(CAppUtils::AdbProgram(), {QStringLiteral("pull"), remotePath, localPath}, 4000);
+    RunHidden(CAppUtils::AdbProgram(), {QStringLiteral("pull"), FileOperand(remotePath), FileOperand(localPath)}, 4000);
     return 1;
 }
 
 int CWinUtils::RunAdbRemove(const QString& path)
 {
-    RunHidden(CAppUtils::AdbProgram(), {QStringLiteral("rm"), path}, 4000);
+    RunHidden(CAppUtils::AdbProgram(), {QStringLiteral("rm"), FileOperand(path)}, 4000);
     return 1;
 }
 

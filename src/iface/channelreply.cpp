@@ -3,6 +3,7 @@
 #include "common/consoletrace.h"
 #include "iface/adbhostproto.h"
 #include "iface/devicestate.h"
+#include "iface/replybuffer.h"
 
 #include <QByteArray>
 
@@ -22,28 +23,16 @@ struct ChannelState {
 
 ChannelState g_state[SOC_CHANNEL_COUNT];
 
-// Appends a chunk and keeps a NUL after the data; grows in 1 MiB steps.
-void Append(ChannelBuffer& b, const unsigned char* bytes, int length)
+// Appends a chunk and keeps a NUL after the data; false when the reply
+// would pass kMaxChannelReplyBytes.
+bool Append(ChannelBuffer& b, const unsigned char* bytes, int length)
 {
-    if (length <= 0)
-        return;
-    const qint64 needed = qint64(b.nLength) + length + 1;
-    if (needed > b.nCapacity) {
-        qint64 capacity = b.nCapacity;
-        while (capacity < needed)
-            capacity += kChannelBufferBytes;
-        if (capacity > INT32_MAX)
-            return;
-        auto* grown = new unsigned char[size_t(capacity)]();
-        if (b.pData && b.nLength > 0)
-            std::memcpy(grown, b.pData, size_t(b.nLength));
-        delete[] b.pData;
-        b.pData = grown;
-        b.nCapacity = int(capacity);
-    }
+    if (!ReserveReply(b.pData, b.nCapacity, b.nLength, length, kChannelBufferBytes, kMaxChannelReplyBytes))
+        return false;
     std::memcpy(b.pData + b.nLength, bytes, size_t(length));
     b.nLength += length;
     b.pData[b.nLength] = 0;
+    return true;
 }
 
 void Complete(ChannelBuffer& b, ChannelState& s)
@@ -55,11 +44,9 @@ void Complete(ChannelBuffer& b, ChannelState& s)
 
 bool Okay(const ChannelBuffer& b) { return adbhost::OkayTest(b.pData, b.nLength); }
 
-void AdbHostChunk(ChannelBuffer& b, ChannelState& s, const unsigned char* bytes, int length)
+// After a chunk of an adb host reply was appended.
+void AdbHostChunk(ChannelBuffer& b, ChannelState& s)
 {
-    if (length <= 0)
-        return;
-    Append(b, bytes, length);
     if (b.nCode == 5) {
         // The transport answers once and leaves the connection open.
         ConsoleTrace("%s", reinterpret_cast<const char*>(b.pData));
@@ -192,22 +179,18 @@ void OnChunk(int socId, const unsigned char* bytes, int length)
     ChannelState& s = g_state[socId];
     ChannelBuffer& b = g_ChannelBuffer[socId];
     std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.armed || !b.pData)
+    const LinkKind kind = KindOf(socId);
+    // Of a log channel only the transport answer counts; the log text itself is not kept.
+    if (!s.armed || !b.pData || length <= 0 || (kind == LinkKind::Logcat && b.nCode != 5))
         return;
-    switch (KindOf(socId)) {
-    case LinkKind::AdbHost:
-        AdbHostChunk(b, s, bytes, length);
-        break;
-    case LinkKind::ViewServer:
-    case LinkKind::Agent:
-        Append(b, bytes, length);
-        break;
-    case LinkKind::Logcat:
-        // Only the transport answer counts; the log text itself is not kept.
-        if (b.nCode == 5)
-            AdbHostChunk(b, s, bytes, length);
-        break;
+    if (!Append(b, bytes, length)) {
+        ConsoleTrace("Channel %d: reply longer than %d bytes, request failed\n", socId, kMaxChannelReplyBytes);
+        b.nResult = 0;
+        Complete(b, s);
+        return;
     }
+    if (kind == LinkKind::AdbHost || kind == LinkKind::Logcat)
+        AdbHostChunk(b, s);
 }
 
 void OnClosed(int socId)

@@ -2,6 +2,7 @@
 
 #include "common/apputils.h"
 #include "common/consoletrace.h"
+#include "common/savefile.h"
 #include "iface/devicestate.h"
 
 #include <QFile>
@@ -119,10 +120,7 @@ int SetDevInfoFile(int load)
         g_DeviceAssignment.FromBytes(file.read(DeviceAssignment::kFileBytes));
         return 1;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    const QByteArray bytes = g_DeviceAssignment.ToBytes();
-    return file.write(bytes) == bytes.size() && file.flush() ? 1 : 0;
+    return SaveFileAtomically(file.fileName(), g_DeviceAssignment.ToBytes()) ? 1 : 0;
 }
 
 void SetDevAdbSetting(int count)

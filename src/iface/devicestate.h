@@ -51,6 +51,9 @@ struct ChannelBuffer {
 };
 
 inline constexpr int kChannelBufferBytes = 1048576;
+// The longest reply a channel takes (a screen image is about 10 MB); a
+// longer one fails its request.
+inline constexpr int kMaxChannelReplyBytes = 64 * 1048576;
 
 // The LoRa module's serial reply record; the worker clears it and keeps the
 // three LoRa log callbacks in it, the LoRa front end owns the rest.

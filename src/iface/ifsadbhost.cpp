@@ -290,7 +290,7 @@ int CIFSAdb::RunAdbPush(HandsetRequest& req)
     QString local, remote;
     if (!FilePair(req, &local, &remote))
         return 0;
-    return RunAdbTool(req, "PUSH", {"-s", QString::fromUtf8(Serial(req.nSocId)), "push", local, remote});
+    return RunAdbTool(req, "PUSH", {"-s", QString::fromUtf8(Serial(req.nSocId)), "push", FileOperand(local), FileOperand(remote)});
 }
 
 int CIFSAdb::RunAdbPull(HandsetRequest& req)
@@ -298,19 +298,20 @@ int CIFSAdb::RunAdbPull(HandsetRequest& req)
     QString remote, local;
     if (!FilePair(req, &remote, &local))
         return 0;
-    return RunAdbTool(req, "PULL", {"-s", QString::fromUtf8(Serial(req.nSocId)), "pull", remote, local});
+    return RunAdbTool(req, "PULL", {"-s", QString::fromUtf8(Serial(req.nSocId)), "pull", FileOperand(remote), FileOperand(local)});
 }
 
 int CIFSAdb::RunAdbInstall(HandsetRequest& req)
 {
     if (Param(req.pszParam).isEmpty())
         return 0;
-    return RunAdbTool(req, "INSTALL", {"-s", QString::fromUtf8(Serial(req.nSocId)), "install", Param(req.pszParam)});
+    return RunAdbTool(req, "INSTALL", {"-s", QString::fromUtf8(Serial(req.nSocId)), "install", FileOperand(Param(req.pszParam))});
 }
 
 int CIFSAdb::RunAdbUninstall(HandsetRequest& req)
 {
-    if (Param(req.pszParam).isEmpty())
+    // A package name never starts with "-": such a text would be an option.
+    if (Param(req.pszParam).isEmpty() || Param(req.pszParam).startsWith(QLatin1Char('-')))
         return 0;
     return RunAdbTool(req, "UNINSTALL",
                       {"-s", QString::fromUtf8(Serial(req.nSocId)), "uninstall", Param(req.pszParam)});

@@ -1,4 +1,5 @@
 #include "iface/ifsdataport.h"
+#include "iface/replybuffer.h"
 
 #include "common/consoletrace.h"
 #include "iface/ifsvorrax.h"
@@ -28,6 +29,7 @@ DataRxBuffer g_DataRxBuffer[2];
 namespace {
 
 constexpr int kGrowStep = 1024;
+constexpr int kMaxReplyBytes = 1048576;
 
 void RxMaster(unsigned char* bytes, int length, void*) { CIFSDataPort::OnDataRx(0, bytes, length); }
 void RxSlave(unsigned char* bytes, int length, void*) { CIFSDataPort::OnDataRx(1, bytes, length); }
@@ -158,20 +160,18 @@ void CIFSDataPort::OnDataRx(int channel, unsigned char* bytes, int length)
     std::lock_guard<std::mutex> lock(rx.lock);
     if (!rx.pData)
         return;
-    if (rx.nLength + length + 1 > rx.nCapacity) {
-        int capacity = rx.nCapacity;
-        while (rx.nLength + length + 1 > capacity)
-            capacity += kGrowStep;
-        char* grown = new char[size_t(capacity)]();
-        memcpy(grown, rx.pData, size_t(rx.nLength));
-        delete[] rx.pData;
-        rx.pData = grown;
-        rx.nCapacity = capacity;
+    if (!ReserveReply(rx.pData, rx.nCapacity, rx.nLength, length, kGrowStep, kMaxReplyBytes)) {
+        rx.nOk = 0; // a reply this long is no AT answer: the request fails now
+        rx.hEvent->Set();
+        return;
     }
+    // Only the new bytes (and the one before, for an "O" + "K" split) can
+    // hold an "OK" not seen yet.
+    const int from = std::max(rx.nLength - 1, 0);
     memcpy(rx.pData + rx.nLength, bytes, size_t(length));
     rx.nLength += length;
     rx.pData[rx.nLength] = '\0';
-    if (memmem(rx.pData, size_t(rx.nLength), "OK", 2)) {
+    if (memmem(rx.pData + from, size_t(rx.nLength - from), "OK", 2)) {
         rx.nOk = 1;
         rx.hEvent->Set();
     }

@@ -70,6 +70,10 @@ int CIFSVorrax::Load()
 int CIFSVorrax::Unload()
 {
     if (m_hModule) {
+        // No receive thread may still run library code once it is unmapped.
+        using Shutdown = void (*)();
+        if (const auto shutdown = reinterpret_cast<Shutdown>(dlsym(m_hModule, "VorraxShutdown")))
+            shutdown();
         dlclose(m_hModule);
         m_hModule = nullptr;
         m_sVorraxF = VorraxFunctions();

@@ -107,9 +107,9 @@ int CIFSLora::Execute(LoraRequest& request)
     case LORA_SERVER_GET_PARAM_CMD:
         return GetParam(request);
     case LORA_SERVER_GET_STATE_CMD: {
-        CLoRaDevice* first = m_DeviceMgr.GetFirst();
-        SetReply(request, first ? first->m_state : std::string("None"));
-        return first ? 1 : 0;
+        CLoRaDevice* device = ParamDevice();
+        SetReply(request, device ? device->m_state : std::string("None"));
+        return device ? 1 : 0;
     }
     case LORA_SERVER_SET_PARAM_CMD:
         return SetParam(request);
@@ -182,6 +182,7 @@ int CIFSLora::ServerOnOff(int on)
     } else {
         result = m_pMainFrame ? m_pMainFrame->StopUdpServer() : 0;
         m_serverStarted = false;
+        m_DeviceMgr.DeleteAll(); // a restart begins with an empty gateway table
     }
     m_bTxEnable = 0;
     m_bConfirmed = 0;
@@ -195,7 +196,7 @@ int CIFSLora::GetParam(LoraRequest& request)
     if (name.empty())
         return 0;
     std::string reply;
-    const int result = LoraParams::Read(name, m_sParam, m_DeviceMgr.GetFirst(), reply);
+    const int result = LoraParams::Read(name, m_sParam, ParamDevice(), reply);
     SetReply(request, reply);
     ConsoleTrace("LORA_SERVER_GET_PARAM_CMD %s %s\n", name.c_str(),
                  result ? LoraParams::TraceValue(name, reply).c_str() : reply.c_str());
@@ -207,10 +208,16 @@ int CIFSLora::SetParam(LoraRequest& request)
     const std::string name = Field(request.name);
     const std::string value = Field(request.value);
     ConsoleTrace("LORA_SERVER_SET_PARAM_CMD %s %s\n", name.c_str(), LoraParams::TraceValue(name, value).c_str());
-    CLoRaDevice* first = m_DeviceMgr.GetFirst();
-    if (name.empty() || value.empty() || !first)
+    const std::vector<CLoRaDevice*> devices = m_DeviceMgr.ParamTargets(m_sParam.dwDevAddr);
+    if (name.empty() || value.empty() || devices.empty())
         return 0;
-    return LoraParams::Write(name, value, m_sParam, *first);
+    return LoraParams::Write(name, value, m_sParam, devices);
+}
+
+CLoRaDevice* CIFSLora::ParamDevice()
+{
+    const std::vector<CLoRaDevice*> devices = m_DeviceMgr.ParamTargets(m_sParam.dwDevAddr);
+    return devices.empty() ? nullptr : devices.front();
 }
 
 int CIFSLora::SetMacData(uint8_t cid, const uint8_t* data, int length)
@@ -257,6 +264,11 @@ void CallSink(IfsLogCallback sink, const std::string& text, void* context)
 void CIFSLora::SetServerLog(const std::string& text)
 {
     CallSink(g_LoraPortReply.pfnLoraServerLog, text, m_pMainFrame);
+}
+
+bool CIFSLora::ServerLogListens()
+{
+    return g_LoraPortReply.pfnLoraServerLog != nullptr;
 }
 
 void CIFSLora::SetDeviceLog(const std::string& text)

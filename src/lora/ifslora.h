@@ -66,6 +66,8 @@ public:
 
     // The log sinks kept in g_LoraPortReply; a missing sink drops the text.
     void SetServerLog(const std::string& text);
+    // True when a server log sink is installed: texts are built only then.
+    static bool ServerLogListens();
     void SetDeviceLog(const std::string& text);
     void SetColorLog(const std::string& text, const std::string& colour);
 
@@ -86,6 +88,8 @@ private:
     int ServerOnOff(int on);
     int GetParam(LoraRequest& request);
     int SetParam(LoraRequest& request);
+    // The device whose values a script reads (see CLoRaDeviceMgr::ParamTargets).
+    CLoRaDevice* ParamDevice();
     int OpenModulePort(int comPort, int baud);
     int CloseModulePort();
     void LogModuleLines(const std::vector<std::string>& lines);

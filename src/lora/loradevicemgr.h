@@ -9,24 +9,44 @@
 // the manager, then a device.
 class CLoRaDeviceMgr : public CBaseLock {
 public:
+    // A gateway heard from no more for this long gives its place up to a new
+    // one when the table is full (a forwarder sends PULL_DATA every few
+    // seconds while it runs).
+    static constexpr uint32_t kSilentGatewayMs = 60000;
+
     CLoRaDeviceMgr() = default;
     ~CLoRaDeviceMgr() override;
 
     void SetMaxCount(int count);
-    // The clock new devices measure their send delays with.
+    // The clock new devices measure their send delays with, and the table
+    // its silences.
     void SetClock(const LoraClock& clock);
-    // The device of that gateway address, created when there is room; null
-    // when the maximum is reached.
+    // The device of that gateway address (noted as heard now), created when
+    // there is room or a silent gateway gives its place up; null when the
+    // table is full of live gateways.
     CLoRaDevice* FindOrCreate(const QString& address, CBaseSocket* socket);
     CLoRaDevice* GetFirst();
     int GetCount();
+    // The device's gateway delivered an uplink frame.
+    void NoteUplink(CLoRaDevice* device);
+    // The devices a script's parameters apply to: the one device whose
+    // DevAddr is `devAddr`; else the one whose gateway last delivered an
+    // uplink; else every device (none heard an uplink yet).
+    std::vector<CLoRaDevice*> ParamTargets(uint32_t devAddr);
     void SetDownlinkAll(const PendingDownlink& pending);
     // Sends the due datagrams of every device (the periodic send tick).
     void FlushAll();
     void DeleteAll();
 
 private:
-    std::vector<std::unique_ptr<CLoRaDevice>> m_devices;
+    struct Entry {
+        std::unique_ptr<CLoRaDevice> device;
+        uint32_t lastHeard = 0;
+    };
+    void RemoveSilent(uint32_t now);
+
+    std::vector<Entry> m_devices;
+    CLoRaDevice* m_lastUplink = nullptr;
     int m_maxCount = 0;
     const LoraClock* m_clock = &LoraSteadyClock::Instance();
 };

@@ -85,7 +85,9 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     std::vector<unsigned char> frame(text.begin(), text.end());
     frame.push_back(0);
     const int n = CWinUtils().Base64Decode(frame.data(), int(text.size()));
-    SetServerLog(RxDataLine(frame.data(), n));
+    if (ServerLogListens())
+        SetServerLog(RxDataLine(frame.data(), n));
+    m_DeviceMgr.NoteUplink(device);
 
     const int result = device->ProcessUpLink(frame.data(), n);
     switch (result) {
@@ -171,17 +173,20 @@ void CIFSLora::SetRxAddQueue(CLoRaDevice* device)
 
 void CIFSLora::PrintMacData(CLoRaDevice* device)
 {
-    if (device->m_tx.fOptsLen > 0)
+    if (ServerLogListens() && device->m_tx.fOptsLen > 0)
         SetServerLog(HexBlock(device->m_rx.fOpts, device->m_rx.fOptsLen));
 }
 
 void CIFSLora::PrintUpLink(CLoRaDevice* device)
 {
-    SetServerLog(UpLinkText(device->m_rx));
+    if (ServerLogListens())
+        SetServerLog(UpLinkText(device->m_rx));
 }
 
 void CIFSLora::PrintDownLink(CLoRaDevice* device)
 {
+    if (!ServerLogListens() && !lcLora().isDebugEnabled())
+        return;
     const std::string text = DownLinkText(device->m_tx);
     SetServerLog(text);
     LORA_TRACE("%s", text.c_str());

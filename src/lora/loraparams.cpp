@@ -87,7 +87,7 @@ double LeadingReal(const std::string& text)
     return negative ? -value : value;
 }
 
-int Read(const std::string& name, const LoraServerParam& param, CLoRaDevice* first, std::string& reply)
+int Read(const std::string& name, const LoraServerParam& param, CLoRaDevice* device, std::string& reply)
 {
     reply.clear();
     const Row* row = Find(name);
@@ -99,11 +99,11 @@ int Read(const std::string& name, const LoraServerParam& param, CLoRaDevice* fir
         return 1;
     case Kind::Key16:
         if (row->readFromDevice) {
-            if (!first) {
+            if (!device) {
                 reply = "Device Empty";
                 return 0;
             }
-            AppendHexText(reply, row->deviceKey(*first), 16);
+            AppendHexText(reply, row->deviceKey(*device), 16);
         } else {
             AppendHexText(reply, param.*(row->key), 16);
         }
@@ -120,7 +120,8 @@ int Read(const std::string& name, const LoraServerParam& param, CLoRaDevice* fir
     return 0;
 }
 
-int Write(const std::string& name, const std::string& value, LoraServerParam& param, CLoRaDevice& first)
+int Write(const std::string& name, const std::string& value, LoraServerParam& param,
+          const std::vector<CLoRaDevice*>& devices)
 {
     const Row* row = Find(name);
     if (!row)
@@ -133,14 +134,16 @@ int Write(const std::string& name, const std::string& value, LoraServerParam& pa
         utils.HexStringToBytes(value.c_str(), bytes, sizeof bytes, 1);
         const uint32_t number = utils.ReadUInt32(bytes);
         param.*(row->number) = number;
-        *row->deviceNumber(first) = number;
+        for (CLoRaDevice* device : devices)
+            *row->deviceNumber(*device) = number;
         return 1;
     }
     case Kind::Key16: {
         unsigned char bytes[16];
         utils.HexStringToBytes(value.c_str(), bytes, sizeof bytes, 0);
         std::memcpy(param.*(row->key), bytes, 16);
-        std::memcpy(row->deviceKey(first), bytes, 16);
+        for (CLoRaDevice* device : devices)
+            std::memcpy(row->deviceKey(*device), bytes, 16);
         return 1;
     }
     case Kind::TxDelay:
@@ -150,7 +153,8 @@ int Write(const std::string& name, const std::string& value, LoraServerParam& pa
         param.dRx2Chan = LeadingReal(value);
         return 1;
     case Kind::ServerState:
-        first.m_state = "None";
+        for (CLoRaDevice* device : devices)
+            device->m_state = "None";
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 #include "lora/loratypes.h"
 
 #include <string>
+#include <vector>
 
 class CLoRaDevice;
 
@@ -13,11 +14,12 @@ namespace LoraParams {
 
 // The value as scripts see it in `reply`; 1 read, 0 for an unknown or
 // unreadable name, or a device-held key with no device ("Device Empty").
-int Read(const std::string& name, const LoraServerParam& param, CLoRaDevice* first, std::string& reply);
+int Read(const std::string& name, const LoraServerParam& param, CLoRaDevice* device, std::string& reply);
 
-// Writes the value into `param` and, where the device keeps its own copy,
-// into the first device (which must exist). 1 written, 0 for an unknown name.
-int Write(const std::string& name, const std::string& value, LoraServerParam& param, CLoRaDevice& first);
+// Writes the value into `param` and, where a device keeps its own copy, into
+// each of `devices`. 1 written, 0 for an unknown name.
+int Write(const std::string& name, const std::string& value, LoraServerParam& param,
+          const std::vector<CLoRaDevice*>& devices);
 
 // The leading decimal real of a text (blanks and a sign allowed), 0 when
 // there is none; the same whatever the process locale.

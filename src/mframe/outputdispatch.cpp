@@ -23,6 +23,7 @@ void OutputDispatcher::SetView(IOutputView* view)
     m_viewThread = view ? QThread::currentThread() : nullptr;
     m_gapTimer = nullptr;
     m_sinceDrain.invalidate();
+    m_nextSlice = kFirstSlice;
     if (view) {
         m_pump = std::make_unique<QObject>();
         m_gapTimer = new QTimer(m_pump.get());
@@ -75,7 +76,7 @@ void OutputDispatcher::Drain()
         view = m_view;
         if (!view)
             return;
-        const qsizetype n = std::min<qsizetype>(kSlice, qsizetype(m_queue.size()));
+        const qsizetype n = std::min<qsizetype>(m_nextSlice, qsizetype(m_queue.size()));
         slice.reserve(size_t(n));
         std::move(m_queue.begin(), m_queue.begin() + n, std::back_inserter(slice));
         m_queue.erase(m_queue.begin(), m_queue.begin() + n);
@@ -86,6 +87,11 @@ void OutputDispatcher::Drain()
         }
     }
     m_sinceDrain.start();
-    if (!slice.empty())
-        view->Apply(slice.data(), qsizetype(slice.size()));
+    if (slice.empty())
+        return;
+    QElapsedTimer cost;
+    cost.start();
+    view->Apply(slice.data(), qsizetype(slice.size()));
+    const qint64 perCommandNs = std::max<qint64>(cost.nsecsElapsed() / qint64(slice.size()), 1);
+    m_nextSlice = std::clamp<qsizetype>(qsizetype(kTurnBudgetMs * 1000000LL / perCommandNs), kMinSlice, kSlice);
 }

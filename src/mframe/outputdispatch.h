@@ -40,11 +40,15 @@ public:
 // posted. The view's thread drains the queue at most every kGapMs and in
 // slices, so a burst of lines from the worker reaches the lists in a few
 // large steps (each step costs the lists a relayout) and never freezes the
-// user interface. SetView and the view's own calls come from one thread,
-// the UI thread.
+// user interface: a slice is sized from what the last one cost so that it
+// takes about kTurnBudgetMs, between kMinSlice and kSlice commands. SetView
+// and the view's own calls come from one thread, the UI thread.
 class OutputDispatcher {
 public:
     static constexpr qsizetype kSlice = 8192;
+    static constexpr qsizetype kMinSlice = 16;
+    static constexpr qsizetype kFirstSlice = 256; // before any cost is known
+    static constexpr int kTurnBudgetMs = 6;
     static constexpr int kGapMs = 25;
 
     OutputDispatcher();
@@ -68,4 +72,5 @@ private:
     QElapsedTimer m_sinceDrain;      // view thread only
     std::deque<OutputCommand> m_queue;
     bool m_wakePending = false;
+    qsizetype m_nextSlice = kFirstSlice; // view thread only
 };

@@ -271,6 +271,19 @@ QString RecordResultText(RecordResult rule, const CommandAnswer& answer, bool re
     return QString();
 }
 
+// A value that cannot be split unambiguously runs nothing: the script reads
+// a failed answer and the log tells why.
+void RefuseUnsplittable(CommandCall& call)
+{
+    const CommandRow& row = call.row;
+    if (row.reply && call.page.HasElement(QLatin1String(row.reply)))
+        call.page.SetValue(QLatin1String(row.reply), row.replyKind == ReplyKind::Number ? QStringLiteral("0") : QString());
+    if (call.services.output)
+        call.services.output->AddLogLine(0, QStringLiteral("FAIL :: %1 : [MSG : an argument ends in an unpaired \\; "
+                                                           "the command was not run]")
+                                                .arg(QLatin1String(row.id)));
+}
+
 } // namespace
 
 int CommandCall::Int(int i) const
@@ -297,19 +310,44 @@ const CommandRow* Find(const QString& id)
     return index.value(id, nullptr);
 }
 
-QStringList SplitFields(const QString& value, QChar separator, int count)
+std::optional<QStringList> SplitFields(const QString& value, QChar separator, int count)
 {
+    const auto escapable = [](QChar c) { return c == QLatin1Char('|') || c == QLatin1Char(','); };
     QStringList fields;
-    qsizetype start = 0;
-    for (int i = 0; i < count; ++i) {
-        if (start < 0) {
-            fields << QString();
+    QString field;
+    qsizetype i = 0;
+    while (i < value.size() && fields.size() < count) {
+        const QChar c = value.at(i);
+        if (c == separator) {
+            fields << field;
+            field.clear();
+            ++i;
             continue;
         }
-        const qsizetype next = value.indexOf(separator, start);
-        fields << value.mid(start, next < 0 ? -1 : next - start);
-        start = next < 0 ? -1 : next + 1;
+        if (c != QLatin1Char('\\')) {
+            field += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 0;
+        while (i < value.size() && value.at(i) == QLatin1Char('\\')) {
+            ++run;
+            ++i;
+        }
+        if (i == value.size() || escapable(value.at(i))) {
+            if (i == value.size() && run % 2 != 0)
+                return std::nullopt;
+            field += QString(run / 2, QLatin1Char('\\'));
+            if (run % 2 != 0)
+                field += value.at(i++); // an escaped separator is text
+        } else {
+            field += QString(run, QLatin1Char('\\'));
+        }
     }
+    if (fields.size() < count)
+        fields << field;
+    while (fields.size() < count)
+        fields << QString();
     return fields;
 }
 
@@ -323,21 +361,25 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     if (row.needsValue && !call.hasValue)
         return;
 
-    switch (row.args) {
-    case CommandArgs::Device: {
-        QStringList fields = SplitFields(call.value, QLatin1Char(row.separator), row.fields + 1);
-        call.deviceField = fields.takeFirst();
-        call.device = call.deviceField == QLatin1String("M") ? 0 : 1;
-        call.fields = fields;
-        break;
+    if (row.args == CommandArgs::Device || row.args == CommandArgs::Fields) {
+        const int count = row.args == CommandArgs::Device ? row.fields + 1 : row.fields;
+        std::optional<QStringList> fields = SplitFields(call.value, QLatin1Char(row.separator), count);
+        if (!fields) {
+            RefuseUnsplittable(call);
+            return;
+        }
+        call.fields = *fields;
     }
+    switch (row.args) {
+    case CommandArgs::Device:
+        call.deviceField = call.fields.takeFirst();
+        call.device = call.deviceField == QLatin1String("M") ? 0 : 1;
+        break;
     case CommandArgs::DeviceOnly:
         call.deviceField = call.value;
         call.device = call.value == QLatin1String("M") ? 0 : 1;
         break;
     case CommandArgs::Fields:
-        call.fields = SplitFields(call.value, QLatin1Char(row.separator), row.fields);
-        break;
     case CommandArgs::Whole:
     case CommandArgs::NotRead:
         break;

@@ -123,8 +123,14 @@ namespace CommandTable {
 const std::vector<CommandRow>& Rows();
 const CommandRow* Find(const QString& id);
 
-// Field n runs from the n-th separator to the next one; missing fields are empty.
-QStringList SplitFields(const QString& value, QChar separator, int count);
+// Field n runs from the n-th separator to the next one; missing fields are
+// empty. The script library escapes "|" and "," inside an argument the way
+// Windows command lines quote: a separator after an odd run of backslashes
+// is text, and a run of backslashes before a separator or the end of the
+// value is halved; other backslashes stay as they are (Windows paths pass
+// unchanged). nullopt for a value that ends in an odd run of backslashes:
+// it cannot be split unambiguously.
+std::optional<QStringList> SplitFields(const QString& value, QChar separator, int count);
 
 // The common shape of every handler.
 void Run(const CommandRow& row, CommandServices& services, IPageElements& page);

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kChunk = 65536;
 
+std::mutex g_stoppedLock;
+std::vector<std::thread> g_stoppedReaders; // readers that stopped themselves, not yet joined
+
 void ReaderLoop(const std::shared_ptr<ReadLink::State>& st)
 {
     std::vector<unsigned char> buffer(kChunk + 1);
@@ -102,10 +105,29 @@ void ReadLink::Stop()
     }
     if (!m_thread.joinable())
         return;
-    if (m_thread.get_id() == std::this_thread::get_id())
-        m_thread.detach(); // the reader ends once its callback returns
-    else
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        std::lock_guard<std::mutex> lock(g_stoppedLock);
+        g_stoppedReaders.push_back(std::move(m_thread)); // it ends once its callback returns
+    } else {
         m_thread.join();
+    }
+}
+
+void JoinStoppedReaders()
+{
+    std::vector<std::thread> readers;
+    {
+        std::lock_guard<std::mutex> lock(g_stoppedLock);
+        readers.swap(g_stoppedReaders);
+    }
+    for (std::thread& reader : readers) {
+        if (reader.get_id() == std::this_thread::get_id()) {
+            std::lock_guard<std::mutex> lock(g_stoppedLock);
+            g_stoppedReaders.push_back(std::move(reader)); // a reader cannot wait for itself
+        } else {
+            reader.join();
+        }
+    }
 }
 
 bool ReadLink::IsUp() const { return m_state->up.load(); }

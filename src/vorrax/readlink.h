@@ -24,8 +24,10 @@ public:
     ReadLink(const ReadLink&) = delete;
     ReadLink& operator=(const ReadLink&) = delete;
 
-    // Ends the reader without onLost and waits for it (unless called from
-    // the reader itself).
+    // Ends the reader without onLost and waits for it. Called from the
+    // reader itself, it cannot wait: the thread is kept for
+    // JoinStoppedReaders, since it still runs library code until its
+    // callback has returned and it has closed its descriptors.
     void Stop();
     bool IsUp() const;
     // Writes every byte, waiting up to 5 s whenever the descriptor is full.
@@ -38,5 +40,9 @@ private:
     std::shared_ptr<State> m_state;
     std::thread m_thread;
 };
+
+// Waits for every reader that stopped itself. The library's shutdown entry
+// calls it so no thread runs library code once the library is unloaded.
+void JoinStoppedReaders();
 
 } // namespace vorrax

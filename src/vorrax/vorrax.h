@@ -72,6 +72,12 @@ VORRAX_API int DiagClosePort(int index);
 VORRAX_API int DiagIsConnect(int index);
 VORRAX_API int DiagWrite(int index, const unsigned char* bytes, int length);
 
+// Destroys every channel and waits for every receive thread, including
+// those that closed their own channel from a callback. The binding calls it
+// before it unloads the library; nothing may be called after it but a
+// channel's create.
+VORRAX_API void VorraxShutdown(void);
+
 #ifdef __cplusplus
 }
 #endif

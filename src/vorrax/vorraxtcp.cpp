@@ -170,4 +170,13 @@ VORRAX_API int ADBWrite(int index, const unsigned char* bytes, int length)
     return link && link->Write(bytes, length) ? 1 : 0;
 }
 
+VORRAX_API void VorraxShutdown(void)
+{
+    for (int i = 0; i < VORRAX_TCP_CHANNELS; ++i)
+        ADBDestroy(i);
+    for (int i = 0; i < VORRAX_SERIAL_CHANNELS; ++i)
+        DataDestroy(i);
+    vorrax::JoinStoppedReaders();
+}
+
 } // extern "C"

@@ -49,7 +49,7 @@ TEST_F(ChannelReplyTest, ChunksJoinInOrderAndTheOldMarkerBytesAreData)
     EXPECT_EQ(g_ChannelBuffer[SOC_ADB_MASTER_I].pData[16], 0);
 }
 
-TEST_F(ChannelReplyTest, LongReplyGrowsTheBufferInMebibyteStepsAndKeepsEveryByte)
+TEST_F(ChannelReplyTest, LongReplyDoublesTheBufferAndKeepsEveryByte)
 {
     const uint64_t gen = Arm(SOC_ADB_SLAVE_I, 17);
     QByteArray sent;
@@ -62,7 +62,7 @@ TEST_F(ChannelReplyTest, LongReplyGrowsTheBufferInMebibyteStepsAndKeepsEveryByte
     }
     OnClosed(SOC_ADB_SLAVE_I);
     EXPECT_EQ(Wait(SOC_ADB_SLAVE_I, gen, 1000), 1);
-    EXPECT_EQ(g_ChannelBuffer[SOC_ADB_SLAVE_I].nCapacity, 3 * kChannelBufferBytes); // 2.5 MiB + NUL
+    EXPECT_EQ(g_ChannelBuffer[SOC_ADB_SLAVE_I].nCapacity, 4 * kChannelBufferBytes); // 2.5 MiB + NUL: 1, 2, then 4 MiB
     EXPECT_EQ(Buffer(SOC_ADB_SLAVE_I), sent);
 }
 

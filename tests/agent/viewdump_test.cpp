@@ -1,4 +1,5 @@
 // View lines read into ViewNode records as the object pane takes them.
+#include "agent/dumpline.h"
 #include "agent/viewdump.h"
 #include "fakeworker.h"
 
@@ -79,3 +80,65 @@ TEST(ViewDumpTest, TreeOfADump)
     EXPECT_EQ(nodes[3].ListIndex, 3);
     EXPECT_NE(nodes[2].MyGuid, nodes[4].MyGuid);
 }
+
+// What crafted dumps cost, each against the limit it hits.
+TEST(ViewDumpTest, HostileDumpsStayBounded)
+{
+    // A 64 KB class name above 20,000 small children: each child's path
+    // would otherwise carry a copy of it (2.6 GB).
+    QByteArray wide = QByteArray(64 * 1024, 'W') + "@1,left=0,\n";
+    for (int i = 0; i < 20000; ++i)
+        wide += " a@1,\n";
+    // A chain 3,000 levels deep.
+    QByteArray deep;
+    for (int d = 0; d < 3000; ++d)
+        deep += QByteArray(d, ' ') + "android.view.View@1,\n";
+    // More views than one dump may hold.
+    QByteArray many;
+    for (int i = 0; i < ViewDump::kMaxViews + 10; ++i)
+        many += "v@1,\n";
+
+    struct Case {
+        const char* name;
+        const QByteArray& dump;
+        qsizetype views;
+    } cases[] = {{"wide", wide, 20001}, {"deep", deep, 3000}, {"many", many, ViewDump::kMaxViews}};
+    for (const Case& c : cases) {
+        const QList<ViewNode> nodes = ViewDump::ReadViewDump(c.dump);
+        EXPECT_EQ(nodes.size(), c.views) << c.name;
+        qsizetype pathChars = 0;
+        for (const ViewNode& n : nodes) {
+            EXPECT_LE(n.Path.size(), ViewDump::kMaxPathLength) << c.name;
+            pathChars += n.Path.size();
+        }
+        EXPECT_LE(pathChars, c.views * ViewDump::kMaxPathLength) << c.name;
+    }
+}
+
+TEST(ViewDumpTest, ExtremeRectanglesAreComputedWideAndClamped)
+{
+    struct Case {
+        const char* line;
+        int centerX, centerY;
+        const char* width;
+        const char* height;
+    } cases[] = {
+        {" a@1,left=-2147483648,top=0,right=2147483647,bottom=-2147483648,", -1, -1073741824, "2147483647", "-2147483648"},
+        {" a@1,left=99999999999,top=-99999999999,right=0,bottom=99999999999,", 1073741824, -1, "-2147483647", "2147483647"},
+        {" a@1,left=10,top=20,right=30,bottom=60,", 20, 40, "20", "40"},
+    };
+    for (const Case& c : cases) {
+        ViewNode node;
+        ASSERT_TRUE(ViewDump::ReadViewLine(c.line, node)) << c.line;
+        EXPECT_EQ(node.CenterX, c.centerX) << c.line;
+        EXPECT_EQ(node.CenterY, c.centerY) << c.line;
+        int x = 0, y = 0;
+        DumpLine::ParseLineCenter(c.line, x, y);
+        EXPECT_EQ(x, c.centerX) << c.line;
+        EXPECT_EQ(y, c.centerY) << c.line;
+        EXPECT_EQ(DumpLine::GetLineProperty(c.line, "width"), c.width) << c.line;
+        EXPECT_EQ(DumpLine::GetLineProperty(c.line, "height"), c.height) << c.line;
+    }
+}
+
+

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@
 
 namespace {
 
-// A frame that drains every waiting datagram on each receive notification,
-// as the main window does, and counts the other hooks.
+// A frame that takes the waiting datagrams in turns on each receive
+// notification, as the main window does, and counts the other hooks.
 class RecordingFrame : public CBaseFrame {
 public:
     int StartUdpServer(UdpRxCallback, void*) override { return 1; }
@@ -36,17 +37,20 @@ public:
     void OnUdpReceive() override
     {
         ++notifications;
-        QByteArray buffer(CBaseSocket::kMaxDatagram, '\0');
-        QString address;
-        unsigned int port = 0;
-        int n;
-        while ((n = socket->ReceiveFrom(buffer.data(), int(buffer.size()), address, port)) >= 0) {
-            datagrams.append(buffer.left(n));
-            senders.append(address);
-        }
+        socket->DeliverPending(&RecordingFrame::Received, this, CBaseSocket::kDatagramsPerTurn);
+    }
+    static void Received(const unsigned char* data, int length, CBaseSocket*, const QString& address, unsigned int,
+                         void* context)
+    {
+        auto* frame = static_cast<RecordingFrame*>(context);
+        if (frame->datagrams.isEmpty() && frame->onFirst)
+            frame->onFirst();
+        frame->datagrams.append(QByteArray(reinterpret_cast<const char*>(data), length));
+        frame->senders.append(address);
     }
 
     CBaseSocket* socket = nullptr;
+    std::function<void()> onFirst;
     QList<QByteArray> datagrams;
     QStringList senders;
     int notifications = 0, accepts = 0, closes = 0, connects = 0, sends = 0;
@@ -79,6 +83,32 @@ TEST(BaseSocket, DatagramsQueuedBeforeOneNotificationArriveWhole)
     EXPECT_EQ(frame.senders[0], "127.0.0.1");
     EXPECT_EQ(frame.notifications, 1);
     EXPECT_EQ(client.SendTo("x", 1, port, "not an address"), -1);
+}
+
+// A flood is handed on in turns: a timer started by the first datagram runs
+// after a turn or two, not after the whole flood.
+TEST(BaseSocket, AFloodIsHandedOnInTurnsSoTimersStillRun)
+{
+    RecordingFrame frame;
+    CBaseSocket server;
+    frame.socket = &server;
+    ASSERT_TRUE(server.Create(&frame, 0, SOCK_DGRAM, "127.0.0.1"));
+    CBaseSocket client;
+    ASSERT_TRUE(client.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.1"));
+    const int sent = 4 * CBaseSocket::kDatagramsPerTurn; // well inside the receive buffer
+    for (int i = 0; i < sent; ++i)
+        ASSERT_EQ(client.SendTo("flood", 5, server.LocalPort(), "127.0.0.1"), 5);
+
+    qsizetype seenWhenTimerRan = -1;
+    frame.onFirst = [&] { QTimer::singleShot(0, [&] { seenWhenTimerRan = frame.datagrams.size(); }); };
+    QElapsedTimer clock;
+    clock.start();
+    while ((frame.datagrams.size() < sent || seenWhenTimerRan < 0) && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(frame.datagrams.size(), sent);
+    EXPECT_GE(seenWhenTimerRan, 1);
+    EXPECT_LE(seenWhenTimerRan, 2 * CBaseSocket::kDatagramsPerTurn);
+    EXPECT_GE(frame.notifications, sent / CBaseSocket::kDatagramsPerTurn);
 }
 
 TEST(BaseSocket, NotificationForwardingRules)

@@ -2,6 +2,8 @@
 #include "common/comports.h"
 #include "common/inifile.h"
 #include "common/mframeoption.h"
+#include "common/textcodec.h"
+#include "support/filesizelimit.h"
 #include "support/tempprogramfolder.h"
 
 #include <gtest/gtest.h>
@@ -135,9 +137,84 @@ TEST(IniFile, EditsKeepCommentsOrderAndLineEnds)
 TEST(IniFile, Cp949FileIsRead)
 {
     TempProgramFolder home;
-    // "모델" in CP949 (not valid UTF-8).
-    home.write("k.ini", QByteArray("[MODEL]\r\nModel Name=\xB8\xF0\xB5\xA8\r\n"));
+    // "모델" in CP949 (not valid UTF-8) beside a Windows path.
+    home.write("k.ini", QByteArray("[MODEL]\r\nModel Name=\xB8\xF0\xB5\xA8\r\nDir=\\\xB8\xF0\\a.js\r\n"));
     EXPECT_EQ(IniFile::Read(home.file("k.ini"), "MODEL", "Model Name"), QString::fromUtf8("모델"));
+    EXPECT_EQ(IniFile::Read(home.file("k.ini"), "MODEL", "Dir"), QString::fromUtf8("\\모\\a.js"));
+}
+
+TEST(OptionTable, WindowsEncodingsAreReadAndWrittenBackInKind)
+{
+    const QString text = QString::fromUtf8("[MFrame OPTION]\r\nPlanRootPath=\\시험\\Plans\r\nDebug Level=2\r\n");
+    for (const StoredEncoding encoding : {StoredEncoding::Utf16LeBom, StoredEncoding::Utf16Le, StoredEncoding::Utf16BeBom,
+                                          StoredEncoding::Utf8Bom, StoredEncoding::Utf8, StoredEncoding::Cp949}) {
+        SCOPED_TRACE(int(encoding));
+        TempProgramFolder home;
+        home.write("Quibex_Option.ini", *EncodeStoredText(text, encoding));
+        CMFrameOption options;
+        options.LoadOptions();
+        EXPECT_EQ(options.Get(OPT_DEBUG_LEVEL), "2");
+        EXPECT_EQ(options.ReadIni("PlanRootPath"), QString::fromUtf8("\\시험\\Plans"));
+
+        options.SetOption("Debug Level", OPT_DEBUG_LEVEL, "1");
+        const auto after = DecodeStoredFile(home.read("Quibex_Option.ini"));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->encoding, encoding);
+        EXPECT_TRUE(after->text.startsWith(QString::fromUtf8("[MFrame OPTION]\r\nPlanRootPath=\\시험\\Plans\r\nDebug Level=1\r\n")))
+            << after->text.toStdString();
+        EXPECT_TRUE(after->text.contains("Global DB Path=Database\\MVDB.mdb\r\n")); // the defaults were added
+    }
+}
+
+TEST(IniFile, UnreadableFileIsNeverWrittenOver)
+{
+    TempProgramFolder home;
+    const QByteArray damaged("[MFrame OPTION]\r\nModel=\xC9\x41\r\n"); // neither UTF-8 nor CP949
+    home.write("Quibex_Option.ini", damaged);
+    EXPECT_FALSE(IniFile::Write(CMFrameOption::OptionFilePath(), "MFrame OPTION", "Debug Level", "1"));
+    CMFrameOption options;
+    options.LoadOptions(); // takes defaults but never writes them over the file
+    EXPECT_EQ(options.Get(OPT_DEBUG_LEVEL), "3");
+    EXPECT_EQ(home.read("Quibex_Option.ini"), damaged);
+
+    home.write("Folder.ini/x", "x"); // a name that cannot be opened as a file
+    EXPECT_FALSE(IniFile::Write(home.file("Folder.ini"), "A", "b", "c"));
+}
+
+TEST(IniFile, LineBreaksAndDelimitersInNamesAndValuesAreRefused)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"A", "k", "1\r\n[B]\r\nk=2"}, {"A", "k", "1\n"},  {"A", "k", "\r"},   {"A", "k=x", "1"}, {"A", "k]", "1"},
+        {"A", "k\nx", "1"},             {"A", "[B]", "1"}, {"A", ";k", "1"}, {"A", " ", "1"},   {"A]x", "k", "1"},
+        {"A\r\n[B", "k", "1"},
+    };
+    TempProgramFolder home;
+    const QByteArray before("[A]\r\nk=0\r\n[B]\r\nk=9\r\n");
+    home.write("k.ini", before);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(IniFile::Write(home.file("k.ini"), c.section, c.key, c.value)) << c.section << "/" << c.key << "/" << c.value;
+        EXPECT_EQ(home.read("k.ini"), before);
+    }
+    // Delimiters that cannot end a line stay allowed where they are harmless.
+    EXPECT_TRUE(IniFile::Write(home.file("k.ini"), "A", "k", "a=b]c"));
+    EXPECT_EQ(IniFile::Read(home.file("k.ini"), "A", "k"), "a=b]c");
+    EXPECT_EQ(IniFile::Read(home.file("k.ini"), "B", "k"), "9");
+}
+
+TEST(IniFile, FailedSaveLeavesTheOldFileWhole)
+{
+    TempProgramFolder home;
+    const QByteArray before = kWindowsFile;
+    home.write("Quibex_Option.ini", before);
+    {
+        const FileSizeLimit full(64); // the disk fills up during the save
+        EXPECT_FALSE(IniFile::Write(CMFrameOption::OptionFilePath(), "MFrame OPTION", "Debug Level", "1"));
+    }
+    EXPECT_EQ(home.read("Quibex_Option.ini"), before);
 }
 
 TEST(ComPorts, MappedOrDefaultDevice)

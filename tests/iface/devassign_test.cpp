@@ -7,6 +7,7 @@
 #include "iface/adbdriver.h"
 #include "iface/devassign.h"
 #include "iface/devicestate.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -80,6 +81,22 @@ TEST(DeviceInfoFile, HostileContentIsTerminatedAndClamped)
     EXPECT_EQ(g_DeviceAssignment.nMasterComPort, 0);
     EXPECT_EQ(g_DeviceAssignment.nSlaveSubPort, 1);
     EXPECT_EQ(g_DeviceAssignment.nSlaveComPort, 0);
+}
+
+TEST(DeviceInfoFile, FailedSaveLeavesTheOldFileWhole)
+{
+    TempProgramFolder folder;
+    const QByteArray before = Record(1, "OLD", 0, 3, "", 0, 0);
+    folder.write(QLatin1String(kDeviceInfoFileName), before);
+    g_DeviceAssignment = DeviceAssignment();
+    strcpy(g_DeviceAssignment.szMasterSerial, "NEW");
+    {
+        const FileSizeLimit full(100); // the disk fills up after 100 of 540 bytes
+        EXPECT_EQ(SetDevInfoFile(0), 0);
+    }
+    EXPECT_EQ(folder.read(QLatin1String(kDeviceInfoFileName)), before);
+    ASSERT_EQ(SetDevInfoFile(0), 1);
+    EXPECT_EQ(folder.read(QLatin1String(kDeviceInfoFileName)).size(), 540);
 }
 
 TEST(DeviceInfoFile, ShortOrMissingFileKeepsWhatItDoesNotCover)

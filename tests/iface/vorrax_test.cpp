@@ -4,6 +4,8 @@
 
 #include "common/inifile.h"
 #include "common/mframeoption.h"
+#include "iface/channelreply.h"
+#include "iface/devicestate.h"
 #include "iface/ifsvorrax.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +342,42 @@ TEST_F(VorraxTest, TcpLargeReplyArrivesWholeAndInOrder)
 }
 
 namespace {
+void ReplyChunk(unsigned char* bytes, int length, void*) { channelreply::OnChunk(4, bytes, length); }
+void ReplyClosed(int index, void*) { channelreply::OnClosed(index); }
+} // namespace
+
+// Replies of a handset channel from a real peer: buffers grow to the cap and
+// a longer reply fails its request instead of taking all memory.
+TEST_F(VorraxTest, ChannelReplyGrowsToItsCapAndFailsBeyondIt)
+{
+    AllocateChannelBuffers();
+    const auto& f = m_vorrax.m_sVorraxF;
+    struct Case {
+        int bytes; // with the leading "OKAY"
+        int result;
+    } cases[] = {{3 * 1024 * 1024 + 5, 1}, {kMaxChannelReplyBytes, 1}, {kMaxChannelReplyBytes + 1, 0}};
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        const uint64_t request = channelreply::Arm(4, 17);
+        ASSERT_EQ(f.ADBCreate(4, server.Port(), ReplyChunk, ReplyClosed, nullptr), 1);
+        ASSERT_TRUE(server.Accept());
+        QByteArray reply = "OKAY" + QByteArray(c.bytes - 4, 'p');
+        reply[c.bytes / 2] = 'm';
+        std::thread sender([&] {
+            server.Send(reply);
+            server.DropPeer();
+        });
+        EXPECT_EQ(channelreply::Wait(4, request, 30000), c.result) << c.bytes;
+        sender.join();
+        EXPECT_LE(g_ChannelBuffer[4].nCapacity, kMaxChannelReplyBytes + 1) << c.bytes;
+        if (c.result)
+            EXPECT_TRUE(QByteArray(channelreply::BufferText(4), channelreply::BufferLength(4)) == reply) << c.bytes;
+        f.ADBDestroy(4);
+    }
+    FreeChannelBuffers();
+}
+
+namespace {
 const VorraxFunctions* g_functions = nullptr;
 void CloseFromReceiver(unsigned char*, int, void* context)
 {
@@ -363,4 +401,38 @@ TEST_F(VorraxTest, ReceiverMayCloseItsOwnChannel)
     EXPECT_EQ(g_functions->ADBTcpCheck(4), 0);
     EXPECT_EQ(g_functions->ADBCreate(4, server.Port(), OnRx, OnClosed, &m_rx), 1); // the index is free again
     EXPECT_TRUE(m_rx.closedChannels.isEmpty());
+}
+
+namespace {
+std::atomic<bool> g_closedOwnChannel{false};
+void CloseOwnChannelThenLinger(unsigned char*, int, void*)
+{
+    g_functions->ADBDestroy(4);
+    g_closedOwnChannel = true;
+    // Still on the library's reader thread, which returns into library code.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+} // namespace
+
+// A reader that closed its own channel is still running library code; the
+// library must not go away under it.
+TEST(VorraxBinding, UnloadWaitsForAReaderThatClosedItsOwnChannel)
+{
+    TempProgramFolder folder;
+    InstallVorrax(folder);
+    CIFSVorrax vorrax;
+    ASSERT_EQ(vorrax.Load(), 1);
+    LoopbackServer server;
+    g_functions = &vorrax.m_sVorraxF;
+    g_closedOwnChannel = false;
+    ASSERT_EQ(vorrax.m_sVorraxF.ADBCreate(4, server.Port(), CloseOwnChannelThenLinger, nullptr, nullptr), 1);
+    ASSERT_TRUE(server.Accept());
+    server.Send("bye");
+    for (int i = 0; i < 500 && !g_closedOwnChannel; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(g_closedOwnChannel);
+    EXPECT_EQ(vorrax.Unload(), 1);
+    // Had the library been unmapped under the reader, it would crash now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(vorrax.IsLoaded());
 }

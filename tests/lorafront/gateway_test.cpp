@@ -322,16 +322,78 @@ TEST_F(GatewayTest, AllowListKeepsOtherSendersOut)
     EXPECT_EQ(lora->m_DeviceMgr.GetFirst()->GetGateway(), "127.0.0.9");
 }
 
-TEST_F(GatewayTest, StopAndRestartKeepDevices)
+TEST_F(GatewayTest, StopClearsTheGatewayTable)
 {
     gw->Pull();
-    Set("APPSKEY", "EC925802AE430CA77FD3DD73CB2CC588");
+    GatewaySocket other("127.0.0.2");
+    other.SendTo(frame.Port(), PullDataDatagram(2));
+    EXPECT_EQ(other.Receive().size(), 4u);
+    ASSERT_EQ(lora->m_DeviceMgr.GetCount(), 2);
     ASSERT_EQ(Switch(LORA_SERVER_ONOFF_CMD, 0), 1);
     EXPECT_FALSE(frame.IsOpen());
+    EXPECT_EQ(lora->m_DeviceMgr.GetCount(), 0);
     ASSERT_EQ(Switch(LORA_SERVER_ONOFF_CMD, 1), 1);
+    EXPECT_EQ(lora->m_DeviceMgr.GetCount(), 0);
+    GatewaySim again(frame.Port());
+    EXPECT_EQ(again.Pull().size(), 4u);
     EXPECT_EQ(lora->m_DeviceMgr.GetCount(), 1);
-    EXPECT_EQ(std::string(DoRequest(*lora, LORA_SERVER_GET_PARAM_CMD, "APPSKEY").reply),
-              "EC 92 58 02 AE 43 0C A7 7F D3 DD 73 CB 2C C5 88");
+}
+
+TEST_F(GatewayTest, SilentGatewaysGiveTheirPlaceUp)
+{
+    gw->Pull();
+    std::vector<std::unique_ptr<GatewaySocket>> others;
+    for (int i = 2; i <= 100; ++i) {
+        others.push_back(std::make_unique<GatewaySocket>(("127.0.0." + std::to_string(i)).c_str()));
+        others.back()->SendTo(frame.Port(), PullDataDatagram(uint16_t(i)));
+        ASSERT_EQ(others.back()->Receive().size(), 4u) << i;
+    }
+    ASSERT_EQ(lora->m_DeviceMgr.GetCount(), 100);
+    GatewaySocket late("127.0.0.101");
+
+    // Shortly before the limit every place is still taken.
+    clock.Advance(CLoRaDeviceMgr::kSilentGatewayMs - 1000);
+    gw->Pull(); // the real gateway keeps talking
+    late.SendTo(frame.Port(), PullDataDatagram(101));
+    EXPECT_TRUE(gw->DownBeforeBarrier().empty());
+    EXPECT_TRUE(late.Pending().empty());
+
+    // Past it, the silent ones give their places up; the live one keeps its own.
+    clock.Advance(1000);
+    late.SendTo(frame.Port(), PullDataDatagram(101));
+    EXPECT_EQ(late.Receive(), (Bytes{2, 0, 101, 4}));
+    EXPECT_EQ(lora->m_DeviceMgr.GetCount(), 2);
+    EXPECT_EQ(lora->m_DeviceMgr.GetFirst()->GetGateway(), "127.0.0.1");
+}
+
+// A stray sender speaks first; the script's session still reaches the device
+// of the real gateway, whether it is set before or after the first uplink.
+TEST_F(GatewayTest, ParametersReachTheDeviceTheyNameNotTheFirstSender)
+{
+    for (const bool afterFirstUplink : {false, true}) {
+        SCOPED_TRACE(afterFirstUplink);
+        ASSERT_EQ(Switch(LORA_SERVER_ONOFF_CMD, 0), 1);
+        ASSERT_EQ(Switch(LORA_SERVER_ONOFF_CMD, 1), 1);
+        GatewaySim stray(frame.Port(), "127.0.0.7");
+        GatewaySim real(frame.Port(), "127.0.0.1");
+        EXPECT_EQ(stray.Pull().size(), 4u);
+        EXPECT_EQ(real.Pull().size(), 4u);
+        uint16_t fCnt = 1;
+        if (afterFirstUplink) { // before the session: refused, but the real gateway is now known
+            real.Push(RxpkJson({{DataUplink(0x40, fCnt++, 1, {1})}}), 0x2222);
+            EXPECT_EQ(real.up.Receive(), PushAck(0x2222));
+            real.DownBeforeBarrier();
+        }
+        sinks.Clear();
+        Session();
+        real.Push(RxpkJson({{DataUplink(0x40, fCnt, 1, {2})}}), 0x3333);
+        EXPECT_EQ(real.up.Receive(), PushAck(0x3333));
+        real.DownBeforeBarrier();
+        EXPECT_FALSE(sinks.Contains(SinkCapture::Server, "MAC ADDRESS ERROR"));
+        EXPECT_TRUE(sinks.Contains(SinkCapture::Server, "UNCONFIRMED UP MESSAGE"));
+        EXPECT_EQ(std::string(DoRequest(*lora, LORA_SERVER_GET_PARAM_CMD, "APPSKEY").reply),
+                  "EC 92 58 02 AE 43 0C A7 7F D3 DD 73 CB 2C C5 88");
+    }
 }
 
 TEST_F(GatewayTest, DeletingTheFrontEndStopsTheServerFirst)

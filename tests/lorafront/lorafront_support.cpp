@@ -147,15 +147,7 @@ int TestFrame::StopUdpServer()
 
 void TestFrame::OnUdpReceive()
 {
-    std::vector<unsigned char> buffer(CBaseSocket::kMaxDatagram + 1);
-    QString address;
-    unsigned port = 0;
-    int n;
-    while ((n = m_socket.ReceiveFrom(buffer.data(), CBaseSocket::kMaxDatagram, address, port)) >= 0) {
-        buffer[size_t(n)] = 0;
-        if (m_callback)
-            m_callback(buffer.data(), n, &m_socket, address, port, m_context);
-    }
+    m_socket.DeliverPending(m_callback, m_context, CBaseSocket::kDatagramsPerTurn);
 }
 
 // ---- GatewaySocket

@@ -57,7 +57,8 @@ private:
 
 // The main frame as the LoRa server needs it: the UDP socket (port and bind
 // address from LoraServerConfig; tests use port 0), a 50 ms timer that
-// sends request code 6, and a receive hook that drains every datagram.
+// sends request code 6, and a receive hook that hands on a bounded batch of
+// datagrams per event-loop turn, as the main window's does.
 class TestFrame : public CBaseFrame {
 public:
     TestFrame();

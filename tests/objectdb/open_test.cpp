@@ -4,6 +4,8 @@
 #include "support/tempprogramfolder.h"
 
 #include "common/mframeoption.h"
+#include "mframe/objectdb/objectdbconnection.h"
+#include "mframe/objectdb/objectdbschema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +61,19 @@ TEST_F(ObjectDbTest, OpenRefusesMissingAndForeignFiles)
     }
     const QString noModel = m_dir.filePath(QStringLiteral("Database/nomodel.mdb"));
     RawSql(noModel, QStringLiteral("CREATE TABLE Other (x INTEGER)"));
+    // Crafted files: code of the file's own that a lookup would run.
+    const auto crafted = [this](const char* name, const QString& sql) {
+        const QString path = m_dir.filePath(QStringLiteral("Database/%1.mdb").arg(QLatin1String(name)));
+        RawSql(path, ObjectDbSchema::ModelTableCreateSql());
+        RawSql(path, QStringLiteral("INSERT INTO TB_MODEL (Package_Name, Package_TableName) VALUES ('p', 'TB_Package00001')"));
+        RawSql(path, sql);
+        return path;
+    };
+    const QString endlessView = crafted("view", QStringLiteral("CREATE VIEW TB_Package00001 AS WITH RECURSIVE c(x) AS "
+                                                               "(SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                                               "SELECT x AS ID, '' AS Activity_Name, '' AS Activity_TableName FROM c"));
+    const QString trigger = crafted("trigger", QStringLiteral("CREATE TRIGGER t AFTER INSERT ON TB_MODEL BEGIN DELETE FROM TB_MODEL; END"));
+    const QString virtualTable = crafted("virtual", QStringLiteral("CREATE VIRTUAL TABLE TB_Package00002 USING rtree(id, a, b)"));
 
     struct Case {
         const char* name;
@@ -71,6 +86,9 @@ TEST_F(ObjectDbTest, OpenRefusesMissingAndForeignFiles)
         {"empty path", globalPath(), QString(), slavePath()},
         {"foreign file", globalPath(), foreign, slavePath()},
         {"no TB_MODEL", noModel, masterPath(), slavePath()},
+        {"endless view", globalPath(), endlessView, slavePath()},
+        {"trigger", trigger, masterPath(), slavePath()},
+        {"virtual table", globalPath(), masterPath(), virtualTable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +111,24 @@ TEST_F(ObjectDbTest, OpenRefusesMissingAndForeignFiles)
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(TableNames(noModel), QStringList{QStringLiteral("Other")});
+}
+
+TEST_F(ObjectDbTest, EveryQueryIsBoundedInTime)
+{
+    ObjectDbConnection::SetQueryTimeLimit(300);
+    CObjectDb db;
+    ASSERT_EQ(db.Open(globalPath(), masterPath(), slavePath()), 1);
+    const QString endless = QStringLiteral("SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                           "SELECT x FROM c) WHERE x < 0");
+    try {
+        db.OpenQuery(endless, OBJECTDB_MASTER);
+        ADD_FAILURE() << "the endless query returned";
+    } catch (const CObjectDbError& e) {
+        EXPECT_EQ(e.Message(), "The query ran longer than 300 ms and was stopped.");
+    }
+    // The connection goes on answering.
+    EXPECT_EQ(db.OpenQuery(QStringLiteral("SELECT 7"), OBJECTDB_MASTER)->value(0).value(0).toInt(), 7);
+    ObjectDbConnection::SetQueryTimeLimit(5000);
 }
 
 TEST_F(ObjectDbTest, EqualMasterAndSlavePathsShareOneFile)

@@ -104,6 +104,35 @@ TEST_F(LinesTest, LinesFromAnotherThreadKeepOrderWithoutBlocking)
         EXPECT_LE(n, OutputDispatcher::kSlice);
 }
 
+// A pane slow to take lines gets them in turns sized to the time budget:
+// after the first slice shows what a line costs (here at least 1 ms), each
+// turn carries no more than the smallest slice.
+TEST(OutputTurns, ASlowPaneGetsSmallSlices)
+{
+    struct SlowView : RecordingView {
+        void Apply(const OutputCommand* commands, qsizetype count) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(count));
+            RecordingView::Apply(commands, count);
+        }
+    } view;
+    OutputDispatcher dispatcher;
+    dispatcher.SetView(&view);
+    constexpr int kLines = int(OutputDispatcher::kFirstSlice) + 100;
+    std::thread worker([&] {
+        for (int i = 0; i < kLines; ++i)
+            dispatcher.Post({OutputCommand::PlainLine, 0, QString::number(i), 0});
+    });
+    worker.join();
+    ASSERT_TRUE(PumpUntil([&] { return view.commands_.size() == size_t(kLines); }));
+    ASSERT_GE(view.sliceSizes.size(), 2u);
+    EXPECT_EQ(view.sliceSizes[0], OutputDispatcher::kFirstSlice);
+    for (size_t i = 1; i < view.sliceSizes.size(); ++i)
+        EXPECT_LE(view.sliceSizes[i], OutputDispatcher::kMinSlice);
+    EXPECT_EQ(view.Texts(OutputCommand::PlainLine).last(), QString::number(kLines - 1));
+    dispatcher.SetView(nullptr);
+}
+
 TEST_F(LinesTest, TwoWritersEachKeepTheirOrder)
 {
     constexpr int kLines = 5000;

@@ -132,6 +132,48 @@ TEST_F(ExecMgrTest, ScheduleSkipsUncheckedSubtreesAndKeepsEmptySuites)
     EXPECT_TRUE(CSrcExecuteMgr::BuildSchedule(fresh, host.plan).empty());
 }
 
+TEST_F(ExecMgrTest, ScheduleSizeIsCountedBeforeAnythingIsBuilt)
+{
+    struct Case {
+        const char* planLoop;
+        const char* suiteLoop;
+        const char* caseLoop;
+        qint64 size; // saturates one past the limit
+    } cases[] = {
+        {"1", "3", "2", 2 + 3 * (2 + 2)},
+        {"2", "0", "5", 2 * 2},
+        {"-4", "1", "1", 0},
+        {"500", "998", "0", 500 * (2 + 998 * 2)},
+        {"10000", "1000", "1", CSrcExecuteMgr::kMaxScheduleSteps + 1},
+        {"2147483647", "2147483647", "2147483647", CSrcExecuteMgr::kMaxScheduleSteps + 1},
+    };
+    for (const Case& c : cases) {
+        const QString xml = QStringLiteral("<TestPlan name=\"P\" loop=\"%1\" checked=\"1\">"
+                                           "<TestSuite name=\"S\" checked=\"1\" loop=\"%2\">"
+                                           "<TestCase name=\"C\" path=\"c.kx\" checked=\"1\" loop=\"%3\"/></TestSuite></TestPlan>");
+        home.write("TestSuite/Plan.Plan", xml.arg(c.planLoop, c.suiteLoop, c.caseLoop).toUtf8());
+        host.plan.SetFile(home.file("TestSuite/Plan.Plan"));
+        MemoryTree tree;
+        ASSERT_EQ(host.plan.Load(tree), 1);
+        EXPECT_EQ(CSrcExecuteMgr::ScheduleSize(tree), c.size) << c.planLoop << " " << c.suiteLoop << " " << c.caseLoop;
+        const size_t built = CSrcExecuteMgr::BuildSchedule(tree, host.plan).size();
+        EXPECT_EQ(built, c.size > CSrcExecuteMgr::kMaxScheduleSteps ? 0 : size_t(c.size)) << c.planLoop;
+    }
+}
+
+TEST_F(ExecMgrTest, PlanRunOverTheScheduleLimitIsRefusedWithAMessage)
+{
+    QString shown;
+    SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
+    loadPlan("<TestPlan name=\"P\" loop=\"2147483647\" checked=\"1\">"
+             "<TestCase name=\"C\" path=\"c.kx\" checked=\"1\" loop=\"2147483647\"/></TestPlan>");
+    EXPECT_EQ(manager->StartPlan(), 0);
+    EXPECT_EQ(shown, "The plan's loop counts make more than 1000000 steps; lower them to run the plan.");
+    EXPECT_TRUE(manager->Schedule().empty());
+    EXPECT_EQ(manager->NextStep(), 0);
+    EXPECT_FALSE(host.log.contains("runner start"));
+}
+
 TEST_F(ExecMgrTest, PlanRunWalksStepsWritesFoldersAndRecords)
 {
     loadPlan("<TestPlan name=\"Phone\" loop=\"1\" checked=\"1\">"

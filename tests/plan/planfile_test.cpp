@@ -1,5 +1,6 @@
 // Plan files: load into a tree, edit by name chains, save check states.
 #include "memorytree.h"
+#include "common/messagebox.h"
 #include "mframe/plan/planfile.h"
 #include "support/tempprogramfolder.h"
 
@@ -157,6 +158,39 @@ TEST_F(PlanFileTest, MissingOrBrokenFileLoadsNothing)
     EXPECT_TRUE(tree.Children(0).isEmpty());
     EXPECT_EQ(missing.WriteAttribute({"x"}, "loop", "1"), 0);
     EXPECT_EQ(dir.read("broken.plan"), "<TestPlan name=\"x\">");
+}
+
+// Suites nested `levels` deep below the plan, a case at the bottom.
+QByteArray NestedPlan(int levels)
+{
+    QByteArray xml = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">";
+    for (int i = 0; i < levels; ++i)
+        xml += "<TestSuite name=\"S\" checked=\"1\" loop=\"1\">";
+    xml += "<TestCase name=\"C\" path=\"c.kx\" checked=\"1\" loop=\"1\"/>";
+    for (int i = 0; i < levels; ++i)
+        xml += "</TestSuite>";
+    return xml + "</TestPlan>";
+}
+
+TEST(PlanDepth, PlansNestedTooDeepAreRefusedWithAMessage)
+{
+    struct Case {
+        int suites; // the plan is level 1, the case one below the last suite
+        int loaded;
+    } cases[] = {{CPlanFile::kMaxDepth - 2, 1}, {CPlanFile::kMaxDepth - 1, 0}, {30000, 0}};
+    for (const Case& c : cases) {
+        TempProgramFolder dir;
+        dir.write("Deep.Plan", NestedPlan(c.suites));
+        QString shown;
+        SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
+        CPlanFile plan;
+        plan.SetFile(dir.file("Deep.Plan"));
+        MemoryTree tree;
+        EXPECT_EQ(plan.Load(tree), c.loaded) << c.suites;
+        EXPECT_EQ(shown.contains("more than 256 levels deep"), !c.loaded) << c.suites;
+        EXPECT_EQ(tree.Children(0).isEmpty(), !c.loaded) << c.suites;
+        SetMessageBoxHandler({});
+    }
 }
 
 } // namespace

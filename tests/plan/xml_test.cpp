@@ -64,13 +64,15 @@ TEST(Xml, SaveKeepsOrderCommentsAndAddsNoDeclaration)
 TEST(Xml, Cp949FileIsReadAndSavedAsUtf8)
 {
     TempProgramFolder dir;
-    // "시험" in CP949, declared as euc-kr.
-    dir.write("k.plan", QByteArray("<?xml version=\"1.0\" encoding=\"euc-kr\"?>\r\n<TestPlan name=\"\xBD\xC3\xC7\xE8\"/>\r\n"));
+    // "시험" in CP949 with a Windows path, declared as euc-kr.
+    dir.write("k.plan", QByteArray("<?xml version=\"1.0\" encoding=\"euc-kr\"?>\r\n<TestPlan name=\"\xBD\xC3\xC7\xE8\" path=\"\\Scripts\\a.js\"/>\r\n"));
     CXml xml;
     ASSERT_TRUE(xml.Open(dir.file("k.plan")));
     EXPECT_EQ(xml.GetRoot()->GetAttribute("name", ""), QString::fromUtf8("시험"));
+    EXPECT_EQ(xml.GetRoot()->GetAttribute("path", ""), QString::fromUtf8("\\Scripts\\a.js"));
     ASSERT_TRUE(xml.Save());
-    EXPECT_EQ(dir.read("k.plan"), QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TestPlan name=\"시험\" />\r\n").toUtf8());
+    EXPECT_EQ(dir.read("k.plan"),
+              QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TestPlan name=\"시험\" path=\"\\Scripts\\a.js\" />\r\n").toUtf8());
 }
 
 TEST(XmlNode, TypedValuesAndAttributes)

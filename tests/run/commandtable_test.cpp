@@ -171,6 +171,40 @@ TEST(CommandTable, SplitFieldsByPosition)
               (QStringList{"M", "C:\\a.txt", "sdcard/a.txt"}));
 }
 
+TEST(CommandTable, EscapedSeparatorsStayInsideTheirField)
+{
+    const struct {
+        const char* value;
+        char separator;
+        QStringList fields;
+    } cases[] = {
+        {"M|dumpsys battery \\| grep level", '|', {"M", "dumpsys battery | grep level", ""}},
+        {"M,C:\\my\\,files\\a.txt,/sdcard/a\\,b", ',', {"M", "C:\\my,files\\a.txt", "/sdcard/a,b"}},
+        {"M|C:\\dir\\\\|x", '|', {"M", "C:\\dir\\", "x"}},          // a path ending in "\"
+        {"M|a\\\\\\|b|c", '|', {"M", "a\\|b", "c"}},                    // "\" then an escaped "|"
+        {"M|\\\\server\\share", '|', {"M", "\\\\server\\share", ""}},   // inner backslashes pass as they are
+        {"M|a,b|c", '|', {"M", "a,b", "c"}},                              // the other separator is text
+        {"M|a\\,b", '|', {"M", "a,b", ""}},
+        {"M|end\\\\", '|', {"M", "end\\", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandTable::SplitFields(QString::fromUtf8(c.value), QLatin1Char(c.separator), 3), c.fields) << c.value;
+    // An odd run of backslashes at the very end cannot be split unambiguously.
+    for (const char* value : {"M|a\\", "M|x|\\\\\\", "\\"})
+        EXPECT_FALSE(CommandTable::SplitFields(QString::fromUtf8(value), QLatin1Char('|'), 3)) << value;
+}
+
+TEST_F(CommandFixture, ValueThatCannotBeSplitRunsNothing)
+{
+    MakePage({"FileWrite", "retFileWrite"}, {{"FileWrite", "out.txt|half\\"}});
+    Click(QStringLiteral("FileWrite"));
+    EXPECT_TRUE(cmd.calls.isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("retFileWrite")), "0");
+    EXPECT_TRUE(output.records.empty());
+    ASSERT_EQ(output.lines.size(), 1);
+    EXPECT_TRUE(output.lines[0].contains("FileWrite")) << output.lines[0].toStdString();
+}
+
 TEST(CommandTable, EventMapShape)
 {
     const auto& rows = CommandTable::Rows();

@@ -141,6 +141,50 @@ TEST_F(UserFunctionContract, EveryCommandHasItsElementsAndShape)
     }
 }
 
+// The text as a JavaScript string literal.
+QString JsLiteral(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+TEST_F(UserFunctionContract, EveryArgumentArrivesWholeWhateverItHolds)
+{
+    const QStringList texts{
+        "dumpsys battery | grep level", "C:\\My Files,2024\\a.txt", "/sdcard/a,b|c", "C:\\dir\\", "\\\\server\\share",
+        "x\\|y", "x\\\\,y", "\\", "|", ",,||", "", "한글|\\,",
+    };
+    const struct {
+        const char* call; // %1 and %2 take the arguments
+        const char* id;
+        int first; // field of the first argument
+    } commands[] = {
+        {"M.AdbShell(%1)", "AdbShell", 1},
+        {"M.AdbPush(%1, %2)", "AdbPush", 1},
+        {"S.AdbPull(%1, %2)", "AdbPull", 1},
+        {"FileWrite(%1, %2)", "FileWrite", 0},
+        {"SendGPIB(%1, %2)", "GPIB", 1},
+    };
+    for (const auto& command : commands) {
+        const CommandRow* row = CommandTable::Find(QLatin1String(command.id));
+        ASSERT_TRUE(row) << command.id;
+        const int count = row->args == CommandArgs::Device ? row->fields + 1 : row->fields;
+        for (const QString& a : texts) {
+            const QString b = a + QStringLiteral("|2");
+            clicks.clear();
+            Eval(QString::fromLatin1(command.call).replace("%1", JsLiteral(a)).replace("%2", JsLiteral(b)));
+            ASSERT_EQ(clicks.size(), 1);
+            const QString value = clicks[0].mid(clicks[0].indexOf(QLatin1Char('=')) + 1);
+            const auto fields = CommandTable::SplitFields(value, QLatin1Char(row->separator), count);
+            ASSERT_TRUE(fields) << command.id << " " << value.toStdString();
+            EXPECT_EQ(fields->value(command.first).toStdString(), a.toStdString()) << command.id << " " << value.toStdString();
+            if (QString::fromLatin1(command.call).contains("%2"))
+                EXPECT_EQ(fields->value(command.first + 1).toStdString(), b.toStdString()) << command.id;
+        }
+    }
+}
+
 TEST_F(UserFunctionContract, RunControlAndInstrumentFunctions)
 {
     const struct {

@@ -64,9 +64,21 @@ CJSonIFace::CJSonIFace()
 
 CJSonIFace::~CJSonIFace() = default;
 
+void CJSonIFace::ResetResult()
+{
+    m_result.valid = 0;
+    m_result.isPull = 0;
+    std::memset(m_result.arrayName, 0, sizeof m_result.arrayName);
+    m_result.count = 0;
+    for (int j = 0; j < GatewayParseResult::kMaxElements; ++j) {
+        std::memset(m_result.table[j], 0, sizeof(GatewayParseResult::Pair) * size_t(m_filled[j]));
+        m_filled[j] = 0;
+    }
+}
+
 const GatewayParseResult* CJSonIFace::Parse(const unsigned char* data, int length)
 {
-    std::memset(&m_result, 0, sizeof m_result);
+    ResetResult();
     m_arrayName.clear();
     if (!data || length < kHeaderSize) {
         LORA_TRACE("CJSonIFace::Parse Rx Size Error \n");
@@ -90,7 +102,7 @@ const GatewayParseResult* CJSonIFace::Parse(const unsigned char* data, int lengt
     if (data[3] == kPullData) {
         m_result.isPull = 1;
     } else if (!TakeApartPushData(data + kHeaderSize, length - kHeaderSize)) {
-        std::memset(&m_result, 0, sizeof m_result);
+        ResetResult();
         m_arrayName.clear();
         return nullptr;
     }
@@ -155,6 +167,7 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
             const std::string text = value.asString();
             LORA_TRACE("Arr[%d] ::: %s : %s\n", j, name.c_str(), text.c_str());
             GatewayParseResult::Pair& pair = m_result.table[j][k++];
+            m_filled[j] = k;
             CopyCut(pair.name, sizeof pair.name, name);
             CopyCut(pair.value, sizeof pair.value, text);
         }

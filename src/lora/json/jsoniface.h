@@ -83,6 +83,10 @@ private:
     const unsigned char* MakeHeader(const uint8_t token[2], uint8_t identifier, int& length);
 
     GatewayParseResult m_result;
+    // Pairs written per element since the last reset: only those are cleared
+    // again, not the whole 84 KB table on every datagram.
+    int m_filled[GatewayParseResult::kMaxElements] = {};
+    void ResetResult();
     Json::Value m_rxDoc;
     Json::Value m_txDoc;
     std::string m_rootName;

@@ -64,7 +64,9 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         return false;
     const QByteArray lineEnd = LineEndOfMode(crlfMode == -1 ? m_crlfMode : crlfMode);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: QSaveFile misses a failure of its last buffer flush and
+    // would rename a cut-off file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_lastError = file.errorString();
         return false;
     }

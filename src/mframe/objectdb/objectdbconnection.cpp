@@ -3,14 +3,20 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 namespace {
 
 QAtomicInteger<quint64> g_connectionCounter;
+QAtomicInteger<int> g_queryTimeLimitMs = 5000;
+// Virtual machine steps between two looks at the clock.
+constexpr int kProgressSteps = 10000;
 
 QString ErrorText(const QSqlError& error)
 {
@@ -18,20 +24,64 @@ QString ErrorText(const QSqlError& error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-QSqlQuery Run(const QSqlDatabase& db, const BoundStatement& statement)
+sqlite3* Handle(const QSqlDatabase& db)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement.sql))
-        throw CObjectDbError(ErrorText(query.lastError()));
-    for (const QVariant& value : statement.values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw CObjectDbError(ErrorText(query.lastError()));
-    return query;
+    const QVariant handle = db.driver()->handle();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+}
+
+// What the repository itself reads and writes are tables and indexes; a view,
+// trigger or virtual table in a file is foreign code that a lookup would run.
+void CheckSchema(const ObjectDbConnection& connection)
+{
+    const QSqlRecord foreign = connection.SelectFirst(
+        {QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('view', 'trigger') "
+                        "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%') LIMIT 1"),
+         {}});
+    if (!foreign.isEmpty())
+        throw CObjectDbError(QStringLiteral("The file holds a %1 (%2); a repository holds tables only.")
+                                 .arg(foreign.value(0).toString(), foreign.value(1).toString()));
+    const QSqlRecord model = connection.SelectFirst(
+        {QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'TB_MODEL' COLLATE NOCASE"), {}});
+    if (model.isEmpty())
+        throw CObjectDbError(QStringLiteral("no such table: TB_MODEL"));
 }
 
 } // namespace
+
+void ObjectDbConnection::SetQueryTimeLimit(int ms) { g_queryTimeLimitMs = ms; }
+int ObjectDbConnection::QueryTimeLimit() { return g_queryTimeLimitMs; }
+
+int ObjectDbConnection::OnProgress(void* connection)
+{
+    return std::chrono::steady_clock::now() > static_cast<const ObjectDbConnection*>(connection)->m_deadline ? 1 : 0;
+}
+
+void ObjectDbConnection::ThrowError(const QSqlError& error) const
+{
+    if (std::chrono::steady_clock::now() > m_deadline)
+        throw CObjectDbError(QStringLiteral("The query ran longer than %1 ms and was stopped.").arg(QueryTimeLimit()));
+    throw CObjectDbError(ErrorText(error));
+}
+
+void ObjectDbConnection::StartClock() const
+{
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(QueryTimeLimit());
+}
+
+QSqlQuery ObjectDbConnection::Run(const BoundStatement& statement) const
+{
+    QSqlQuery query(Database());
+    StartClock();
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.sql))
+        ThrowError(query.lastError());
+    for (const QVariant& value : statement.values)
+        query.addBindValue(value);
+    if (!query.exec())
+        ThrowError(query.lastError());
+    return query;
+}
 
 ObjectDbConnection::ObjectDbConnection(const QString& name) : m_name(name), m_thread(QThread::currentThread())
 {
@@ -65,14 +115,17 @@ ObjectDbConnectionPtr ObjectDbConnection::Open(const QString& path, QString* err
             return nullptr; // the destructor removes the connection name
         }
         connection->m_open = true;
+        sqlite3* handle = Handle(db);
+        if (!handle) {
+            if (error)
+                *error = QStringLiteral("The SQLite driver gives no handle to bound its queries.");
+            return nullptr;
+        }
+        sqlite3_progress_handler(handle, kProgressSteps, &ObjectDbConnection::OnProgress, connection.get());
     }
 
     try {
-        const QSqlRecord model = connection->SelectFirst(
-            {QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'TB_MODEL' COLLATE NOCASE"),
-             {}});
-        if (model.isEmpty())
-            throw CObjectDbError(QStringLiteral("no such table: TB_MODEL"));
+        CheckSchema(*connection);
     } catch (const CObjectDbError& e) {
         if (error)
             *error = e.Message();
@@ -111,33 +164,34 @@ QSqlDatabase ObjectDbConnection::Database() const
 
 QList<QSqlRecord> ObjectDbConnection::Select(const BoundStatement& query) const
 {
-    QSqlQuery q = Run(Database(), query);
+    QSqlQuery q = Run(query);
     QList<QSqlRecord> rows;
     while (q.next())
         rows.append(q.record());
     if (q.lastError().isValid())
-        throw CObjectDbError(ErrorText(q.lastError()));
+        ThrowError(q.lastError());
     return rows;
 }
 
 QSqlRecord ObjectDbConnection::SelectFirst(const BoundStatement& query) const
 {
-    QSqlQuery q = Run(Database(), query);
+    QSqlQuery q = Run(query);
     if (q.next())
         return q.record();
     if (q.lastError().isValid())
-        throw CObjectDbError(ErrorText(q.lastError()));
+        ThrowError(q.lastError());
     return QSqlRecord();
 }
 
 void ObjectDbConnection::Execute(const BoundStatement& statement) const
 {
-    Run(Database(), statement);
+    Run(statement);
 }
 
 void ObjectDbConnection::Begin() const
 {
     QSqlDatabase db = Database();
+    StartClock();
     if (!db.transaction())
         throw CObjectDbError(ErrorText(db.lastError()));
 }
@@ -145,6 +199,7 @@ void ObjectDbConnection::Begin() const
 void ObjectDbConnection::Commit() const
 {
     QSqlDatabase db = Database();
+    StartClock();
     if (!db.commit())
         throw CObjectDbError(ErrorText(db.lastError()));
 }
@@ -154,6 +209,7 @@ void ObjectDbConnection::Rollback() const
     if (!m_open || QThread::currentThread() != m_thread)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    StartClock();
     db.rollback();
 }
 

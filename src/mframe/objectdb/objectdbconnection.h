@@ -5,9 +5,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
+class QSqlError;
+class QSqlQuery;
 class QThread;
 
 // A database error inside the repository; what() is the error's message text.
@@ -28,9 +31,15 @@ struct BoundStatement {
 class ObjectDbConnection {
 public:
     // Opens an existing repository file (never creates one). A missing file,
-    // a file that is not a database or one without TB_MODEL gives null and
-    // the reason in *error.
+    // a file that is not a database, one without TB_MODEL or one holding
+    // views, triggers or virtual tables (which could make any lookup run
+    // code of the file's choosing) gives null and the reason in *error.
     static std::shared_ptr<ObjectDbConnection> Open(const QString& path, QString* error);
+
+    // Every statement, rows read included, is stopped with a database error
+    // after this long (5 s unless set; the setting is for all connections).
+    static void SetQueryTimeLimit(int ms);
+    static int QueryTimeLimit();
     ~ObjectDbConnection();
     ObjectDbConnection(const ObjectDbConnection&) = delete;
     ObjectDbConnection& operator=(const ObjectDbConnection&) = delete;
@@ -50,10 +59,15 @@ public:
 private:
     explicit ObjectDbConnection(const QString& name);
     QSqlDatabase Database() const; // throws when closed or used from another thread
+    void StartClock() const; // the time limit counts from here
+    QSqlQuery Run(const BoundStatement& statement) const;
+    void ThrowError(const QSqlError& error) const;
+    static int OnProgress(void* connection);
 
     QString m_name;
     QThread* m_thread = nullptr;
     bool m_open = false;
+    mutable std::chrono::steady_clock::time_point m_deadline;
 };
 
 using ObjectDbConnectionPtr = std::shared_ptr<ObjectDbConnection>;

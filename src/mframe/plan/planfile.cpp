@@ -1,6 +1,11 @@
 #include "mframe/plan/planfile.h"
 #include "common/storedpath.h"
 #include "mframe/plan/plantext.h"
+#include "common/messagebox.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <functional>
 
@@ -35,6 +40,22 @@ int Find(const PlanText& text, const PlanPath& path)
         element = next == children.end() ? -1 : *next;
     }
     return element;
+}
+
+// How deep suites and cases nest below the root (level 1), counted without
+// recursion and no further than one level past `limit`.
+int NestingDepth(const PlanText& text, int root, int limit)
+{
+    int deepest = 0;
+    std::vector<std::pair<int, int>> open{{root, 1}};
+    while (!open.empty() && deepest <= limit) {
+        const auto [element, level] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, level);
+        for (int child : PlanChildren(text, element))
+            open.emplace_back(child, level + 1);
+    }
+    return deepest;
 }
 
 } // namespace
@@ -72,6 +93,12 @@ int CPlanFile::Load(CCheckTree& tree)
     if (!text.Load(m_filePath))
         return 0;
     const int root = text.Root();
+    if (NestingDepth(text, root, kMaxDepth) > kMaxDepth) {
+        ShowMessageBox(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
+                           .arg(kMaxDepth)
+                           .arg(m_filePath));
+        return 0;
+    }
     m_planName = text.Value(root, "name");
     const QString loop = text.Value(root, "loop");
     const CCheckTree::Item rootItem = tree.InsertItem(0, ItemText(m_planName, loop), 0, 1,

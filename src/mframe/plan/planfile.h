@@ -47,7 +47,11 @@ public:
     QString CasePath(int index) const { return m_casePaths.value(index); }
     int AppendCasePath(const QString& path);
 
-    // Loads the file into an empty tree; 0 when it does not open.
+    // Suites and cases nest at most this deep (the plan itself is level 1).
+    static constexpr int kMaxDepth = 256;
+
+    // Loads the file into an empty tree; 0 when it does not open or nests
+    // deeper than kMaxDepth (told in a message box).
     int Load(CCheckTree& tree);
     // Sets an attribute on the addressed element and saves; 0 when the file
     // does not open or the element is not there.

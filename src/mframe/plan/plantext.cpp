@@ -1,11 +1,9 @@
 #include "mframe/plan/plantext.h"
+#include "common/savefile.h"
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 
 namespace {
@@ -202,22 +200,12 @@ bool PlanText::Scan()
 
 QString PlanText::Decode(const QByteArray& bytes) const
 {
-    if (m_cp949) {
-        QStringDecoder cp949("CP949");
-        if (cp949.isValid())
-            return cp949.decode(bytes);
-    }
-    return m_cp949 ? DecodeStoredText(bytes) : QString::fromUtf8(bytes);
+    return m_cp949 ? DecodeCp949(bytes) : QString::fromUtf8(bytes);
 }
 
 QByteArray PlanText::Encode(const QString& text) const
 {
-    if (m_cp949) {
-        QStringEncoder cp949("CP949");
-        if (cp949.isValid())
-            return cp949.encode(text);
-    }
-    return text.toUtf8();
+    return m_cp949 ? EncodeCp949(text) : text.toUtf8();
 }
 
 QByteArray PlanText::Escaped(const QString& value) const
@@ -370,10 +358,5 @@ bool PlanText::Save(const QString& path)
 {
     if (!Apply())
         return false;
-    QSaveFile file(StoredPath::ToNative(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(m_bytes) != m_bytes.size())
-        return false;
-    return file.commit();
+    return SaveFileAtomically(StoredPath::ToNative(path), m_bytes);
 }

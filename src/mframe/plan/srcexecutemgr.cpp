@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // A text file's lines as a line reader gives them (no line ends, no empty
@@ -87,12 +89,54 @@ void CSrcExecuteMgr::EnsureRunner()
         m_runner = m_makeRunner(m_header);
 }
 
+namespace {
+
+constexpr qint64 kOverLimit = CSrcExecuteMgr::kMaxScheduleSteps + 1;
+
+// count × (per + extra) without overflow, saturating at kOverLimit.
+qint64 Repeat(int count, qint64 per, qint64 extra)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 each = std::min(per + extra, kOverLimit);
+    return each != 0 && count > kOverLimit / each ? kOverLimit : std::min(count * each, kOverLimit);
+}
+
+} // namespace
+
+qint64 CSrcExecuteMgr::SuiteSteps(const CCheckTree& tree, const QList<CCheckTree::Item>& items)
+{
+    qint64 steps = 0;
+    for (const CCheckTree::Item item : items) {
+        if (tree.GetCheckState(item) == CCheckTree::Unchecked)
+            continue;
+        const PlanItemInfo info = tree.ItemData(item).value<PlanItemInfo>();
+        const QList<CCheckTree::Item> children = tree.Children(item);
+        const int loop = AtoiRule(info.loop);
+        steps += info.isCase() && children.isEmpty() ? Repeat(loop, 1, 0) : Repeat(loop, SuiteSteps(tree, children), 2);
+        if (steps >= kOverLimit)
+            return kOverLimit;
+    }
+    return steps;
+}
+
+qint64 CSrcExecuteMgr::ScheduleSize(const CCheckTree& tree)
+{
+    const QList<CCheckTree::Item> top = tree.Children(0);
+    if (top.isEmpty())
+        return 0;
+    const CCheckTree::Item root = top.first();
+    return Repeat(AtoiRule(tree.ItemData(root).value<PlanItemInfo>().loop), SuiteSteps(tree, tree.Children(root)), 2);
+}
+
 std::vector<sExecuteFileType> CSrcExecuteMgr::BuildSchedule(const CCheckTree& tree, const CPlanFile& plan)
 {
     std::vector<sExecuteFileType> schedule;
     const QList<CCheckTree::Item> top = tree.Children(0);
-    if (top.isEmpty())
+    const qint64 size = ScheduleSize(tree);
+    if (top.isEmpty() || size > kMaxScheduleSteps)
         return schedule;
+    schedule.reserve(size_t(size));
     // The plan itself is always scheduled; the window offers Plan Run only
     // while it is not unchecked.
     const CCheckTree::Item root = top.first();
@@ -145,7 +189,12 @@ void CSrcExecuteMgr::PrepareScriptRun(CMFrameDoc& document)
 
 void CSrcExecuteMgr::PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan)
 {
-    std::vector<sExecuteFileType> schedule = BuildSchedule(tree, plan);
+    std::vector<sExecuteFileType> schedule;
+    if (ScheduleSize(tree) > kMaxScheduleSteps)
+        ShowMessageBox(QStringLiteral("The plan's loop counts make more than %1 steps; lower them to run the plan.")
+                           .arg(kMaxScheduleSteps));
+    else
+        schedule = BuildSchedule(tree, plan);
     std::lock_guard<std::mutex> lock(m_snapshotLock);
     m_planSnapshot = std::move(schedule);
 }
@@ -162,6 +211,8 @@ int CSrcExecuteMgr::StartPlan()
             m_schedule = std::move(*m_planSnapshot);
         m_planSnapshot.reset();
     }
+    if (m_schedule.empty())
+        return 0; // nothing checked, or a plan refused when Plan Run was chosen
     m_host.ExpandPlan();
     m_cursor = 0;
     m_lastStep = false;

@@ -73,8 +73,14 @@ public:
     void Stop(int report) override;
     void TogglePause() override;
 
-    // The schedule of the checked part of a plan tree.
+    // A run's schedule holds at most this many steps (about 100 MB).
+    static constexpr qint64 kMaxScheduleSteps = 1000000;
+    // The schedule of the checked part of a plan tree; empty when it would
+    // hold more than kMaxScheduleSteps.
     static std::vector<sExecuteFileType> BuildSchedule(const CCheckTree& tree, const CPlanFile& plan);
+    // How many steps that schedule holds, counted without building it and
+    // saturating at kMaxScheduleSteps + 1.
+    static qint64 ScheduleSize(const CCheckTree& tree);
 
     // The user-function header of every script page.
     void BuildScriptHeader();
@@ -95,6 +101,7 @@ public:
     void SetLintTimeout(int ms) { m_lintTimeoutMs = ms; }
 
 private:
+    static qint64 SuiteSteps(const CCheckTree& tree, const QList<CCheckTree::Item>& items);
     static void BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
                                 const QString& planRoot, StoredPath::Resolver& resolver, std::vector<sExecuteFileType>& out);
     void EnsureRunner();

@@ -110,8 +110,6 @@ public:
     int GetLoopCount() override { return m_ExecuteMgr->CurrentStep().index; }
     ScriptStepInfo CurrentStep() override;
 
-    // Datagrams read per event-loop turn: a flood never holds the window.
-    static constexpr int kUdpBatch = 32;
 
     // One line of the menu table.
     struct MenuItem;
@@ -159,7 +157,6 @@ private:
     CIFSMain m_IfsMain;
     CBaseSocket m_UdpSocket;
     UdpRxCallback m_pfnUdpReceive = nullptr;
-    std::vector<unsigned char> m_udpBuffer;
     void* m_pUdpArg = nullptr;
     std::unique_ptr<CLoraTicker> m_loraTicker;
     bool m_workerStarted = false;

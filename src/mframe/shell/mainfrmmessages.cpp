@@ -243,20 +243,10 @@ int CMainFrame::StopUdpServer()
 
 bool CMainFrame::UdpServerRunning() const { return m_UdpSocket.IsOpen(); }
 
+// A bounded batch per turn: the socket's notifier fires again on the next
+// turn while datagrams wait, so a flood never holds the window.
 void CMainFrame::OnUdpReceive()
 {
-    m_udpBuffer.resize(CBaseSocket::kMaxDatagram + 1);
-    QString address;
-    unsigned int port = 0;
-    for (int i = 0; i < kUdpBatch; ++i) {
-        const int n = m_UdpSocket.ReceiveFrom(m_udpBuffer.data(), CBaseSocket::kMaxDatagram, address, port);
-        if (n < 0)
-            return;
-        m_udpBuffer[size_t(n)] = 0;
-        ConsoleTrace("CMainFrame::OnReceive() Size = %d, Port = %d\n", n, int(port));
-        if (m_pfnUdpReceive)
-            m_pfnUdpReceive(m_udpBuffer.data(), n, &m_UdpSocket, address, port, m_pUdpArg);
-    }
-    // More may be waiting: read them on the next turn, after other events.
-    QMetaObject::invokeMethod(this, [this] { if (m_UdpSocket.IsOpen()) OnUdpReceive(); }, Qt::QueuedConnection);
+    if (m_pfnUdpReceive)
+        m_UdpSocket.DeliverPending(m_pfnUdpReceive, m_pUdpArg, CBaseSocket::kDatagramsPerTurn);
 }

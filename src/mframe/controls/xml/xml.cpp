@@ -1,11 +1,11 @@
 #include "mframe/controls/xml/xml.h"
 #include "common/base64.h"
 #include "common/consoletrace.h"
+#include "common/savefile.h"
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <sstream>
 
@@ -36,12 +36,7 @@ QByteArray Serialize(const pugi::xml_document& doc, unsigned extraFlags, pugi::x
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(StoredPath::ToNative(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(StoredPath::ToNative(path), bytes, error);
 }
 
 } // namespace
