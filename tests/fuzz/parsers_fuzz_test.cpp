@@ -151,7 +151,7 @@ QList<Target> Targets()
         {"adb host replies",
          {QByteArray("OKAY0023emulator-5554\tdevice\nR58M1\tdevice\n"), QByteArray("FAIL0004oops")},
          [](const QByteArray& b) {
-             (void)adbhost::FirstDeviceBlockLength(b);
+             (void)adbhost::ReadDeviceList(b, {QByteArray("emulator-5554")});
              (void)adbhost::OkayTest(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()));
              (void)adbhost::SuccessTest(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()));
          }},
