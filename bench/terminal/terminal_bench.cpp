@@ -2,6 +2,8 @@
 // to it while it is shown.
 #include "terminal/receiveprocessor.h"
 #include "terminal/scrollablepage.h"
+#include "terminal/searchthread.h"
+#include <QThread>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -102,6 +104,66 @@ void BM_AppendWhileShown(benchmark::State& state)
     state.counters["longest_pass_ms"] = static_cast<double>(longestNs) / 1e6;
 }
 BENCHMARK(BM_AppendWhileShown)->Unit(benchmark::kMillisecond);
+
+// Ten ticked filters, as a user watching a modem log might set them.
+FilterSet TenFilters()
+{
+    FilterSet filters;
+    for (const char* text : {"disconnect", "panic", "assert", "watchdog", "reset", "overflow", "denied", "fatal",
+                             "timeout", "ERROR"})
+        filters.rows.push_back({QString::fromLatin1(text), true});
+    return filters;
+}
+
+void WaitCaughtUp(const SearchThread& search, const LineStore& main)
+{
+    while (search.NextLine() < main.Count() - 1)
+        QThread::usleep(200);
+}
+
+// Rebuilding the filter page from the first of a million lines.
+void BM_RebuildFilterPageMillionLines(benchmark::State& state)
+{
+    LineStore main;
+    ReceiveProcessor processor(main, [] { return 1000; });
+    processor.StartPage();
+    const QByteArray log = MixedLog(64 * 1024);
+    while (main.Count() < 1000000)
+        processor.Process(log);
+    for (auto _ : state) {
+        LineStore filter;
+        SearchThread search(main, filter);
+        search.SetFilters(TenFilters());
+        search.Start();
+        WaitCaughtUp(search, main);
+        search.Stop();
+        state.counters["filter_lines"] = filter.Count();
+    }
+    state.counters["lines"] = main.Count();
+}
+BENCHMARK(BM_RebuildFilterPageMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The live filter following a stream: how many bytes per second it keeps up with.
+void BM_LiveFilter(benchmark::State& state)
+{
+    const QByteArray log = MixedLog(1024 * 1024);
+    for (auto _ : state) {
+        LineStore main, filter;
+        ReceiveProcessor processor(main, [] { return 1000; });
+        processor.StartPage();
+        SearchThread search(main, filter);
+        search.SetFilters(TenFilters());
+        search.Start();
+        for (qsizetype at = 0; at < log.size(); at += 4096) {
+            processor.Process(log.constData() + at, std::min<qsizetype>(4096, log.size() - at));
+            search.Activate();
+        }
+        WaitCaughtUp(search, main);
+        search.Stop();
+    }
+    state.SetBytesProcessed(state.iterations() * log.size());
+}
+BENCHMARK(BM_LiveFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -79,6 +79,11 @@ void CScrollablePage::UpdateScrollBars()
 void CScrollablePage::Clear()
 {
     m_lines.Clear();
+    ResetView();
+}
+
+void CScrollablePage::ResetView()
+{
     m_selectionPresent = false;
     m_anchor = m_caret = TextPos{};
     m_awayFromEnd = false;

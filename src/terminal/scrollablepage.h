@@ -39,6 +39,8 @@ public:
 
     // Empties the page: lines, positions, selection, widest line, follow.
     void Clear();
+    // The view of an emptied page: positions, selection and follow reset.
+    void ResetView();
     // Scroll bars from the current line count and widest line.
     void UpdateScrollBars();
     void ScrollToBottom();

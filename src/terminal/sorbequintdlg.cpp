@@ -1,14 +1,20 @@
 #include "terminal/sorbequintdlg.h"
+#include "terminal/filterdlg.h"
+#include "terminal/filterfile.h"
+#include "terminal/finddlg.h"
 #include "terminal/keybytes.h"
+#include "terminal/setupdlg.h"
 #include "terminal/portname.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
@@ -115,6 +121,28 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
     m_receive.StartPage();
     ApplyViewOptions();
 
+    m_filterDlg = new CFilterDlg(this);
+    m_filterDlg->SetFilters(LoadFilterTexts(FilterFilePath()), m_settings.filterFlag, m_settings.filterMatchCase,
+                            m_settings.filterWholeWord);
+    m_filterDlg->setGeometry(m_settings.filterDialog);
+    m_findDlg = new CFindDlg(this);
+    m_findDlg->SetOptions({m_settings.findMatchCase, m_settings.wrapAround, m_settings.wholeWordOnly,
+                           m_settings.autohideFind});
+    m_search = std::make_unique<SearchThread>(m_mainPage->Lines(), m_filterPage->Lines());
+    m_search->SetFilters(m_filterDlg->Filters());
+    connect(m_filterDlg, &CFilterDlg::filtersChanged, this, [this] {
+        m_search->SetFilters(m_filterDlg->Filters());
+        m_search->ReSearch();
+    });
+    connect(m_findDlg, &CFindDlg::findRequested, this, [this] { RequestFind(m_findDlg->Query().backwards); });
+    connect(m_search.get(), &SearchThread::filterPageReset, this, [this] { m_filterPage->ResetView(); },
+            Qt::QueuedConnection);
+    connect(m_search.get(), &SearchThread::filterLinesAdded, this, &CSorbequintDlg::OnFilterLinesAdded,
+            Qt::QueuedConnection);
+    connect(m_search.get(), &SearchThread::findFinished, this, &CSorbequintDlg::OnFindFinished,
+            Qt::QueuedConnection);
+    m_search->Start();
+
     connect(&m_port, &CSerial::dataReceived, this, &CSorbequintDlg::OnSerialData);
     connect(&m_port, &CSerial::connectionLost, this, &CSorbequintDlg::OnSerialError);
     connect(&m_port, &CSerial::writeCutOff, this, [](qint64 dropped) {
@@ -131,6 +159,11 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
     setGeometry(m_settings.window);
     if (!m_settings.showToolbar)
         OnToggleToolbar();
+    if (m_settings.filterDialogShowing)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_closed)
+                m_filterDlg->SetShown(true);
+        });
 
     // The first connect comes once the window is up, so its message box
     // (and a test's hook) find the window in place.
@@ -143,6 +176,7 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
 
 CSorbequintDlg::~CSorbequintDlg()
 {
+    m_search->Stop();
     m_port.Close();
 }
 
@@ -224,6 +258,15 @@ void CSorbequintDlg::OnSerialData()
         m_mainPage->UpdateScrollBars(), m_mainPage->viewport()->update();
     else
         m_mainPage->FollowEnd();
+    m_search->Activate();
+}
+
+void CSorbequintDlg::OnFilterLinesAdded()
+{
+    if (m_filterPage->IsDragging() || m_mainPage->IsDragging())
+        m_filterPage->UpdateScrollBars(), m_filterPage->viewport()->update();
+    else
+        m_filterPage->FollowEnd();
 }
 
 void CSorbequintDlg::OnSerialError()
@@ -272,11 +315,20 @@ bool CSorbequintDlg::ExecuteCommand(int id, CScrollablePage* page)
         OnToggleToolbar();
         break;
     case IdReSearch:
+        m_search->ReSearch();
+        break;
     case IdSetup:
+        OnSetup();
+        break;
     case IdFind:
+        OnFind(page);
+        break;
     case IdFindNext:
     case IdFindPrevious:
+        RequestFind(id == IdFindPrevious);
+        break;
     case IdToggleFilterDlg:
+        OnToggleFilterDlg();
         break;
     default:
         return false;
@@ -296,6 +348,8 @@ QMenu* CSorbequintDlg::BuildContextMenu(CScrollablePage* page)
         QString text = QString::fromLatin1(row.text);
         if (row.id == IdConnect && m_connected)
             text = QStringLiteral("&Disconnect\tF2");
+        if (row.id == IdToggleFilterDlg && !m_filterDlg->IsShown())
+            text = QStringLiteral("Show Filter dialog\tF12");
         if (row.id == IdToggleToolbar && !m_toolbarShown)
             text = QStringLiteral("Show &Toolbar\tCtrl+T");
         QAction* action = menu->addAction(text);
@@ -398,15 +452,107 @@ void CSorbequintDlg::OnToggleToolbar()
     m_toolbar->setVisible(m_toolbarShown);
 }
 
+void CSorbequintDlg::OnToggleFilterDlg()
+{
+    m_filterDlg->SetShown(!m_filterDlg->IsShown());
+}
+
 void CSorbequintDlg::ClearPages(bool filterOnly)
 {
-    if (!filterOnly) {
+    m_search->Stop();
+    if (filterOnly) {
+        // The new thread goes on after the last main line already looked at.
+        const int filtered = m_search->NextLine();
+        m_filterPage->Clear();
+        m_filterPage->Lines().AddLine(TextLine{QStringLiteral("-- Cleared --\r\n"), filtered, LocalTimeOfDayMs(), {}});
+        m_filterPage->UpdateScrollBars();
+    } else {
         m_port.ClearQueues();
         m_mainPage->Clear();
         m_receive.StartPage();
         m_mainPage->UpdateScrollBars();
+        m_filterPage->Clear();
     }
-    m_filterPage->Clear();
+    m_search->Start();
+}
+
+void CSorbequintDlg::OnFind(CScrollablePage* page)
+{
+    m_findDlg->SetTargetPage(page == m_filterPage ? m_filterPage : m_mainPage);
+    m_findDlg->ShowForInput();
+}
+
+void CSorbequintDlg::RequestFind(bool backwards)
+{
+    m_findDlg->SetBackwards(backwards);
+    const FindQuery query = m_findDlg->Query();
+    if (query.text.isEmpty())
+        return;
+    CScrollablePage* page = m_findDlg->TargetPage() ? m_findDlg->TargetPage() : m_mainPage;
+    std::optional<SelectionRange> selection;
+    if (page->HasSelection())
+        selection = page->Selection();
+    const FindStart start = StartOfFind(backwards, selection, page->Anchor(), page->Caret(), page->FirstVisibleLine(),
+                                        page->VisibleLines(), page->Lines().Count(), [page](int i) {
+                                            TextLine line;
+                                            page->Lines().Line(i, line);
+                                            return static_cast<int>(line.ShownLength()) + 1;
+                                        });
+    m_search->Find({query, start, page == m_filterPage ? 1 : 0});
+}
+
+void CSorbequintDlg::OnFindFinished(int targetPage, FindOutcome outcome)
+{
+    CScrollablePage* page = targetPage == 1 ? m_filterPage : m_mainPage;
+    switch (outcome.kind) {
+    case FindOutcome::Found:
+        page->SetSelection({outcome.line, outcome.column}, {outcome.line, outcome.column + outcome.length - 1});
+        page->SetAwayFromEnd(true);
+        page->EnsureLineVisible(outcome.line);
+        break;
+    case FindOutcome::HitBottom:
+        ShowMessage(QStringLiteral("Search hit BOTTOM"));
+        break;
+    case FindOutcome::HitTop:
+        ShowMessage(QStringLiteral("Search hit TOP"));
+        break;
+    case FindOutcome::NoMatches:
+        if (!page->HasSelection())
+            ShowMessage(QStringLiteral("No Matches"));
+        m_findDlg->FindWhat()->setFocus();
+        break;
+    }
+    if (m_findDlg->HideAfterFind()) {
+        m_findDlg->hide();
+        page->setFocus();
+    }
+}
+
+void CSorbequintDlg::OnSetup()
+{
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices << info.systemLocation();
+    const QString currentDevice = TerminalPortDevice(m_settings.port, m_profile);
+    if (!currentDevice.isEmpty() && !devices.contains(currentDevice))
+        devices << currentDevice; // a pseudo-terminal or a link is no udev port
+    const QStringList ports = PortChoices(devices, m_settings.port, m_profile, CSerial::Probe);
+    CSetupDlg setup(m_settings, ports, this);
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    const TerminalSettings chosen = setup.Result();
+    const bool portChanged = chosen.port != m_settings.port || chosen.baudRate != m_settings.baudRate
+                             || chosen.dataBits != m_settings.dataBits || chosen.parity != m_settings.parity
+                             || chosen.stopBits != m_settings.stopBits || chosen.flowControl != m_settings.flowControl;
+    m_settings = chosen;
+    ApplyViewOptions();
+    if (portChanged) {
+        if (m_connected) {
+            m_port.Close();
+            m_connected = false;
+        }
+        OnConnect();
+    }
 }
 
 void CSorbequintDlg::SaveSettings()
@@ -414,6 +560,19 @@ void CSorbequintDlg::SaveSettings()
     m_settings.window = normalGeometry().isValid() ? normalGeometry() : geometry();
     m_settings.pageHeight = m_splitter->sizes().value(0);
     m_settings.showToolbar = m_toolbarShown;
+    const FilterSet filters = m_filterDlg->Filters();
+    m_settings.filterMatchCase = filters.matchCase;
+    m_settings.filterWholeWord = filters.wholeWord;
+    m_settings.filterFlag = m_filterDlg->FilterFlag();
+    m_settings.filterDialog = m_filterDlg->normalGeometry().isValid() ? m_filterDlg->normalGeometry()
+                                                                      : m_filterDlg->geometry();
+    m_settings.filterDialogShowing = m_filterDlg->IsShown();
+    m_findDlg->ReadOptions();
+    const CFindDlg::Options find = m_findDlg->GetOptions();
+    m_settings.findMatchCase = find.matchCase;
+    m_settings.wrapAround = find.wrapAround;
+    m_settings.wholeWordOnly = find.wholeWord;
+    m_settings.autohideFind = find.hideAfterFind;
     SaveTerminalSettings(m_profile, m_settings);
     m_profile.sync();
 }
@@ -423,6 +582,10 @@ void CSorbequintDlg::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         m_closed = true;
         SaveSettings();
+        SaveFilterTexts(FilterFilePath(), m_filterDlg->Texts());
+        m_search->Stop();
+        m_filterDlg->hide();
+        m_findDlg->hide();
         if (m_connected)
             m_port.Close();
         m_connected = false;

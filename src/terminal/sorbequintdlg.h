@@ -1,10 +1,15 @@
 #pragma once
 #include "terminal/receiveprocessor.h"
+#include "terminal/searchthread.h"
 #include "terminal/scrollablepage.h"
 #include "terminal/serial.h"
 #include "terminal/terminalsettings.h"
 #include <QDialog>
 #include <functional>
+#include <memory>
+
+class CFilterDlg;
+class CFindDlg;
 
 class QPushButton;
 class QSettings;
@@ -50,6 +55,9 @@ public:
     CScrollablePage* MainPage() const { return m_mainPage; }
     CScrollablePage* FilterPage() const { return m_filterPage; }
     CSerial& Port() { return m_port; }
+    CFilterDlg* FilterDialog() const { return m_filterDlg; }
+    CFindDlg* FindDialog() const { return m_findDlg; }
+    SearchThread& Search() { return *m_search; }
     bool IsConnected() const { return m_connected; }
     bool IsToolbarShown() const { return m_toolbarShown; }
     const TerminalSettings& Settings() const { return m_settings; }
@@ -63,6 +71,7 @@ public:
     void OnConnect();
     void ClearPages(bool filterOnly);
     void SaveSettings();
+    void OnSetup();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -80,6 +89,11 @@ private:
     void OnSelectLine(QPoint point);
     void OnJumpToLine(QPoint point);
     void OnToggleToolbar();
+    void OnToggleFilterDlg();
+    void OnFind(CScrollablePage* page);
+    void RequestFind(bool backwards);
+    void OnFindFinished(int targetPage, FindOutcome outcome);
+    void OnFilterLinesAdded();
     void ApplyViewOptions();
     void ShowMessage(const QString& text, const QString& title = QString());
     CScrollablePage* PageWithFocus() const;
@@ -90,6 +104,9 @@ private:
     CScrollablePage* m_mainPage = nullptr;
     CScrollablePage* m_filterPage = nullptr;
     ReceiveProcessor m_receive;
+    std::unique_ptr<SearchThread> m_search;
+    CFilterDlg* m_filterDlg = nullptr;
+    CFindDlg* m_findDlg = nullptr;
     QSplitter* m_splitter = nullptr;
     QWidget* m_toolbar = nullptr;
     QPushButton* m_connectButton = nullptr;

@@ -21,6 +21,15 @@ struct AttrPair
 // 1-based line number (on the filter page the main-page line it came from;
 // 0 shows no number); `timeMs` the time stamp as milliseconds since local
 // midnight, -1 for none.
+// The characters of a line that are drawn and selected: without its
+// final CR LF (or LF).
+inline qsizetype ShownLengthOf(const QString& text)
+{
+    if (!text.endsWith(QLatin1Char('\n')))
+        return text.size();
+    return text.size() - (text.size() >= 2 && text[text.size() - 2] == QLatin1Char('\r') ? 2 : 1);
+}
+
 struct TextLine
 {
     QString text;
@@ -29,13 +38,7 @@ struct TextLine
     std::vector<AttrPair> attrs;
 
     bool IsComplete() const { return text.endsWith(QLatin1Char('\n')); }
-    // The characters drawn and selected: without the final CR LF.
-    qsizetype ShownLength() const
-    {
-        if (!IsComplete())
-            return text.size();
-        return text.size() - (text.size() >= 2 && text[text.size() - 2] == QLatin1Char('\r') ? 2 : 1);
-    }
+    qsizetype ShownLength() const { return ShownLengthOf(text); }
 };
 
 // A page's lines. A deque: a log of a million lines grows without ever

@@ -17,7 +17,13 @@ struct TerminalWindow
     QStringList messages;
     int clockMs = 1000;
 
-    TerminalWindow() { profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat); }
+    TerminalWindow()
+    {
+        // The filter file lives in the user's configuration folder: a
+        // temporary one here.
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
+    }
     ~TerminalWindow() { Close(); }
 
     // Opens the window on `port` (the pseudo-terminal when empty) and waits
