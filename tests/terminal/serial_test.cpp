@@ -75,10 +75,10 @@ TEST(SerialPort, OneMegabyteBurstArrivesWholeAndInOrder)
     ASSERT_EQ(serial.Open(peer.Device(), 115200, 8, 0, 0), CSerial::Ok);
     const QByteArray burst = Pattern(1 << 20);
     ASSERT_TRUE(peer.Send(burst));
-    ASSERT_TRUE(WaitUntil([&] { return consumer.received.size() >= burst.size(); }));
+    // A drain takes bytes whose notice is still queued: wait for every notice.
+    ASSERT_TRUE(WaitUntil([&] { return consumer.notified == burst.size(); }));
     EXPECT_EQ(consumer.received.size(), burst.size());
     EXPECT_TRUE(consumer.received == burst);
-    EXPECT_EQ(consumer.notified, burst.size());
 }
 
 TEST(SerialPort, StalledConsumerFillsTheRingAndLosesNothing)
@@ -90,8 +90,9 @@ TEST(SerialPort, StalledConsumerFillsTheRingAndLosesNothing)
     ASSERT_EQ(serial.Open(peer.Device(), 115200, 8, 0, 0), CSerial::Ok);
     const QByteArray data = Pattern(100000);
     ASSERT_TRUE(peer.Send(data));
-    ASSERT_TRUE(WaitUntil([&] { return serial.Ring().Available() == ReceiveRing::Size - 1; }));
-    EXPECT_EQ(consumer.notified, ReceiveRing::Size - 1);
+    // The notices are queued after the bytes: wait for the last of them.
+    ASSERT_TRUE(WaitUntil([&] { return consumer.notified == ReceiveRing::Size - 1; }));
+    EXPECT_EQ(serial.Ring().Available(), ReceiveRing::Size - 1);
 
     consumer.stalled = false;
     consumer.Drain();
