@@ -6,6 +6,8 @@ constexpr QChar Replacement(0xFFFD);
 // Room for a typical log line, so most lines grow without reallocating.
 constexpr int TypicalLineLength = 64;
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+// Bytes that only add one cell each and never touch the attributes.
+bool IsPlainRunByte(unsigned char b) { return b >= 0x20 && b < 0x7F && !(b >= '0' && b <= '9'); }
 } // namespace
 
 struct ReceiveProcessor::Pass
@@ -42,8 +44,21 @@ bool ReceiveProcessor::Process(const char* data, qsizetype size)
         if (lines.empty())
             lines.push_back(TextLine{QString(), 1, m_clock(), {}});
         Pass pass{lines, widest};
-        for (qsizetype i = 0; i < size; ++i)
-            HandleByte(pass, static_cast<unsigned char>(data[i]));
+        for (qsizetype i = 0; i < size;) {
+            // Plain text (no digits, controls, escapes or UTF-8) goes in as
+            // one run; everything else byte by byte.
+            if (m_escape == 0 && m_utf8Need == 0 && !m_restamp) {
+                qsizetype end = i;
+                while (end < size && IsPlainRunByte(static_cast<unsigned char>(data[end])))
+                    ++end;
+                if (end - i > 1) {
+                    AppendPlainRun(pass, data + i, end - i);
+                    i = end;
+                    continue;
+                }
+            }
+            HandleByte(pass, static_cast<unsigned char>(data[i++]));
+        }
         return pass.widened;
     });
 }
@@ -164,6 +179,19 @@ void ReceiveProcessor::PutCharacter(Pass& pass, QChar c)
         pass.widened = true;
     }
     ++m_column;
+}
+
+void ReceiveProcessor::AppendPlainRun(Pass& pass, const char* run, qsizetype length)
+{
+    PutCharacter(pass, QLatin1Char(run[0])); // closes a digit run, stamps, widens
+    TextLine& open = pass.Open();
+    open.text.append(QLatin1StringView(run + 1, length - 1));
+    m_column += static_cast<int>(length - 1);
+    m_displayColumn += static_cast<int>(length - 1);
+    if (m_displayColumn > pass.widest) {
+        pass.widest = m_displayColumn;
+        pass.widened = true;
+    }
 }
 
 void ReceiveProcessor::Backspace(Pass& pass)

@@ -45,6 +45,7 @@ private:
     void HandlePrintableByte(Pass& pass, unsigned char byte);
     void FlushBrokenSequence(Pass& pass);
     void PutCharacter(Pass& pass, QChar c);
+    void AppendPlainRun(Pass& pass, const char* run, qsizetype length);
     void Backspace(Pass& pass);
     void LineEnd(Pass& pass);
 
