@@ -1,0 +1,178 @@
+// Sorbequint: receive processing throughput, painting a long log, appending
+// to it while it is shown.
+#include "terminal/receiveprocessor.h"
+#include "terminal/scrollablepage.h"
+#include "terminal/searchthread.h"
+#include <QThread>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A modem log with colours, digit runs, tabs and time stamps.
+QByteArray MixedLog(qsizetype size)
+{
+    static const char* const lines[] = {
+        "\x1b[32m[INFO]\x1b[0m rx frame fcnt=%d rssi=-87 snr=7.5 len=23\r\n",
+        "+CSQ: 21,99\r\n",
+        "\x1b[31mERROR\x1b[0m timeout after %d ms on channel 3\r\n",
+        "\tAT+CGATT?\t\x1b[33mOK\x1b[0m\r\n",
+        "plain text line without any number in it at all, just words\r\n",
+        "\x1b[1;34mdebug\x1b[0m addr=0x%08x value=%d\r\n",
+    };
+    QByteArray out;
+    out.reserve(size + 256);
+    for (int i = 0; out.size() < size; ++i)
+        out += QByteArray(lines[i % 6]).replace("%d", QByteArray::number(i)).replace("%08x", QByteArray::number(i, 16));
+    out.truncate(size);
+    return out;
+}
+
+void BM_ReceiveProcessing10MB(benchmark::State& state)
+{
+    const QByteArray log = MixedLog(10 * 1024 * 1024);
+    LineStore page;
+    ReceiveProcessor processor(page, [] { return 1000; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        processor.StartPage();
+        state.ResumeTiming();
+        // In ring-sized passes, as the window takes them.
+        for (qsizetype at = 0; at < log.size(); at += 32767)
+            processor.Process(log.constData() + at, std::min<qsizetype>(32767, log.size() - at));
+        benchmark::DoNotOptimize(page.Count());
+    }
+    state.SetBytesProcessed(state.iterations() * log.size());
+}
+BENCHMARK(BM_ReceiveProcessing10MB)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A page holding a million lines, shown full screen.
+struct LongPage
+{
+    CScrollablePage page;
+    ReceiveProcessor processor{page.Lines(), [] { return 1000; }};
+    LongPage()
+    {
+        page.resize(1280, 1000);
+        CScrollablePage::ViewOptions options;
+        options.showNumbers = options.showTimes = options.highlight = true;
+        page.SetViewOptions(options);
+        processor.StartPage();
+        const QByteArray log = MixedLog(64 * 1024);
+        while (page.Lines().Count() < 1000000)
+            processor.Process(log);
+        page.ScrollToBottom();
+    }
+};
+
+void BM_PaintMillionLinePage(benchmark::State& state)
+{
+    LongPage longPage;
+    QImage image(longPage.page.viewport()->size(), QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        // Somewhere else in the log each time, so nothing is reused.
+        longPage.page.EnsureLineVisible((step++ * 7919) % 1000000);
+        longPage.page.viewport()->render(&image);
+    }
+    state.counters["lines"] = longPage.page.Lines().Count();
+}
+BENCHMARK(BM_PaintMillionLinePage)->Unit(benchmark::kMillisecond);
+
+// Appending at 1 MB/s to a shown million-line page: each pass is what one
+// event-loop turn does (a ring's worth of bytes, follow the end, repaint);
+// the longest pass is the stall the user could feel.
+void BM_AppendWhileShown(benchmark::State& state)
+{
+    LongPage longPage;
+    const QByteArray log = MixedLog(32767 * 32);
+    QImage image(longPage.page.viewport()->size(), QImage::Format_RGB32);
+    qint64 longestNs = 0;
+    qsizetype at = 0;
+    for (auto _ : state) {
+        QElapsedTimer pass;
+        pass.start();
+        longPage.processor.Process(log.constData() + at, 32767);
+        longPage.page.FollowEnd();
+        longPage.page.viewport()->render(&image);
+        longestNs = std::max(longestNs, pass.nsecsElapsed());
+        at = (at + 32767) % (log.size() - 32767);
+    }
+    state.SetBytesProcessed(state.iterations() * 32767);
+    state.counters["longest_pass_ms"] = static_cast<double>(longestNs) / 1e6;
+}
+BENCHMARK(BM_AppendWhileShown)->Unit(benchmark::kMillisecond);
+
+// Ten ticked filters, as a user watching a modem log might set them.
+FilterSet TenFilters()
+{
+    FilterSet filters;
+    for (const char* text : {"disconnect", "panic", "assert", "watchdog", "reset", "overflow", "denied", "fatal",
+                             "timeout", "ERROR"})
+        filters.rows.push_back({QString::fromLatin1(text), true});
+    return filters;
+}
+
+void WaitCaughtUp(const SearchThread& search, const LineStore& main)
+{
+    while (search.NextLine() < main.Count() - 1)
+        QThread::usleep(200);
+}
+
+// Rebuilding the filter page from the first of a million lines.
+void BM_RebuildFilterPageMillionLines(benchmark::State& state)
+{
+    LineStore main;
+    ReceiveProcessor processor(main, [] { return 1000; });
+    processor.StartPage();
+    const QByteArray log = MixedLog(64 * 1024);
+    while (main.Count() < 1000000)
+        processor.Process(log);
+    for (auto _ : state) {
+        LineStore filter;
+        SearchThread search(main, filter);
+        search.SetFilters(TenFilters());
+        search.Start();
+        WaitCaughtUp(search, main);
+        search.Stop();
+        state.counters["filter_lines"] = filter.Count();
+    }
+    state.counters["lines"] = main.Count();
+}
+BENCHMARK(BM_RebuildFilterPageMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The live filter following a stream: how many bytes per second it keeps up with.
+void BM_LiveFilter(benchmark::State& state)
+{
+    const QByteArray log = MixedLog(1024 * 1024);
+    for (auto _ : state) {
+        LineStore main, filter;
+        ReceiveProcessor processor(main, [] { return 1000; });
+        processor.StartPage();
+        SearchThread search(main, filter);
+        search.SetFilters(TenFilters());
+        search.Start();
+        for (qsizetype at = 0; at < log.size(); at += 4096) {
+            processor.Process(log.constData() + at, std::min<qsizetype>(4096, log.size() - at));
+            search.Activate();
+        }
+        WaitCaughtUp(search, main);
+        search.Stop();
+    }
+    state.SetBytesProcessed(state.iterations() * log.size());
+}
+BENCHMARK(BM_LiveFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <algorithm>
+#include <array>
+#include <atomic>
+
+// Single-producer, single-consumer byte ring between the port's reader
+// thread and the window's receive processing. One byte always stays free,
+// so equal indexes mean empty and a full ring holds Size - 1 bytes. Each
+// side writes only its own index; the release/acquire pair makes a chunk's
+// bytes visible before the index that covers them.
+class ReceiveRing
+{
+public:
+    static constexpr int Size = 32768;
+
+    void Reset()
+    {
+        m_write.store(0, std::memory_order_relaxed);
+        m_read.store(0, std::memory_order_relaxed);
+        m_producerWaiting.store(false);
+        m_bytes.fill(0);
+    }
+
+    // Producer: the contiguous room at the write index.
+    int ContiguousFree() const
+    {
+        const int write = m_write.load(std::memory_order_relaxed);
+        const int read = m_read.load(std::memory_order_acquire);
+        if (write < read)
+            return read - write - 1;
+        return read == 0 ? Size - 1 - write : Size - write;
+    }
+
+    // Producer: copies up to n bytes (never across the end), returns how many.
+    int Push(const char* data, int n)
+    {
+        const int count = std::min(n, ContiguousFree());
+        if (count <= 0)
+            return 0;
+        const int write = m_write.load(std::memory_order_relaxed);
+        std::copy(data, data + count, m_bytes.begin() + write);
+        m_write.store((write + count) % Size, std::memory_order_release);
+        return count;
+    }
+
+    // Consumer: hands every waiting byte to sink(const char*, int), in at
+    // most two contiguous pieces, then frees them. Returns the byte count.
+    template <typename Sink>
+    int Drain(Sink&& sink)
+    {
+        const int write = m_write.load(std::memory_order_acquire);
+        const int read = m_read.load(std::memory_order_relaxed);
+        if (write == read)
+            return 0;
+        if (write > read) {
+            sink(m_bytes.data() + read, write - read);
+        } else {
+            sink(m_bytes.data() + read, Size - read);
+            if (write > 0)
+                sink(m_bytes.data(), write);
+        }
+        m_read.store(write, std::memory_order_release);
+        return write > read ? write - read : Size - read + write;
+    }
+
+    int Available() const
+    {
+        const int write = m_write.load(std::memory_order_acquire);
+        const int read = m_read.load(std::memory_order_relaxed);
+        return (write - read + Size) % Size;
+    }
+
+    // The producer found the ring full and waits to be resumed; the
+    // consumer takes the flag after emptying the ring.
+    void MarkProducerWaiting() { m_producerWaiting.store(true); }
+    bool TakeProducerWaiting() { return m_producerWaiting.exchange(false); }
+
+private:
+    std::atomic<bool> m_producerWaiting{false};
+    std::array<char, Size> m_bytes{};
+    std::atomic<int> m_write{0};
+    std::atomic<int> m_read{0};
+};

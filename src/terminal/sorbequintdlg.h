@@ -1,0 +1,118 @@
+#pragma once
+#include "terminal/receiveprocessor.h"
+#include "terminal/searchthread.h"
+#include "terminal/scrollablepage.h"
+#include "terminal/serial.h"
+#include "terminal/terminalsettings.h"
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class CFilterDlg;
+class CFindDlg;
+
+class QPushButton;
+class QSettings;
+class QSplitter;
+
+// The terminal window: four buttons, the main page with every received
+// line, a divider and the filter page. It owns the serial port, turns
+// received bytes into lines and typed keys into bytes, and offers its
+// commands through keys, buttons and a context menu.
+class CSorbequintDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Command ids of the context menu, keys and buttons.
+    enum Command {
+        IdConnect = 32771,
+        IdClear = 32775,
+        IdReSearch = 32786,
+        IdSetup = 32776,
+        IdGoToTop = 32781,
+        IdGoToBottom = 32780,
+        IdCopy = 32778,
+        IdPaste = 32788,
+        IdSelectAll = 32779,
+        IdFind = 32782,
+        IdFindNext = 32783,
+        IdFindPrevious = 32784,
+        IdToggleFilterDlg = 32777,
+        IdToggleToolbar = 32789,
+        IdClearAll = 1042, // button "Clear All" and F5
+    };
+    using MessageBoxHook = std::function<void(const QString& text, const QString& title)>;
+
+    // `profile` is the terminal's QSettings; `clock` stamps the lines.
+    explicit CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock = LocalTimeOfDayMs,
+                            QWidget* parent = nullptr);
+    ~CSorbequintDlg() override;
+
+    // Message boxes go through this hook (tests answer them); by default a
+    // plain-text QMessageBox.
+    void SetMessageBoxHook(MessageBoxHook hook) { m_messageBox = std::move(hook); }
+
+    CScrollablePage* MainPage() const { return m_mainPage; }
+    CScrollablePage* FilterPage() const { return m_filterPage; }
+    CSerial& Port() { return m_port; }
+    CFilterDlg* FilterDialog() const { return m_filterDlg; }
+    CFindDlg* FindDialog() const { return m_findDlg; }
+    SearchThread& Search() { return *m_search; }
+    bool IsConnected() const { return m_connected; }
+    bool IsToolbarShown() const { return m_toolbarShown; }
+    const TerminalSettings& Settings() const { return m_settings; }
+
+    // Runs a command on `page` (the page under the menu point, or the one
+    // with the focus); false when the id is not a command.
+    bool ExecuteCommand(int id, CScrollablePage* page = nullptr);
+    // The context menu as shown over `page`, texts and states set.
+    QMenu* BuildContextMenu(CScrollablePage* page);
+
+    void OnConnect();
+    void ClearPages(bool filterOnly);
+    void SaveSettings();
+    void OnSetup();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnSerialData();
+    void OnSerialError();
+    void TypeKey(QKeyEvent* event);
+    void OnPaste();
+    void OnSelectWord(QPoint point);
+    void OnSelectLine(QPoint point);
+    void OnJumpToLine(QPoint point);
+    void OnToggleToolbar();
+    void OnToggleFilterDlg();
+    void OnFind(CScrollablePage* page);
+    void RequestFind(bool backwards);
+    void OnFindFinished(int targetPage, FindOutcome outcome);
+    void OnFilterLinesAdded();
+    void ApplyViewOptions();
+    void ShowMessage(const QString& text, const QString& title = QString());
+    CScrollablePage* PageWithFocus() const;
+
+    QSettings& m_profile;
+    TerminalSettings m_settings;
+    CSerial m_port;
+    CScrollablePage* m_mainPage = nullptr;
+    CScrollablePage* m_filterPage = nullptr;
+    ReceiveProcessor m_receive;
+    std::unique_ptr<SearchThread> m_search;
+    CFilterDlg* m_filterDlg = nullptr;
+    CFindDlg* m_findDlg = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_toolbar = nullptr;
+    QPushButton* m_connectButton = nullptr;
+    bool m_toolbarShown = true;
+    bool m_connected = false;
+    bool m_closed = false;
+    bool m_dividerPlaced = false;
+    MessageBoxHook m_messageBox;
+};

@@ -1,0 +1,187 @@
+// What a page shows and selects: spans with colours, hit test, selection
+// order and the text that goes to the clipboard.
+#include "terminal/pagelogic.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+TextLine Line(const QString& text, int number, int timeMs = -1, std::vector<AttrPair> attrs = {})
+{
+    return TextLine{text, number, timeMs, std::move(attrs)};
+}
+
+struct SpanRow
+{
+    int cell, cells, from, length;
+    QRgb fg, bg;
+};
+
+void ExpectSpans(const std::vector<DrawSpan>& spans, const std::vector<SpanRow>& rows)
+{
+    ASSERT_EQ(spans.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(spans[i].cell, rows[i].cell) << "span " << i;
+        EXPECT_EQ(spans[i].cells, rows[i].cells) << "span " << i;
+        EXPECT_EQ(spans[i].from, rows[i].from) << "span " << i;
+        EXPECT_EQ(spans[i].length, rows[i].length) << "span " << i;
+        EXPECT_EQ(spans[i].foreground, rows[i].fg) << "span " << i;
+        EXPECT_EQ(spans[i].background, rows[i].bg) << "span " << i;
+    }
+}
+
+TEST(PageSpans, ColourPairsApplyAtTheirColumnsInOrder)
+{
+    const PageColours c;
+    const QRgb red = c.ansi[1], green = c.ansi[2], blue = c.ansi[4], white = c.text, black = c.background;
+    struct Case
+    {
+        const char* name;
+        TextLine line;
+        bool highlight;
+        std::vector<SpanRow> spans;
+    } cases[] = {
+        {"digits highlighted between red runs",
+         Line("12 345 67", 1, -1, {{0, 31}, {3, 255}, {5, 31}}),
+         true,
+         {{0, 3, 0, 3, red, black}, {3, 2, 3, 2, c.highlight, black}, {5, 4, 5, 4, red, black}}},
+        {"highlight off leaves the colour",
+         Line("12 345", 1, -1, {{0, 31}, {3, 255}}),
+         false,
+         {{0, 6, 0, 6, red, black}}},
+        {"two pairs on one column both apply and later pairs still work",
+         Line("ab77 xy", 1, -1, {{2, 32}, {2, 255}, {4, 32}}),
+         true,
+         {{0, 2, 0, 2, white, black}, {2, 2, 2, 2, c.highlight, black}, {4, 3, 4, 3, green, black}}},
+        {"a colour then a digit at column 0 does not freeze the line",
+         Line("7 ok" + QString() , 1, -1, {{0, 32}, {0, 255}, {1, 32}}),
+         true,
+         {{0, 1, 0, 1, c.highlight, black}, {1, 3, 1, 3, green, black}}},
+        {"a pair on a TAB applies to what follows",
+         Line("a\tb", 1, -1, {{1, 34}}),
+         false,
+         {{0, 1, 0, 1, white, black}, {1, 3, 1, 0, blue, black}, {4, 1, 2, 1, blue, black}}},
+        {"columns past 127",
+         Line(QString(130, QLatin1Char('x')) + "yz", 1, -1, {{130, 31}}),
+         false,
+         {{0, 130, 0, 130, white, black}, {130, 2, 130, 2, red, black}}},
+        {"background, inversion and reset",
+         Line("abc", 1, -1, {{0, 44}, {1, 7}, {2, 0}}),
+         false,
+         {{0, 1, 0, 1, white, blue}, {1, 1, 1, 1, blue, white}, {2, 1, 2, 1, white, black}}},
+        {"a complete line draws without its line end",
+         Line("ok\r\n", 1),
+         false,
+         {{0, 2, 0, 2, white, black}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DrawOptions options;
+        options.tabSize = 4;
+        options.highlight = k.highlight;
+        ExpectSpans(LineSpans(k.line, 0, c, options), k.spans);
+    }
+}
+
+TEST(PageSpans, SelectionColoursDependOnFocusAndInversion)
+{
+    const PageColours c;
+    const TextLine line = Line("\tabcd", 1);
+    DrawOptions options;
+    options.tabSize = 4;
+    options.selection = SelectionRange{0, 0, 0, 3}; // the TAB, a, b
+    ExpectSpans(LineSpans(line, 0, c, options),
+                {{0, 4, 0, 0, c.text, c.selection}, {4, 2, 1, 2, c.text, c.selection}, {6, 2, 3, 2, c.text, c.background}});
+    options.focused = false;
+    EXPECT_EQ(LineSpans(line, 0, c, options)[1].background, UnfocusedSelection);
+    options.focused = true;
+    options.inversion = true;
+    const auto inverted = LineSpans(line, 0, c, options);
+    EXPECT_EQ(inverted[0].background, c.text); // the TAB gap in the foreground colour
+    EXPECT_EQ(inverted[1].foreground, c.background);
+    EXPECT_EQ(inverted[1].background, c.text);
+    // Another line is not selected.
+    EXPECT_EQ(LineSpans(line, 1, c, options)[1].background, c.background);
+}
+
+TEST(PageHitTest, Table)
+{
+    const TextLines lines{Line("abc\r\n", 1), Line("\t\tx\r\n", 2), Line("open", 3)};
+    PageGeometry g;
+    g.lineHeight = 10;
+    g.charWidth = 5;
+    g.marginWidth = 20;
+    g.tabSize = 4;
+    struct
+    {
+        int x, y, vpos, hpos;
+        std::optional<TextPos> hit;
+    } cases[] = {
+        {22, 5, 0, 0, TextPos{0, 0}},   // first cell
+        {32, 5, 0, 0, TextPos{0, 2}},   // third cell
+        {200, 5, 0, 0, TextPos{0, 5}},  // beyond the text: its length
+        {10, 15, 0, 0, TextPos{1, -1}}, // the margin
+        {22, 15, 0, 0, TextPos{1, 0}},  // inside the first TAB
+        {42, 15, 0, 0, TextPos{1, 1}},  // cell 4: the second TAB
+        {62, 15, 0, 0, TextPos{1, 2}},  // cell 8: x after two TABs
+        {22, 95, 0, 0, TextPos{2, 4}},  // below the last line: its end
+        {22, 5, 10, 0, TextPos{1, 0}},  // scrolled down one line
+        {22, 5, 0, 10, TextPos{0, 2}},  // scrolled right two cells
+    };
+    for (const auto& c : cases) {
+        g.verticalPos = c.vpos;
+        g.horizontalPos = c.hpos;
+        EXPECT_EQ(HitTest(lines, g, c.x, c.y), c.hit) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(HitTest({}, g, 22, 5), std::nullopt);
+}
+
+TEST(PageSelection, DragDirectionDecidesWhichEndIsIncluded)
+{
+    // Dragging down includes the caret's character; dragging up excludes
+    // the anchor's.
+    EXPECT_EQ(OrderSelection({5, 2}, {10, 4}), (SelectionRange{5, 2, 10, 5}));
+    EXPECT_EQ(OrderSelection({10, 4}, {5, 2}), (SelectionRange{5, 2, 10, 4}));
+    EXPECT_EQ(OrderSelection({3, 4}, {3, 1}), (SelectionRange{3, 1, 3, 4}));
+    EXPECT_EQ(OrderSelection({3, 1}, {3, 1}), (SelectionRange{3, 1, 3, 2}));
+}
+
+TEST(PageSelection, CopyWithAndWithoutNumbersAndTimes)
+{
+    const int t = (10 * 3600 + 2 * 60 + 3) * 1000 + 4; // [10:02:03.004]
+    const TextLines lines{Line("zero\r\n", 1, t), Line("one\r\n", 2, t), Line("two\r\n", 3, t),
+                                      Line("three\r\n", 4, t), Line("four", 5, t)};
+    struct
+    {
+        SelectionRange range;
+        CopyOptions options;
+        QString text;
+    } cases[] = {
+        {{2, 1, 2, 3}, {}, "wo"},
+        {{2, 1, 4, 2}, {}, "wo\r\nthree\r\nfo"},
+        {{2, 1, 4, 2}, {true, true, true}, "wo\r\n4\t[10:02:03.004]\tthree\r\n5\t[10:02:03.004]\tfo"},
+        {{2, 0, 3, 1}, {true, true, false}, "3\ttwo\r\n4\tt"},
+        {{1, 0, 1, 5}, {true, false, true}, "[10:02:03.004]\tone\r\n"},
+        {{0, 0, 4, 4}, {false, true, true}, "zero\r\none\r\ntwo\r\nthree\r\nfour"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectionText(lines, c.range, c.options), c.text);
+}
+
+TEST(PageMargin, WidthFollowsTheLastNumber)
+{
+    EXPECT_EQ(MarginCells(true, false, 9), 4);
+    EXPECT_EQ(MarginCells(true, false, 12345), 6);
+    EXPECT_EQ(MarginCells(true, true, 9), 19);
+    EXPECT_EQ(MarginCells(false, true, 9), 15);
+    EXPECT_EQ(MarginCells(false, false, 123), 0);
+}
+
+TEST(WordDelimiters, AsTheTerminalSplitsWords)
+{
+    for (QChar c : QStringLiteral("\t\n\r !\"#$%&'()*+,-./:;<=>[\\]^{|}~"))
+        EXPECT_TRUE(IsWordDelimiter(c)) << int(c.unicode());
+    for (QChar c : QStringLiteral("aZ09?@_`\u00e9\uac00"))
+        EXPECT_FALSE(IsWordDelimiter(c)) << int(c.unicode());
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+#include "ptyfixture.h"
+#include "terminal/sorbequintdlg.h"
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+// The terminal window on a temporary profile, its message boxes recorded,
+// with a pseudo-terminal as the device.
+struct TerminalWindow
+{
+    QTemporaryDir dir;
+    PtyPeer peer;
+    std::unique_ptr<QSettings> profile;
+    std::unique_ptr<CSorbequintDlg> dialog;
+    QStringList messages;
+    int clockMs = 1000;
+
+    TerminalWindow()
+    {
+        // The filter file lives in the user's configuration folder: a
+        // temporary one here.
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
+    }
+    ~TerminalWindow() { Close(); }
+
+    // Opens the window on `port` (the pseudo-terminal when empty) and waits
+    // for the first connect to be done.
+    void Open(const QString& port = QString())
+    {
+        if (!profile->contains("Connection/Port") || !port.isEmpty())
+            profile->setValue("Connection/Port", port.isEmpty() ? peer.Device() : port);
+        OpenAsStored();
+    }
+    void OpenAsStored()
+    {
+        messages.clear();
+        dialog = std::make_unique<CSorbequintDlg>(*profile, [this] { return clockMs; });
+        dialog->SetMessageBoxHook([this](const QString& text, const QString& title) {
+            messages << (title.isEmpty() ? text : title + ": " + text);
+        });
+        dialog->show();
+        WaitUntil([this] { return dialog->IsConnected() || !messages.isEmpty(); }, 20000);
+    }
+    void Close()
+    {
+        if (dialog)
+            dialog->close();
+        dialog.reset();
+    }
+    QPushButton* Button(const QString& text) const
+    {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    // The main page's lines as text.
+    QStringList MainLines() const
+    {
+        return dialog->MainPage()->Lines().Read([](const LineStore::Lines& lines) {
+            QStringList out;
+            for (const TextLine& l : lines)
+                out << l.text;
+            return out;
+        });
+    }
+};
