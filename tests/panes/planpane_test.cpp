@@ -1,8 +1,10 @@
 // The plan pane on real plan files in a temporary program folder: each
 // operation is made as the user makes it, then the file is read again and
 // compared byte for byte with what it was.
+#include "common/textcodec.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "common/textcodec.h"
 #include "mframe/controls/hstreectrl.h"
 #include "mframe/panes/importplanfiledlg.h"
 #include "mframe/panes/newfoldertreewnd.h"
@@ -35,9 +37,8 @@ QStringList LineDiff(const QByteArray& before, const QByteArray& after, bool cp9
 {
     const auto lines = [&](const QByteArray& bytes) {
         QStringList out;
-        QStringDecoder decoder(cp949 ? "CP949" : "UTF-8");
         for (const QByteArray& line : bytes.split('\n'))
-            out << QString(decoder.decode(line)).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+            out << (cp949 ? DecodeCp949(line) : QString::fromUtf8(line)).replace(QLatin1Char('\r'), QLatin1String("\\r"));
         return out;
     };
     const QStringList a = lines(before);
@@ -259,10 +260,7 @@ TEST_F(PlanPaneTest, ItemTextsAndRefusals)
 
 TEST_F(PlanPaneTest, Cp949PlanStaysCp949)
 {
-    QStringEncoder cp949("CP949");
-    if (!cp949.isValid())
-        GTEST_SKIP() << "no CP949 converter in this Qt";
-    const QByteArray plan = cp949.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n"
+    const QByteArray plan = EncodeCp949(QStringLiteral("<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n"
                                                         "<TestPlan name=\"전화\" loop=\"1\" checked=\"1\">\n"
                                                         "\t<TestSuite name=\"통화\" loop=\"1\" checked=\"1\">\n"
                                                         "\t\t<TestCase name=\"걸기\" path=\"통화\\걸기.KX\" loop=\"2\" checked=\"1\" />\n"

@@ -167,6 +167,7 @@ TEST_F(ExecMgrTest, PlanRunOverTheScheduleLimitIsRefusedWithAMessage)
     SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
     loadPlan("<TestPlan name=\"P\" loop=\"2147483647\" checked=\"1\">"
              "<TestCase name=\"C\" path=\"c.kx\" checked=\"1\" loop=\"2147483647\"/></TestPlan>");
+    manager->PreparePlanRun(host.tree, host.plan); // the window's Plan Run: refused there
     EXPECT_EQ(manager->StartPlan(), 0);
     EXPECT_EQ(shown, "The plan's loop counts make more than 1000000 steps; lower them to run the plan.");
     EXPECT_TRUE(manager->Schedule().empty());

@@ -9,6 +9,7 @@
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/panes/newobjecttreewnd.h"
 #include "mframe/panes/propertytreewnd.h"
+#include "shell/aboutdlg.h"
 #include "shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
@@ -64,6 +65,16 @@ TEST_F(FrameTest, StartsWithTheDefaultLayout)
     for (QAction* a : f.menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "Execute", "Device Control", "&View", "FT232 Control", "&Help"}));
+}
+
+TEST(AboutTest, VersionTextStartsWithAnEmptyLineAndIndentsByTwo)
+{
+    const QStringList lines = CAboutDlg::VersionText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_TRUE(lines[1].startsWith("  Version : ")) << lines[1].toStdString();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith("  ")) << i;
 }
 
 TEST_F(FrameTest, DisabledCommandsAreRefusedAtDispatch)

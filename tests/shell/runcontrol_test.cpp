@@ -3,6 +3,9 @@
 #include "common/messagebox.h"
 #include "iface/ifsdefs.h"
 #include "shell/commandids.h"
+#include "mframe/controls/skinbutton.h"
+#include "mframe/controls/toolbarview.h"
+#include "mframe/editor/scriptrunhooks.h"
 #include "shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
@@ -12,7 +15,9 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QAction>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +33,7 @@ protected:
             m_boxes << text;
             return int(ID_OK_ANSWER);
         });
+        qputenv("QUIBEX_LORA_PORT", "0"); // any free port
         m_frame = std::make_unique<CMainFrame>();
         m_frame->Start({});
     }
@@ -35,6 +41,7 @@ protected:
     {
         m_frame.reset();
         SetMessageBoxHandler(nullptr);
+        qunsetenv("QUIBEX_LORA_PORT");
     }
     // Waits (the window's events keep running) until the worker is in `state`.
     bool WaitForState(int state, int ms = 30000)
@@ -44,6 +51,14 @@ protected:
         while (m_frame->GetIfsMain()->GetState() != state && t.elapsed() < ms)
             QTest::qWait(10);
         return m_frame->GetIfsMain()->GetState() == state;
+    }
+    template <typename F> bool WaitFor(F done, int ms = 30000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QTest::qWait(10);
+        return done();
     }
     // The run log's report lines so far, for failure messages.
     std::string Report() const
@@ -99,6 +114,52 @@ TEST_P(StopTest, StopFromTheWindowEndsTheRun)
     ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
     EXPECT_TRUE(m_frame->close());
+}
+
+TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    while (true) {\r\n"
+                                           "        SetVal(\"tick\", \"1\");\r\n"
+                                           "        SetWait(10);\r\n"
+                                           "    }")));
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
+    CScriptRunHooks& hooks = m_frame->RunHooks();
+
+    ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE));
+    EXPECT_TRUE(WaitFor([&] { return hooks.IsWaiting(); })) << "no line held after Pause";
+    EXPECT_TRUE(hooks.GetStepFlag());
+    EXPECT_EQ(m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText(), "Resume");
+    // While held, scripts and plans may be opened again; Run stays refused.
+    EXPECT_TRUE(m_frame->Action(ID_OPEN_SCRIPT)->isEnabled());
+    EXPECT_FALSE(m_frame->Dispatch(ID_RUN));
+
+    ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE)); // Resume
+    EXPECT_TRUE(WaitFor([&] { return !hooks.GetStepFlag() && !hooks.IsWaiting(); }));
+    EXPECT_TRUE(WaitFor([&] { return m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText() == "Pause "; }));
+
+    ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
+}
+
+TEST_F(RunControlTest, SrvOnFromAScriptOpensTheWindowsSocket)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SrvOn();\r\n    SetWait(300000);")));
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->UdpServerRunning(); })) << Report();
+
+    // A gateway's PUSH_DATA is acknowledged by the window's server.
+    QUdpSocket gateway;
+    const QByteArray push = QByteArray::fromHex("02abcd00") + QByteArray::fromHex("0102030405060708")
+                            + QByteArray("{\"stat\":{\"rxnb\":0}}");
+    gateway.writeDatagram(push, QHostAddress::LocalHost, quint16(m_frame->UdpPort()));
+    EXPECT_TRUE(WaitFor([&] { return gateway.hasPendingDatagrams(); }));
+    QByteArray ack(16, 0);
+    ack.resize(gateway.readDatagram(ack.data(), ack.size()));
+    EXPECT_EQ(ack, QByteArray::fromHex("02abcd01"));
+
+    ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StopTest,

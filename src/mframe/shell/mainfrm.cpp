@@ -79,8 +79,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 CMainFrame::~CMainFrame()
 {
     StopUdpServer();
-    delete m_objectLoader; // cancels and joins a load before the worker goes
-    m_objectLoader = nullptr;
+    // A load ends before the worker goes; the loader itself stays until the
+    // members go, since the worker's exit still delivers queued calls here.
+    m_objectLoader->Cancel();
+    m_objectLoader->Wait();
     m_IfsMain.Exit();
     delete m_pScriptHost;
     m_pScriptHost = nullptr;
