@@ -55,7 +55,7 @@ class BusyScript {
 public:
     explicit BusyScript(BenchWindow& window) : m_window(window)
     {
-        QObject::connect(window.frame.ScriptHost(), &CJSParserDlg::pageFinished,
+        QObject::connect(window.frame.ScriptHost(), &CJSParserDlg::pageFinished, &m_receiver,
                          [this](const QString& path) { m_ran = m_ran || path == CScrRun::PagePath(); });
     }
 
@@ -87,6 +87,7 @@ public:
 
 private:
     BenchWindow& m_window;
+    QObject m_receiver; // ends the connection with this object
     bool m_ran = false;
 };
 
