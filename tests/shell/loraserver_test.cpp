@@ -1,0 +1,73 @@
+// The LoRa server in the real window: turned on by a request posted to the
+// window's worker (as a script's SrvOn is), it answers a packet-forwarder
+// gateway on loopback through the window's own UDP socket.
+#include "iface/ifsdefs.h"
+#include "lora/lorarequest.h"
+#include "lorafront_support.h"
+#include "shell/mainfrm.h"
+#include "support/tempprogramfolder.h"
+#include "ifstestsupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class LoraServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("QUIBEX_LORA_PORT", "0"); // any free port
+        InstallVorrax(m_home); // the worker runs only with its library
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->Start({});
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        qunsetenv("QUIBEX_LORA_PORT");
+    }
+    // Posted without waiting: the worker opens the socket on this thread.
+    bool TurnServerOn()
+    {
+        m_on.code = LORA_SERVER_ONOFF_CMD;
+        m_on.flag = 1;
+        m_frame->GetIfsMain()->PostCmd(IFS_LORA, &m_on, int(sizeof m_on), 0);
+        return QTest::qWaitFor([&] { return m_frame->UdpServerRunning(); }, 10000);
+    }
+
+    TempProgramFolder m_home;
+    std::unique_ptr<CMainFrame> m_frame;
+    LoraRequest m_on;
+};
+
+TEST_F(LoraServerTest, EveryPushDataOfABurstIsAcknowledgedInOrder)
+{
+    ASSERT_TRUE(TurnServerOn());
+    GatewaySim gateway(m_frame->UdpPort());
+    ASSERT_FALSE(gateway.Pull().empty()); // with the pull port known, uplinks are handled in full
+
+    // More than one read batch, sent at once: the burst waits in the
+    // socket's receive buffer while the window reads it batch by batch.
+    constexpr int kBurst = 100;
+    std::vector<int> expected;
+    for (int token = 1; token <= kBurst; ++token) {
+        RxPacket packet;
+        packet.frame = DataUplink(0x40, uint16_t(token), 1, Hex("0102030405060708"));
+        gateway.Push(RxpkJson({packet}), uint16_t(token));
+        expected.push_back(token);
+    }
+    std::vector<int> acked;
+    while (acked.size() < expected.size()) {
+        const Bytes got = gateway.up.Receive();
+        if (got.empty())
+            break;
+        if (got.size() == 4 && got[3] == 1)
+            acked.push_back((got[1] << 8) | got[2]);
+    }
+    EXPECT_EQ(acked, expected);
+}
+
+} // namespace
