@@ -125,6 +125,7 @@ int CIFSMain::RunStateStep(int& cmd)
             cmd = UI_CMD_NONE;
             break;
         case UI_CMD_SCRIPT_END:
+            CheckDeviceExceptions();
             if (GetExceptionActive()) {
                 if (ExceptionScriptEnabled()) {
                     SetExceptPopupClose();
@@ -177,6 +178,7 @@ int CIFSMain::RunStateStep(int& cmd)
             m_nNextState = UI_STATE_PLAN_RUN;
             break;
         case UI_CMD_SCRIPT_END:
+            CheckDeviceExceptions();
             if (GetExceptionActive()) {
                 if (ExceptionScriptEnabled()) {
                     SetExceptPopupClose();
