@@ -390,12 +390,17 @@ private:
         int device, int option, int left, int top, int width, int height, const QString& fileName, int* answer);
     int PushLineAt(int device, const QByteArray& line, int durationMs, int shiftX);
     void AddLogLine(const QString& line);
+    // A line that says why a serial port did not open, when the cause is known.
+    void ReportComPortProblem(int comPort);
+    // Copies a text into a LoRa request field; a text that does not fit
+    // refuses the request (Lora() then sends nothing and answers 0).
+    void SetField(char (&field)[LoraRequest::kTextSize], const QString& text);
 
     // The focused-window and bar commands: one walk, the act as a parameter.
     ObjectAnswer FocusedObject(int device, const ObjectQuery& query);
     ObjectAnswer BarObject(int device, const QByteArray& title, const ObjectQuery& query);
     ObjectAnswer ActOnDump(int device, int requestOk, const QByteArray& dump, const ObjectQuery& query);
-    static ObjectAnswer FailureAnswer(const ObjectQuery& query, int requestOk);
+    static ObjectAnswer FailureAnswer(const ObjectQuery& query);
 
     int SelectItemByIndex(int device, const QString& className, const QString& listId, int position, int shiftX,
         int durationMs, bool reportFailures);
@@ -475,6 +480,7 @@ private:
     HandsetRequest m_sErrDumpReq; // SetErrDump's own block
     SerialRequest m_sSerialReq;
     LoraRequest m_sLoraReq;
+    bool m_loraTextTooLong = false;
     std::map<QString, QString> m_mapVal;
     std::function<void(int)> m_wait;
     std::function<void(int, const QString&)> m_logLine;
