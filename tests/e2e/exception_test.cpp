@@ -11,7 +11,7 @@
 #include "mframe/outputwnd.h"
 #include "mframe/plan/planfile.h"
 #include "mframe/plan/srcexecutemgr.h"
-#include "plan/memorytree.h"
+#include "plan/queuedhost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,40 +28,17 @@ namespace {
 
 constexpr const char* kCrashWindow = "42c0ffee";
 
-// The window side of a plan run. Each hand-over runs `onHandOver` on this
-// (the UI) thread with the hand-over's number, as the editor would open
-// the script there.
-class PlanHost : public IExecuteHost {
+// Each hand-over runs `onHandOver` with its number on this (the UI) thread.
+class PlanHost : public QueuedHandOverHost {
 public:
-    HandOver OpenNextScript(int timeoutMs) override
-    {
-        auto done = std::make_shared<QSemaphore>();
-        const int number = ++handOvers;
-        QMetaObject::invokeMethod(qApp, [this, done, number] {
-            if (onHandOver)
-                onHandOver(number);
-            done->release();
-        }, Qt::QueuedConnection);
-        return done->tryAcquire(1, timeoutMs) ? Opened : NoAnswer;
-    }
-    void OnStop() override {}
-    void PostScriptEnd() override {}
-    void UpdateToolbarButtons() override {}
-    void ToggleStepFlag() override {}
-    void ExpandPlan() override {}
-    void SetStatus(int code, const QString&) override
-    {
-        if (code == 7)
-            finished = true;
-    }
-    void SetProgress(int, int, int) override {}
-    void ReadPlan(const std::function<void(const CCheckTree&, const CPlanFile&)>& read) override { read(tree, plan); }
-
     std::function<void(int)> onHandOver;
-    std::atomic<int> handOvers{0};
-    std::atomic<bool> finished{false};
-    MemoryTree tree;
-    CPlanFile plan;
+
+protected:
+    void OnHandOver(int number) override
+    {
+        if (onHandOver)
+            onHandOver(number);
+    }
 };
 
 // A script that ends as soon as it starts, as the script host's end message
