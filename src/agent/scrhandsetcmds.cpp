@@ -2,6 +2,7 @@
 // checks: one request (or a press pair) each.
 #include "agent/scrusercmd.h"
 
+#include "common/apputils.h"
 #include "common/consoletrace.h"
 #include "common/winutils.h"
 #include "iface/devicestate.h"
@@ -10,6 +11,7 @@
 #include <QList>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -110,13 +112,24 @@ int CScrUserCmd::DeletePath(int device, const QString& path, int directory)
     return answer.ok && ShellSilent(answer.reply) ? 1 : 0;
 }
 
+namespace {
+
+// A local file as a script names it, possibly written on Windows: "\"
+// separators, relative to the program folder, any letter case.
+QByteArray LocalFile(const QString& stored)
+{
+    return CAppUtils::GetAbsolutePath(CAppUtils::GetModuleFolder(), stored).toUtf8();
+}
+
+} // namespace
+
 // File moves carry the source path in pszParam and the destination in
 // pszView, so neither path is cut at a comma.
 int CScrUserCmd::AdbPush(int device, const QString& localFile, const QString& handsetPath)
 {
     HandsetCall call;
     call.code = ADB_PUSH_CMD;
-    call.param = localFile.toUtf8();
+    call.param = LocalFile(localFile);
     call.view = (QLatin1Char('/') + handsetPath).toUtf8();
     return Handset(device, call).ok ? 1 : 0;
 }
@@ -126,13 +139,13 @@ int CScrUserCmd::AdbPull(int device, const QString& handsetPath, const QString& 
     HandsetCall call;
     call.code = 20;
     call.param = handsetPath.toUtf8();
-    call.view = localFile.toUtf8();
+    call.view = LocalFile(localFile);
     return Handset(device, call).ok ? 1 : 0;
 }
 
 int CScrUserCmd::AdbInstall(int device, const QString& packageFile)
 {
-    return ShellRequest(device, 21, packageFile.toUtf8()).ok ? 1 : 0;
+    return ShellRequest(device, 21, LocalFile(packageFile)).ok ? 1 : 0;
 }
 
 int CScrUserCmd::AdbUninstall(int device, const QString& packageName)
@@ -158,6 +171,37 @@ int CScrUserCmd::IsDeviceLocked(int device)
     return answer.ok && answer.focusName == "Keyguard\n" ? 1 : 0;
 }
 
+namespace {
+
+// A state reply's first line read word by word (letters only, so
+// "WIFI_STATE_DISCONNECTED" holds "DISCONNECTED" but never "CONNECTED"): the
+// answer of the first row that names one of its words, else 0.
+struct StateWords {
+    std::initializer_list<const char*> words;
+    int answer;
+};
+
+int AnswerOfStateLine(const QByteArray& line, std::initializer_list<StateWords> rows)
+{
+    QList<QByteArray> words;
+    QByteArray word;
+    for (const char c : line + ' ') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words << word;
+            word.clear();
+        }
+    }
+    for (const StateWords& row : rows)
+        for (const char* w : row.words)
+            if (words.contains(QByteArray(w)))
+                return row.answer;
+    return 0;
+}
+
+} // namespace
+
 int CScrUserCmd::IsPhoneRadioOn(int device)
 {
     HandsetCall call;
@@ -167,12 +211,8 @@ int CScrUserCmd::IsPhoneRadioOn(int device)
     const HandsetReply answer = Handset(device, call);
     if (!answer.ok)
         return 0;
-    const QByteArray line = FirstLine(answer.reply);
-    // "DISCONNECTED" contains "CONNECTED": the negative words come first.
-    for (const char* word : { "SUSPENDED", "DISCONNECTING", "DISCONNECTED", "UNKNOWN" })
-        if (line.contains(word))
-            return 0;
-    return line.contains("CONNECTING") || line.contains("CONNECTED") ? 1 : 0;
+    return AnswerOfStateLine(FirstLine(answer.reply),
+                             {{{"SUSPENDED", "DISCONNECTING", "DISCONNECTED", "UNKNOWN"}, 0}, {{"CONNECTING", "CONNECTED"}, 1}});
 }
 
 int CScrUserCmd::IsWifiStateConnected(int device)
@@ -184,13 +224,9 @@ int CScrUserCmd::IsWifiStateConnected(int device)
     const HandsetReply answer = Handset(device, call);
     if (!answer.ok)
         return 0;
-    const QByteArray line = FirstLine(answer.reply);
-    for (const char* word : { "DISABLING", "DISABLED", "UNKNOWN" })
-        if (line.contains(word))
-            return 0;
-    if (line.contains("ENABLING") || line.contains("ENABLED"))
-        return 1;
-    return line.contains("CONNECTED") ? 2 : 0;
+    return AnswerOfStateLine(FirstLine(answer.reply), {{{"DISABLING", "DISABLED", "UNKNOWN"}, 0},
+                                                       {{"ENABLING", "ENABLED"}, 1},
+                                                       {{"CONNECTED"}, 2}});
 }
 
 QString CScrUserCmd::GetMeminfo(int device)
@@ -320,6 +356,7 @@ int CScrUserCmd::AtCommand(int device, const QString& atText)
     int answer = 0;
     if (!CallWorker(IFS_DATA, &m_sSerialReq, int(sizeof m_sSerialReq)) || !m_sSerialReq.nResult) {
         AddLogLine(QStringLiteral("FAIL :: MASTER : XXX : [MSG : OPEN MASTER PORT]"));
+        ReportComPortProblem(m_sSerialReq.nComPortNo);
     } else {
         m_sSerialReq.nOp = SERIAL_SEND;
         m_sSerialReq.nDev = dev;

@@ -10,21 +10,6 @@
 
 namespace {
 
-// Copies a text into a request field, cut to the field and terminated.
-void SetField(char (&field)[LoraRequest::kTextSize], const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > LoraRequest::kTextSize - 1) {
-        bytes.truncate(LoraRequest::kTextSize - 1);
-        while (!bytes.isEmpty() && (uchar(bytes.back()) & 0xC0) == 0x80) // never half a character
-            bytes.chop(1);
-        if (!bytes.isEmpty() && uchar(bytes.back()) >= 0xC0)
-            bytes.chop(1);
-    }
-    memset(field, 0, sizeof field);
-    memcpy(field, bytes.constData(), size_t(bytes.size()));
-}
-
 QByteArray Utf8(const QString& s)
 {
     return s.toUtf8();
@@ -32,11 +17,27 @@ QByteArray Utf8(const QString& s)
 
 } // namespace
 
+void CScrUserCmd::SetField(char (&field)[LoraRequest::kTextSize], const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    memset(field, 0, sizeof field);
+    if (bytes.size() > LoraRequest::kTextSize - 1 || bytes.contains('\0')) {
+        m_loraTextTooLong = true; // cut, an AT command would lose its CR
+        return;
+    }
+    memcpy(field, bytes.constData(), size_t(bytes.size()));
+}
+
 int CScrUserCmd::Lora(int code, const std::function<void(LoraRequest&)>& fill)
 {
     m_sLoraReq.code = code;
+    m_loraTextTooLong = false;
     if (fill)
         fill(m_sLoraReq);
+    if (m_loraTextTooLong) {
+        ConsoleTrace("LoRa request %d: a text does not fit its %d-byte field, not sent\n", code, LoraRequest::kTextSize - 1);
+        return 0;
+    }
     return CallWorker(IFS_LORA, &m_sLoraReq, int(sizeof m_sLoraReq));
 }
 
@@ -213,10 +214,13 @@ int CScrUserCmd::devOpen(int comPort, int baud)
 {
     ConsoleTrace("CScrUserCmd::devOpen %d, %d\n", comPort, baud);
     devClose(); // a port left open is closed before it opens again
-    return Lora(LORA_PORT_OPEN_CMD, [&](LoraRequest& r) {
+    const int opened = Lora(LORA_PORT_OPEN_CMD, [&](LoraRequest& r) {
         r.intArg = comPort;
         r.intArg2 = baud;
     });
+    if (!opened)
+        ReportComPortProblem(comPort);
+    return opened;
 }
 
 int CScrUserCmd::devClose()

@@ -55,20 +55,20 @@ QString CScrUserCmd::GetLineCenterText(int, const QByteArray& line)
 
 // ---- The walk ----
 
-CScrUserCmd::ObjectAnswer CScrUserCmd::FailureAnswer(const ObjectQuery& query, int requestOk)
+// Nothing to act on (no dump, no key): a set state sets nothing, so it
+// answers 0 like every other act.
+CScrUserCmd::ObjectAnswer CScrUserCmd::FailureAnswer(const ObjectQuery& query)
 {
     ObjectAnswer answer;
     if (query.act == ObjectAct::ItemCount)
         answer.number = -1;
-    else if (query.act == ObjectAct::SetState)
-        answer.number = requestOk ? 1 : 0;
     return answer;
 }
 
 CScrUserCmd::ObjectAnswer CScrUserCmd::ActOnDump(
     int device, int requestOk, const QByteArray& dump, const ObjectQuery& query)
 {
-    const ObjectAnswer failure = FailureAnswer(query, requestOk);
+    const ObjectAnswer failure = FailureAnswer(query);
     // By text and by description an empty value finds nothing, except for
     // the centre, which then takes any shown line with a text.
     if (query.value.isEmpty() && query.by != MatchBy::FullId && query.act != ObjectAct::Center)
@@ -91,8 +91,6 @@ CScrUserCmd::ObjectAnswer CScrUserCmd::ActOnDump(
     }
 
     ObjectAnswer answer = failure;
-    if (query.act == ObjectAct::SetState)
-        answer.number = 0; // nothing matched: nothing was set
 
     int counter = 0;
     qsizetype pos = 0;
@@ -158,7 +156,7 @@ CScrUserCmd::ObjectAnswer CScrUserCmd::FocusedObject(int device, const ObjectQue
 
 CScrUserCmd::ObjectAnswer CScrUserCmd::BarObject(int device, const QByteArray& title, const ObjectQuery& query)
 {
-    const ObjectAnswer failure = FailureAnswer(query, 0);
+    const ObjectAnswer failure = FailureAnswer(query);
     HandsetCall call;
     call.link = LinkViewServer;
     call.code = kWindowList;

@@ -210,7 +210,7 @@ int CScrUserCmd::PushMatchAll(
 }
 
 int CScrUserCmd::PushByOption(int device, const QString& package, const QString& activity, const QString& name,
-    int durationMs, const QString& text, const QString& fullId, int left, int top, int right, int bottom)
+    int durationMs, const QString& fullId, const QString& text, int left, int top, int right, int bottom)
 {
     return MatchByOption({ device, package, activity, name }, text, fullId, left, top, right, bottom,
         { RepoAct::Press, durationMs, {} })
@@ -255,7 +255,7 @@ QString CScrUserCmd::GetCenterMatchAll(int device, const QString& package, const
 }
 
 QString CScrUserCmd::GetCenterByOption(int device, const QString& package, const QString& activity,
-    const QString& name, const QString& text, const QString& fullId, int left, int top, int right, int bottom)
+    const QString& name, const QString& fullId, const QString& text, int left, int top, int right, int bottom)
 {
     return MatchByOption({ device, package, activity, name }, text, fullId, left, top, right, bottom,
         { RepoAct::Center, 0, {} })
@@ -300,7 +300,7 @@ int CScrUserCmd::IsObjectMatchAll(int device, const QString& package, const QStr
 }
 
 int CScrUserCmd::IsObjectByOption(int device, const QString& package, const QString& activity, const QString& name,
-    const QString& text, const QString& fullId, int left, int top, int right, int bottom)
+    const QString& fullId, const QString& text, int left, int top, int right, int bottom)
 {
     return MatchByOption({ device, package, activity, name }, text, fullId, left, top, right, bottom,
         { RepoAct::Exists, 0, {} })

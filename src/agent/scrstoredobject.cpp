@@ -137,7 +137,7 @@ int CScrUserCmd::GetStoredIdAndCenter(int device, const QString& package, const 
 }
 
 int CScrUserCmd::SetText(
-    int device, const QString& package, const QString& activity, const QString& name, const QString& text, int)
+    int device, const QString& package, const QString& activity, const QString& name, const QString& text)
 {
     QString fullId;
     int x = 0, y = 0;

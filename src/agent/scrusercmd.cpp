@@ -1,4 +1,5 @@
 #include "agent/scrusercmd.h"
+#include "common/comports.h"
 
 #include "agent/keycodes.h"
 #include "common/apputils.h"
@@ -169,6 +170,13 @@ void CScrUserCmd::AddLogLine(const QString& line)
         m_logLine(0, line);
 }
 
+void CScrUserCmd::ReportComPortProblem(int comPort)
+{
+    const QString problem = ComPortProblem(comPort);
+    if (!problem.isEmpty())
+        AddLogLine(QStringLiteral("FAIL :: PORT : XXX : [MSG : %1]").arg(problem));
+}
+
 void CScrUserCmd::SetVal(const QString& name, const QString& value)
 {
     m_mapVal[name] = value;
@@ -190,7 +198,12 @@ int CScrUserCmd::FileWrite(const QString& path, const QString& text)
     QByteArray lines;
     for (const QString& field : text.split(QLatin1Char('^')))
         lines += field.toUtf8() + "\r\n";
-    file.write(lines);
+    // A full disk or a failing device shows in the write or in the close.
+    const bool written = file.write(lines) == lines.size() && file.flush();
     file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        ConsoleTrace("Can't write file %s, error = %u\n", path.toUtf8().constData(), unsigned(file.error()));
+        return 0;
+    }
     return 1;
 }

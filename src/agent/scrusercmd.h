@@ -1,4 +1,5 @@
 #pragma once
+#include "agent/iscrusercmd.h"
 #include "agent/scrdevicelink.h"
 #include "agent/viewnode.h"
 #include "iface/handsetrequest.h"
@@ -20,10 +21,10 @@ class CIFSMain;
 // reply and answers a number, 1/0 or a text. Devices: 0 the master, any
 // other value the slave. One long-lived instance on the UI thread; not
 // thread-safe. Texts travel as UTF-8 (the system's "ANSI" text).
-class CScrUserCmd {
+class CScrUserCmd : public IScrUserCmd {
 public:
     CScrUserCmd();
-    ~CScrUserCmd();
+    ~CScrUserCmd() override;
     CScrUserCmd(const CScrUserCmd&) = delete;
     CScrUserCmd& operator=(const CScrUserCmd&) = delete;
 
@@ -38,66 +39,66 @@ public:
     void SetLogLineSink(std::function<void(int tab, const QString& line)> sink) { m_logLine = std::move(sink); }
 
     // Queries and shared operations.
-    int DeviceWidth(int device) const;
-    int DeviceHeight(int device) const;
-    int IsConnected(int device) const;
-    void SetWait(int milliseconds);
+    int DeviceWidth(int device) const override;
+    int DeviceHeight(int device) const override;
+    int IsConnected(int device) const override;
+    void SetWait(int milliseconds) override;
     static QByteArray Utf8ToAnsi(const QByteArray& text) { return text; }
     static QByteArray AnsiToUtf8(const QByteArray& text) { return text; }
-    int UsbConnect();
-    int UsbDisconnect();
+    int UsbConnect() override;
+    int UsbDisconnect() override;
 
     // Key names: the code, or -1 for a name that is not a key.
     int GetKeyCode(const QString& name) const;
 
     // Handset information and adb commands.
-    QString PhoneNumber(int device);
-    int BatteryInfo(int device);
-    QString DeviceName(int device);
-    int PathExist(int device, const QString& path);
-    int CreateDirectory(int device, const QString& path);
-    int DeletePath(int device, const QString& path, int directory);
-    int AdbPush(int device, const QString& localFile, const QString& handsetPath);
-    int AdbPull(int device, const QString& handsetPath, const QString& localFile);
-    int AdbInstall(int device, const QString& packageFile);
-    int AdbUninstall(int device, const QString& packageName);
-    QString AdbShell(int device, const QString& command);
-    int AppLaunch(int device, const QString& component);
-    int IsDeviceLocked(int device);
-    int IsPhoneRadioOn(int device);
-    int IsWifiStateConnected(int device);
-    QString GetMeminfo(int device);
-    void GetBugreport(int device);
+    QString PhoneNumber(int device) override;
+    int BatteryInfo(int device) override;
+    QString DeviceName(int device) override;
+    int PathExist(int device, const QString& path) override;
+    int CreateDirectory(int device, const QString& path) override;
+    int DeletePath(int device, const QString& path, int directory) override;
+    int AdbPush(int device, const QString& localFile, const QString& handsetPath) override;
+    int AdbPull(int device, const QString& handsetPath, const QString& localFile) override;
+    int AdbInstall(int device, const QString& packageFile) override;
+    int AdbUninstall(int device, const QString& packageName) override;
+    QString AdbShell(int device, const QString& command) override;
+    int AppLaunch(int device, const QString& component) override;
+    int IsDeviceLocked(int device) override;
+    int IsPhoneRadioOn(int device) override;
+    int IsWifiStateConnected(int device) override;
+    QString GetMeminfo(int device) override;
+    void GetBugreport(int device) override;
 
     // Agent input and status commands.
-    int Touch(int device, int x, int y, int durationMs);
-    int PushTo(int device, int x, int y, int durationMs);
-    int TouchDownUp(int device, int x, int y, int down);
-    int Touchmove(int device, int x, int y, int dx, int dy, int n);
-    int TouchmovePoint(int device, int x1, int y1, int x2, int y2, int n);
-    int Keycode(int device, const QString& keyName, int durationMs);
-    int Type(int device, const QString& text);
-    int IsSleep(int device);
-    void Wake(int device);
-    int ActivityMonitorPause(int device);
-    int ActivityMonitorResume(int device);
-    int Rotate(int device, const QString& text);
-    QString GetFileNum(int device, const QString& text);
+    int Touch(int device, int x, int y, int durationMs) override;
+    int PushTo(int device, int x, int y, int durationMs) override;
+    int TouchDownUp(int device, int x, int y, int down) override;
+    int Touchmove(int device, int x, int y, int dx, int dy, int n) override;
+    int TouchmovePoint(int device, int x1, int y1, int x2, int y2, int n) override;
+    int Keycode(int device, const QString& keyName, int durationMs) override;
+    int Type(int device, const QString& text) override;
+    int IsSleep(int device) override;
+    void Wake(int device) override;
+    int ActivityMonitorPause(int device) override;
+    int ActivityMonitorResume(int device) override;
+    int Rotate(int device, const QString& text) override;
+    QString GetFileNum(int device, const QString& text) override;
     int SetEditText(int device, const QString& viewId, const QString& text);
 
     // Script variables and file output.
-    void ClerVal() { m_mapVal.clear(); }
-    void SetVal(const QString& name, const QString& value);
-    QString GetVal(const QString& name) const;
-    int FileWrite(const QString& path, const QString& text);
+    void ClerVal() override { m_mapVal.clear(); }
+    void SetVal(const QString& name, const QString& value) override;
+    QString GetVal(const QString& name) const override;
+    int FileWrite(const QString& path, const QString& text) override;
 
     // AT command, error log dump and screen commands.
-    int AtCommand(int device, const QString& atText);
-    int SetErrDump(int device);
-    int GetPixel(int device, int x, int y);
-    int SaveImage(int device, int left, int top, int width, int height, const QString& fileName);
-    int ImageCompare(int device, int left, int top, int width, int height, const QString& fileName);
-    int SubImage(int device, int left, int top, int width, int height);
+    int AtCommand(int device, const QString& atText) override;
+    int SetErrDump(int device) override;
+    int GetPixel(int device, int x, int y) override;
+    int SaveImage(int device, int left, int top, int width, int height, const QString& fileName) override;
+    int ImageCompare(int device, int left, int top, int width, int height, const QString& fileName) override;
+    int SubImage(int device, int left, int top, int width, int height) override;
 
     // Press at a dump line's centre (a duration below 1 is 70 ms).
     int PushLine(int device, const QByteArray& line, int durationMs);
@@ -106,52 +107,52 @@ public:
     QString GetLineCenterText(int device, const QByteArray& line);
 
     // Package, activity and launch checks.
-    int IsPackage(int device, const QString& package);
-    int IsAppLaunched(int device, const QString& component);
-    int IsActivity(int device, const QString& package, const QString& activity);
+    int IsPackage(int device, const QString& package) override;
+    int IsAppLaunched(int device, const QString& component) override;
+    int IsActivity(int device, const QString& package, const QString& activity) override;
 
     // Focused-window object commands.
-    int PushByTextRO(int device, int durationMs, const QString& className, const QString& text, int n);
-    int LongPushByTextRO(int device, const QString& className, const QString& text, int durationMs, int n);
-    int PushByFullIdRO(int device, int durationMs, const QString& className, const QString& fullId, int n);
-    int LongPushByFullIdRO(int device, const QString& className, const QString& fullId, int durationMs, int n);
-    int PushByDescriptionRO(int device, int durationMs, const QString& className, const QString& description, int n);
-    int IsObjectByTextRO(int device, const QString& className, const QString& text, int n);
-    int IsObjectByFullIdRO(int device, const QString& className, const QString& fullId, int n);
-    int IsObjectByDescriptionRO(int device, const QString& className, const QString& description, int n);
+    int PushByTextRO(int device, int durationMs, const QString& className, const QString& text, int n) override;
+    int LongPushByTextRO(int device, const QString& className, const QString& text, int durationMs, int n) override;
+    int PushByFullIdRO(int device, int durationMs, const QString& className, const QString& fullId, int n) override;
+    int LongPushByFullIdRO(int device, const QString& className, const QString& fullId, int durationMs, int n) override;
+    int PushByDescriptionRO(int device, int durationMs, const QString& className, const QString& description, int n) override;
+    int IsObjectByTextRO(int device, const QString& className, const QString& text, int n) override;
+    int IsObjectByFullIdRO(int device, const QString& className, const QString& fullId, int n) override;
+    int IsObjectByDescriptionRO(int device, const QString& className, const QString& description, int n) override;
     QString GetPropertyByTextRO(
-        int device, const QString& className, const QString& text, const QString& property, int n);
+        int device, const QString& className, const QString& text, const QString& property, int n) override;
     QString GetPropertyByFullIdRO(
-        int device, const QString& className, const QString& fullId, const QString& property, int n);
-    QString GetTextByFullIdRO(int device, const QString& className, const QString& fullId, int n);
-    QString GetCenterByTextRO(int device, const QString& className, const QString& text, int n);
-    QString GetCenterByFullIdRO(int device, const QString& className, const QString& fullId, int n);
-    int GetIndexByTextRO(int device, const QString& className, const QString& text);
-    int GetIndexByFullIdRO(int device, const QString& className, const QString& fullId);
-    int GetItemCountRO(int device, const QString& className, const QString& fullId, int n);
-    int GetStateByFullIdRO(int device, const QString& className, const QString& fullId, int n);
-    int SetStateByFullIdRO(int device, const QString& className, const QString& fullId, int wantedState, int n);
-    int SetTextByFullIdRO(int device, const QString& className, const QString& fullId, const QString& text, int n);
-    int IsPopupWindow(int device);
-    QString GetPackage(int device);
-    QString GetActivity(int device);
+        int device, const QString& className, const QString& fullId, const QString& property, int n) override;
+    QString GetTextByFullIdRO(int device, const QString& className, const QString& fullId, int n) override;
+    QString GetCenterByTextRO(int device, const QString& className, const QString& text, int n) override;
+    QString GetCenterByFullIdRO(int device, const QString& className, const QString& fullId, int n) override;
+    int GetIndexByTextRO(int device, const QString& className, const QString& text) override;
+    int GetIndexByFullIdRO(int device, const QString& className, const QString& fullId) override;
+    int GetItemCountRO(int device, const QString& className, const QString& fullId, int n) override;
+    int GetStateByFullIdRO(int device, const QString& className, const QString& fullId, int n) override;
+    int SetStateByFullIdRO(int device, const QString& className, const QString& fullId, int wantedState, int n) override;
+    int SetTextByFullIdRO(int device, const QString& className, const QString& fullId, const QString& text, int n) override;
+    int IsPopupWindow(int device) override;
+    QString GetPackage(int device) override;
+    QString GetActivity(int device) override;
 
     // System-bar window commands.
-    int NaviBarPushByFullIdRO(int device, int durationMs, const QString& className, const QString& fullId, int n);
-    int StatusBarIsObjectByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+    int NaviBarPushByFullIdRO(int device, int durationMs, const QString& className, const QString& fullId, int n) override;
+    int StatusBarIsObjectByFullIdRO(int device, const QString& className, const QString& fullId, int n) override;
     QString StatusBarGetPropertyByFullIdRO(
-        int device, const QString& className, const QString& fullId, const QString& property, int n);
-    QString StatusBarGetTextByFullIdRO(int device, const QString& className, const QString& fullId, int n);
+        int device, const QString& className, const QString& fullId, const QString& property, int n) override;
+    QString StatusBarGetTextByFullIdRO(int device, const QString& className, const QString& fullId, int n) override;
 
     // List selection in the focused window.
-    int SelectItemIndexRO(int device, const QString& className, const QString& listId, int position);
-    int SelectItemIndexLRO(int device, const QString& className, const QString& listId, int position);
-    int SelectItemIndexRRO(int device, const QString& className, const QString& listId, int position);
+    int SelectItemIndexRO(int device, const QString& className, const QString& listId, int position) override;
+    int SelectItemIndexLRO(int device, const QString& className, const QString& listId, int position) override;
+    int SelectItemIndexRRO(int device, const QString& className, const QString& listId, int position) override;
     int LongSelectItemIndexRO(
-        int device, const QString& className, const QString& listId, int position, int durationMs);
-    int SelectItemTextRO(int device, const QString& className, const QString& listId, const QString& itemText);
+        int device, const QString& className, const QString& listId, int position, int durationMs) override;
+    int SelectItemTextRO(int device, const QString& className, const QString& listId, const QString& itemText) override;
     int LongSelectItemTextRO(
-        int device, const QString& className, const QString& listId, const QString& itemText, int durationMs);
+        int device, const QString& className, const QString& listId, const QString& itemText, int durationMs) override;
     int MoveItemIndexRO(int device, const QString& className, const QString& listId, int position);
     QString GetListDumpRO(int device, const QString& className, const QString& listId);
 
@@ -180,17 +181,17 @@ public:
     // Search and press: plain forms match the stored values chosen by the
     // option text (all of them when it is empty or holds "undefined").
     int Push(int device, const QString& package, const QString& activity, const QString& name, int durationMs,
-        const QString& option);
+        const QString& option) override;
     int PushMatchSelected(int device, const QString& package, const QString& activity, const QString& name,
         int durationMs, const QString& option);
     int PushMatchAll(int device, const QString& package, const QString& activity, const QString& name, int durationMs);
     QString GetCenter(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& option);
+        const QString& option) override;
     QString GetCenterMatchSelected(int device, const QString& package, const QString& activity, const QString& name,
         const QString& option);
     QString GetCenterMatchAll(int device, const QString& package, const QString& activity, const QString& name);
     int IsObject(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& option);
+        const QString& option) override;
     int IsObjectMatchSelected(int device, const QString& package, const QString& activity, const QString& name,
         const QString& option);
     int IsObjectMatchAll(int device, const QString& package, const QString& activity, const QString& name);
@@ -202,70 +203,70 @@ public:
     QString GetPropertyMatchAll(int device, const QString& package, const QString& activity, const QString& name,
         const QString& property);
     int PushByOption(int device, const QString& package, const QString& activity, const QString& name,
-        int durationMs, const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+        int durationMs, const QString& fullId, const QString& text, int left, int top, int right, int bottom) override;
     QString GetCenterByOption(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+        const QString& fullId, const QString& text, int left, int top, int right, int bottom) override;
     int IsObjectByOption(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+        const QString& fullId, const QString& text, int left, int top, int right, int bottom) override;
     int PushByFullId(int device, const QString& package, const QString& activity, const QString& name,
-        int durationMs, const QString& fullId);
+        int durationMs, const QString& fullId) override;
     QString GetCenterByFullId(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& fullId);
+        const QString& fullId) override;
     int IsObjectByFullId(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& fullId);
+        const QString& fullId) override;
     int PushByText(int device, const QString& package, const QString& activity, const QString& name,
-        int durationMs, const QString& text);
+        int durationMs, const QString& text) override;
     QString GetCenterByText(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& text);
+        const QString& text) override;
     int IsObjectByText(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& text);
+        const QString& text) override;
     int PushByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
-        int durationMs, int left, int top);
+        int durationMs, int left, int top) override;
     QString GetCenterByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
-        int left, int top);
+        int left, int top) override;
     int IsObjectByLeftTop(int device, const QString& package, const QString& activity, const QString& name, int left,
-        int top);
+        int top) override;
 
     // States and properties. A SetState form presses the stored centre only
     // when it found the object's line in another state; its answer is 1
     // when the state already was the wanted one, else the press's result.
     int GetState(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& option);
+        const QString& option) override;
     int GetStateByOption(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+        const QString& text, const QString& fullId, int left, int top, int right, int bottom) override;
     int GetStateByFullId(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& fullId);
+        const QString& fullId) override;
     int GetStateByText(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& text);
+        const QString& text) override;
     int GetStateByLeftTop(int device, const QString& package, const QString& activity, const QString& name, int left,
-        int top);
+        int top) override;
     int SetState(int device, const QString& package, const QString& activity, const QString& name, int wanted,
-        const QString& option);
+        const QString& option) override;
     int SetStateByOption(int device, const QString& package, const QString& activity, const QString& name, int wanted,
-        const QString& text, const QString& fullId, int left, int top, int right, int bottom);
+        const QString& text, const QString& fullId, int left, int top, int right, int bottom) override;
     int SetStateByFullId(int device, const QString& package, const QString& activity, const QString& name, int wanted,
-        const QString& fullId);
+        const QString& fullId) override;
     int SetStateByText(int device, const QString& package, const QString& activity, const QString& name, int wanted,
-        const QString& text);
+        const QString& text) override;
     int SetStateByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
-        int wanted, int left, int top);
+        int wanted, int left, int top) override;
     QString GetProperty(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& property, const QString& option);
+        const QString& property, const QString& option) override;
     QString GetPropertyByOption(int device, const QString& package, const QString& activity, const QString& name,
         const QString& property, const QString& text, const QString& fullId, int left, int top, int right,
-        int bottom);
+        int bottom) override;
     QString GetPropertyByFullId(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& property, const QString& fullId);
+        const QString& property, const QString& fullId) override;
     QString GetPropertyByText(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& property, const QString& text);
+        const QString& property, const QString& text) override;
     QString GetPropertyByLeftTop(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& property, int left, int top);
-    QString GetText(int device, const QString& package, const QString& activity, const QString& name);
+        const QString& property, int left, int top) override;
+    QString GetText(int device, const QString& package, const QString& activity, const QString& name) override;
 
     // Stored lists, text entry and focus.
     int GetItemCountByFullId(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& fullId);
-    int GetItemCount(int device, const QString& package, const QString& activity, const QString& name);
+        const QString& fullId) override;
+    int GetItemCount(int device, const QString& package, const QString& activity, const QString& name) override;
     int MoveItemIndex(int device, const QString& package, const QString& activity, const QString& name, int position);
     QByteArray GetStoredListDump(int device, const QString& package, const QString& activity, const QString& name,
         QString& className, QString& fullId, int& listIndex);
@@ -273,21 +274,20 @@ public:
         int& listIndex);
     // Rows of the object's activity whose parent is the object; -1 when it is not stored.
     int GetStoredChildCount(int device, const QString& package, const QString& activity, const QString& name);
-    int SelectItemIndex(int device, const QString& package, const QString& activity, const QString& name, int index);
+    int SelectItemIndex(int device, const QString& package, const QString& activity, const QString& name, int index) override;
     int SelectItemText(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& itemText);
+        const QString& itemText) override;
     int LongSelectItemIndex(int device, const QString& package, const QString& activity, const QString& name,
-        int index, int durationMs);
+        int index, int durationMs) override;
     int LongSelectItemText(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& itemText, int durationMs);
+        const QString& itemText, int durationMs) override;
     int PageKeySelectItemIndex(int device, const QString& package, const QString& activity, const QString& name,
         int index);
     int PageKeySelectItemText(int device, const QString& package, const QString& activity, const QString& name,
         const QString& itemText);
-    // The number is handed on by the script host and not read.
     int SetText(int device, const QString& package, const QString& activity, const QString& name,
-        const QString& text, int number);
-    int SetFocus(int device, const QString& package, const QString& activity, const QString& name);
+        const QString& text) override;
+    int SetFocus(int device, const QString& package, const QString& activity, const QString& name) override;
 
     // Page-wise list selection by class names (no script command reaches it).
     struct PageListState {
@@ -304,36 +304,36 @@ public:
     // LoRa: the gateway-side network server, its received-frame queue, the
     // LoRa module's AT port and the coloured script log. Each is one request
     // to the LoRa front end; "Error" stands for a failed text answer.
-    int srvOn();
-    int srvOff();
-    int srvTxOn();
-    int srvTxOff();
-    int srvSetConfirmed(int confirmed);
-    int srvSetMacData(const QString& port, const QString& hexPayload);
-    int srvSetAppData(const QString& port, const QString& hexPayload);
-    QString srvGetParam(const QString& name);
-    QString srvGetState();
-    int srvSetParam(const QString& name, const QString& value);
-    int LoraMaxQueueCount(int maximum);
-    int loraPopQueueClear();
-    int loraPopQueueMove();
-    int loraPopQueueCount();
-    int LoraMHTType(int index);
-    int LoraMic(int index);
-    QString LoraRxJoin(int index);
-    QString LoraRxFrmHD(int index);
-    QString LoraRxMac(int index);
-    QString LoraRxApp(int index);
-    int gateOn();
-    int gateOff();
-    int gateRestart();
-    QString gateGetParam(const QString& name, int number);
-    int gateSetParam(const QString& name, const QString& value);
-    int devOpen(int comPort, int baud);
-    int devClose();
-    QString devSetATCmd(const QString& atText);
-    QString devGetATCmd(const QString& atText);
-    void SendToLog(const QString& text, const QString& colour);
+    int srvOn() override;
+    int srvOff() override;
+    int srvTxOn() override;
+    int srvTxOff() override;
+    int srvSetConfirmed(int confirmed) override;
+    int srvSetMacData(const QString& port, const QString& hexPayload) override;
+    int srvSetAppData(const QString& port, const QString& hexPayload) override;
+    QString srvGetParam(const QString& name) override;
+    QString srvGetState() override;
+    int srvSetParam(const QString& name, const QString& value) override;
+    int LoraMaxQueueCount(int maximum) override;
+    int loraPopQueueClear() override;
+    int loraPopQueueMove() override;
+    int loraPopQueueCount() override;
+    int LoraMHTType(int index) override;
+    int LoraMic(int index) override;
+    QString LoraRxJoin(int index) override;
+    QString LoraRxFrmHD(int index) override;
+    QString LoraRxMac(int index) override;
+    QString LoraRxApp(int index) override;
+    int gateOn() override;
+    int gateOff() override;
+    int gateRestart() override;
+    QString gateGetParam(const QString& name, int number) override;
+    int gateSetParam(const QString& name, const QString& value) override;
+    int devOpen(int comPort, int baud) override;
+    int devClose() override;
+    QString devSetATCmd(const QString& atText) override;
+    QString devGetATCmd(const QString& atText) override;
+    void SendToLog(const QString& text, const QString& colour) override;
     const LoraRequest& LoraBlock() const { return m_sLoraReq; }
 
     // Read-only view of the handset block, for tests of the block's reuse.
@@ -390,12 +390,17 @@ private:
         int device, int option, int left, int top, int width, int height, const QString& fileName, int* answer);
     int PushLineAt(int device, const QByteArray& line, int durationMs, int shiftX);
     void AddLogLine(const QString& line);
+    // A line that says why a serial port did not open, when the cause is known.
+    void ReportComPortProblem(int comPort);
+    // Copies a text into a LoRa request field; a text that does not fit
+    // refuses the request (Lora() then sends nothing and answers 0).
+    void SetField(char (&field)[LoraRequest::kTextSize], const QString& text);
 
     // The focused-window and bar commands: one walk, the act as a parameter.
     ObjectAnswer FocusedObject(int device, const ObjectQuery& query);
     ObjectAnswer BarObject(int device, const QByteArray& title, const ObjectQuery& query);
     ObjectAnswer ActOnDump(int device, int requestOk, const QByteArray& dump, const ObjectQuery& query);
-    static ObjectAnswer FailureAnswer(const ObjectQuery& query, int requestOk);
+    static ObjectAnswer FailureAnswer(const ObjectQuery& query);
 
     int SelectItemByIndex(int device, const QString& className, const QString& listId, int position, int shiftX,
         int durationMs, bool reportFailures);
@@ -475,6 +480,7 @@ private:
     HandsetRequest m_sErrDumpReq; // SetErrDump's own block
     SerialRequest m_sSerialReq;
     LoraRequest m_sLoraReq;
+    bool m_loraTextTooLong = false;
     std::map<QString, QString> m_mapVal;
     std::function<void(int)> m_wait;
     std::function<void(int, const QString&)> m_logLine;

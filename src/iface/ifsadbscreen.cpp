@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <cstring>
@@ -98,7 +99,7 @@ int CIFSAdb::SaveRegionImage(HandsetRequest& req, const unsigned char* data, int
     const QString folder = COutputWnd::GetCurrentFolder();
     if (folder.isEmpty())
         return 0; // no run log to save into
-    const QString path = folder + QLatin1Char('/') + name;
+    const QString path = screen::ImageFile(folder, name);
     const QImage image = fb.RegionImage(req.nLeft, req.nTop, req.nWidth, req.nHeight);
     return image.save(path, "PNG") ? 1 : 0;
 }
@@ -113,9 +114,9 @@ int CIFSAdb::CompareRegionImage(HandsetRequest& req, const unsigned char* data, 
     if (!fb.Parse(data, length) || !fb.ContainsRegion(req.nLeft, req.nTop, req.nWidth, req.nHeight) ||
         !screen::IsPlainImageName(name))
         return 1;
-    const QString path = CAppUtils::GetImageSourceFolder() + QLatin1Char('/') + name;
+    const QString path = screen::ImageFile(CAppUtils::GetImageSourceFolder(), name);
     QImage reference;
-    if (!CAppUtils::IsFileExist(path) || !reference.load(path))
+    if (!QFileInfo(path).isFile() || !reference.load(path))
         return 1;
     const QImage region = fb.RegionImage(req.nLeft, req.nTop, req.nWidth, req.nHeight);
     req.bImageSame = screen::RegionMatches(region, reference, rgbRange, pixelRange) ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "iface/channelreply.h"
 #include "iface/devicestate.h"
 #include "iface/ifsadb.h"
+#include "iface/ifsexcept.h"
 #include "iface/ifsvorrax.h"
 #include "iface/linktiming.h"
 
@@ -89,6 +90,8 @@ int CIFSAdb::VsrRequest(HandsetRequest& req)
         req.pszReply = result ? d.szWindowId : nullptr;
         req.nReplyLen = result ? int(std::strlen(d.szWindowId)) : 0;
         req.pszFocusName = result ? d.szFocusTitle : nullptr;
+        if (result)
+            NoteFocusedWindow(channelreply::DeviceOf(socId));
         return result;
     case VSR_LIST_CMD:
         result = SetVServerGetList(req);

@@ -85,6 +85,54 @@ QString GetExceptionScriptPath()
 
 int GetDeviceConnectCheck() { return 1; }
 
+int ExceptionKindOfWindow(const QByteArray& title)
+{
+    // The system's dialogs name the process after the colon; the first row
+    // that fits wins.
+    static const struct {
+        const char* prefix;
+        int kind;
+    } kDialogs[] = {
+        {"Application Error: system_process", EXCEPT_SYSTEM_CRASH},
+        {"Application Error: ", EXCEPT_APP_CRASH},
+        {"Application Not Responding: ", EXCEPT_ANR},
+    };
+    const QByteArray text = title.trimmed();
+    for (const auto& dialog : kDialogs)
+        if (text.startsWith(dialog.prefix))
+            return dialog.kind;
+    return 0;
+}
+
+void NoteFocusedWindow(int device)
+{
+    DeviceState& d = g_DeviceState[device ? 1 : 0];
+    const int state = d.nRunState.load();
+    if (state != UI_STATE_SCRIPT_RUN && state != UI_STATE_PLAN_RUN)
+        return;
+    const int kind = ExceptionKindOfWindow(QByteArray(d.szFocusTitle));
+    if (kind == 0)
+        return;
+    ConsoleTrace("Device %d exception %d : %s\n", device, kind, d.szFocusTitle);
+    d.nExceptKind = kind;
+    d.nExceptPending = 1;
+    d.nExceptConfirmed = 1;
+}
+
+void CIFSMain::CheckDeviceExceptions()
+{
+    for (int device = 0; device < 2; ++device) {
+        const DeviceState& d = g_DeviceState[device];
+        const bool linked = device == 0 ? d.nLinked != 0 : (d.nPresent && d.nChannelsUp);
+        if (!linked || d.nExceptPending)
+            continue;
+        m_sAdbReq = HandsetRequest();
+        m_sAdbReq.nSocId = device == 0 ? SOC_VSR_MASTER_I : SOC_VSR_SLAVE_I;
+        m_sAdbReq.nCmd = VSR_GET_FOCUS_CMD; // the reply is checked where it arrives
+        CallCmd(IFS_ADB, &m_sAdbReq, sizeof m_sAdbReq);
+    }
+}
+
 void CIFSMain::SetExceptPopupClose()
 {
     ConsoleTrace("SetExceptPopupClose Start \n");

@@ -73,6 +73,10 @@ public:
 
     // Reports a pending device exception and presses its pop-up's OK.
     void SetExceptPopupClose();
+    // At a script's end: asks each linked handset for its focused window, so
+    // a crash or not-responding dialog that the script did not look at is
+    // found (see NoteFocusedWindow).
+    void CheckDeviceExceptions();
     // 1 no framework reset, 0 a reset occurred, 2 the check failed.
     int SetFrameworkResetCheck();
 

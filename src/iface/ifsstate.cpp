@@ -126,6 +126,7 @@ int CIFSMain::RunStateStep(int& cmd)
             cmd = UI_CMD_NONE;
             break;
         case UI_CMD_SCRIPT_END:
+            CheckDeviceExceptions();
             if (GetExceptionActive()) {
                 if (ExceptionScriptEnabled()) {
                     SetExceptPopupClose();
@@ -178,6 +179,7 @@ int CIFSMain::RunStateStep(int& cmd)
             m_nNextState = UI_STATE_PLAN_RUN;
             break;
         case UI_CMD_SCRIPT_END:
+            CheckDeviceExceptions();
             if (GetExceptionActive()) {
                 if (ExceptionScriptEnabled()) {
                     SetExceptPopupClose();

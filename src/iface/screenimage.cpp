@@ -1,5 +1,7 @@
 #include "iface/screenimage.h"
 
+#include "common/storedpath.h"
+
 #include <QPainter>
 #include <QtEndian>
 
@@ -136,6 +138,8 @@ QString DumpFolderName(int device, const QDateTime& time)
     return (device == 0 ? QStringLiteral("MASTER___") : QStringLiteral("SLAVE____")) +
            time.toString(QStringLiteral("yyyy.MM.dd__HH.mm.ss"));
 }
+
+QString ImageFile(const QString& folder, const QString& name) { return StoredPath::Join(folder, name); }
 
 bool IsPlainImageName(const QString& name)
 {

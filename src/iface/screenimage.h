@@ -68,6 +68,10 @@ bool RegionMatches(const QImage& region, const QImage& reference, int rgbRange, 
 QString DumpFolderName(int device, const QDateTime& time);
 
 // A file name that stays inside its folder: relative, without "..", not empty.
+// The file an image name stands for in a folder: a name written on Windows
+// ("\\" sub-folders, any letter case) resolved as stored paths are. The
+// save, its check and the reference load all go through this one rule.
+QString ImageFile(const QString& folder, const QString& name);
 bool IsPlainImageName(const QString& name);
 
 } // namespace screen

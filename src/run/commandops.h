@@ -100,6 +100,12 @@ CommandAnswer CallDeviceFirst(R (IScrUserCmd::*m)(int, P...), CommandCall& c)
 {
     return CallWithDevice(m, c, std::index_sequence_for<P...>{});
 }
+// The queries that leave the command object unchanged.
+template <typename R>
+CommandAnswer CallDeviceFirst(R (IScrUserCmd::*m)(int) const, CommandCall& c)
+{
+    return AnswerOf((c.services.cmd->*m)(c.device));
+}
 template <typename R, typename... P>
 CommandAnswer CallFieldsOnly(R (IScrUserCmd::*m)(P...), CommandCall& c)
 {

@@ -1,6 +1,8 @@
 // Screen image commands and the file, adb and modem commands.
 #include "run/commandops.h"
 
+#include "iface/screenimage.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +38,8 @@ CommandAnswer GetPixelOp(CommandCall& c)
 }
 
 // A save counts only when the image is in the run-log folder afterwards:
-// the capture can succeed while the file cannot be written.
+// the capture can succeed while the file cannot be written. The check looks
+// at the file the save wrote, by the same name rule.
 CommandAnswer SaveImageOp(CommandCall& c)
 {
     const QString name = c.Text(4);
@@ -46,9 +49,7 @@ CommandAnswer SaveImageOp(CommandCall& c)
     int saved = c.services.cmd->SaveImage(c.device, c.Int(0), c.Int(1), c.Int(2), c.Int(3), name);
     const QString folder = c.services.output ? c.services.output->CurrentFolder() : QString();
     if (saved && !folder.isEmpty()) {
-        QString relative = name;
-        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QFileInfo file(QDir(folder).filePath(relative));
+        const QFileInfo file(screen::ImageFile(folder, name));
         saved = file.isFile() && file.lastModified() >= before ? 1 : 0;
     }
     return AnswerOf(saved);

@@ -45,7 +45,7 @@ speed_t SpeedOf(int baud)
 
 int OpenDevice(const QString& device, speed_t speed)
 {
-    const int fd = open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenSerialExclusive(device);
     if (fd < 0)
         return -1;
     termios tio{};

@@ -13,6 +13,7 @@
 #include "mframe/outputwnd.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <chrono>
@@ -338,17 +339,26 @@ TEST_F(AdbLinksTest, ScreenOptionsReadSaveCompareAndCrop)
     EXPECT_EQ(capture([](HandsetRequest& r) {
                   r.bSaveImage = 1; r.nWidth = 2; r.nHeight = 2; strcpy(r.szImageName, "nofolder/x.png");
               }), 0) << "a PNG that was not written";
+    // A name written on Windows: "\" sub-folder in another letter case.
+    ASSERT_TRUE(QDir(COutputWnd::GetCurrentFolder()).mkpath("Shots"));
+    EXPECT_EQ(capture([](HandsetRequest& r) {
+                  r.bSaveImage = 1; r.nWidth = 2; r.nHeight = 2; strcpy(r.szImageName, "shots\\Corner.png");
+              }), 1);
+    EXPECT_TRUE(QFileInfo(COutputWnd::GetCurrentFolder() + "/Shots/Corner.png").isFile());
 
     // Compare with the saved region as the reference.
     QDir().mkpath(CAppUtils::GetImageSourceFolder());
     ASSERT_TRUE(QFile::copy(COutputWnd::GetCurrentFolder() + "/region.png",
                             CAppUtils::GetImageSourceFolder() + "/ref.png"));
+    QDir().mkpath(CAppUtils::GetImageSourceFolder() + "/Home");
+    ASSERT_TRUE(QFile::copy(COutputWnd::GetCurrentFolder() + "/region.png",
+                            CAppUtils::GetImageSourceFolder() + "/Home/Ref.png"));
     struct Compare {
         int left, top;
         const char* name;
         int same;
     } compares[] = {{8, 2, "ref.png", 1}, {7, 2, "ref.png", 0}, {8, 2, "missing.png", 0}, {9, 2, "ref.png", 0},
-                    {8, 2, "../ref.png", 0}};
+                    {8, 2, "../ref.png", 0}, {8, 2, "home\\REF.png", 1}, {8, 2, "home\\missing.png", 0}};
     g_MFrameOption.SetOption(QStringLiteral("RGB Error Range"), OPT_RGB_ERROR_RANGE, QStringLiteral("0"));
     g_MFrameOption.SetOption(QStringLiteral("Pixel Error Range"), OPT_PIXEL_ERROR_RANGE, QStringLiteral("0"));
     for (const Compare& c : compares) {

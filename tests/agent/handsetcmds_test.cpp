@@ -2,7 +2,10 @@
 // checks against the fake worker: answers and the exact request sequence.
 #include "agent/scrusercmd.h"
 #include "fakeworker.h"
+#include "common/inifile.h"
+#include "common/mframeoption.h"
 #include "iface/devicestate.h"
+#include "support/tempprogramfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +121,10 @@ TEST(HandsetCommandTest, RadioAndWifiStatesReadTheFirstLine)
         int radio;
         int wifi;
     } cases[] = {
-        { "DISCONNECTED\nSUCCESS", 0, 2 },
+        { "DISCONNECTED\nSUCCESS", 0, 0 },
+        { "DISCONNECTING\nSUCCESS", 0, 0 },
+        { "WIFI_STATE_DISCONNECTED\nSUCCESS", 0, 0 },
+        { "state: CONNECTED\nSUCCESS", 1, 2 },
         { "CONNECTED\nSUCCESS", 1, 2 },
         { "CONNECTING\nSUCCESS", 1, 0 },
         { "SUSPENDED\nSUCCESS", 0, 0 },
@@ -242,6 +248,10 @@ TEST(HandsetCommandTest, FocusChecks)
 
 TEST(HandsetCommandTest, AtCommandOpensSendsAndAlwaysCloses)
 {
+    // COM7 names a device that is not there: a failed open says so.
+    TempProgramFolder folder;
+    IniFile::Write(folder.file(QLatin1String(CMFrameOption::kFileName)), QStringLiteral("COM PORTS"),
+                   QStringLiteral("COM7"), folder.file(QStringLiteral("gone/ttyUSB7")));
     g_DeviceState[1].Clear();
     g_DeviceState[1].nComPort = 7;
     struct Case {
@@ -252,7 +262,9 @@ TEST(HandsetCommandTest, AtCommandOpensSendsAndAlwaysCloses)
         { 1, 1, 1,
             { "serial 1 1 7", "serial 4 1 7 AT+CNUM\r\n", "log 0 SUCCESS :: MASTER : XXX : [MSG : AT COMMAND DATA]",
                 "serial 2 1 7" } },
-        { 0, 1, 0, { "serial 1 1 7", "log 0 FAIL :: MASTER : XXX : [MSG : OPEN MASTER PORT]", "serial 2 1 7" } },
+        { 0, 1, 0,
+            { "serial 1 1 7", "log 0 FAIL :: MASTER : XXX : [MSG : OPEN MASTER PORT]",
+                "log 0 FAIL :: PORT : XXX : [MSG : COM7 is not present]", "serial 2 1 7" } },
         { 1, 0, 0,
             { "serial 1 1 7", "serial 4 1 7 AT+CNUM\r\n", "log 0 FAIL :: MASTER : XXX : [MSG : AT COMMAND SEND DATA]",
                 "serial 2 1 7" } },

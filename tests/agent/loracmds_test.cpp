@@ -94,10 +94,18 @@ TEST_F(LoraCmdsTest, FailuresAnswerErrorOrZero)
     EXPECT_EQ(cmd.loraPopQueueCount(), 0);
     EXPECT_EQ(cmd.LoraMHTType(0), 0);
 
-    // Over-long texts are cut to the field, never beyond it.
+    // A text that does not fit its field is refused unsent, never cut: an
+    // AT command cut to the field would lose its CR.
     link.result = 1;
-    cmd.srvSetParam(QString(400, 'N'), QString(400, 'V'));
+    link.requests.clear();
+    EXPECT_EQ(cmd.srvSetParam(QString(260, 'N'), "V"), 0);
+    EXPECT_EQ(cmd.devSetATCmd(QString(259, 'A')), "Error") << "259 bytes and the CR do not fit";
+    EXPECT_EQ(cmd.srvGetParam(QString(259, 'N')), "reply") << "259 bytes fit";
+    ASSERT_EQ(link.requests.size(), 1u);
     EXPECT_EQ(strnlen(link.requests.back().name, sizeof link.requests.back().name), 259u);
+    EXPECT_EQ(cmd.devSetATCmd(QString(258, 'A')), "reply") << "258 bytes and the CR fit";
+    ASSERT_EQ(link.requests.size(), 2u);
+    EXPECT_EQ(QByteArray(link.requests.back().value).right(2), "A\r");
 }
 
 TEST_F(LoraCmdsTest, AgainstTheRealFrontEnd)

@@ -176,13 +176,13 @@ TEST(FocusedObjectTest, EarlyAnswersOnNoDump)
         EXPECT_EQ(f.cmd.GetItemCountRO(0, "ListView", "id/list", 0), -1);
         EXPECT_EQ(f.cmd.GetPropertyByTextRO(0, kButton, "OK", "text", 0), QString());
         EXPECT_EQ(f.cmd.GetCenterByFullIdRO(0, kButton, "", 0), QString());
-        EXPECT_EQ(f.cmd.SetStateByFullIdRO(0, kButton, "x", 1, 0), ok); // the request result
+        EXPECT_EQ(f.cmd.SetStateByFullIdRO(0, kButton, "x", 1, 0), 0); // no dump: nothing was set
         EXPECT_EQ(f.cmd.IsPopupWindow(0), 0);
         EXPECT_EQ(f.fake.Requests().size(), 6);
     }
     Focused f(ReadFixture("two_ok_buttons.txt"));
     EXPECT_EQ(f.cmd.GetItemCountRO(0, "ListView", "", 0), 0); // before any request
-    EXPECT_EQ(f.cmd.SetStateByFullIdRO(0, "", "x", 1, 0), 1);
+    EXPECT_EQ(f.cmd.SetStateByFullIdRO(0, "", "x", 1, 0), 0); // no key: nothing was set
     EXPECT_TRUE(f.fake.Requests().size() == 1);
 }
 

@@ -181,8 +181,8 @@ TEST_F(RepositoryCmdTest, ByOptionTestsTheScriptsValuesOnly)
     Store({ WifiBox() });
     // Nothing given: the all-values match, with the form's own duration.
     EXPECT_EQ(cmd.GetStateByOption(0, kPkg, kAct, "Wifi_1", "", "", 0, 0, 0, 0), 1);
-    EXPECT_EQ(cmd.PushByOption(0, kPkg, kAct, "Wifi_1", 300, "undefined", "", 0, 0, 0, 0), 1);
-    EXPECT_EQ(cmd.GetCenterByOption(0, kPkg, kAct, "Wifi_1", "Bluetooth", "", 0, 0, 0, 0), QStringLiteral("360,450"));
+    EXPECT_EQ(cmd.PushByOption(0, kPkg, kAct, "Wifi_1", 300, "", "undefined", 0, 0, 0, 0), 1);
+    EXPECT_EQ(cmd.GetCenterByOption(0, kPkg, kAct, "Wifi_1", "", "Bluetooth", 0, 0, 0, 0), QStringLiteral("360,450"));
     EXPECT_EQ(cmd.GetPropertyByOption(0, kPkg, kAct, "Wifi_1", "description", "", "", 0, 0, 0, 600),
         QStringLiteral("Near"));
     // A negative number takes the match path but tests nothing.
@@ -193,8 +193,8 @@ TEST_F(RepositoryCmdTest, ByOptionTestsTheScriptsValuesOnly)
     // A full id, "undefined" too, is the view key as given.
     fake.events.clear();
     fake.Stand(35, { 1, kScreen, kFocus });
-    EXPECT_EQ(cmd.IsObjectByOption(0, kPkg, kAct, "Wifi_1", "NFC", "undefined", 0, 0, 0, 0), 0);
-    EXPECT_EQ(cmd.IsObjectByOption(0, kPkg, kAct, "Wifi_1", "NFC", "com.example:id/nfc", 0, 0, 0, 0), 1);
+    EXPECT_EQ(cmd.IsObjectByOption(0, kPkg, kAct, "Wifi_1", "undefined", "NFC", 0, 0, 0, 0), 0);
+    EXPECT_EQ(cmd.IsObjectByOption(0, kPkg, kAct, "Wifi_1", "com.example:id/nfc", "NFC", 0, 0, 0, 0), 1);
     EXPECT_EQ(fake.Requests(),
         (QStringList { "h 1 35 w=com.example/com.example.Main v=undefined",
             "h 1 35 w=com.example/com.example.Main v=com.example:id/nfc" }));

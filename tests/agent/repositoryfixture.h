@@ -1,7 +1,7 @@
 #pragma once
 // Real repository files (made by the first-start bootstrap) in a temporary
 // program folder, a stored check box and the command object on the fake
-// worker, for the repository object commands and their script-host adapter.
+// worker, for the repository object commands, also as the script host calls them.
 #include "agent/scrusercmd.h"
 #include "fakeworker.h"
 

@@ -175,11 +175,11 @@ TEST_F(RepositoryCmdTest, SetTextAndSetFocusUseTheStoredView)
 
     fake.Stand(38, { 1, "OK", kFocus });
     fake.Stand(37, { 1, "", kFocus });
-    EXPECT_EQ(cmd.SetText(0, kPkg, kAct, "Wifi_1", "hello", 5), 1);
+    EXPECT_EQ(cmd.SetText(0, kPkg, kAct, "Wifi_1", "hello"), 1);
     EXPECT_EQ(cmd.SetFocus(0, kPkg, kAct, "Wifi_1"), 1); // an empty reply is a success
     EXPECT_EQ(cmd.SetFocus(0, kPkg, kAct, "Popup_1"), 1);
     EXPECT_EQ(cmd.SetFocus(0, kPkg, kAct, "Fixed_1"), 0);
-    EXPECT_EQ(cmd.SetText(0, kPkg, kAct, "Missing_1", "hello", 0), 0);
+    EXPECT_EQ(cmd.SetText(0, kPkg, kAct, "Missing_1", "hello"), 0);
     EXPECT_EQ(cmd.SetFocus(0, kPkg, kAct, "Missing_1"), 0);
     EXPECT_EQ(fake.Requests(),
         (QStringList { "h 1 38 p=com.example:id/wifi,hello",
@@ -188,7 +188,7 @@ TEST_F(RepositoryCmdTest, SetTextAndSetFocusUseTheStoredView)
 
     fake.Stand(38, { 1, "NOT_EDITTEXT", kFocus });
     fake.Stand(37, { 1, "NOT_FOUND", kFocus });
-    EXPECT_EQ(cmd.SetText(0, kPkg, kAct, "Wifi_1", "hello", 0), 0);
+    EXPECT_EQ(cmd.SetText(0, kPkg, kAct, "Wifi_1", "hello"), 0);
     EXPECT_EQ(cmd.SetFocus(0, kPkg, kAct, "Wifi_1"), 0);
     fake.Stand(37, { 0, "", kFocus });
     EXPECT_EQ(cmd.SetFocus(0, kPkg, kAct, "Wifi_1"), 0);

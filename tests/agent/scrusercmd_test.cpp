@@ -82,6 +82,8 @@ TEST(FileWriteTest, AppendsCrLfLinesPerCaretField)
     }
     EXPECT_EQ(cmd.FileWrite(dir.filePath("missing/out.txt"), "x"), 0);
     EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
+    // Opens, but every write fails (no space left on the device).
+    EXPECT_EQ(cmd.FileWrite("/dev/full", "x"), 0);
 }
 
 TEST(ScrUserCmdTest, WaitsAndDeviceQueries)

@@ -123,3 +123,19 @@ TEST_F(DeviceCommandsTest, FileMovesKeepACommaInEitherPath)
     EXPECT_EQ(m_cmd.AdbPull(0, "/sdcard/absent.txt", m_folder.file("absent.txt")), 0);
     EXPECT_EQ(m_cmd.AdbPush(0, m_folder.file("absent.txt"), "sdcard/absent.txt"), 0);
 }
+
+// Local paths as a script written on Windows names them: "\" separators,
+// relative to the program folder, another letter case.
+TEST_F(DeviceCommandsTest, FileMovesTakeWindowsWrittenLocalPaths)
+{
+    m_folder.write("Data/Notes.txt", "from windows\n");
+    EXPECT_EQ(m_cmd.AdbPush(0, "data\\NOTES.TXT", "sdcard/notes.txt"), 1);
+    QFile pushed(Sim().HostPath("master", "/sdcard/notes.txt"));
+    ASSERT_TRUE(pushed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pushed.readAll(), QByteArray("from windows\n"));
+
+    EXPECT_EQ(m_cmd.AdbPull(0, "/sdcard/notes.txt", "DATA\\copy.txt"), 1);
+    QFile pulled(m_folder.file("Data/copy.txt"));
+    ASSERT_TRUE(pulled.open(QIODevice::ReadOnly)) << "pulled into the existing folder, not a new one";
+    EXPECT_EQ(pulled.readAll(), QByteArray("from windows\n"));
+}

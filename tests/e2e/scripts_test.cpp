@@ -5,7 +5,6 @@
 #include "mframe/outputwnd.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptpage.h"
-#include "run/scrusercmdadapter.h"
 #include "run/userfunctionlib.h"
 
 #include "common/apputils.h"
@@ -41,7 +40,7 @@ protected:
         if (HasFatalFailure())
             return;
         CJSParserDlg::Parts parts;
-        parts.cmd = &m_adapter;
+        parts.cmd = &m_cmd;
         parts.frame = &m_ends;
         parts.messageBox = [this](const QString& text) { m_alerts << text; };
         // Each look at the clock is a second later: polls end without waiting.
@@ -75,7 +74,6 @@ protected:
 
     QString Val(const char* name) const { return m_cmd.GetVal(QString::fromLatin1(name)); }
 
-    CScrUserCmdAdapter m_adapter{m_cmd};
     EndRecorder m_ends;
     QStringList m_alerts;
     quint32 m_tick = 0;

@@ -1,14 +1,21 @@
 // The handsets' AT-command port against a pseudo-terminal.
 #include "ifstestsupport.h"
 
+#include "common/comports.h"
+#include "common/inifile.h"
+#include "common/mframeoption.h"
 #include "iface/ifsdataport.h"
 #include "iface/ifsmain.h"
 #include "iface/ifsvorrax.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <cerrno>
 #include <cstring>
 #include <future>
+#include <unistd.h>
 
 namespace {
 
@@ -191,4 +198,43 @@ TEST(PinMasking, PinArgumentsNeverReachTheTrace)
     };
     for (const auto& [echo, traced] : cases)
         EXPECT_EQ(MaskPinCommands(echo), traced) << echo.constData();
+}
+
+TEST_F(DataPortTest, PortIsHeldExclusivelyWhileOpen)
+{
+    ASSERT_EQ(Open(), 1);
+    // Another program that opens the device the same way is refused.
+    EXPECT_EQ(OpenSerialExclusive(m_pty.SlavePath()), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(ComPortProblem(kCom), QStringLiteral("COM%1 (%2) is in use by another program").arg(kCom).arg(m_pty.SlavePath()));
+    SerialRequest close;
+    close.nOp = SERIAL_CLOSE;
+    EXPECT_EQ(Run(close), 1);
+    const int fd = OpenSerialExclusive(m_pty.SlavePath());
+    EXPECT_GE(fd, 0) << "free again once closed";
+    ::close(fd);
+}
+
+TEST_F(DataPortTest, PortWithoutADeviceNamesTheCause)
+{
+    // A COM number whose default device does not exist on this machine.
+    int unmapped = 2;
+    while (unmapped < 120 && QFile::exists(QStringLiteral("/dev/ttyS%1").arg(unmapped - 1)))
+        ++unmapped;
+    ASSERT_LT(unmapped, 120);
+    IniFile::Write(m_folder.file(QLatin1String(CMFrameOption::kFileName)), QStringLiteral("COM PORTS"),
+                   QStringLiteral("COM%1").arg(kCom + 1), m_folder.file(QStringLiteral("gone/ttyUSB9")));
+    const struct {
+        int com;
+        QString problem;
+    } cases[] = {
+        {unmapped, QStringLiteral("COM%1 is not mapped").arg(unmapped)},
+        {kCom + 1, QStringLiteral("COM%1 is not present").arg(kCom + 1)},
+        {0, QStringLiteral("COM0 is not mapped")},
+        {kCom, QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ComPortProblem(c.com), c.problem) << c.com;
+        EXPECT_EQ(Open(0, c.com), c.problem.isEmpty() ? 1 : 0) << c.com;
+    }
 }

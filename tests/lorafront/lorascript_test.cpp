@@ -7,7 +7,6 @@
 #include "iface/ifsdefs.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptpage.h"
-#include "run/scrusercmdadapter.h"
 #include "run/userfunctionlib.h"
 #include "support/tempprogramfolder.h"
 
@@ -59,7 +58,7 @@ protected:
         link = std::make_unique<FrontEndLink>(*lora);
         cmd.SetDeviceLink(link.get());
         CJSParserDlg::Parts parts;
-        parts.cmd = &adapter;
+        parts.cmd = &cmd;
         parts.frame = &ends;
         parts.messageBox = [](const QString&) {};
         dlg = std::make_unique<CJSParserDlg>(parts);
@@ -95,7 +94,6 @@ protected:
     std::unique_ptr<GatewaySim> gw;
     std::unique_ptr<FrontEndLink> link;
     CScrUserCmd cmd;
-    CScrUserCmdAdapter adapter{cmd};
     EndRecorder ends;
     std::unique_ptr<CJSParserDlg> dlg;
 };

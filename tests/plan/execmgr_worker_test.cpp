@@ -1,7 +1,7 @@
 // The execution manager driven by the real device worker: the plan run goes
 // through the run-state machine on the worker thread, and the script hand-over
 // reaches this (the UI) thread as the main window's would.
-#include "memorytree.h"
+#include "queuedhost.h"
 #include "common/apputils.h"
 #include "common/mframeoption.h"
 #include "iface/ifsdefs.h"
@@ -22,33 +22,11 @@
 
 namespace {
 
-// The window side: the hand-over runs on the UI thread and the worker waits
-// for it (bounded); each started script "ends" by posting command 6, as the
+// The window side; each started script "ends" by posting command 6, as the
 // script host's end message does.
-class WorkerHost : public IExecuteHost {
+class WorkerHost : public QueuedHandOverHost {
 public:
-    HandOver OpenNextScript(int timeoutMs) override
-    {
-        auto done = std::make_shared<QSemaphore>();
-        QMetaObject::invokeMethod(qApp, [this, done] {
-            if (onHandOver)
-                onHandOver();
-            record("open");
-            done->release();
-        }, Qt::QueuedConnection);
-        return done->tryAcquire(1, timeoutMs) ? Opened : NoAnswer;
-    }
     void OnStop() override { record("stop command"); }
-    void PostScriptEnd() override {}
-    void UpdateToolbarButtons() override {}
-    void ToggleStepFlag() override {}
-    void ExpandPlan() override {}
-    void SetStatus(int code, const QString&) override
-    {
-        if (code == 7)
-            finished = true;
-    }
-    void SetProgress(int, int, int) override {}
 
     void record(const QString& what)
     {
@@ -62,9 +40,14 @@ public:
     }
 
     std::function<void()> onHandOver;
-    std::atomic<bool> finished{false};
-    MemoryTree tree;
-    CPlanFile plan;
+
+protected:
+    void OnHandOver(int) override
+    {
+        if (onHandOver)
+            onHandOver();
+        record("open");
+    }
 
 private:
     QMutex m_lock;

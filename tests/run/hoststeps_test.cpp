@@ -302,6 +302,19 @@ TEST_F(HostSteps, SaveImageCountsOnlyAWrittenFile)
     Run(QStringLiteral("SaveImage"), QStringLiteral("M|0|0|1|1|") + QString(260, QLatin1Char('a')));
     EXPECT_TRUE(cmd.calls.isEmpty());
     EXPECT_EQ(output.records.back().result, "FALSE");
+
+    // A name written on Windows: the check finds the file where the save put
+    // it, in the existing sub-folder of another letter case.
+    ASSERT_TRUE(QDir(runFolder.path()).mkpath(QStringLiteral("shots")));
+    cmd.onCall = [&](const QString& name) {
+        if (name == QLatin1String("SaveImage")) {
+            QFile file(runFolder.filePath(QStringLiteral("shots/Shot2.png")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("png");
+        }
+    };
+    Run(QStringLiteral("SaveImage"), QStringLiteral("M|0|0|200|100|Shots\\Shot2.png"));
+    EXPECT_EQ(output.records.back().result, "TRUE");
 }
 
 // ---- The repository lookup on real files -----------------------------------

@@ -41,9 +41,9 @@ public:
         Note(QStringLiteral("SetVal(%1,%2)").arg(name, value));
         vars[name] = value;
     }
-    QString GetVal(const QString& name) override
+    QString GetVal(const QString& name) const override
     {
-        Note(QStringLiteral("GetVal(%1)").arg(name));
+        Self().Note(QStringLiteral("GetVal(%1)").arg(name));
         return vars.value(name);
     }
     void SendToLog(const QString& text, const QString& colour) override
@@ -137,15 +137,15 @@ public:
     void Wake(int device) override { I("Wake", device); }
     int ActivityMonitorPause(int device) override { return I("ActivityMonitorPause", device); }
     int ActivityMonitorResume(int device) override { return I("ActivityMonitorResume", device); }
-    int IsConnected(int device) override { return I("IsConnected", device); }
+    int IsConnected(int device) const override { return Self().I("IsConnected", device); }
     int IsDeviceLocked(int device) override { return I("IsDeviceLocked", device); }
     int IsPhoneRadioOn(int device) override { return I("IsPhoneRadioOn", device); }
     int IsWifiStateConnected(int device) override { return I("IsWifiStateConnected", device); }
     int IsActivity(int device, const QString& package, const QString& activity) override { return I("IsActivity", device, package, activity); }
     int IsPackage(int device, const QString& package) override { return I("IsPackage", device, package); }
     int IsSleep(int device) override { return I("IsSleep", device); }
-    int DeviceWidth(int device) override { return I("DeviceWidth", device); }
-    int DeviceHeight(int device) override { return I("DeviceHeight", device); }
+    int DeviceWidth(int device) const override { return Self().I("DeviceWidth", device); }
+    int DeviceHeight(int device) const override { return Self().I("DeviceHeight", device); }
     QString PhoneNumber(int device) override { return T("PhoneNumber", device); }
     int BatteryInfo(int device) override { return I("BatteryInfo", device); }
     QString DeviceName(int device) override { return T("DeviceName", device); }
@@ -202,6 +202,8 @@ public:
     QString devGetATCmd(const QString& command) override { return T("devGetATCmd", command); }
 
 private:
+    // The answering queries are const on the command object; the fake still records them.
+    FakeScrUserCmd& Self() const { return const_cast<FakeScrUserCmd&>(*this); }
     static QString Arg(int v) { return QString::number(v); }
     static QString Arg(const QString& v) { return v; }
 

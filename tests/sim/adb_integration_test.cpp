@@ -284,11 +284,14 @@ TEST(SimScenarioTest, OneHandsetWithItsViewServerDownAtFirst)
 
 TEST(SimScenarioTest, SimulatorStartedAfterTheServerAnnouncesItself)
 {
+    // No simulator of a test run in another build folder may answer on the
+    // emulator ports while the server looks.
+    HandsetSimulator simulator;
+    ASSERT_TRUE(simulator.ReservePorts());
     PrivateAdbServer server;
     QString error;
     ASSERT_TRUE(server.Start(&error)) << error.toStdString();
     EXPECT_FALSE(server.Adb({"devices"}).output.contains("emulator-"));
-    HandsetSimulator simulator;
     ASSERT_TRUE(simulator.Start(HandsetSimulator::DefaultScenarioPath(), &error)) << error.toStdString();
     EXPECT_TRUE(server.WaitForDevices({kMaster, kSlave}, 10000, &error)) << error.toStdString();
 }

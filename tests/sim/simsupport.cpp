@@ -164,10 +164,17 @@ int TakeFixedPortLock(int waitMs)
 
 } // namespace
 
+bool HandsetSimulator::ReservePorts()
+{
+    if (m_portLock < 0)
+        m_portLock = TakeFixedPortLock(120000);
+    return m_portLock >= 0;
+}
+
 bool HandsetSimulator::Start(const QString& scenarioPath, QString* error)
 {
-    Stop();
-    m_portLock = TakeFixedPortLock(120000);
+    EndProcess(); // a reservation of the ports stays
+    ReservePorts();
     m_dir = std::make_unique<QTemporaryDir>();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -191,6 +198,15 @@ bool HandsetSimulator::Start(const QString& scenarioPath, QString* error)
 
 void HandsetSimulator::Stop()
 {
+    EndProcess();
+    if (m_portLock >= 0) {
+        close(m_portLock); // releases the lock
+        m_portLock = -1;
+    }
+}
+
+void HandsetSimulator::EndProcess()
+{
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->closeWriteChannel(); // the simulator ends at the end of its input
         if (!m_process->waitForFinished(3000)) {
@@ -199,10 +215,6 @@ void HandsetSimulator::Stop()
         }
     }
     m_process.reset();
-    if (m_portLock >= 0) {
-        close(m_portLock); // releases the lock
-        m_portLock = -1;
-    }
 }
 
 bool HandsetSimulator::Running() const

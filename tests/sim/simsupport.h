@@ -72,6 +72,9 @@ public:
     HandsetSimulator(const HandsetSimulator&) = delete;
     HandsetSimulator& operator=(const HandsetSimulator&) = delete;
 
+    // Holds the fixed ports against simulators of test runs in other build
+    // folders before this one starts (Start takes them too); Stop releases them.
+    bool ReservePorts();
     // Starts the program and waits until it listens.
     bool Start(const QString& scenarioPath, QString* error);
     void Stop();
@@ -102,6 +105,7 @@ public:
     static QString DefaultScenarioPath();
 
 private:
+    void EndProcess();
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_portLock = -1; // held while the simulator owns the fixed ports

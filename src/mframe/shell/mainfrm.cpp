@@ -26,7 +26,6 @@
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
 #include "run/scrrun.h"
-#include "run/scrusercmdadapter.h"
 #include "shell/commandids.h"
 #include "shell/devicewatcher.h"
 
@@ -46,7 +45,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
     m_doc = std::make_unique<CMFrameDoc>();
     m_cmd = std::make_unique<CScrUserCmd>();
-    m_cmdAdapter = std::make_unique<CScrUserCmdAdapter>(*m_cmd);
     m_Ft232 = std::make_unique<CFt232Switch>();
     m_ExecuteMgr = std::make_unique<CSrcExecuteMgr>(*this, [this](const QString& header) {
         return std::make_unique<CScrRun>(m_pScriptHost, &RunHooks(), header);
@@ -140,7 +138,7 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     PublishCommandLine(commandLine);
 
     CJSParserDlg::Parts parts;
-    parts.cmd = m_cmdAdapter.get();
+    parts.cmd = m_cmd.get();
     parts.frame = this;
     parts.editor = &RunHooks();
     parts.messageBox = [](const QString& text) { ShowMessageBox(text); };

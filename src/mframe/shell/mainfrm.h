@@ -39,7 +39,6 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QStackedWidget;
-class IScrUserCmd;
 struct DeviceRemoval;
 struct ViewNode;
 
@@ -150,7 +149,6 @@ private:
 
     std::unique_ptr<CMFrameDoc> m_doc;
     std::unique_ptr<CScrUserCmd> m_cmd;
-    std::unique_ptr<IScrUserCmd> m_cmdAdapter;
     std::unique_ptr<CSrcExecuteMgr> m_ExecuteMgr;
     std::unique_ptr<CFt232Switch> m_Ft232;
     CJSParserDlg* m_pScriptHost = nullptr;

@@ -1,15 +1,14 @@
-// The script host's device interface on the command object: calls reach the
-// command object with their arguments where it wants them.
+// The command object as the script host calls it, through the host's
+// device interface: the arguments arrive in the script's order.
 #include "repositoryfixture.h"
 
-#include "run/scrusercmdadapter.h"
+#include "run/runinterfaces.h"
 
-TEST_F(RepositoryCmdTest, AdapterForwardsToTheCommandObject)
+TEST_F(RepositoryCmdTest, TheHostCallsTheCommandObjectThroughItsInterface)
 {
     Store({ WifiBox() });
     fake.Stand(38, { 1, "OK", kFocus });
-    CScrUserCmdAdapter adapter(cmd);
-    IScrUserCmd& host = adapter;
+    IScrUserCmd& host = cmd;
 
     // The host gives the full id before the text; an empty full id means
     // the whole focused window, where the text then picks the line.

@@ -1,0 +1,49 @@
+#pragma once
+// The window side of a plan run for tests: the script hand-over runs on the
+// UI thread, as the editor opens the script there, while the worker waits
+// for it (bounded); the plan's end is noted; the other window calls do
+// nothing.
+#include "memorytree.h"
+
+#include "mframe/plan/planfile.h"
+#include "mframe/plan/srcexecutemgr.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+
+#include <atomic>
+#include <memory>
+
+class QueuedHandOverHost : public IExecuteHost {
+public:
+    HandOver OpenNextScript(int timeoutMs) override
+    {
+        auto done = std::make_shared<QSemaphore>();
+        const int number = ++handOvers;
+        QMetaObject::invokeMethod(qApp, [this, done, number] {
+            OnHandOver(number);
+            done->release();
+        }, Qt::QueuedConnection);
+        return done->tryAcquire(1, timeoutMs) ? Opened : NoAnswer;
+    }
+    void OnStop() override {}
+    void PostScriptEnd() override {}
+    void UpdateToolbarButtons() override {}
+    void ToggleStepFlag() override {}
+    void ExpandPlan() override {}
+    void SetStatus(int code, const QString&) override
+    {
+        if (code == 7)
+            finished = true;
+    }
+    void SetProgress(int, int, int) override {}
+
+    std::atomic<int> handOvers{0};
+    std::atomic<bool> finished{false};
+    MemoryTree tree;
+    CPlanFile plan;
+
+protected:
+    // On the UI thread, with the hand-over's number (1 for the first).
+    virtual void OnHandOver(int) {}
+};
