@@ -268,13 +268,3 @@ BENCHMARK(BM_Keystroke_Editor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke_PlainTextEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paste_Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Paste_PlainTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

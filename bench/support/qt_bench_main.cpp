@@ -1,4 +1,5 @@
-// The window's benchmarks run offscreen, with a QApplication on this thread.
+// Benchmark main for programs that need a QApplication: offscreen unless
+// QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
