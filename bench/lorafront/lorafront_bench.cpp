@@ -243,7 +243,8 @@ void DrainSocket(int fd)
 // the JSON parsed, MIC checked, the frame queued and the downlink's txpk
 // built and sent, with no log sink installed (the pane closed). Timed: the
 // front end's handling of batches of 32 datagrams already waiting. Goal:
-// under 8 us per datagram.
+// under 8 us per datagram. An independent decoder timed on the same frame:
+// bench/lorapacket/run.sh.
 void BM_DatagramPath(benchmark::State& state)
 {
     CIFSLora lora(nullptr);

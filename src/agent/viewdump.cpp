@@ -14,8 +14,18 @@ namespace {
 
 constexpr int kMaxText = 100;
 
-// Class names already made, by their bytes: a dump repeats a few classes
-// thousands of times, and they can share one text.
+// The name a class token's bytes before the '@' stand for: from "com.android."
+// or else "android." on, when either is there.
+QByteArrayView ShortClassName(QByteArrayView cls)
+{
+    qsizetype start = cls.indexOf("com.android.");
+    if (start < 0)
+        start = cls.indexOf("android.");
+    return start < 0 ? cls : cls.sliced(start);
+}
+
+// Class names already made, by the token's bytes: a dump repeats a few
+// classes thousands of times, and they can share one text.
 class ClassNames {
 public:
     QString Of(QByteArrayView cls)
@@ -23,7 +33,7 @@ public:
         for (const auto& [bytes, name] : m_recent)
             if (bytes == cls)
                 return name;
-        QString name = QString::fromUtf8(cls);
+        QString name = QString::fromUtf8(ShortClassName(cls));
         m_recent[m_next] = {cls.toByteArray(), name};
         m_next = (m_next + 1) % m_recent.size();
         return name;
@@ -36,12 +46,8 @@ private:
 
 QString ClassNameOf(QByteArrayView token, ClassNames* cache)
 {
-    QByteArrayView cls = token.first(token.indexOf('@'));
-    qsizetype start = cls.indexOf("com.android.");
-    if (start < 0)
-        start = cls.indexOf("android.");
-    const QByteArrayView name = start < 0 ? cls : cls.sliced(start);
-    return cache ? cache->Of(name) : QString::fromUtf8(name);
+    const QByteArrayView cls = token.first(token.indexOf('@'));
+    return cache ? cache->Of(cls) : QString::fromUtf8(ShortClassName(cls));
 }
 
 int Flag(QByteArrayView value)
@@ -77,7 +83,7 @@ QString NewGuid()
 
 // The numeric fields of a view line; a flag reads 0 only for "false".
 struct NumberField {
-    const char* key;
+    QByteArrayView key;
     int ViewNode::*field;
     bool flag;
 };
@@ -124,23 +130,27 @@ bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = null
 
     node.Depth = int(depth);
     node.ClassName = ClassNameOf(token, classNames);
-    qsizetype start = comma + 1;
-    while (start <= line.size()) {
-        qsizetype end = line.indexOf(',', start);
-        if (end < 0)
-            end = line.size();
-        const QByteArrayView piece = line.sliced(start, end - start);
-        start = end + 1;
-        if (piece.startsWith("text=")) {
-            const QByteArrayView text = piece.sliced(5);
-            node.Text = QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 4 * kMaxText))).left(kMaxText);
-        } else if (piece.startsWith("id=")) {
-            node.FullId = QString::fromUtf8(piece.sliced(3));
+    const char* const lineEnd = line.data() + line.size();
+    for (const char* p = line.data() + comma + 1; p <= lineEnd;) {
+        const char* pieceEnd = static_cast<const char*>(std::memchr(p, ',', size_t(lineEnd - p)));
+        if (!pieceEnd)
+            pieceEnd = lineEnd;
+        const char* const pieceStart = p;
+        p = pieceEnd + 1;
+        // Every key ends at the piece's first '=': compare the whole key once.
+        const char* equals = static_cast<const char*>(std::memchr(pieceStart, '=', size_t(pieceEnd - pieceStart)));
+        if (!equals)
+            continue;
+        const QByteArrayView key(pieceStart, equals + 1);
+        const QByteArrayView value(equals + 1, pieceEnd);
+        if (key == QByteArrayView("text=")) {
+            node.Text = QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 4 * kMaxText))).left(kMaxText);
+        } else if (key == QByteArrayView("id=")) {
+            node.FullId = QString::fromUtf8(value);
         } else {
             for (const NumberField& f : kNumberFields) {
-                if (!piece.startsWith(f.key))
+                if (key != f.key)
                     continue;
-                const QByteArrayView value = piece.sliced(qsizetype(qstrlen(f.key)));
                 node.*f.field = f.flag ? Flag(value) : DumpLine::LeadingInt(value.data(), value.size());
                 break;
             }

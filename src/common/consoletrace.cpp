@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,33 +23,67 @@ namespace {
 // Ours and open to no one else (no group or other permission bits).
 bool OwnerOnly(const struct stat& st) { return st.st_uid == geteuid() && (st.st_mode & 077) == 0; }
 
-// Looked up on every call, so a console started or closed while the program
-// runs is picked up at once.
-void SendToConsole(const char* text, size_t length)
+// The console's address and folder. XDG_RUNTIME_DIR is read on every call
+// (it is what names the place); Qt's fallback folder is looked up once.
+struct ConsolePlace {
+    char path[sizeof(sockaddr_un::sun_path)];
+    size_t folderLength;
+};
+
+bool FindConsolePlace(ConsolePlace& place)
 {
-    const QByteArray path = QFile::encodeName(TraceConsolePath());
-    const QByteArray folder = QFile::encodeName(QFileInfo(TraceConsolePath()).path());
-    sockaddr_un addr{};
-    if (path.size() >= qsizetype(sizeof addr.sun_path))
-        return;
+    const char* folder = getenv("XDG_RUNTIME_DIR");
+    if (!folder || !*folder) {
+        static const QByteArray fallback =
+            QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        folder = fallback.constData();
+    }
+    const int n = snprintf(place.path, sizeof place.path, "%s/%s", folder, kTraceConsoleName);
+    if (n < 0 || size_t(n) >= sizeof place.path)
+        return false;
+    place.folderLength = strlen(folder);
+    return true;
+}
+
+// Is a console listening: a socket of the user's alone, in a folder of the
+// user's alone. Looked up on every call, so a console started or closed while
+// the program runs is picked up at once; with none, this is one lstat.
+bool ConsoleListens(ConsolePlace& place)
+{
     struct stat socketStat {};
+    if (!FindConsolePlace(place) || lstat(place.path, &socketStat) != 0 || !S_ISSOCK(socketStat.st_mode)
+        || !OwnerOnly(socketStat))
+        return false;
+    char folder[sizeof place.path];
+    memcpy(folder, place.path, place.folderLength);
+    folder[place.folderLength] = '\0';
     struct stat folderStat {};
-    if (lstat(path.constData(), &socketStat) != 0 || !S_ISSOCK(socketStat.st_mode) || !OwnerOnly(socketStat)
-        || lstat(folder.constData(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode) || !OwnerOnly(folderStat))
-        return;
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    return lstat(folder, &folderStat) == 0 && S_ISDIR(folderStat.st_mode) && OwnerOnly(folderStat);
+}
+
+// One socket for the program's life, opened at the first text a console gets.
+int ConsoleSocket()
+{
+    static const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    return fd;
+}
+
+void SendToConsole(const ConsolePlace& place, const char* text, size_t length)
+{
+    const int fd = ConsoleSocket();
     if (fd < 0)
         return;
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    const socklen_t addrLength = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    const size_t pathLength = strlen(place.path);
+    memcpy(addr.sun_path, place.path, pathLength);
+    const socklen_t addrLength = socklen_t(offsetof(sockaddr_un, sun_path) + pathLength + 1);
 
     // The text and its terminator, at most 255 characters of it.
     char block[256] = {};
     const size_t copied = std::min<size_t>(length, 255);
     memcpy(block, text, copied);
     (void)sendto(fd, block, copied + 1, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr), addrLength);
-    close(fd);
 }
 
 } // namespace
@@ -63,6 +98,12 @@ QString TraceConsolePath()
 
 void ConsoleTrace(const char* format, ...)
 {
+    const bool debugOn = lcTrace().isDebugEnabled();
+    ConsolePlace place;
+    const bool consoleOn = ConsoleListens(place);
+    if (!debugOn && !consoleOn)
+        return; // no one listens: the text is not even formatted
+
     char buffer[1024];
     va_list args;
     va_start(args, format);
@@ -72,8 +113,8 @@ void ConsoleTrace(const char* format, ...)
         buffer[0] = '\0';
     const size_t length = strnlen(buffer, sizeof buffer - 1);
 
-    qCDebug(lcTrace, "%s", buffer);
-    if (length > 256)
-        return;
-    SendToConsole(buffer, length);
+    if (debugOn)
+        qCDebug(lcTrace, "%s", buffer);
+    if (consoleOn && length <= 256)
+        SendToConsole(place, buffer, length);
 }

@@ -151,10 +151,10 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     json.SetTxInt("size", tx.frameLen);
     json.SetTxString("data", reinterpret_cast<const char*>(base64));
 
-    std::string styled;
-    if (!json.GetTxText(styled))
+    std::string line;
+    if (!json.GetTxLine(line))
         return;
-    const std::string compact = CompactTxText(styled);
+    const std::string compact = CompactTxText(line);
     LORA_TRACE("TX JSON START ==== \r\n%s\r\nTX JSON END ==== \r\n", compact.c_str());
 
     int headerLength = 0;

@@ -1,9 +1,12 @@
 // The pure parts of the gateway handling: header check, PUSH_ACK, compact
-// txpk text and the server-log blocks.
+// txpk text (from the styled and the one-line document) and the server-log
+// blocks.
+#include "lora/json/jsoniface.h"
 #include "lora/loragatewayformat.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace LoraGatewayFormat;
@@ -99,6 +102,46 @@ TEST(GatewayFormat, UpAndDownLinkBlocks)
     EXPECT_EQ(DownLinkText(down), "\r\n===============  UNCONFIRMED DOWN MESSAGE ============="
                                   "\r\nAPP Len :(1),  PORT(5), DATA : 42"
                                   "\r\n== LoRa Tx Data Len (2) DATA : 60 01\r\n");
+}
+
+// A PUSH_DATA carrying `text`.
+const GatewayParseResult* Parse(CJSonIFace& json, const std::string& text)
+{
+    std::vector<unsigned char> d = {2, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    d.insert(d.end(), text.begin(), text.end());
+    return json.Parse(d.data(), int(d.size()));
+}
+
+// The one-line form the front end sends from is the styled text without its
+// white space outside strings: compacted, both give the same bytes.
+TEST(GatewayFormat, OneLineFormCompactsLikeTheStyledText)
+{
+    CJSonIFace json;
+    ASSERT_TRUE(Parse(json, R"({"rxpk":[{"tmst":1}]})"));
+    json.SetTxRoot("txpk");
+    json.SetTxUInt("tmst", 4294967295u);
+    json.SetTxDouble("freq", 921.9);
+    json.SetTxDouble("drift", -0.000123456789);
+    json.SetTxFloat("lsnr", 9.7f);
+    json.SetTxString("datr", "SF 12 [BW125]\t\"\\\x01한");
+    json.SetTxInt("rfch", -7);
+    json.SetTxBool("ipol", false);
+    std::string styled;
+    std::string line;
+    ASSERT_EQ(json.GetTxText(styled), 1);
+    ASSERT_EQ(json.GetTxLine(line), 1);
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_EQ(CompactTxText(line), CompactTxText(styled));
+
+    json.ClearTx(); // no document: both print a null
+    ASSERT_EQ(json.GetTxText(styled), 1);
+    ASSERT_EQ(json.GetTxLine(line), 1);
+    EXPECT_EQ(CompactTxText(line), CompactTxText(styled));
+
+    EXPECT_FALSE(Parse(json, R"({"stat":{}})"));
+    line = "kept";
+    EXPECT_EQ(json.GetTxLine(line), 0);
+    EXPECT_EQ(line, "kept");
 }
 
 } // namespace

@@ -8,13 +8,15 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr int kMaxRootName = 49;
 
 // Copies at most size - 1 bytes and always ends with a NUL.
-void CopyCut(char* field, size_t size, const std::string& text)
+void CopyCut(char* field, size_t size, std::string_view text)
 {
     const size_t n = std::min(text.size(), size - 1);
     std::memcpy(field, text.data(), n);
@@ -41,18 +43,18 @@ bool ScalarMember(const Json::Value& object, const char* name, std::string& out)
 // The lookup shared by the received and the downlink documents: an array
 // answers from its first element that has the member, anything else from
 // its own member.
-int LookUp(const Json::Value& container, const char* name, std::string& out)
+int LookUp(const Json::Value* container, const char* name, std::string& out)
 {
     out.clear();
-    if (!name)
+    if (!name || !container)
         return 0;
-    if (container.isArray()) {
-        for (const Json::Value& element : container)
+    if (container->isArray()) {
+        for (const Json::Value& element : *container)
             if (ScalarMember(element, name, out))
                 return 1;
         return 0;
     }
-    return ScalarMember(container, name, out) ? 1 : 0;
+    return ScalarMember(*container, name, out) ? 1 : 0;
 }
 
 } // namespace
@@ -158,17 +160,20 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
     for (int j = 0; j < elements; ++j) {
         const Json::Value& packet = stored[Json::ArrayIndex(j)];
         int k = 0;
-        for (const std::string& name : packet.getMemberNames()) {
-            const Json::Value& value = packet[name];
+        // Members in ascending name order, as the object keeps them.
+        for (auto it = packet.begin(); it != packet.end(); ++it) {
+            const Json::Value& value = *it;
             if (!IsScalar(value))
                 continue; // e.g. the "rsig" array of multi-antenna forwarders
             if (k == GatewayParseResult::kMaxMembers)
                 break;
+            const char* nameEnd = nullptr;
+            const char* name = it.memberName(&nameEnd);
             const std::string text = value.asString();
-            LORA_TRACE("Arr[%d] ::: %s : %s\n", j, name.c_str(), text.c_str());
+            LORA_TRACE("Arr[%d] ::: %.*s : %s\n", j, int(nameEnd - name), name, text.c_str());
             GatewayParseResult::Pair& pair = m_result.table[j][k++];
             m_filled[j] = k;
-            CopyCut(pair.name, sizeof pair.name, name);
+            CopyCut(pair.name, sizeof pair.name, std::string_view(name, size_t(nameEnd - name)));
             CopyCut(pair.value, sizeof pair.value, text);
         }
     }
@@ -182,8 +187,7 @@ int CJSonIFace::GetRxValue(const char* name, std::string& out) const
         out.clear();
         return 0;
     }
-    const Json::Value* container = m_rxDoc.find(m_arrayName.data(), m_arrayName.data() + m_arrayName.size());
-    return LookUp(container ? *container : Json::Value(), name, out);
+    return LookUp(m_rxDoc.find(m_arrayName.data(), m_arrayName.data() + m_arrayName.size()), name, out);
 }
 
 int CJSonIFace::GetTxValue(const char* name, std::string& out) const
@@ -192,8 +196,7 @@ int CJSonIFace::GetTxValue(const char* name, std::string& out) const
         out.clear();
         return 0;
     }
-    const Json::Value* root = m_txDoc.find(m_rootName.data(), m_rootName.data() + m_rootName.size());
-    return LookUp(root ? *root : Json::Value(), name, out);
+    return LookUp(m_txDoc.find(m_rootName.data(), m_rootName.data() + m_rootName.size()), name, out);
 }
 
 void CJSonIFace::ClearTx()
@@ -209,11 +212,11 @@ void CJSonIFace::SetTxRoot(const char* rootName)
         m_rootName.assign(rootName, strnlen(rootName, kMaxRootName));
 }
 
-void CJSonIFace::SetTxMember(const char* name, const Json::Value& value)
+void CJSonIFace::SetTxMember(const char* name, Json::Value value)
 {
     if (m_rootName.empty() || !name)
         return;
-    m_txDoc[m_rootName][name] = value;
+    m_txDoc[m_rootName][name] = std::move(value);
 }
 
 void CJSonIFace::SetTxString(const char* name, const char* text)
@@ -251,13 +254,24 @@ int CJSonIFace::HasTxRoot() const
     return !m_rootName.empty() && m_txDoc.isObject() && m_txDoc.isMember(m_rootName) ? 1 : 0;
 }
 
-int CJSonIFace::GetTxText(std::string& out) const
+template <class Writer>
+int CJSonIFace::WriteTx(std::string& out) const
 {
     if (!m_result.valid)
         return 0;
-    Json::StyledWriter writer;
+    Writer writer;
     out = writer.write(m_txDoc);
     return 1;
+}
+
+int CJSonIFace::GetTxText(std::string& out) const
+{
+    return WriteTx<Json::StyledWriter>(out);
+}
+
+int CJSonIFace::GetTxLine(std::string& out) const
+{
+    return WriteTx<Json::FastWriter>(out);
 }
 
 void CJSonIFace::RenameRxArray(const char* newName)

@@ -67,6 +67,9 @@ public:
     // The downlink document as the styled writer prints it; 0 (out left
     // alone) when the last datagram was not accepted.
     int GetTxText(std::string& out) const;
+    // The same document without indentation or line breaks, written in a
+    // fraction of the time: only the white space outside strings differs.
+    int GetTxLine(std::string& out) const;
 
     void RenameRxArray(const char* newName);
     void SetRxString(const char* name, const char* text);
@@ -79,7 +82,9 @@ public:
 
 private:
     bool TakeApartPushData(const unsigned char* text, int length);
-    void SetTxMember(const char* name, const Json::Value& value);
+    void SetTxMember(const char* name, Json::Value value);
+    template <class Writer>
+    int WriteTx(std::string& out) const;
     const unsigned char* MakeHeader(const uint8_t token[2], uint8_t identifier, int& length);
 
     GatewayParseResult m_result;
