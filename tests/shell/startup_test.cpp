@@ -6,6 +6,7 @@
 #include "iface/ifsmain.h"
 #include "shell/startup.h"
 #include "support/tempprogramfolder.h"
+#include "support/xvfbserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,6 +146,45 @@ TEST(ProgramTest, StartsAndClosesCleanlyLeavingWindowsFilesAsTheyWere)
     ASSERT_TRUE(program.waitForFinished(30000)) << program.readAll().constData();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().constData();
+    EXPECT_EQ(home.read("Quibex_Option.ini"), kWindowsOptions);
+    EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
+}
+
+// The window maps on a real X display and closes through File > Exit, the
+// user's road, with the worker ended and the files as they were.
+TEST(ProgramTest, WindowMapsUnderXvfbAndClosesThroughFileExit)
+{
+    XvfbServer xvfb;
+    ASSERT_FALSE(xvfb.Display().isEmpty());
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    home.write("DeviceInfo.cfg", DeviceInfo());
+    QTemporaryDir data;
+
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
+    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
+    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(R"(
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+echo mapped
+xdotool windowfocus --sync "$wid"
+xdotool key --delay 100 alt+f x
+wait "$app"; echo "exit=$?"
+)")});
+    ASSERT_TRUE(driver.waitForStarted(20000));
+    ASSERT_TRUE(driver.waitForFinished(120000)) << driver.readAll().constData();
+    const QByteArray out = driver.readAll();
+    EXPECT_TRUE(out.contains("mapped\n")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_EQ(home.read("Quibex_Option.ini"), kWindowsOptions);
     EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
 }

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include "support/xvfbserver.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,13 +34,9 @@ TEST(SorbequintProgram, TypedLineReachesTheDeviceUnderXvfb)
         profile.setValue("Connection/Port", peer.Device());
         profile.setValue("Connection/Baudrate", 115200);
     }
-    // Our own X server: Xvfb picks a free display and tells us which
-    // (xvfb-run -a can pick the same one for two suites started together).
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(20000));
-    ASSERT_TRUE(WaitUntil([&] { return xvfb.canReadLine(); }, 60000));
-    const QString display = ":" + QString::fromLatin1(xvfb.readLine().trimmed());
+    XvfbServer xvfb;
+    const QString display = xvfb.Display();
+    ASSERT_FALSE(display.isEmpty());
 
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -68,8 +65,6 @@ TEST(SorbequintProgram, TypedLineReachesTheDeviceUnderXvfb)
     run.write("done\n");
     run.closeWriteChannel();
     EXPECT_TRUE(run.waitForFinished(60000));
-    xvfb.terminate();
-    xvfb.waitForFinished(20000);
 }
 
 } // namespace

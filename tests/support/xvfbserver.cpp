@@ -1,0 +1,24 @@
+#include "xvfbserver.h"
+
+#include <QElapsedTimer>
+
+XvfbServer::XvfbServer()
+{
+    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x860x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp")});
+    if (!m_xvfb.waitForStarted(20000))
+        return;
+    QElapsedTimer t;
+    t.start();
+    while (!m_xvfb.canReadLine() && t.elapsed() < 60000)
+        m_xvfb.waitForReadyRead(100);
+    if (m_xvfb.canReadLine())
+        m_display = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine().trimmed());
+}
+
+XvfbServer::~XvfbServer()
+{
+    m_xvfb.terminate();
+    m_xvfb.waitForFinished(20000);
+}

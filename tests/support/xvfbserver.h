@@ -1,0 +1,18 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+
+// A private X server for tests that drive a real window: Xvfb picks a free
+// display and tells which (xvfb-run -a can hand two suites started together
+// the same one). Ended when the object goes.
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    // ":<n>", or empty when the server did not come up.
+    const QString& Display() const { return m_display; }
+
+private:
+    QProcess m_xvfb;
+    QString m_display;
+};
