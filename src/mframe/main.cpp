@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     const QStringList problems = RunProgramStartup();
     CMainFrame frame;
     CTermSignals termSignals;
-    QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &QWidget::close);
+    QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &CMainFrame::RequestTerminate);
     frame.Start(ParseRunCommandLine(app.arguments().mid(1)));
     frame.show();
     ShellRegistration::ForCurrentUser().Register();

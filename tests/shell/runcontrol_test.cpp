@@ -162,6 +162,20 @@ TEST_F(RunControlTest, SrvOnFromAScriptOpensTheWindowsSocket)
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
 }
 
+// SIGTERM or a logout during a run: the run is stopped, then the window
+// closes, and nobody is asked.
+TEST_F(RunControlTest, TerminateDuringARunStopsItThenCloses)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SetWait(300000);")));
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
+    m_frame->show();
+    m_frame->RequestTerminate();
+    EXPECT_TRUE(WaitFor([&] { return !m_frame->isVisible(); }, 10000));
+    EXPECT_EQ(m_frame->GetIfsMain()->GetState(), UI_STATE_READY);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, StopTest,
                          ::testing::Values(StopRow{"LongWait", "    SetWait(300000);"},
                                            StopRow{"BusyLoop", "    while (1) {}"}),

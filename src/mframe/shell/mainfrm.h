@@ -71,6 +71,10 @@ public:
     bool OpenScript(const QString& path);
     bool OpenPlan(const QString& path);
     void OnStop();
+    // A request to end the program from outside (SIGTERM, logout): closes
+    // when idle; during a run it stops the run first and closes once the
+    // worker is back in its ready state, without asking.
+    void RequestTerminate();
     void UpdateToolbarButtons();
     // A script line from the object or property pane, inserted at the caret.
     void InsertScriptLine(const QString& line);
@@ -180,4 +184,5 @@ private:
     std::atomic<bool> m_bMasterLogcat{false};
     std::atomic<bool> m_bSlaveLogcat{false};
     bool m_bEditorShown = false;
+    bool m_closeWhenIdle = false;
 };

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 
 struct CMainFrame::MenuItem {
     const char* menu; // "File/Save As": a sub-menu path
@@ -213,6 +214,8 @@ void CMainFrame::UpdateToolbarButtons()
 {
     RefreshActions();
     const CommandContext context = Context();
+    if (m_closeWhenIdle && !IsRunning(context))
+        QTimer::singleShot(0, this, &QWidget::close);
     for (int command : {ID_OPEN_PLAN, ID_OPEN_SCRIPT, ID_FILE_SAVE, ID_DEBUG_SCRIPT, ID_RUN, ID_PLAN_RUN, ID_STOP, ID_PAUSE})
         m_toolbarDock->SetButtonState(command, CommandRule(command, context).enabled,
                                       command == ID_PAUSE && context.stepFlag);
@@ -223,6 +226,16 @@ void CMainFrame::PostRunCommand(int command)
     // Each post carries its own value: the worker copies it when it is queued.
     int cmd = command;
     m_IfsMain.PostCmd(IFS_MAIN, &cmd, sizeof cmd, 0);
+}
+
+void CMainFrame::RequestTerminate()
+{
+    if (!IsRunning(Context())) {
+        close();
+        return;
+    }
+    m_closeWhenIdle = true;
+    OnStop();
 }
 
 void CMainFrame::OnStop()
