@@ -10,21 +10,27 @@
 
 namespace e2etest {
 
-void DeviceE2ETest::SetUpTestSuite()
+void DeviceE2ETest::StartSimulatorWithMasterWindow(const char* id, const QString& title, const QString& dumpFile)
 {
-    StartSimulator([](QJsonObject& scenario) {
+    StartSimulator([&](QJsonObject& scenario) {
         QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
         QJsonObject master = handsets[0].toObject();
         QJsonArray windows = master[QStringLiteral("windows")].toArray();
         windows.append(QJsonObject{
-            {QStringLiteral("id"), QString::fromLatin1(kSettingsWindow)},
-            {QStringLiteral("title"), QStringLiteral("com.android.settings/com.android.settings.Settings")},
-            {QStringLiteral("dumpFile"), QStringLiteral(QUIBEX_E2E_DATA "/settings.dump")},
+            {QStringLiteral("id"), QString::fromLatin1(id)},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("dumpFile"), dumpFile},
         });
         master[QStringLiteral("windows")] = windows;
         handsets[0] = master;
         scenario[QStringLiteral("handsets")] = handsets;
     });
+}
+
+void DeviceE2ETest::SetUpTestSuite()
+{
+    StartSimulatorWithMasterWindow(kSettingsWindow, QStringLiteral("com.android.settings/com.android.settings.Settings"),
+                                   QStringLiteral(QUIBEX_E2E_DATA "/settings.dump"));
 }
 
 void DeviceE2ETest::SetUp()

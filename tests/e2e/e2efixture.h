@@ -18,6 +18,8 @@ protected:
     static constexpr const char* kLauncherWindow = "41a5e2d0";
 
     static void SetUpTestSuite();
+    // Starts the simulated handsets with one more window on the master.
+    static void StartSimulatorWithMasterWindow(const char* id, const QString& title, const QString& dumpFile);
     void SetUp() override;
 
     // The notes window's package and activity.

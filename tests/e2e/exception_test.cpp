@@ -72,19 +72,8 @@ class ExceptionE2ETest : public DeviceE2ETest {
 protected:
     static void SetUpTestSuite()
     {
-        StartSimulator([](QJsonObject& scenario) {
-            QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
-            QJsonObject master = handsets[0].toObject();
-            QJsonArray windows = master[QStringLiteral("windows")].toArray();
-            windows.append(QJsonObject{
-                {QStringLiteral("id"), QString::fromLatin1(kCrashWindow)},
-                {QStringLiteral("title"), QStringLiteral("Application Error: com.example.notes")},
-                {QStringLiteral("dumpFile"), QStringLiteral(QUIBEX_E2E_DATA "/crash.dump")},
-            });
-            master[QStringLiteral("windows")] = windows;
-            handsets[0] = master;
-            scenario[QStringLiteral("handsets")] = handsets;
-        });
+        StartSimulatorWithMasterWindow(kCrashWindow, QStringLiteral("Application Error: com.example.notes"),
+                                       QStringLiteral(QUIBEX_E2E_DATA "/crash.dump"));
     }
 
     void SetUp() override

@@ -26,19 +26,8 @@ class GetObjectTest : public e2etest::DeviceE2ETest {
 protected:
     static void SetUpTestSuite()
     {
-        StartSimulator([](QJsonObject& scenario) {
-            QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
-            QJsonObject master = handsets[0].toObject();
-            QJsonArray windows = master[QStringLiteral("windows")].toArray();
-            windows.append(QJsonObject{
-                {QStringLiteral("id"), QString::fromLatin1(kCaptureWindow)},
-                {QStringLiteral("title"), QStringLiteral("com.example.capture/com.example.capture.Main")},
-                {QStringLiteral("dumpFile"), QStringLiteral(QUIBEX_PANES_DATA "/capture.dump")},
-            });
-            master[QStringLiteral("windows")] = windows;
-            handsets[0] = master;
-            scenario[QStringLiteral("handsets")] = handsets;
-        });
+        StartSimulatorWithMasterWindow(kCaptureWindow, QStringLiteral("com.example.capture/com.example.capture.Main"),
+                                       QStringLiteral(QUIBEX_PANES_DATA "/capture.dump"));
     }
 
     void SetUp() override
