@@ -134,14 +134,15 @@ TEST_F(AdbLinksTest, RequestsThatAChannelDoesNotServeSendNothing)
     FakeAdbServer server(TransportThen({"OKAY"}));
     ASSERT_EQ(Create(0, server.Port()), 1);
     ASSERT_EQ(Create(4, server.Port()), 1);
-    const int connections = server.Connections();
+    const int connections = server.SettledConnections();
+    ASSERT_EQ(connections, 2);
     struct Case {
         int soc;
         int code;
     } cases[] = {{8, 13}, {-1, 13}, {0, 25}, {0, 23}, {0, 41}, {0, 43}, {4, 0}, {0, 34}};
     for (const Case& c : cases)
         EXPECT_EQ(Request(c.soc, c.code, "x"), 0) << c.soc << "/" << c.code;
-    EXPECT_EQ(server.Connections(), connections);
+    EXPECT_EQ(server.SettledConnections(), connections);
     EXPECT_TRUE(server.Requests().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "fakeadbserver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -92,9 +93,16 @@ void FakeAdbServer::AcceptLoop()
         pollfd p{m_listen, POLLIN, 0};
         if (poll(&p, 1, 20) <= 0)
             continue;
-        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int fd = accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        if (ntohs(peer.sin_port) == m_markerPort.load()) {
+            m_settled = m_connections.load();
+            close(fd);
+            continue;
+        }
         ++m_connections;
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -108,6 +116,27 @@ void FakeAdbServer::AcceptLoop()
             close(fd);
         });
     }
+}
+
+int FakeAdbServer::SettledConnections()
+{
+    m_settled = -1;
+    const int marker = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    bind(marker, reinterpret_cast<sockaddr*>(&addr), sizeof addr); // known local port before the connect
+    socklen_t len = sizeof addr;
+    getsockname(marker, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_markerPort = ntohs(addr.sin_port);
+    addr.sin_port = htons(quint16(m_port));
+    connect(marker, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    for (int i = 0; i < 500 && m_settled.load() < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    close(marker);
+    m_markerPort = 0;
+    return m_settled.load();
 }
 
 QList<QByteArray> FakeAdbServer::Requests() const

@@ -45,6 +45,10 @@ public:
     int Port() const { return m_port; }
     QList<QByteArray> Requests() const;
     int Connections() const { return m_connections.load(); }
+    // The connections accepted once every connect made before this call has
+    // been accepted: a marker connection goes through the listen queue
+    // behind them and is not counted; -1 when it is not seen within 5 s.
+    int SettledConnections();
     void Record(const QByteArray& request);
 
 private:
@@ -54,6 +58,8 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_markerPort{0}; // local port of the marker connection
+    std::atomic<int> m_settled{-1};   // m_connections when the marker arrived
     std::thread m_acceptor;
     mutable std::mutex m_lock;
     QList<QByteArray> m_requests;
