@@ -231,6 +231,13 @@ void BM_UplinkToAnswer(benchmark::State& state)
 }
 BENCHMARK(BM_UplinkToAnswer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+void ReportPerDatagram(benchmark::State& state, int64_t datagrams)
+{
+    state.SetItemsProcessed(datagrams);
+    state.counters["us_per_datagram"] =
+        benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void DrainSocket(int fd)
 {
     unsigned char buffer[2048];
@@ -243,8 +250,9 @@ void DrainSocket(int fd)
 // the JSON parsed, MIC checked, the frame queued and the downlink's txpk
 // built and sent, with no log sink installed (the pane closed). Timed: the
 // front end's handling of batches of 32 datagrams already waiting. Goal:
-// under 8 us per datagram. An independent decoder timed on the same frame:
-// bench/lorapacket/run.sh.
+// under 8 us per datagram; BM_DatagramSocketFloor below shows how much of
+// that the socket calls alone take on the machine. An independent decoder
+// timed on the same frame: bench/lorapacket/run.sh.
 void BM_DatagramPath(benchmark::State& state)
 {
     CIFSLora lora(nullptr);
@@ -284,11 +292,70 @@ void BM_DatagramPath(benchmark::State& state)
     }
     close(up);
     close(down);
-    state.SetItemsProcessed(datagrams);
-    state.counters["us_per_datagram"] =
-        benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportPerDatagram(state, datagrams);
 }
 BENCHMARK(BM_DatagramPath)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The floor under the path above: the same socket calls on this machine
+// with no work between them. Batches of 32 uplinks are read eight at a time,
+// and each is answered with a 4-byte PUSH_ACK and a PULL_RESP of the size
+// the front end sends. What the front end itself costs is the difference.
+void BM_DatagramSocketFloor(benchmark::State& state)
+{
+    const int server = LoopbackSocket();
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+    const unsigned port = ntohs(addr.sin_port);
+    const int up = LoopbackSocket();
+    const int down = LoopbackSocket();
+    sockaddr_in upAddr{}, downAddr{};
+    len = sizeof upAddr;
+    getsockname(up, reinterpret_cast<sockaddr*>(&upAddr), &len);
+    len = sizeof downAddr;
+    getsockname(down, reinterpret_cast<sockaddr*>(&downAddr), &len);
+    const Bytes ack = {2, 0x12, 0x34, 1};
+    Bytes resp(4 + 230, '0'); // header and a txpk of the front end's size
+
+    constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
+    constexpr int kRead = CBaseSocket::kDatagramsPerRead;
+    static unsigned char buffers[kRead][2048];
+    uint16_t fCnt = 0;
+    int64_t datagrams = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i)
+            SendTo(up, port, ConfirmedUplink(++fCnt));
+        const auto start = Clock::now();
+        int handled = 0;
+        while (handled < kBatch) {
+            mmsghdr messages[kRead] = {};
+            iovec vectors[kRead];
+            sockaddr_in from[kRead];
+            for (int i = 0; i < kRead; ++i) {
+                vectors[i] = {buffers[i], sizeof buffers[i]};
+                messages[i].msg_hdr.msg_name = &from[i];
+                messages[i].msg_hdr.msg_namelen = sizeof from[i];
+                messages[i].msg_hdr.msg_iov = &vectors[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int n = recvmmsg(server, messages, unsigned(std::min(kRead, kBatch - handled)), MSG_DONTWAIT, nullptr);
+            for (int i = 0; i < n; ++i) {
+                sendto(server, ack.data(), ack.size(), 0, reinterpret_cast<sockaddr*>(&upAddr), sizeof upAddr);
+                sendto(server, resp.data(), resp.size(), 0, reinterpret_cast<sockaddr*>(&downAddr), sizeof downAddr);
+            }
+            handled += std::max(n, 0);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        datagrams += handled;
+        DrainSocket(up);
+        DrainSocket(down);
+    }
+    close(server);
+    close(up);
+    close(down);
+    ReportPerDatagram(state, datagrams);
+}
+BENCHMARK(BM_DatagramSocketFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

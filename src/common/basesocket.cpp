@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -97,20 +98,69 @@ int CBaseSocket::ReceiveFrom(void* buffer, int length, QString& address, unsigne
     return int(n);
 }
 
+int CBaseSocket::ReadBatch(int count)
+{
+    constexpr size_t kSlot = size_t(kMaxDatagram) + 1; // room for the NUL after a full datagram
+    m_receiveBuffer.resize(kSlot * size_t(kDatagramsPerRead));
+    m_received.resize(size_t(kDatagramsPerRead));
+    mmsghdr messages[kDatagramsPerRead] = {};
+    iovec vectors[kDatagramsPerRead];
+    for (int i = 0; i < count; ++i) {
+        vectors[i] = {m_receiveBuffer.data() + kSlot * size_t(i), size_t(kMaxDatagram)};
+        messages[i].msg_hdr.msg_name = &m_received[size_t(i)].from;
+        messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int n;
+    do {
+        n = recvmmsg(m_fd, messages, unsigned(count), 0, nullptr);
+    } while (n < 0 && errno == EINTR);
+    for (int i = 0; i < n; ++i) {
+        m_received[size_t(i)].length = int(messages[i].msg_len);
+        m_receiveBuffer[kSlot * size_t(i) + messages[i].msg_len] = 0;
+    }
+    return n < 0 ? 0 : n;
+}
+
+const QString& CBaseSocket::SenderOf(int i, unsigned int& port)
+{
+    const sockaddr_in& from = m_received[size_t(i)].from;
+    port = ntohs(from.sin_port);
+    if (m_lastSenderText.isEmpty() || from.sin_addr.s_addr != m_lastSender.s_addr) {
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+        m_lastSender = from.sin_addr;
+        m_lastSenderText = QString::fromLatin1(text);
+    }
+    return m_lastSenderText;
+}
+
 int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCount)
 {
-    m_receiveBuffer.resize(size_t(kMaxDatagram) + 1);
-    QString address;
-    unsigned int port = 0;
+    if (m_delivering)
+        return 0; // the notifier fires again once this batch is done
+    m_delivering = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_delivering};
     int count = 0;
-    while (count < maxCount) {
-        const int n = ReceiveFrom(m_receiveBuffer.data(), kMaxDatagram, address, port);
-        if (n < 0)
-            break;
-        ++count;
-        m_receiveBuffer[size_t(n)] = 0;
-        if (callback)
-            callback(m_receiveBuffer.data(), n, this, address, port, context);
+    while (count < maxCount && m_fd >= 0) {
+        const int wanted = std::min(maxCount - count, kDatagramsPerRead);
+        const int got = ReadBatch(wanted);
+        for (int i = 0; i < got; ++i) {
+            if (m_fd < 0)
+                return count; // closed by a callback: the rest of the batch goes with the socket
+            ++count;
+            unsigned int port = 0;
+            const QString address = SenderOf(i, port);
+            if (callback)
+                callback(m_receiveBuffer.data() + (size_t(kMaxDatagram) + 1) * size_t(i), m_received[size_t(i)].length,
+                         this, address, port, context);
+        }
+        if (got < wanted)
+            break; // nothing more is waiting
     }
     return count;
 }

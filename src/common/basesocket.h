@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QString>
 #include <memory>
+#include <netinet/in.h>
 #include <vector>
 
 #include "common/baseframe.h"
@@ -22,6 +23,8 @@ public:
     // loop; the notifier fires again while more are waiting, so a flood
     // cannot starve timers and other events.
     static constexpr int kDatagramsPerTurn = 32;
+    // Datagrams taken from the kernel in one call while delivering.
+    static constexpr int kDatagramsPerRead = 8;
 
     CBaseSocket();
     virtual ~CBaseSocket();
@@ -42,7 +45,8 @@ public:
     int ReceiveFrom(void* buffer, int length, QString& address, unsigned int& port);
     // Reads up to `maxCount` waiting datagrams and hands each to the callback
     // (the bytes NUL-terminated); answers how many. The receive hook calls it
-    // with kDatagramsPerTurn.
+    // with kDatagramsPerTurn; a call from inside one of the callbacks reads
+    // nothing.
     int DeliverPending(UdpRxCallback callback, void* context, int maxCount);
     // Sends one datagram to host:port; answers the byte count or -1.
     int SendTo(const void* buffer, int length, unsigned int port, const QString& host);
@@ -53,10 +57,23 @@ public:
 
 private:
     void OnReadable();
+    // Reads up to `count` waiting datagrams in one call; answers how many.
+    int ReadBatch(int count);
+    // The sender of datagram i of the batch; the text of the last sender is
+    // kept, since a gateway sends from one address.
+    const QString& SenderOf(int i, unsigned int& port);
 
     CBaseFrame* m_owner = nullptr;
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_readNotifier;
-    std::vector<unsigned char> m_receiveBuffer;
+    std::vector<unsigned char> m_receiveBuffer; // kDatagramsPerRead datagrams of kMaxDatagram + 1 bytes
+    struct Received {
+        int length = 0;
+        sockaddr_in from{};
+    };
+    std::vector<Received> m_received;
+    bool m_delivering = false; // a callback that pumps events must not read over the batch
+    in_addr m_lastSender{};
+    QString m_lastSenderText;
     mutable QMutex m_sendLock;
 };

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace LoraGatewayFormat;
@@ -154,7 +155,7 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     std::string line;
     if (!json.GetTxLine(line))
         return;
-    const std::string compact = CompactTxText(line);
+    const std::string compact = CompactTxText(std::move(line));
     LORA_TRACE("TX JSON START ==== \r\n%s\r\nTX JSON END ==== \r\n", compact.c_str());
 
     int headerLength = 0;

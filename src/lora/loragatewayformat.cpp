@@ -2,6 +2,7 @@
 
 #include "common/winutils.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -58,14 +59,12 @@ void MakePushAck(const Header& pushData, unsigned char out[4])
     out[3] = 1; // PUSH_ACK
 }
 
-std::string CompactTxText(const std::string& styled)
+std::string CompactTxText(std::string styled)
 {
-    std::string out;
-    out.reserve(styled.size());
-    for (char c : styled)
-        if (c != ' ' && c != '\r' && c != '\n' && c != '[' && c != ']')
-            out += c;
-    return out;
+    styled.erase(std::remove_if(styled.begin(), styled.end(),
+                                [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '[' || c == ']'; }),
+                 styled.end());
+    return styled;
 }
 
 std::string HexBlock(const uint8_t* bytes, int length)

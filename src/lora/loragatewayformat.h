@@ -25,7 +25,7 @@ void MakePushAck(const Header& pushData, unsigned char out[4]);
 
 // The styled JSON text without blanks, line ends and brackets: the one-line
 // form that goes on the wire.
-std::string CompactTxText(const std::string& styled);
+std::string CompactTxText(std::string styled);
 
 // "%02X" per byte, blank-separated, "\r\n" after each byte whose index is a
 // positive multiple of 32.

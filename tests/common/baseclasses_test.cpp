@@ -111,6 +111,56 @@ TEST(BaseSocket, AFloodIsHandedOnInTurnsSoTimersStillRun)
     EXPECT_GE(frame.notifications, sent / CBaseSocket::kDatagramsPerTurn);
 }
 
+// Datagrams are taken from the kernel several at a time; each still reaches
+// the callback once, in order, with its own sender, and a callback that
+// closes the socket ends the delivery.
+TEST(BaseSocket, BatchedReadsKeepOrderSendersAndStopAtClose)
+{
+    CBaseSocket server, a, b;
+    ASSERT_TRUE(server.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.1"));
+    ASSERT_TRUE(a.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.1"));
+    ASSERT_TRUE(b.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.2"));
+    const QString senders = "aabababbbaaabbabbaab"; // crosses several read batches
+    for (int i = 0; i < senders.size(); ++i) {
+        const QByteArray text = QByteArray::number(i);
+        ASSERT_GT((senders[i] == 'a' ? a : b).SendTo(text.constData(), int(text.size()), server.LocalPort(), "127.0.0.1"), 0);
+    }
+
+    struct Seen {
+        CBaseSocket* socket;
+        QStringList texts, from;
+        int nested = -1;  // what a read from inside the callback got
+        int closeAt = -1; // closes the socket on this datagram
+    } seen;
+    seen.socket = &server;
+    auto callback = [](const unsigned char* data, int length, CBaseSocket* socket, const QString& address,
+                       unsigned int, void* context) {
+        auto* s = static_cast<Seen*>(context);
+        s->texts << QString::fromLatin1(reinterpret_cast<const char*>(data), length);
+        s->from << (address == "127.0.0.1" ? "a" : address == "127.0.0.2" ? "b" : address);
+        if (s->texts.size() == 1)
+            s->nested = socket->DeliverPending([](const unsigned char*, int, CBaseSocket*, const QString&, unsigned int,
+                                                  void*) { ADD_FAILURE() << "a nested read delivered"; },
+                                               nullptr, 5);
+        if (s->texts.size() == s->closeAt)
+            socket->Close();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (seen.texts.size() < 12 && clock.elapsed() < 5000)
+        server.DeliverPending(callback, &seen, 12 - int(seen.texts.size()));
+    ASSERT_EQ(seen.texts.size(), 12);
+    EXPECT_EQ(seen.nested, 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(seen.texts[i], QString::number(i));
+    EXPECT_EQ(seen.from.join(QString()), senders.left(12));
+
+    seen.closeAt = 14; // the second of the rest
+    EXPECT_EQ(server.DeliverPending(callback, &seen, 8), 2);
+    EXPECT_EQ(seen.texts.size(), 14);
+    EXPECT_EQ(server.DeliverPending(callback, &seen, 8), 0);
+}
+
 TEST(BaseSocket, NotificationForwardingRules)
 {
     RecordingFrame frame;

@@ -144,9 +144,11 @@ QList<Target> Targets()
          {QByteArray("M|dumpsys battery \\| grep level|x"), QByteArray("M,C:\\\\a\\,b,/sdcard/x")},
          [](const QByteArray& b) {
              const QString value = QString::fromUtf8(b);
-             for (const char separator : {'|', ','})
-                 if (const auto fields = CommandTable::SplitFields(value, QLatin1Char(separator), 4))
+             for (const char separator : {'|', ','}) {
+                 if (const auto fields = CommandTable::SplitFields(value, QLatin1Char(separator), 4)) {
                      ASSERT_EQ(fields->size(), 4);
+                 }
+             }
          }},
         {"adb host replies",
          {QByteArray("OKAY0023emulator-5554\tdevice\nR58M1\tdevice\n"), QByteArray("FAIL0004oops")},

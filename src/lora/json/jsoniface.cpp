@@ -23,40 +23,6 @@ void CopyCut(char* field, size_t size, std::string_view text)
     field[n] = '\0';
 }
 
-bool IsScalar(const Json::Value& v)
-{
-    return !v.isArray() && !v.isObject();
-}
-
-// The member of an object as text, when it is there and holds a scalar.
-bool ScalarMember(const Json::Value& object, const char* name, std::string& out)
-{
-    if (!object.isObject())
-        return false;
-    const Json::Value* member = object.find(name, name + std::strlen(name));
-    if (!member || !IsScalar(*member))
-        return false;
-    out = member->asString();
-    return true;
-}
-
-// The lookup shared by the received and the downlink documents: an array
-// answers from its first element that has the member, anything else from
-// its own member.
-int LookUp(const Json::Value* container, const char* name, std::string& out)
-{
-    out.clear();
-    if (!name || !container)
-        return 0;
-    if (container->isArray()) {
-        for (const Json::Value& element : *container)
-            if (ScalarMember(element, name, out))
-                return 1;
-        return 0;
-    }
-    return ScalarMember(*container, name, out) ? 1 : 0;
-}
-
 } // namespace
 
 CJSonIFace::CJSonIFace()
@@ -73,7 +39,10 @@ void CJSonIFace::ResetResult()
     std::memset(m_result.arrayName, 0, sizeof m_result.arrayName);
     m_result.count = 0;
     for (int j = 0; j < GatewayParseResult::kMaxElements; ++j) {
-        std::memset(m_result.table[j], 0, sizeof(GatewayParseResult::Pair) * size_t(m_filled[j]));
+        for (int k = 0; k < m_filled[j]; ++k) {
+            m_result.table[j][k].name[0] = '\0';
+            m_result.table[j][k].value[0] = '\0';
+        }
         m_filled[j] = 0;
     }
 }
@@ -119,90 +88,102 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
     if (!end)
         end = begin + length;
 
-    // The reader throws on some inputs (nesting too deep): a datagram must
-    // never end the program, so any throw is a refusal.
-    Json::Value doc;
-    try {
-        Json::Reader reader;
-        if (!reader.parse(begin, end, doc, false))
+    if (!GatewayRxReader::ReadStrict(begin, end, m_reading)) {
+        // The reader throws on some inputs (nesting too deep): a datagram
+        // must never end the program, so any throw is a refusal.
+        Json::Value doc;
+        try {
+            Json::Reader reader;
+            if (!reader.parse(begin, end, doc, false))
+                return false;
+        } catch (const std::exception&) {
             return false;
-    } catch (const std::exception&) {
-        return false;
+        }
+        GatewayRxReader::FromJson(doc, m_reading);
     }
-    if (!doc.isObject())
+    if (!m_reading.isObject)
         return false;
-    if (!doc.isMember("rxpk")) {
-        if (doc.isMember("stat"))
+    if (!m_reading.hasRxpk) {
+        if (m_reading.hasStat)
             LORA_TRACE("stat는 처리하지 않는다\n");
         return false;
     }
-
-    std::string arrayName;
-    for (const std::string& name : doc.getMemberNames()) {
-        if (name.find("rxpk") != std::string::npos) {
-            arrayName = name;
-            break;
-        }
-    }
-    const Json::Value& packets = doc[arrayName];
-    if (!packets.isArray())
+    const GatewayRxDoc::Member& packets = *m_reading.FirstRxMember();
+    if (!packets.isPacketArray)
         return false;
-    for (const Json::Value& packet : packets)
-        if (!packet.isObject())
-            return false;
 
-    m_rxDoc = std::move(doc);
-    m_arrayName = arrayName;
-    CopyCut(m_result.arrayName, sizeof m_result.arrayName, arrayName);
-    m_result.count = int32_t(packets.size());
-    const Json::Value& stored = m_rxDoc[arrayName];
-    const int elements = std::min<int>(int(stored.size()), GatewayParseResult::kMaxElements);
+    m_arrayName = packets.name;
+    CopyCut(m_result.arrayName, sizeof m_result.arrayName, packets.name);
+    m_result.count = int32_t(packets.packets.size());
+    const int elements = std::min<int>(m_result.count, GatewayParseResult::kMaxElements);
     for (int j = 0; j < elements; ++j) {
-        const Json::Value& packet = stored[Json::ArrayIndex(j)];
-        int k = 0;
-        // Members in ascending name order, as the object keeps them.
-        for (auto it = packet.begin(); it != packet.end(); ++it) {
-            const Json::Value& value = *it;
-            if (!IsScalar(value))
-                continue; // e.g. the "rsig" array of multi-antenna forwarders
-            if (k == GatewayParseResult::kMaxMembers)
-                break;
-            const char* nameEnd = nullptr;
-            const char* name = it.memberName(&nameEnd);
-            const std::string text = value.asString();
-            LORA_TRACE("Arr[%d] ::: %.*s : %s\n", j, int(nameEnd - name), name, text.c_str());
-            GatewayParseResult::Pair& pair = m_result.table[j][k++];
-            m_filled[j] = k;
-            CopyCut(pair.name, sizeof pair.name, std::string_view(name, size_t(nameEnd - name)));
+        // Scalar members in ascending name order, as jsoncpp keeps them.
+        const GatewayRxDoc::Packet& packet = packets.packets[size_t(j)];
+        const std::vector<int> order = GatewayRxReader::NameOrder(packet);
+        const int members = std::min<int>(int(packet.size()), GatewayParseResult::kMaxMembers);
+        for (int k = 0; k < members; ++k) {
+            const auto& [name, text] = packet[size_t(order[size_t(k)])];
+            LORA_TRACE("Arr[%d] ::: %s : %s\n", j, name.c_str(), text.c_str());
+            GatewayParseResult::Pair& pair = m_result.table[j][k];
+            CopyCut(pair.name, sizeof pair.name, name);
             CopyCut(pair.value, sizeof pair.value, text);
         }
+        m_filled[j] = members;
     }
+    std::swap(m_rxDoc, m_reading);
     return true;
+}
+
+GatewayRxDoc::Member* CJSonIFace::RxArray()
+{
+    for (GatewayRxDoc::Member& member : m_rxDoc.rxMembers)
+        if (member.name == m_arrayName)
+            return &member;
+    return nullptr;
+}
+
+const GatewayRxDoc::Member* CJSonIFace::RxArray() const
+{
+    return const_cast<CJSonIFace*>(this)->RxArray();
 }
 
 int CJSonIFace::GetRxValue(const char* name, std::string& out) const
 {
+    out.clear();
     // Only an accepted PUSH_DATA names the array of received packets.
-    if (!m_result.valid || m_result.isPull || !m_rxDoc.isObject()) {
-        out.clear();
+    const GatewayRxDoc::Member* packets = m_result.valid && !m_result.isPull ? RxArray() : nullptr;
+    if (!name || !packets)
         return 0;
-    }
-    return LookUp(m_rxDoc.find(m_arrayName.data(), m_arrayName.data() + m_arrayName.size()), name, out);
+    // The first packet that has the member answers.
+    const std::string key(name);
+    for (const GatewayRxDoc::Packet& packet : packets->packets)
+        for (const auto& [member, text] : packet)
+            if (member == key) {
+                out = text;
+                return 1;
+            }
+    return 0;
 }
 
 int CJSonIFace::GetTxValue(const char* name, std::string& out) const
 {
-    if (m_rootName.empty() || !m_txDoc.isObject()) {
-        out.clear();
+    out.clear();
+    if (!name || !HasTxRoot())
         return 0;
-    }
-    return LookUp(m_txDoc.find(m_rootName.data(), m_rootName.data() + m_rootName.size()), name, out);
+    for (const TxMember& member : m_txMembers)
+        if (member.set && member.name == name) {
+            out = member.value.Text();
+            return 1;
+        }
+    return 0;
 }
 
 void CJSonIFace::ClearTx()
 {
     m_rootName.clear();
-    m_txDoc = Json::Value();
+    for (TxMember& member : m_txMembers)
+        member.set = false;
+    m_txSet = 0;
 }
 
 void CJSonIFace::SetTxRoot(const char* rootName)
@@ -212,77 +193,120 @@ void CJSonIFace::SetTxRoot(const char* rootName)
         m_rootName.assign(rootName, strnlen(rootName, kMaxRootName));
 }
 
-void CJSonIFace::SetTxMember(const char* name, Json::Value value)
+JsonScalar* CJSonIFace::TxSlot(const char* name)
 {
     if (m_rootName.empty() || !name)
-        return;
-    m_txDoc[m_rootName][name] = std::move(value);
+        return nullptr;
+    const std::string_view key(name);
+    auto at = std::lower_bound(m_txMembers.begin(), m_txMembers.end(), key,
+                               [](const TxMember& m, std::string_view n) { return m.name < n; });
+    if (at == m_txMembers.end() || at->name != key)
+        at = m_txMembers.insert(at, TxMember{std::string(key), JsonScalar(), false});
+    if (!at->set) {
+        at->set = true;
+        ++m_txSet;
+    }
+    return &at->value;
 }
 
 void CJSonIFace::SetTxString(const char* name, const char* text)
 {
-    SetTxMember(name, Json::Value(text ? text : ""));
+    if (JsonScalar* slot = TxSlot(name))
+        slot->SetString(text ? text : "");
 }
 
 void CJSonIFace::SetTxUInt(const char* name, uint32_t value)
 {
-    SetTxMember(name, Json::Value(Json::UInt(value)));
+    if (JsonScalar* slot = TxSlot(name))
+        slot->SetUInt(value);
 }
 
 void CJSonIFace::SetTxInt(const char* name, int32_t value)
 {
-    SetTxMember(name, Json::Value(Json::Int(value)));
+    if (JsonScalar* slot = TxSlot(name))
+        slot->SetInt(value);
 }
 
 void CJSonIFace::SetTxFloat(const char* name, float value)
 {
-    SetTxMember(name, Json::Value(double(value)));
+    if (JsonScalar* slot = TxSlot(name))
+        slot->SetReal(double(value));
 }
 
 void CJSonIFace::SetTxDouble(const char* name, double value)
 {
-    SetTxMember(name, Json::Value(value));
+    if (JsonScalar* slot = TxSlot(name))
+        slot->SetReal(value);
 }
 
 void CJSonIFace::SetTxBool(const char* name, bool value)
 {
-    SetTxMember(name, Json::Value(value));
+    if (JsonScalar* slot = TxSlot(name))
+        slot->SetBool(value);
 }
 
 int CJSonIFace::HasTxRoot() const
 {
-    return !m_rootName.empty() && m_txDoc.isObject() && m_txDoc.isMember(m_rootName) ? 1 : 0;
-}
-
-template <class Writer>
-int CJSonIFace::WriteTx(std::string& out) const
-{
-    if (!m_result.valid)
-        return 0;
-    Writer writer;
-    out = writer.write(m_txDoc);
-    return 1;
+    return !m_rootName.empty() && m_txSet > 0 ? 1 : 0;
 }
 
 int CJSonIFace::GetTxText(std::string& out) const
 {
-    return WriteTx<Json::StyledWriter>(out);
+    if (!m_result.valid)
+        return 0;
+    Json::Value doc;
+    if (HasTxRoot())
+        for (const TxMember& member : m_txMembers)
+            if (member.set)
+                doc[m_rootName][member.name] = member.value.ToJson();
+    out = Json::StyledWriter().write(doc);
+    return 1;
 }
 
 int CJSonIFace::GetTxLine(std::string& out) const
 {
-    return WriteTx<Json::FastWriter>(out);
+    if (!m_result.valid)
+        return 0;
+    if (!HasTxRoot()) {
+        out = "null\n";
+        return 1;
+    }
+    // Json::FastWriter's bytes, written directly.
+    out.clear();
+    out += '{';
+    JsonText::AppendQuoted(out, m_rootName);
+    out += ":{";
+    bool first = true;
+    for (const TxMember& member : m_txMembers) {
+        if (!member.set)
+            continue;
+        if (!first)
+            out += ',';
+        first = false;
+        JsonText::AppendQuoted(out, member.name);
+        out += ':';
+        member.value.AppendLiteral(out);
+    }
+    out += "}}\n";
+    return 1;
 }
 
 void CJSonIFace::RenameRxArray(const char* newName)
 {
-    if (!m_result.valid || !newName || !m_rxDoc.isObject())
+    if (!m_result.valid || !newName || !m_rxDoc.isObject)
         return;
     const std::string name(newName);
     if (name != m_arrayName) {
-        Json::Value moved;
-        m_rxDoc.removeMember(m_arrayName, &moved);
-        m_rxDoc[name] = std::move(moved);
+        // The array moves under the new name, replacing a member of that
+        // name; without one the new name holds nothing.
+        GatewayRxDoc::Member* packets = RxArray();
+        GatewayRxDoc::Member moved = packets ? std::move(*packets) : GatewayRxDoc::Member();
+        moved.name = name;
+        std::vector<GatewayRxDoc::Member>& members = m_rxDoc.rxMembers;
+        members.erase(std::remove_if(members.begin(), members.end(),
+                                     [&](const GatewayRxDoc::Member& m) { return m.name == m_arrayName || m.name == name; }),
+                      members.end());
+        members.push_back(std::move(moved));
         m_arrayName = name;
     }
     CopyCut(m_result.arrayName, sizeof m_result.arrayName, name);
@@ -290,20 +314,17 @@ void CJSonIFace::RenameRxArray(const char* newName)
 
 void CJSonIFace::SetRxString(const char* name, const char* text)
 {
-    if (!m_result.valid || !name || !m_rxDoc.isObject())
+    GatewayRxDoc::Member* packets = m_result.valid && name ? RxArray() : nullptr;
+    if (!packets || !packets->isPacketArray)
         return;
-    Json::Value& packets = m_rxDoc[m_arrayName];
-    if (packets.isArray())
-        packets[0u][name] = Json::Value(text ? text : "");
+    if (packets->packets.empty())
+        packets->packets.emplace_back();
+    GatewayRxReader::SetMember(packets->packets.front(), name, text ? text : "");
 }
 
 void CJSonIFace::SetRxInt(const char* name, int32_t value)
 {
-    if (!m_result.valid || !name || !m_rxDoc.isObject())
-        return;
-    Json::Value& packets = m_rxDoc[m_arrayName];
-    if (packets.isArray())
-        packets[0u][name] = Json::Value(Json::Int(value));
+    SetRxString(name, std::to_string(value).c_str());
 }
 
 const unsigned char* CJSonIFace::MakeHeader(const uint8_t token[2], uint8_t identifier, int& length)

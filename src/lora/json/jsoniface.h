@@ -1,8 +1,10 @@
 #pragma once
-#include <json/value.h>
+#include "lora/json/gatewayrxdoc.h"
+#include "lora/json/jsonscalar.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What one accepted gateway datagram held. Cleared by every Parse.
 struct GatewayParseResult {
@@ -82,18 +84,28 @@ public:
 
 private:
     bool TakeApartPushData(const unsigned char* text, int length);
-    void SetTxMember(const char* name, Json::Value value);
-    template <class Writer>
-    int WriteTx(std::string& out) const;
+    JsonScalar* TxSlot(const char* name);
+    GatewayRxDoc::Member* RxArray();
+    const GatewayRxDoc::Member* RxArray() const;
     const unsigned char* MakeHeader(const uint8_t token[2], uint8_t identifier, int& length);
 
     GatewayParseResult m_result;
-    // Pairs written per element since the last reset: only those are cleared
-    // again, not the whole 84 KB table on every datagram.
+    // Pairs written per element since the last reset: only their texts are
+    // emptied again, not the whole 84 KB table on every datagram.
     int m_filled[GatewayParseResult::kMaxElements] = {};
     void ResetResult();
-    Json::Value m_rxDoc;
-    Json::Value m_txDoc;
+    GatewayRxDoc m_rxDoc;   // of the last accepted PUSH_DATA
+    GatewayRxDoc m_reading; // the datagram being taken apart
+    // The downlink document: {root: {members}}, members in name order; no
+    // root object until a member is set. Members of earlier documents stay
+    // unset in the list, so that the next one reuses their storage.
+    struct TxMember {
+        std::string name;
+        JsonScalar value;
+        bool set = false;
+    };
+    std::vector<TxMember> m_txMembers;
+    int m_txSet = 0; // members set since the root was
     std::string m_rootName;
     std::string m_arrayName; // uncut, for the lookups
     uint8_t m_version = 0;

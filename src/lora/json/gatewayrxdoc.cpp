@@ -1,0 +1,383 @@
+#include "lora/json/gatewayrxdoc.h"
+
+#include "lora/json/jsonscalar.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+void GatewayRxDoc::Clear()
+{
+    isObject = false;
+    hasRxpk = false;
+    hasStat = false;
+    rxMembers.clear();
+}
+
+const GatewayRxDoc::Member* GatewayRxDoc::FirstRxMember() const
+{
+    return rxMembers.empty() ? nullptr : &rxMembers.front();
+}
+
+namespace {
+
+constexpr int kMaxDepth = 64; // deeper documents are left to jsoncpp
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+template <class Integer>
+std::string Decimal(Integer value)
+{
+    char buffer[24];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
+// Replaces the member of that name or inserts it in name order.
+void PutMember(std::vector<GatewayRxDoc::Member>& members, GatewayRxDoc::Member member)
+{
+    auto at = std::lower_bound(members.begin(), members.end(), member.name,
+                               [](const GatewayRxDoc::Member& m, const std::string& n) { return m.name < n; });
+    if (at != members.end() && at->name == member.name)
+        *at = std::move(member);
+    else
+        members.insert(at, std::move(member));
+}
+
+GatewayRxDoc::Packet::iterator FindPair(GatewayRxDoc::Packet& packet, const std::string& name)
+{
+    return std::find_if(packet.begin(), packet.end(), [&](const auto& p) { return p.first == name; });
+}
+
+void EraseMember(GatewayRxDoc::Packet& packet, const std::string& name)
+{
+    const auto at = FindPair(packet, name);
+    if (at != packet.end())
+        packet.erase(at);
+}
+
+constexpr size_t kUsualMembers = 16; // a forwarder's rxpk has about a dozen
+
+class StrictReader {
+public:
+    StrictReader(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+
+    bool Document(GatewayRxDoc& doc)
+    {
+        doc.Clear();
+        if (Take('{')) {
+            doc.isObject = true;
+            const bool ok = Object([&](const std::string& name) {
+                doc.hasRxpk = doc.hasRxpk || name == "rxpk";
+                doc.hasStat = doc.hasStat || name == "stat";
+                if (name.find("rxpk") == std::string::npos)
+                    return Skip(1);
+                GatewayRxDoc::Member member;
+                member.name = name;
+                if (!PacketArray(member))
+                    return false;
+                PutMember(doc.rxMembers, std::move(member));
+                return true;
+            });
+            if (!ok)
+                return false;
+        } else if (!Skip(0)) {
+            return false;
+        }
+        SkipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    void SkipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+    }
+
+    bool Take(char c)
+    {
+        SkipSpace();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+
+    bool AtContainer()
+    {
+        SkipSpace();
+        return m_p < m_end && (*m_p == '{' || *m_p == '[');
+    }
+
+    // After '{': `member(name)` reads each value.
+    template <class OnMember>
+    bool Object(OnMember&& member)
+    {
+        if (Take('}'))
+            return true;
+        std::string name;
+        do {
+            SkipSpace();
+            if (!String(name) || !Take(':') || !member(name))
+                return false;
+        } while (Take(','));
+        return Take('}');
+    }
+
+    // After '[': `element()` reads each element.
+    template <class OnElement>
+    bool Array(OnElement&& element)
+    {
+        if (Take(']'))
+            return true;
+        do {
+            if (!element())
+                return false;
+        } while (Take(','));
+        return Take(']');
+    }
+
+    bool Skip(int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        if (Take('{'))
+            return Object([&](const std::string&) { return Skip(depth + 1); });
+        if (Take('['))
+            return Array([&] { return Skip(depth + 1); });
+        std::string ignored;
+        return Scalar(ignored);
+    }
+
+    bool PacketArray(GatewayRxDoc::Member& member)
+    {
+        if (!Take('['))
+            return Skip(1);
+        member.isPacketArray = true;
+        return Array([&] {
+            if (!Take('{')) {
+                member.isPacketArray = false;
+                return Skip(2);
+            }
+            GatewayRxDoc::Packet& packet = member.packets.emplace_back();
+            packet.reserve(kUsualMembers);
+            return Packet(packet);
+        });
+    }
+
+    bool Packet(GatewayRxDoc::Packet& packet)
+    {
+        return Object([&](const std::string& name) {
+            if (AtContainer()) {
+                EraseMember(packet, name);
+                return Skip(3);
+            }
+            std::string text;
+            if (!Scalar(text))
+                return false;
+            GatewayRxReader::SetMember(packet, name, std::move(text));
+            return true;
+        });
+    }
+
+    bool Literal(const char* word, const char* text, std::string& out)
+    {
+        const size_t n = std::char_traits<char>::length(word);
+        if (size_t(m_end - m_p) < n || !std::equal(word, word + n, m_p))
+            return false;
+        m_p += n;
+        out = text;
+        return true;
+    }
+
+    // Any scalar, as asString() gives it.
+    bool Scalar(std::string& out)
+    {
+        SkipSpace();
+        if (m_p == m_end)
+            return false;
+        switch (*m_p) {
+        case '"':
+            return String(out);
+        case 't':
+            return Literal("true", "true", out);
+        case 'f':
+            return Literal("false", "false", out);
+        case 'n':
+            return Literal("null", "", out);
+        default:
+            return Number(out);
+        }
+    }
+
+    bool String(std::string& out)
+    {
+        if (m_p == m_end || *m_p != '"')
+            return false;
+        ++m_p;
+        out.clear();
+        const char* run = m_p;
+        while (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                out.append(run, m_p);
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c != '\\') {
+                ++m_p;
+                continue;
+            }
+            out.append(run, m_p);
+            if (m_end - m_p < 2)
+                return false;
+            static constexpr char kFrom[] = "\"\\/bfnrt";
+            static constexpr char kTo[] = "\"\\/\b\f\n\r\t";
+            const char* escape = std::char_traits<char>::find(kFrom, 8, m_p[1]);
+            if (!escape)
+                return false; // \u and anything else: left to jsoncpp
+            out += kTo[escape - kFrom];
+            m_p += 2;
+            run = m_p;
+        }
+        return false;
+    }
+
+    void Digits()
+    {
+        while (m_p < m_end && IsDigit(*m_p))
+            ++m_p;
+    }
+
+    // jsoncpp's rules: an integer that fits 64 bits stays one, anything
+    // else is read as a double.
+    bool Number(std::string& out)
+    {
+        const char* start = m_p;
+        const bool negative = *m_p == '-';
+        if (negative)
+            ++m_p;
+        if (m_p == m_end || !IsDigit(*m_p))
+            return false;
+        if (*m_p == '0')
+            ++m_p;
+        else
+            Digits();
+        bool integral = true;
+        if (m_p < m_end && *m_p == '.') {
+            ++m_p;
+            if (m_p == m_end || !IsDigit(*m_p))
+                return false;
+            Digits();
+            integral = false;
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (m_p == m_end || !IsDigit(*m_p))
+                return false;
+            Digits();
+            integral = false;
+        }
+        if (integral && Integer(start + (negative ? 1 : 0), negative, out))
+            return true;
+        double value = 0;
+        const std::from_chars_result r = std::from_chars(start, m_p, value);
+        if (r.ec != std::errc() || r.ptr != m_p)
+            return false;
+        out.clear();
+        JsonText::AppendReal(out, value);
+        return true;
+    }
+
+    bool Integer(const char* digits, bool negative, std::string& out) const
+    {
+        const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                        : std::numeric_limits<uint64_t>::max();
+        uint64_t value = 0;
+        for (const char* d = digits; d < m_p; ++d) {
+            const auto digit = uint64_t(*d - '0');
+            if (value > (limit - digit) / 10)
+                return false;
+            value = value * 10 + digit;
+        }
+        if (!negative)
+            out = Decimal(value);
+        else if (value == limit)
+            out = Decimal(std::numeric_limits<int64_t>::min());
+        else
+            out = Decimal(-int64_t(value));
+        return true;
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
+} // namespace
+
+namespace GatewayRxReader {
+
+bool ReadStrict(const char* begin, const char* end, GatewayRxDoc& doc)
+{
+    return StrictReader(begin, end).Document(doc);
+}
+
+void FromJson(const Json::Value& root, GatewayRxDoc& doc)
+{
+    doc.Clear();
+    doc.isObject = root.isObject();
+    if (!doc.isObject)
+        return;
+    doc.hasRxpk = root.isMember("rxpk");
+    doc.hasStat = root.isMember("stat");
+    for (const std::string& name : root.getMemberNames()) {
+        if (name.find("rxpk") == std::string::npos)
+            continue;
+        const Json::Value& value = root[name];
+        GatewayRxDoc::Member member;
+        member.name = name;
+        member.isPacketArray = value.isArray();
+        for (const Json::Value& element : value) {
+            if (!member.isPacketArray || !element.isObject()) {
+                member.isPacketArray = false;
+                break;
+            }
+            GatewayRxDoc::Packet& packet = member.packets.emplace_back();
+            for (auto it = element.begin(); it != element.end(); ++it)
+                if (!it->isArray() && !it->isObject())
+                    packet.emplace_back(it.name(), it->asString());
+        }
+        doc.rxMembers.push_back(std::move(member)); // getMemberNames is in name order
+    }
+}
+
+void SetMember(GatewayRxDoc::Packet& packet, const std::string& name, std::string text)
+{
+    const auto at = FindPair(packet, name);
+    if (at != packet.end())
+        at->second = std::move(text);
+    else
+        packet.emplace_back(name, std::move(text));
+}
+
+std::vector<int> NameOrder(const GatewayRxDoc::Packet& packet)
+{
+    std::vector<int> order(packet.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return packet[size_t(a)].first < packet[size_t(b)].first; });
+    return order;
+}
+
+} // namespace GatewayRxReader

@@ -1,0 +1,253 @@
+// The gateway JSON is read and the downlink JSON written without building
+// jsoncpp documents; jsoncpp stays the reference. Each test compares the
+// two on the same input: tables of the shapes forwarders send and of the
+// liberties jsoncpp takes, fixed-seed mutations, and random numbers.
+#include "lora/json/gatewayrxdoc.h"
+#include "lora/json/jsoniface.h"
+#include "lora/json/jsonscalar.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+namespace {
+
+// A document with each packet's members in name order, to compare readers.
+GatewayRxDoc Sorted(GatewayRxDoc doc)
+{
+    for (GatewayRxDoc::Member& member : doc.rxMembers)
+        for (GatewayRxDoc::Packet& packet : member.packets)
+            std::sort(packet.begin(), packet.end());
+    return doc;
+}
+
+testing::AssertionResult SameDoc(const GatewayRxDoc& a, const GatewayRxDoc& b)
+{
+    if (a.isObject != b.isObject || a.hasRxpk != b.hasRxpk || a.hasStat != b.hasStat)
+        return testing::AssertionFailure() << "object/rxpk/stat flags differ";
+    if (a.rxMembers.size() != b.rxMembers.size())
+        return testing::AssertionFailure() << "rxpk members: " << a.rxMembers.size() << " vs " << b.rxMembers.size();
+    for (size_t i = 0; i < a.rxMembers.size(); ++i) {
+        const GatewayRxDoc::Member& x = a.rxMembers[i];
+        const GatewayRxDoc::Member& y = b.rxMembers[i];
+        if (x.name != y.name || x.isPacketArray != y.isPacketArray)
+            return testing::AssertionFailure() << "member " << x.name << " vs " << y.name;
+        if (x.isPacketArray && x.packets != y.packets) {
+            testing::AssertionResult r = testing::AssertionFailure();
+            r << "packets of " << x.name << " differ:";
+            for (const auto& p : x.packets)
+                for (const auto& [n, t] : p)
+                    r << " [" << n << "=" << t << "]";
+            r << " vs";
+            for (const auto& p : y.packets)
+                for (const auto& [n, t] : p)
+                    r << " [" << n << "=" << t << "]";
+            return r;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+struct Readings {
+    bool strict = false;    // the one-pass reader took it
+    bool reference = false; // jsoncpp took it
+    GatewayRxDoc fast, slow;
+};
+
+Readings ReadBoth(const std::string& text)
+{
+    Readings r;
+    r.strict = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), r.fast);
+    Json::Value root;
+    try {
+        r.reference = Json::Reader().parse(text.data(), text.data() + text.size(), root, false);
+    } catch (const std::exception&) {
+        r.reference = false;
+    }
+    if (r.reference)
+        GatewayRxReader::FromJson(root, r.slow);
+    return r;
+}
+
+// Whatever the one-pass reader takes, jsoncpp takes too and reads alike.
+void ExpectAgreement(const std::string& text)
+{
+    const Readings r = ReadBoth(text);
+    if (!r.strict)
+        return;
+    ASSERT_TRUE(r.reference) << "taken only by the one-pass reader: " << text;
+    EXPECT_TRUE(SameDoc(Sorted(r.fast), Sorted(r.slow))) << text;
+}
+
+const char* kForwarder =
+    R"({"rxpk":[{"jver":1,"tmst":3512348611,"time":"2013-03-31T16:21:17.528002Z","tmms":1048953277,"chan":2,)"
+    R"("rfch":0,"freq":866.349812,"stat":1,"modu":"LORA","datr":"SF7BW125","codr":"4/6","rssi":-35,"lsnr":5.1,)"
+    R"("size":17,"data":"QPF9vkkAAgABlUN4disR/w0=","rsig":[{"ant":0,"chan":7,"rssic":-95,"lsnr":-12.5}]}],)"
+    R"("stat":{"time":"2014-01-12 08:59:28 GMT","lati":46.24000,"long":3.25230,"alti":145,"rxnb":2}})";
+
+TEST(GatewayJsonReading, WhatForwardersSendIsReadInOnePassAsJsoncppReadsIt)
+{
+    const std::string cases[] = {
+        kForwarder,
+        R"({"rxpk":[{"data":"AA=="},{"data":"AQ==","x":null,"t":true,"f":false}]})",
+        R"(  {"rxpk" : [ ] , "stat" : { } }  )",
+        "{\r\n\t\"rxpk\":[{\"data\":\"AA==\"}]\n}\n",
+        R"({"rxpk":[{"s":"a\"b\\c\/d\b\f\n\r\t"}]})",
+        R"({"rxpk":[{"n":-0,"z":0,"e":1e5,"E":-2.5E-3,"p":1e+2,"d":0.1,"m":-0.0}]})",
+        R"({"rxpk":[{"big":18446744073709551615,"over":18446744073709551616,"neg":-9223372036854775808,)"
+        R"("under":-9223372036854775809,"int":2147483647,"uint":2147483648}]})",
+        R"({"rxpk":[{"a":1,"a":"two"},{"b":[1],"b":2},{"c":3,"c":{"x":1}}]})",
+        R"({"rxpk":[{"data":"AA=="}],"rxpk":[{"data":"AQ=="}]})",
+        R"({"rxpk":[{"data":"AA=="}],"arxpk":[1,2],"rxpkz":{"a":1}})",
+        R"({"rxpk":[{"data":"AA=="},7]})",
+        R"({"rxpk":{"data":"AA=="}})",
+        R"({"stat":{"rxnb":1}})",
+        R"([{"rxpk":[]}])",
+        R"("text")",
+        "{\"rxpk\":[{\"k\xc3\xa9y\":\"v\xc3\xa4lue\"}]}",
+    };
+    for (const std::string& text : cases) {
+        const Readings r = ReadBoth(text);
+        EXPECT_TRUE(r.strict) << "not read in one pass: " << text;
+        ExpectAgreement(text);
+    }
+}
+
+TEST(GatewayJsonReading, LibertiesOfJsoncppAreLeftToIt)
+{
+    // None of these is strict JSON: the one-pass reader declines and the
+    // datagram is decided by jsoncpp, as before.
+    const std::string cases[] = {
+        R"({"rxpk":[{"data":"AA=="}]} trailing)",
+        R"(// comment
+           {"rxpk":[{"data":"AA=="}]})",
+        R"({"rxpk":[{"n":01}]})",
+        R"({"rxpk":[{"n":1.}]})",
+        R"({"rxpk":[{"n":-}]})",
+        R"({"rxpk":[{"n":1e999}]})",
+        R"({"rxpk":[{"s":"\u00e9\ud83d\ude00"}]})",
+        "{\"rxpk\":[{\"s\":\"tab\there\"}]}",
+        R"({"rxpk":[{"data":"AA=="},]})",
+        R"({"":1,})",
+        std::string(200, '[') + std::string(200, ']'),
+    };
+    for (const std::string& text : cases) {
+        const Readings r = ReadBoth(text);
+        EXPECT_FALSE(r.strict) << text;
+    }
+}
+
+TEST(GatewayJsonReading, MutatedDatagramsReadAlike)
+{
+    const std::string seeds[] = {kForwarder, R"({"rxpk":[{"a":1,"b":-2.5e3,"c":"x\ny"},{"a":[{"q":null}]}]})"};
+    const char pieces[] = "{}[]\",:0123456789.-+eE truefalsnl\\/u\x01\xc3\xa9";
+    std::mt19937 rng(20261213);
+    int strictRounds = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = seeds[round % 2];
+        for (int e = 1 + int(rng() % 3); e > 0; --e) {
+            const size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0: text[at] = pieces[rng() % (sizeof pieces - 1)]; break;
+            case 1: text.erase(at, 1 + rng() % 4); break;
+            case 2: text.insert(at, 1, pieces[rng() % (sizeof pieces - 1)]); break;
+            }
+            if (text.empty())
+                text = "{";
+        }
+        const Readings r = ReadBoth(text);
+        if (!r.strict)
+            continue;
+        ++strictRounds;
+        ASSERT_TRUE(r.reference) << "taken only by the one-pass reader: " << text;
+        ASSERT_TRUE(SameDoc(Sorted(r.fast), Sorted(r.slow))) << text;
+    }
+    EXPECT_GT(strictRounds, 1000) << "the mutations should often stay strict JSON";
+}
+
+TEST(GatewayJsonText, RealsArePrintedAsJsoncppPrintsThem)
+{
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 868.1, 921.9, 866.349812, 5.1, -12.5, 1e20, 1e21,
+                                  1e-5, 1e-7, 123456789012345678.0, 1e300, 5e-324, 2.2250738585072014e-308,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), std::nan("")};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = rng();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);
+        values.push_back(double(rng() % 1000000) / 1000.0);
+    }
+    for (double d : values) {
+        std::string fast;
+        JsonText::AppendReal(fast, d);
+        ASSERT_EQ(fast, Json::valueToString(d)) << std::hexfloat << d;
+    }
+}
+
+TEST(GatewayJsonText, DownlinkLineIsWhatTheFastWriterWrites)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CJSonIFace&, Json::Value&)> fill;
+    } cases[] = {
+        {"no member: no document", [](CJSonIFace&, Json::Value&) {}},
+        {"a forwarder's txpk",
+         [](CJSonIFace& j, Json::Value& v) {
+             j.SetTxUInt("tmst", 4294967295u), v["tmst"] = Json::UInt(4294967295u);
+             j.SetTxDouble("freq", 869.525), v["freq"] = 869.525;
+             j.SetTxFloat("f", 0.1f), v["f"] = double(0.1f);
+             j.SetTxInt("powe", -14), v["powe"] = -14;
+             j.SetTxBool("ipol", false), v["ipol"] = false;
+             j.SetTxString("data", "YEBNAQAgAQAoqxXY"), v["data"] = "YEBNAQAgAQAoqxXY";
+         }},
+        {"escapes and non-ASCII",
+         [](CJSonIFace& j, Json::Value& v) {
+             j.SetTxString("q\"uote", "a\"b\\c\n\x01/\xc3\xa9"), v["q\"uote"] = "a\"b\\c\n\x01/\xc3\xa9";
+             j.SetTxString("k\xc3\xa9", ""), v["k\xc3\xa9"] = "";
+         }},
+        {"a member set twice keeps the last value and type",
+         [](CJSonIFace& j, Json::Value& v) {
+             j.SetTxString("size", "12");
+             j.SetTxInt("size", 12), v["size"] = 12;
+             j.SetTxDouble("x", 1e300), v["x"] = 1e300;
+         }},
+    };
+    const unsigned char pull[] = {2, 0, 0, 2, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (const Case& c : cases) {
+        CJSonIFace json;
+        ASSERT_TRUE(json.Parse(pull, int(sizeof pull)));
+        // An earlier document leaves members behind that must not show.
+        json.SetTxRoot("txpk");
+        json.SetTxInt("stale", 1);
+        json.SetTxRoot("txpk");
+        Json::Value members(Json::objectValue);
+        c.fill(json, members);
+        Json::Value doc;
+        if (!members.empty())
+            doc["txpk"] = members;
+        std::string line, styled;
+        ASSERT_EQ(json.GetTxLine(line), 1);
+        ASSERT_EQ(json.GetTxText(styled), 1);
+        EXPECT_EQ(line, Json::FastWriter().write(doc)) << c.what;
+        EXPECT_EQ(styled, Json::StyledWriter().write(doc)) << c.what;
+        EXPECT_EQ(json.HasTxRoot(), members.empty() ? 0 : 1) << c.what;
+        std::string value;
+        EXPECT_EQ(json.GetTxValue("stale", value), 0) << c.what;
+        for (const std::string& name : members.getMemberNames()) {
+            ASSERT_EQ(json.GetTxValue(name.c_str(), value), 1) << c.what;
+            EXPECT_EQ(value, members[name].asString()) << c.what << ": " << name;
+        }
+    }
+}
+
+} // namespace
