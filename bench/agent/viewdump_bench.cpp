@@ -1,7 +1,9 @@
 // The object pane's full read of a view dump into a tree: 5,000 views in
 // nested lists (list rows with a title and a summary under each), every one
-// with its own MyGuid, parent link and class path. Goal: under 5 ms.
+// with its own MyGuid, parent link and class path, with the allocator set
+// up as the program sets it. Goal: under 5 ms.
 #include "agent/viewdump.h"
+#include "common/allocatorsettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,4 +47,11 @@ BENCHMARK(BM_ReadViewDump5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

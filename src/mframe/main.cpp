@@ -1,3 +1,4 @@
+#include "common/allocatorsettings.h"
 #include "common/messagebox.h"
 #include "mframe/controls/skinpanedivider.h"
 #include "shell/commandline.h"
@@ -44,6 +45,7 @@ int ShowBox(const QString& text, const QString& caption, int kind)
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quibex Tool"));
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
