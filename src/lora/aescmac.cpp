@@ -71,8 +71,6 @@ void CmacFinal(uint8_t tag[16], CmacContext* ctx)
     AbsorbBlock(ctx, block);
     std::memcpy(tag, ctx->x, 16);
     // The subkeys derive from the key: leave no copy on the stack.
-    volatile uint8_t* wipe[] = {subkey, l, block};
-    for (auto* p : wipe)
-        for (int i = 0; i < 16; ++i)
-            p[i] = 0;
+    for (uint8_t* p : {subkey, l, block})
+        explicit_bzero(p, 16);
 }

@@ -33,11 +33,10 @@ void FillFrameBlock(uint8_t block[16], uint8_t type, uint8_t direction, uint32_t
     block[15] = lastByte;
 }
 
+// Clears key material; unlike memset, never left out by the optimiser.
 void Wipe(void* p, size_t n)
 {
-    volatile uint8_t* b = static_cast<volatile uint8_t*>(p);
-    while (n--)
-        *b++ = 0;
+    explicit_bzero(p, n);
 }
 
 uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const uint8_t key[16],
