@@ -23,6 +23,14 @@ void CopyCut(char* field, size_t size, std::string_view text)
     field[n] = '\0';
 }
 
+// The member of that name, const or not as the list is.
+template <class Members>
+auto* FindMember(Members& members, const std::string& name)
+{
+    auto at = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.name == name; });
+    return at == members.end() ? nullptr : &*at;
+}
+
 } // namespace
 
 CJSonIFace::CJSonIFace()
@@ -136,15 +144,12 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
 
 GatewayRxDoc::Member* CJSonIFace::RxArray()
 {
-    for (GatewayRxDoc::Member& member : m_rxDoc.rxMembers)
-        if (member.name == m_arrayName)
-            return &member;
-    return nullptr;
+    return FindMember(m_rxDoc.rxMembers, m_arrayName);
 }
 
 const GatewayRxDoc::Member* CJSonIFace::RxArray() const
 {
-    return const_cast<CJSonIFace*>(this)->RxArray();
+    return FindMember(m_rxDoc.rxMembers, m_arrayName);
 }
 
 int CJSonIFace::GetRxValue(const char* name, std::string& out) const
