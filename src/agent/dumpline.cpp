@@ -272,7 +272,8 @@ QByteArray GetListTextData(const QByteArray& dump, const QByteArray& itemText, c
     if (!sawList)
         next = -1;
     else if (!matched)
-        next = (count == last + 1) ? -1 : last + 1;
+        // A crafted "lpos=2147483647" has no row after it.
+        next = (last == INT_MAX || count == last + 1) ? -1 : last + 1;
     return found;
 }
 

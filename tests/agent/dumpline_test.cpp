@@ -179,6 +179,12 @@ TEST(DumpLineTest, ListTextDataSetsTheNextPosition)
     EXPECT_TRUE(GetListTextData(dump, "Item 14", "ListView@", "id/none", next).isEmpty());
     EXPECT_EQ(next, -1); // no such list
 
+    next = 5;
+    QByteArray crafted = dump;
+    crafted.replace("lpos=17", "lpos=2147483647"); // no row can follow it
+    EXPECT_TRUE(GetListTextData(crafted, "Absent", "ListView@", "id/list", next).isEmpty());
+    EXPECT_EQ(next, -1);
+
     // "Done" is a sibling of the list, not an item.
     next = 0;
     EXPECT_TRUE(GetListTextData(dump, "Done", "ListView@", "id/list", next).isEmpty());

@@ -64,6 +64,9 @@ long SecondRoundFaults(bool tuned)
 
 TEST(AllocatorSettings, ARepeatedBigJobReusesFreedMemory)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C allocator";
+#endif
     const long untuned = SecondRoundFaults(false);
     const long tuned = SecondRoundFaults(true);
     ASSERT_GE(untuned, 0);
