@@ -84,6 +84,10 @@ CMainFrame::~CMainFrame()
     m_IfsMain.Exit();
     delete m_pScriptHost;
     m_pScriptHost = nullptr;
+    // The editor's views listen to the document's buffer: they go before
+    // the document, which is a member and would otherwise go first.
+    delete m_editorView;
+    m_editorView = nullptr;
 }
 
 void CMainFrame::CreateDocks()
