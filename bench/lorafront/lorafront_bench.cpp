@@ -46,6 +46,15 @@ int Request(CIFSLora& lora, LoraRequest& r)
     return lora.ProcessRequest(cmd);
 }
 
+// Switches the server on, as a script's SrvOn does.
+bool ServerOn(CIFSLora& lora)
+{
+    LoraRequest on;
+    on.code = LORA_SERVER_ONOFF_CMD;
+    on.flag = 1;
+    return Request(lora, on) != 0;
+}
+
 // The program's frame, reduced to what the LoRa server needs.
 class BenchFrame : public CBaseFrame {
 public:
@@ -171,10 +180,7 @@ void BM_UplinkToAnswer(benchmark::State& state)
         CIFSLora lora(nullptr);
         BenchFrame frame(lora);
         lora.m_pMainFrame = &frame;
-        LoraRequest r;
-        r.code = LORA_SERVER_ONOFF_CMD;
-        r.flag = 1;
-        if (!Request(lora, r)) {
+        if (!ServerOn(lora)) {
             state.SkipWithError("no UDP socket");
             return;
         }
@@ -258,10 +264,7 @@ void BM_DatagramPath(benchmark::State& state)
     CIFSLora lora(nullptr);
     BenchFrame frame(lora);
     lora.m_pMainFrame = &frame;
-    LoraRequest on;
-    on.code = LORA_SERVER_ONOFF_CMD;
-    on.flag = 1;
-    if (!Request(lora, on)) {
+    if (!ServerOn(lora)) {
         state.SkipWithError("no UDP socket");
         return;
     }
