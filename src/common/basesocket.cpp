@@ -1,6 +1,7 @@
 #include "common/basesocket.h"
 #include "common/baseframe.h"
 
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
@@ -79,25 +80,6 @@ unsigned int CBaseSocket::LocalPort() const
     return ntohs(addr.sin_port);
 }
 
-int CBaseSocket::ReceiveFrom(void* buffer, int length, QString& address, unsigned int& port)
-{
-    if (m_fd < 0 || !buffer || length <= 0)
-        return -1;
-    sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    ssize_t n;
-    do {
-        n = recvfrom(m_fd, buffer, size_t(length), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        return -1;
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-    address = QString::fromLatin1(text);
-    port = ntohs(from.sin_port);
-    return int(n);
-}
-
 int CBaseSocket::ReadBatch(int count)
 {
     constexpr size_t kSlot = size_t(kMaxDatagram) + 1; // room for the NUL after a full datagram
@@ -106,7 +88,8 @@ int CBaseSocket::ReadBatch(int count)
     mmsghdr messages[kDatagramsPerRead] = {};
     iovec vectors[kDatagramsPerRead];
     for (int i = 0; i < count; ++i) {
-        vectors[i] = {m_receiveBuffer.data() + kSlot * size_t(i), size_t(kMaxDatagram)};
+        m_received[size_t(i)].data = m_receiveBuffer.data() + kSlot * size_t(i);
+        vectors[i] = {m_received[size_t(i)].data, size_t(kMaxDatagram)};
         messages[i].msg_hdr.msg_name = &m_received[size_t(i)].from;
         messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
         messages[i].msg_hdr.msg_iov = &vectors[i];
@@ -118,7 +101,7 @@ int CBaseSocket::ReadBatch(int count)
     } while (n < 0 && errno == EINTR);
     for (int i = 0; i < n; ++i) {
         m_received[size_t(i)].length = int(messages[i].msg_len);
-        m_receiveBuffer[kSlot * size_t(i) + messages[i].msg_len] = 0;
+        m_received[size_t(i)].data[messages[i].msg_len] = 0;
     }
     return n < 0 ? 0 : n;
 }
@@ -140,11 +123,7 @@ int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCo
 {
     if (m_delivering)
         return 0; // the notifier fires again once this batch is done
-    m_delivering = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_delivering};
+    const QScopedValueRollback<bool> delivering(m_delivering, true);
     int count = 0;
     while (count < maxCount && m_fd >= 0) {
         const int wanted = std::min(maxCount - count, kDatagramsPerRead);
@@ -156,8 +135,7 @@ int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCo
             unsigned int port = 0;
             const QString address = SenderOf(i, port);
             if (callback)
-                callback(m_receiveBuffer.data() + (size_t(kMaxDatagram) + 1) * size_t(i), m_received[size_t(i)].length,
-                         this, address, port, context);
+                callback(m_received[size_t(i)].data, m_received[size_t(i)].length, this, address, port, context);
         }
         if (got < wanted)
             break; // nothing more is waiting

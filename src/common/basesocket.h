@@ -39,10 +39,6 @@ public:
     bool IsOpen() const;
     unsigned int LocalPort() const;
 
-    // Reads one waiting datagram whole, up to `length` bytes (the rest of a
-    // longer one is lost, as with any datagram read). Answers the byte count,
-    // or -1 when nothing is waiting or the read failed.
-    int ReceiveFrom(void* buffer, int length, QString& address, unsigned int& port);
     // Reads up to `maxCount` waiting datagrams and hands each to the callback
     // (the bytes NUL-terminated); answers how many. The receive hook calls it
     // with kDatagramsPerTurn; a call from inside one of the callbacks reads
@@ -68,6 +64,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_readNotifier;
     std::vector<unsigned char> m_receiveBuffer; // kDatagramsPerRead datagrams of kMaxDatagram + 1 bytes
     struct Received {
+        unsigned char* data = nullptr; // in m_receiveBuffer, NUL-terminated
         int length = 0;
         sockaddr_in from{};
     };

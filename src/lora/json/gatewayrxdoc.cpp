@@ -29,14 +29,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-template <class Integer>
-std::string Decimal(Integer value)
-{
-    char buffer[24];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
-}
-
 // Replaces the member of that name or inserts it in name order.
 void PutMember(std::vector<GatewayRxDoc::Member>& members, GatewayRxDoc::Member member)
 {
@@ -310,12 +302,13 @@ private:
                 return false;
             value = value * 10 + digit;
         }
+        out.clear();
         if (!negative)
-            out = Decimal(value);
+            JsonText::AppendInteger(out, value);
         else if (value == limit)
-            out = Decimal(std::numeric_limits<int64_t>::min());
+            JsonText::AppendInteger(out, std::numeric_limits<int64_t>::min());
         else
-            out = Decimal(-int64_t(value));
+            JsonText::AppendInteger(out, -int64_t(value));
         return true;
     }
 

@@ -23,6 +23,28 @@ void AppendReal(std::string& out, double value)
         out += ".0";
 }
 
+namespace {
+
+template <class Integer>
+void AppendDecimal(std::string& out, Integer value)
+{
+    char buffer[24];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, r.ptr);
+}
+
+} // namespace
+
+void AppendInteger(std::string& out, int64_t value)
+{
+    AppendDecimal(out, value);
+}
+
+void AppendInteger(std::string& out, uint64_t value)
+{
+    AppendDecimal(out, value);
+}
+
 void AppendQuoted(std::string& out, std::string_view text)
 {
     for (char c : text) {
@@ -38,18 +60,6 @@ void AppendQuoted(std::string& out, std::string_view text)
 }
 
 } // namespace JsonText
-
-namespace {
-
-template <class Integer>
-void AppendDecimal(std::string& out, Integer value)
-{
-    char buffer[24];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, r.ptr);
-}
-
-} // namespace
 
 void JsonScalar::SetInt(int64_t v)
 {
@@ -104,10 +114,10 @@ void JsonScalar::AppendLiteral(std::string& out) const
         out += "null";
         break;
     case Kind::Int:
-        AppendDecimal(out, integer);
+        JsonText::AppendInteger(out, integer);
         break;
     case Kind::UInt:
-        AppendDecimal(out, unsignedInteger);
+        JsonText::AppendInteger(out, unsignedInteger);
         break;
     case Kind::Real:
         JsonText::AppendReal(out, real);

@@ -13,6 +13,10 @@ namespace JsonText {
 // text would read as an integer.
 void AppendReal(std::string& out, double value);
 
+// An integer in decimal.
+void AppendInteger(std::string& out, int64_t value);
+void AppendInteger(std::string& out, uint64_t value);
+
 // A string between quotes with jsoncpp's escapes (non-ASCII as \u).
 void AppendQuoted(std::string& out, std::string_view text);
 
