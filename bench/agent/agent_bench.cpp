@@ -1,7 +1,7 @@
 // Walking and matching a 1 MB dump of 5,000 views: the focused-window walk
 // (count every shown match, press the last one) and the list readers.
 // Goal: under 5 ms each.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "agent/scrusercmd.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdefs.h"

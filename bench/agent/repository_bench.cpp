@@ -6,8 +6,8 @@
 #include "common/mframeoption.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdefs.h"
-#include "mframe/objectdb/objectdb.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdb.h"
+#include "objectdb/objectdbbootstrap.h"
 
 #include <benchmark/benchmark.h>
 

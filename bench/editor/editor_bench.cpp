@@ -1,6 +1,6 @@
 // Load and save of a large script, and the per-line run hook.
-#include "mframe/editor/kxtextbuffer.h"
-#include "mframe/editor/scriptrunhooks.h"
+#include "editor/kxtextbuffer.h"
+#include "run/scriptrunhooks.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Repository speed goals: one script-command lookup (open the three files,
 // FindObject falling back from the master to the global file, close) under
 // 3 ms; saving a capture of 1,000 objects under 1 s.
-#include "mframe/objectdb/objectdb.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdb.h"
+#include "objectdb/objectdbbootstrap.h"
 
 #include "common/messagebox.h"
 

@@ -3,9 +3,9 @@
 // loop went without a turn. Goal: under 2 us per line, no stall over 50 ms,
 // and no single turn of the pane (longest_apply_ms) over 8 ms.
 #include "mframe/controls/colorlistbox.h"
-#include "mframe/outputdispatch.h"
+#include "output/outputdispatch.h"
 #include "mframe/outputpane.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Goal: the schedule of a 2,000-case plan, read from its file, in under 50 ms.
 #include "common/mframeoption.h"
-#include "mframe/plan/planfile.h"
-#include "mframe/plan/srcexecutemgr.h"
+#include "plan/planfile.h"
+#include "plan/srcexecutemgr.h"
 #include "support/tempprogramfolder.h"
 #include "../../tests/plan/memorytree.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/mainfrm.h"
+#include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "heartbeat.h"
 #include "mframe/controls/colorlistbox.h"
 #include "mframe/outputpane.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QEventLoop>
 #include <QTimer>

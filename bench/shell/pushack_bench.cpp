@@ -11,7 +11,7 @@
 #include "lorafront_support.h"
 #include "run/jsparserdlg.h"
 #include "run/scrrun.h"
-#include "shell/commandids.h"
+#include "mframe/shell/commandids.h"
 
 #include <QEventLoop>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // List selection in the focused window: scroll towards the item in steps,
 // dump the list, pick the item line and press it.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "agent/scrusercmd.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 // Presses of dump lines, the focused-window object commands and the
 // system-bar commands: one walk over the candidate lines of a dump, with
 // the match and the act as parameters.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "agent/scrusercmd.h"
 
 #include "iface/devicestate.h"

@@ -1,7 +1,7 @@
 // Search, press, state and property of a stored repository object on the
 // handset's screen: one candidate walk over the lines of the stored class,
 // with the line test and the act as parameters.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "agent/scrusercmd.h"
 
 #include <vector>

@@ -1,11 +1,11 @@
 // Lists stored in the object repository: item counts, the scroll and dump
 // requests of a stored list, and the selection of an item by position or
 // by text.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "agent/scrusercmd.h"
 
 #include "common/mframeoption.h"
-#include "mframe/objectdb/objectdb.h"
+#include "objectdb/objectdb.h"
 
 namespace {
 

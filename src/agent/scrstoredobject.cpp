@@ -4,7 +4,7 @@
 #include "agent/scrusercmd.h"
 
 #include "common/mframeoption.h"
-#include "mframe/objectdb/objectdb.h"
+#include "objectdb/objectdb.h"
 
 namespace {
 

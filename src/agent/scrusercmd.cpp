@@ -8,7 +8,7 @@
 #include "common/storedpath.h"
 #include "iface/devicestate.h"
 #include "iface/ifsdefs.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QFile>
 

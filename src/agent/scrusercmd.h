@@ -1,7 +1,7 @@
 #pragma once
 #include "agent/iscrusercmd.h"
 #include "agent/scrdevicelink.h"
-#include "agent/viewnode.h"
+#include "objectdb/viewnode.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdataport.h"
 #include "lora/lorarequest.h"

@@ -1,6 +1,6 @@
 #include "agent/viewdump.h"
 
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 
 #include <QRandomGenerator>
 

@@ -8,7 +8,7 @@
 #include "iface/ifsvorrax.h"
 #include "iface/linktiming.h"
 
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "common/consoletrace.h"
 
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "common/consoletrace.h"
 #include "common/mframeoption.h"
 #include "common/processlauncher.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

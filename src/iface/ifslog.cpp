@@ -1,6 +1,6 @@
 #include "iface/ifslog.h"
 
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QMutex>
 

@@ -3,7 +3,7 @@
 // calls them; COutputWnd queues without blocking.
 #include "lora/ifslora.h"
 
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QString>
 

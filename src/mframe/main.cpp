@@ -1,11 +1,11 @@
 #include "common/allocatorsettings.h"
 #include "common/messagebox.h"
 #include "mframe/controls/skinpanedivider.h"
-#include "shell/commandline.h"
-#include "shell/mainfrm.h"
-#include "shell/shellregistration.h"
-#include "shell/startup.h"
-#include "shell/termsignals.h"
+#include "mframe/shell/commandline.h"
+#include "mframe/shell/mainfrm.h"
+#include "mframe/shell/shellregistration.h"
+#include "mframe/shell/startup.h"
+#include "mframe/shell/termsignals.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
-#include "mframe/outputdispatch.h"
-#include "mframe/outputwnd.h"
-#include "mframe/scrollpacer.h"
+#include "output/outputdispatch.h"
+#include "output/outputwnd.h"
+#include "output/scrollpacer.h"
 
 #include <QDockWidget>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 #include "agent/iscrusercmd.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 #include "run/scripteditor.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "mframe/plan/scriptrunner.h"
+#include "plan/scriptrunner.h"
 
 #include <QPointer>
 #include <QString>

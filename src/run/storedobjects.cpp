@@ -1,7 +1,7 @@
 #include "run/storedobjects.h"
 
 #include "common/mframeoption.h"
-#include "mframe/objectdb/objectdb.h"
+#include "objectdb/objectdb.h"
 
 StoredObjectLookup CObjectDbStoredObjects::Lookup(int device, const QString& package, const QString& activity,
                                                   const QString& name)

@@ -10,7 +10,7 @@
 #include "iface/devassign.h"
 #include "iface/ifslog.h"
 #include "common/mframeoption.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QDir>
 #include <QFileInfo>

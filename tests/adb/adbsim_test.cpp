@@ -11,7 +11,7 @@
 #include "iface/adbhostproto.h"
 #include "iface/devassign.h"
 #include "iface/ifsmain.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The pure dump readers on byte strings and on the dump fixtures.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "fakeworker.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The repository object search, press, state and property commands: which
 // window and view each asks for, which dump line it picks and what it answers.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "repositoryfixture.h"
 
 #include <QFile>

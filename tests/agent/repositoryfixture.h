@@ -7,8 +7,8 @@
 
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
-#include "mframe/objectdb/objectdb.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdb.h"
+#include "objectdb/objectdbbootstrap.h"
 #include "support/tempprogramfolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // View lines read into ViewNode records as the object pane takes them.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "agent/viewdump.h"
 #include "fakeworker.h"
 

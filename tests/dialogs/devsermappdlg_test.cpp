@@ -12,8 +12,8 @@
 #include "iface/ifsmain.h"
 #include "mframe/dialogs/devsermappdlg.h"
 #include "mframe/dialogs/modemcheck.h"
-#include "mframe/outputdispatch.h"
-#include "mframe/outputwnd.h"
+#include "output/outputdispatch.h"
+#include "output/outputwnd.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "common/apputils.h"
 #include "common/mframeoption.h"
-#include "mframe/objectdb/objectdb.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdb.h"
+#include "objectdb/objectdbbootstrap.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

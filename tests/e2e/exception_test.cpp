@@ -8,9 +8,9 @@
 #include "common/mframeoption.h"
 #include "iface/devicestate.h"
 #include "iface/ifsexcept.h"
-#include "mframe/outputwnd.h"
-#include "mframe/plan/planfile.h"
-#include "mframe/plan/srcexecutemgr.h"
+#include "output/outputwnd.h"
+#include "plan/planfile.h"
+#include "plan/srcexecutemgr.h"
 #include "plan/queuedhost.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // command object on the real worker, down to the simulated handset.
 #include "e2efixture.h"
 
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptpage.h"
 #include "run/userfunctionlib.h"

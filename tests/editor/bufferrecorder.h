@@ -1,5 +1,5 @@
 #pragma once
-#include "mframe/editor/kxtextbuffer.h"
+#include "editor/kxtextbuffer.h"
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "bufferrecorder.h"
 #include "common/apputils.h"
 #include "common/messagebox.h"
-#include "mframe/editor/mframedoc.h"
+#include "editor/mframedoc.h"
 #include "support/tempprogramfolder.h"
 #include <QSignalSpy>
 #include <gtest/gtest.h>

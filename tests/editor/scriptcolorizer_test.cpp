@@ -1,4 +1,4 @@
-#include "mframe/editor/scriptcolorizer.h"
+#include "editor/scriptcolorizer.h"
 #include <gtest/gtest.h>
 
 namespace {

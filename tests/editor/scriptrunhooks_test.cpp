@@ -4,7 +4,7 @@
 // this thread plays the UI thread.
 #include "bufferrecorder.h"
 #include "common/interruptiblewait.h"
-#include "mframe/editor/scriptrunhooks.h"
+#include "run/scriptrunhooks.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "common/interruptiblewait.h"
 #include "common/textcodec.h"
 #include "mframe/editor/views/screditerview.h"
-#include "mframe/plan/scriptlines.h"
+#include "plan/scriptlines.h"
 #include "support/tempprogramfolder.h"
 #include "viewfixture.h"
 

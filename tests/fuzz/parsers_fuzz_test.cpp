@@ -3,14 +3,14 @@
 // argument splitting, adb host replies, gateway datagrams and LoRaWAN frames.
 // Fixed seeds and counts: the same inputs on every run. A parser must return
 // (no crash, no hang, nothing the sanitizers object to) and keep its bounds.
-#include "agent/dumpline.h"
+#include "iface/dumpline.h"
 #include "agent/viewdump.h"
 #include "common/textcodec.h"
 #include "iface/adbhostproto.h"
 #include "lora/json/jsoniface.h"
 #include "lora/loradevice.h"
 #include "lora/loragatewayformat.h"
-#include "mframe/controls/xml/xml.h"
+#include "plan/xml/xml.h"
 #include "run/commandtable.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The frame's side of the LoRa log sinks: a block becomes one output line
 // per text line in its tab, and a colour tag colours every line.
 #include "lora/ifslora.h"
-#include "mframe/outputdispatch.h"
-#include "mframe/outputwnd.h"
+#include "output/outputdispatch.h"
+#include "output/outputwnd.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,8 +4,8 @@
 // when a repository file is opened.
 #include "objectdbfixture.h"
 
-#include "mframe/objectdb/jetimport.h"
-#include "mframe/objectdb/objectdbconnection.h"
+#include "objectdb/jetimport.h"
+#include "objectdb/objectdbconnection.h"
 
 #include <QDir>
 #include <QFile>

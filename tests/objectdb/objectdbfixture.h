@@ -1,6 +1,6 @@
 #pragma once
-#include "mframe/objectdb/objectdb.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdb.h"
+#include "objectdb/objectdbbootstrap.h"
 
 #include "common/messagebox.h"
 

@@ -4,8 +4,8 @@
 #include "support/tempprogramfolder.h"
 
 #include "common/mframeoption.h"
-#include "mframe/objectdb/objectdbconnection.h"
-#include "mframe/objectdb/objectdbschema.h"
+#include "objectdb/objectdbconnection.h"
+#include "objectdb/objectdbschema.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Saving captured records: table naming, numbering by title, stored texts.
 #include "objectdbfixture.h"
 
-#include "mframe/objectdb/objectdbschema.h"
+#include "objectdb/objectdbschema.h"
 
 namespace {
 

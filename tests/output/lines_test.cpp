@@ -2,8 +2,8 @@
 // lists 4 to 6, and delivery from other threads (order, no blocking, slices).
 #include "outputfixture.h"
 
-#include "mframe/outputformat.h"
-#include "mframe/scrollpacer.h"
+#include "output/outputformat.h"
+#include "output/scrollpacer.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 #pragma once
-#include "mframe/outputdispatch.h"
-#include "mframe/outputwnd.h"
+#include "output/outputdispatch.h"
+#include "output/outputwnd.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

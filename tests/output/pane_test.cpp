@@ -5,7 +5,7 @@
 #include "common/mframeoption.h"
 #include "mframe/controls/coloritemdelegate.h"
 #include "mframe/controls/colorlistbox.h"
-#include "mframe/outputformat.h"
+#include "output/outputformat.h"
 #include "mframe/outputlist.h"
 #include "mframe/outputpane.h"
 #include "support/tempprogramfolder.h"

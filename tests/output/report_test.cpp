@@ -2,7 +2,7 @@
 // of record at each "Debug Level", and LoRa keys kept out of both.
 #include "outputfixture.h"
 
-#include "mframe/outputformat.h"
+#include "output/outputformat.h"
 
 namespace {
 

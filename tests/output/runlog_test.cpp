@@ -2,7 +2,7 @@
 // script step, logcat captures, unsafe names, and writes racing with close.
 #include "outputfixture.h"
 
-#include "mframe/runlog.h"
+#include "output/runlog.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 
 #include "common/mframeoption.h"
 #include "mframe/controls/hstreectrl.h"
-#include "mframe/objectdb/objectdb.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdb.h"
+#include "objectdb/objectdbbootstrap.h"
 #include "mframe/panes/newobjecttreewnd.h"
 #include "mframe/panes/objecttreeloader.h"
 #include "mframe/panes/propertytreewnd.h"

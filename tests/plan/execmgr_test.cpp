@@ -4,11 +4,11 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
-#include "mframe/editor/mframedoc.h"
-#include "mframe/outputwnd.h"
+#include "editor/mframedoc.h"
+#include "output/outputwnd.h"
 #include "output/outputtestsupport.h"
-#include "mframe/plan/planfile.h"
-#include "mframe/plan/srcexecutemgr.h"
+#include "plan/planfile.h"
+#include "plan/srcexecutemgr.h"
 #include "support/tempprogramfolder.h"
 
 #include <QDir>

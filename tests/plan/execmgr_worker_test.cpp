@@ -6,9 +6,9 @@
 #include "common/mframeoption.h"
 #include "iface/ifsdefs.h"
 #include "iface/ifsmain.h"
-#include "mframe/outputwnd.h"
-#include "mframe/plan/planfile.h"
-#include "mframe/plan/srcexecutemgr.h"
+#include "output/outputwnd.h"
+#include "plan/planfile.h"
+#include "plan/srcexecutemgr.h"
 #include "support/tempprogramfolder.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The check tree widget under the offscreen platform.
 #include "mframe/controls/hstreectrl.h"
-#include "mframe/plan/planfile.h"
+#include "plan/planfile.h"
 #include "support/tempprogramfolder.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // Plan files: load into a tree, edit by name chains, save check states.
 #include "memorytree.h"
 #include "common/messagebox.h"
-#include "mframe/plan/planfile.h"
+#include "plan/planfile.h"
 #include "support/tempprogramfolder.h"
 
 #include <gtest/gtest.h>

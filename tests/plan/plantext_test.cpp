@@ -1,5 +1,5 @@
 // Plan files edited in place: only the bytes of the edit change.
-#include "mframe/plan/plantext.h"
+#include "plan/plantext.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // nothing.
 #include "memorytree.h"
 
-#include "mframe/plan/planfile.h"
-#include "mframe/plan/srcexecutemgr.h"
+#include "plan/planfile.h"
+#include "plan/srcexecutemgr.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

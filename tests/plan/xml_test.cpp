@@ -1,5 +1,5 @@
 // The XML wrappers on real files.
-#include "mframe/controls/xml/xml.h"
+#include "plan/xml/xml.h"
 #include "support/tempprogramfolder.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "commandfixture.h"
 
 #include "common/mframeoption.h"
-#include "mframe/objectdb/objectdb.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdb.h"
+#include "objectdb/objectdbbootstrap.h"
 #include "run/storedobjects.h"
 #include "support/tempprogramfolder.h"
 

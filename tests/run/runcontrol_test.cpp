@@ -4,9 +4,9 @@
 // the editor's real run hooks hold lines with the engine thread's wait.
 #include "common/apputils.h"
 #include "common/mframeoption.h"
-#include "mframe/editor/scriptrunhooks.h"
-#include "mframe/outputdispatch.h"
-#include "mframe/outputwnd.h"
+#include "run/scriptrunhooks.h"
+#include "output/outputdispatch.h"
+#include "output/outputwnd.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
 #include "run/scrrun.h"

@@ -8,7 +8,7 @@
 #include "support/tempprogramfolder.h"
 
 #include <QFile>
-#include "mframe/editor/scriptcolorizer.h"
+#include "editor/scriptcolorizer.h"
 #include <gtest/gtest.h>
 
 namespace {

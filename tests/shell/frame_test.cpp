@@ -2,15 +2,15 @@
 // LoRa server's socket and device removals.
 #include "iface/devicestate.h"
 #include "mframe/outputpane.h"
-#include "mframe/outputwnd.h"
-#include "shell/commandids.h"
-#include "shell/devicewatcher.h"
+#include "output/outputwnd.h"
+#include "mframe/shell/commandids.h"
+#include "mframe/shell/devicewatcher.h"
 #include "mframe/controls/toolbarview.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/panes/newobjecttreewnd.h"
 #include "mframe/panes/propertytreewnd.h"
-#include "shell/aboutdlg.h"
-#include "shell/mainfrm.h"
+#include "mframe/shell/aboutdlg.h"
+#include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "iface/ifsdefs.h"
 #include "lora/lorarequest.h"
 #include "lorafront_support.h"
-#include "shell/mainfrm.h"
+#include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
 

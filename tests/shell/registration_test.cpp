@@ -1,5 +1,5 @@
 // Desktop registration of ".plan" and ".kx" in a temporary data folder.
-#include "shell/shellregistration.h"
+#include "mframe/shell/shellregistration.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The window's pure rules: command enablement, the command line, log chunks
 // and device removals.
 #include "iface/ifsmain.h"
-#include "shell/commandids.h"
-#include "shell/commandline.h"
-#include "shell/devicewatcher.h"
-#include "shell/enablerules.h"
-#include "shell/logsplit.h"
+#include "mframe/shell/commandids.h"
+#include "mframe/shell/commandline.h"
+#include "mframe/shell/devicewatcher.h"
+#include "mframe/shell/enablerules.h"
+#include "mframe/shell/logsplit.h"
 
 #include <gtest/gtest.h>
 

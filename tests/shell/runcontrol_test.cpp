@@ -2,11 +2,11 @@
 // thread as a user does: Run, the close that is refused while running, Stop.
 #include "common/messagebox.h"
 #include "iface/ifsdefs.h"
-#include "shell/commandids.h"
+#include "mframe/shell/commandids.h"
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/toolbarview.h"
-#include "mframe/editor/scriptrunhooks.h"
-#include "shell/mainfrm.h"
+#include "run/scriptrunhooks.h"
+#include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
 

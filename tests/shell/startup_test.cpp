@@ -4,7 +4,7 @@
 #include "common/comports.h"
 #include "iface/devassign.h"
 #include "iface/ifsmain.h"
-#include "shell/startup.h"
+#include "mframe/shell/startup.h"
 #include "support/tempprogramfolder.h"
 #include "support/xvfbserver.h"
 

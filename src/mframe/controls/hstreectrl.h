@@ -1,5 +1,5 @@
 #pragma once
-#include "mframe/plan/checktree.h"
+#include "plan/checktree.h"
 
 #include <QIcon>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "common/comports.h"
 #include "iface/ifsdataport.h"
 #include "iface/ifsmain.h"
-#include "mframe/outputwnd.h"
+#include "output/outputwnd.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "common/apputils.h"
 #include "common/storedpath.h"
-#include "mframe/plan/planfile.h"
+#include "plan/planfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 #include "mframe/panes/planstatus.h"
-#include "mframe/plan/planfile.h"
-#include "mframe/plan/srcexecutemgr.h"
+#include "plan/planfile.h"
+#include "plan/srcexecutemgr.h"
 
 #include <QDockWidget>
 #include <functional>

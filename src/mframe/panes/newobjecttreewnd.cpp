@@ -3,7 +3,7 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "mframe/controls/hstreectrl.h"
-#include "mframe/objectdb/objectdb.h"
+#include "objectdb/objectdb.h"
 #include "mframe/panes/paneicons.h"
 #include "mframe/panes/panetree.h"
 #include "mframe/panes/scriptlines.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "agent/viewnode.h"
+#include "objectdb/viewnode.h"
 #include "mframe/panes/scriptlines.h"
 
 #include <QDockWidget>

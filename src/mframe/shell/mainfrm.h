@@ -3,10 +3,10 @@
 #include "common/basesocket.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsmain.h"
-#include "mframe/plan/srcexecutemgr.h"
+#include "plan/srcexecutemgr.h"
 #include "run/runinterfaces.h"
-#include "shell/commandline.h"
-#include "shell/enablerules.h"
+#include "mframe/shell/commandline.h"
+#include "mframe/shell/enablerules.h"
 
 #include <QHash>
 #include <QMainWindow>

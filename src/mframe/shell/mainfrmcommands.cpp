@@ -8,8 +8,8 @@
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
 #include "iface/devicestate.h"
-#include "mframe/editor/mframedoc.h"
-#include "mframe/editor/scriptrunhooks.h"
+#include "editor/mframedoc.h"
+#include "run/scriptrunhooks.h"
 #include "mframe/controls/toolbarview.h"
 #include "mframe/dialogs/devsermappdlg.h"
 #include "mframe/dialogs/optiondlg.h"
@@ -23,7 +23,7 @@
 #include "mframe/panes/propertytreewnd.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
-#include "shell/commandids.h"
+#include "mframe/shell/commandids.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "iface/ifsadb.h"
 #include "iface/ifsmain.h"
 #include "lora/ifslora.h"
-#include "mframe/objectdb/objectdbbootstrap.h"
+#include "objectdb/objectdbbootstrap.h"
 #include "run/userfunctionlib.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #pragma once
-#include "mframe/editor/kxtextpos.h"
+#include "editor/kxtextpos.h"
 #include <QDialog>
 
 class CKxTextView;

@@ -1,8 +1,8 @@
 #pragma once
 #include "common/scripttextcodec.h"
 #include "kxlinelayout.h"
-#include "mframe/editor/kxtextbuffer.h"
-#include "mframe/editor/scriptcolorizer.h"
+#include "editor/kxtextbuffer.h"
+#include "editor/scriptcolorizer.h"
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFont>

@@ -1,7 +1,7 @@
 #pragma once
 #include "kxeditview.h"
-#include "mframe/editor/mframedoc.h"
-#include "mframe/editor/scriptrunhooks.h"
+#include "editor/mframedoc.h"
+#include "run/scriptrunhooks.h"
 
 // The editor of the main window: the edit view on the script document's
 // buffer, in the document's font. Its run hooks are the script host's

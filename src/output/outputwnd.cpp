@@ -1,0 +1,151 @@
+#include "output/outputwnd.h"
+
+#include "common/apputils.h"
+#include "common/mframeoption.h"
+#include "output/outputdispatch.h"
+#include "output/outputformat.h"
+#include "output/runlog.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+struct OutputState {
+    OutputDispatcher dispatcher;
+    CRunLog runLog;
+    QMutex clockLock;
+    std::function<QDateTime()> clock;
+};
+
+OutputState& State()
+{
+    static OutputState state;
+    return state;
+}
+
+QDateTime Now()
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.clockLock);
+    return s.clock ? s.clock() : QDateTime::currentDateTime();
+}
+
+// The stamp of a line added now. Reading the local time is costly (the time
+// zone is looked up on every call), so each thread formats it once a second.
+QString CurrentStamp()
+{
+    OutputState& s = State();
+    {
+        QMutexLocker lock(&s.clockLock);
+        if (s.clock)
+            return OutputFormat::LineStamp(s.clock());
+    }
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedStamp;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != cachedSecond) {
+        cachedStamp = OutputFormat::LineStamp(QDateTime::fromSecsSinceEpoch(second));
+        cachedSecond = second;
+    }
+    return cachedStamp;
+}
+
+bool ValidTab(int tab) { return tab >= 0 && tab < OUTPUT_TAB_COUNT; }
+
+void Post(OutputCommand::Kind kind, int tab, QString text = {}, quint32 color = 0)
+{
+    State().dispatcher.Post(OutputCommand{kind, tab, std::move(text), color});
+}
+
+// The run-log file that receives the lines of a list, if any.
+int FileOfTab(int tab)
+{
+    switch (tab) {
+    case TAB_LORA_SERVER: return CRunLog::SERVER_FILE;
+    case TAB_LORA_DEVICE: return CRunLog::DEVICE_FILE;
+    case TAB_SEND_TO_LOG: return CRunLog::SEND_TO_LOG_FILE;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void COutputWnd::AddLogLine(int tab, const QString& line)
+{
+    if (!ValidTab(tab))
+        return;
+    const OutputFormat::TaggedText tagged = OutputFormat::SplitColorTag(line);
+    Post(OutputCommand::StampedLine, tab, CurrentStamp() + tagged.text, tagged.color);
+    // The file keeps the caller's text as it came, tag included.
+    if (const int file = FileOfTab(tab); file >= 0)
+        State().runLog.WriteLine(CRunLog::LogFile(file), line);
+}
+
+void COutputWnd::AppendLine(int tab, const QString& text)
+{
+    if (ValidTab(tab))
+        Post(OutputCommand::PlainLine, tab, text);
+}
+
+void COutputWnd::ClearTab(int tab)
+{
+    if (ValidTab(tab))
+        Post(OutputCommand::Clear, tab);
+}
+
+void COutputWnd::ScrollTabToEnd(int tab)
+{
+    if (ValidTab(tab))
+        Post(OutputCommand::ScrollToEnd, tab);
+}
+
+void COutputWnd::ShowTab(int position) { Post(OutputCommand::ShowTab, position); }
+
+void COutputWnd::Report(int skip, const ReportRecord& record)
+{
+    if (skip)
+        return;
+    const ReportRecord shown = OutputFormat::MaskLoraKeys(record);
+    const int debugLevel = g_MFrameOption.GetInt(OPT_DEBUG_LEVEL);
+    if (const auto line = OutputFormat::ReportFileLine(shown, debugLevel))
+        State().runLog.WriteLine(CRunLog::REPORT_FILE, *line);
+    if (auto line = OutputFormat::ReportTabLine(shown, debugLevel))
+        Post(OutputCommand::ReportLine, TAB_LOG_REPORT, std::move(*line));
+}
+
+void COutputWnd::BeginRunLog()
+{
+    ClearTab(TAB_LOG_REPORT);
+    State().runLog.BeginRunLog(CAppUtils::GetLogFolder(), Now());
+}
+
+void COutputWnd::OpenPlanFolder(const QString& name, int count, int index) { State().runLog.OpenPlanFolder(name, count, index); }
+void COutputWnd::OpenSuiteFolder(const QString& name, int count, int index) { State().runLog.OpenSuiteFolder(name, count, index); }
+void COutputWnd::CloseSuiteFolder() { State().runLog.CloseSuiteFolder(); }
+void COutputWnd::OpenLogFiles(const QString& name, int count, int index) { State().runLog.OpenLogFiles(name, count, index); }
+void COutputWnd::CloseLogFiles() { State().runLog.CloseLogFiles(); }
+
+void COutputWnd::WriteMasterLogcat(const char* bytes, int count)
+{
+    State().runLog.WriteBytes(CRunLog::MASTER_LOGCAT_FILE, bytes, count);
+}
+
+void COutputWnd::WriteSlaveLogcat(const char* bytes, int count)
+{
+    State().runLog.WriteBytes(CRunLog::SLAVE_LOGCAT_FILE, bytes, count);
+}
+
+QString COutputWnd::GetRunFolder() { return State().runLog.RunFolder(); }
+QString COutputWnd::GetCurrentFolder() { return State().runLog.CurrentFolder(); }
+QString COutputWnd::GetCurrentLogcatFolder() { return State().runLog.CurrentLogcatFolder(); }
+
+void COutputWnd::SetView(IOutputView* view) { State().dispatcher.SetView(view); }
+void COutputWnd::SetSlavePresenceProbe(std::function<bool()> probe) { State().runLog.SetSlavePresenceProbe(std::move(probe)); }
+
+void COutputWnd::SetClock(std::function<QDateTime()> clock)
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.clockLock);
+    s.clock = std::move(clock);
+}

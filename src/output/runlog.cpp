@@ -1,0 +1,167 @@
+#include "output/runlog.h"
+
+#include "common/apputils.h"
+#include "common/storedpath.h"
+#include "output/outputformat.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+QString Under(const QString& folder, const QString& part) { return folder + u'/' + part; }
+
+} // namespace
+
+CRunLog::CRunLog() = default;
+
+CRunLog::~CRunLog()
+{
+    QMutexLocker lock(&m_lock);
+    CloseAllLocked();
+}
+
+void CRunLog::SetSlavePresenceProbe(std::function<bool()> probe)
+{
+    QMutexLocker lock(&m_lock);
+    m_slavePresent = std::move(probe);
+}
+
+void CRunLog::BeginRunLog(const QString& logFolder, const QDateTime& now)
+{
+    QMutexLocker lock(&m_lock);
+    CAppUtils::CreateFolder(logFolder);
+    m_runFolder = Under(logFolder, QStringLiteral("LOG__") + OutputFormat::RunStamp(now));
+    CAppUtils::CreateFolder(m_runFolder);
+    // The logcat tree gets a root of its own inside the run, so captures of
+    // different runs never overwrite each other.
+    m_logcatRoot = Under(m_runFolder, QStringLiteral("Logcat"));
+    CAppUtils::CreateFolder(m_logcatRoot);
+    // With no plan folder, suites hang below the roots rather than below an
+    // empty path (which would be the file-system root).
+    m_log.Reset(m_runFolder);
+    m_logcat.Reset(m_logcatRoot);
+}
+
+void CRunLog::OpenPlanFolder(const QString& name, int count, int index)
+{
+    QMutexLocker lock(&m_lock);
+    if (m_runFolder.isEmpty())
+        return;
+    const QString part = OutputFormat::LoopName(name, index, count);
+    m_log.current = m_log.plan = Under(m_runFolder, part);
+    CAppUtils::CreateFolder(m_log.current);
+    m_logcat.current = m_logcat.plan = Under(m_logcatRoot, part);
+    CAppUtils::CreateFolder(m_logcat.current);
+}
+
+void CRunLog::OpenSuiteFolder(const QString& name, int count, int index)
+{
+    QMutexLocker lock(&m_lock);
+    if (m_runFolder.isEmpty())
+        return;
+    const QString part = OutputFormat::LoopName(name, index, count);
+    for (Tree* tree : {&m_log, &m_logcat}) {
+        tree->current = Under(tree->Parent(), part);
+        CAppUtils::CreateFolder(tree->current);
+        tree->suites.append(tree->current);
+    }
+}
+
+void CRunLog::CloseSuiteFolder()
+{
+    QMutexLocker lock(&m_lock);
+    // The current folders stay: a script that follows a closed inner suite
+    // still writes into that suite's folder.
+    for (Tree* tree : {&m_log, &m_logcat})
+        if (!tree->suites.isEmpty())
+            tree->suites.removeLast();
+}
+
+void CRunLog::OpenLogFiles(const QString& name, int count, int index)
+{
+    QMutexLocker lock(&m_lock);
+    // A step that opens without closing the previous one must not leave the
+    // old files open.
+    CloseAllLocked();
+    if (m_runFolder.isEmpty())
+        return;
+
+    const QString base = StoredPath::CleanPathPart(name);
+    const QString numbers = QString::asprintf("%04d-%04d", index, count);
+    m_names[REPORT_FILE] = Under(m_log.current, base + QStringLiteral("__") + numbers + QStringLiteral(".Log"));
+    m_names[SEND_TO_LOG_FILE] = Under(m_log.current, base + QStringLiteral("__SendToLog_") + numbers + QStringLiteral(".Log"));
+    m_names[SERVER_FILE] = Under(m_log.current, base + QStringLiteral("__Server_") + numbers + QStringLiteral(".Log"));
+    m_names[DEVICE_FILE] = Under(m_log.current, base + QStringLiteral("__Device_") + numbers + QStringLiteral(".Log"));
+    m_names[MASTER_LOGCAT_FILE] = Under(m_logcat.current, base + QStringLiteral("__") + numbers + QStringLiteral("_MLC.txt"));
+    m_names[SLAVE_LOGCAT_FILE] = Under(m_logcat.current, base + QStringLiteral("__") + numbers + QStringLiteral("_SLC.txt"));
+
+    const bool slave = m_slavePresent && m_slavePresent();
+    for (int f = 0; f < FILE_COUNT; ++f) {
+        if (f == SLAVE_LOGCAT_FILE && !slave)
+            continue;
+        auto file = std::make_unique<QFile>(m_names[f]);
+        // Created new, replacing an earlier file of the same name. Unbuffered,
+        // so what a run wrote is on disk even if the program dies.
+        if (file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+            m_files[f] = std::move(file);
+    }
+}
+
+void CRunLog::CloseLogFiles()
+{
+    QMutexLocker lock(&m_lock);
+    CloseAllLocked();
+}
+
+void CRunLog::CloseAllLocked()
+{
+    for (auto& file : m_files)
+        file.reset();
+}
+
+void CRunLog::WriteLine(LogFile file, const QString& line)
+{
+    if (line.isEmpty())
+        return;
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    Write(file, bytes.constData(), bytes.size());
+}
+
+void CRunLog::WriteBytes(LogFile file, const char* bytes, qsizetype count)
+{
+    if (bytes && count > 0)
+        Write(file, bytes, count);
+}
+
+void CRunLog::Write(LogFile file, const char* bytes, qsizetype count)
+{
+    if (file < 0 || file >= FILE_COUNT)
+        return;
+    QMutexLocker lock(&m_lock);
+    if (m_files[file])
+        m_files[file]->write(bytes, count);
+}
+
+QString CRunLog::RunFolder() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_runFolder;
+}
+
+QString CRunLog::CurrentFolder() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_log.current;
+}
+
+QString CRunLog::CurrentLogcatFolder() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_logcat.current;
+}
+
+QString CRunLog::FilePath(LogFile file) const
+{
+    QMutexLocker lock(&m_lock);
+    return file >= 0 && file < FILE_COUNT ? m_names[file] : QString();
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include "plan/checktree.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class PlanText;
+
+// What a plan-tree item carries: its element's name and loop text as the
+// file holds them (never re-read from the item text, which a "(" in a name
+// would garble), and for a case the position of its path in the case list.
+struct PlanItemInfo {
+    QString name;
+    QString loop;
+    int casePathIndex = -1; // -1 for the plan and its suites
+    bool isCase() const { return casePathIndex >= 0; }
+};
+Q_DECLARE_METATYPE(PlanItemInfo)
+
+// The names from the root element down to one element: {"Plan"} is the
+// root, {"Plan", "Suite A", "Case 1"} a case in a suite. An element is
+// addressed by the whole chain, so same-named elements in other branches are
+// never touched; of same-named siblings the first in document order counts.
+using PlanPath = QStringList;
+
+// A test plan file: a root element (any name) with nested "TestSuite" and
+// "TestCase" elements carrying "name", "checked", "loop" and (cases) "path".
+// Each operation opens the file, changes it, saves it when it changed
+// something and closes it again; a change rewrites only the bytes of what it
+// changed. The path is resolved once when set (letter case as on disk) and
+// every read and write uses the resolved one.
+class CPlanFile {
+public:
+    static constexpr const char* kSuite = "TestSuite";
+    static constexpr const char* kCase = "TestCase";
+    // The template a new plan starts from, as written to "PLAN.Plan".
+    static const QByteArray& Template();
+
+    void SetFile(const QString& path);
+    QString File() const { return m_filePath; }
+    QString PlanName() const { return m_planName; }
+    void ClearCasePaths() { m_casePaths.clear(); }
+    // Path of the case whose item data holds this index ("" when none).
+    QString CasePath(int index) const { return m_casePaths.value(index); }
+    int AppendCasePath(const QString& path);
+
+    // Suites and cases nest at most this deep (the plan itself is level 1).
+    static constexpr int kMaxDepth = 256;
+
+    // Loads the file into an empty tree; 0 when it does not open or nests
+    // deeper than kMaxDepth (told in a message box).
+    int Load(CCheckTree& tree);
+    // Sets an attribute on the addressed element and saves; 0 when the file
+    // does not open or the element is not there.
+    int WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value);
+    // The addressed case's "path"; `out` unchanged when nothing is found.
+    int GetCasePath(const PlanPath& path, QString& out);
+    int DeleteItem(const PlanPath& path);
+    // Writes every item's check state into "checked" of its element, pairing
+    // the tree's items with the suites and cases they were loaded from.
+    int SaveCheckStates(const CCheckTree& tree);
+    // Adds a TestSuite (suite flag) or TestCase as the last child of the
+    // addressed parent and saves.
+    int AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite);
+    int GetChildNames(const PlanPath& path, QStringList& names);
+
+    // A plan-tree item's text: "name (loop)".
+    static QString ItemText(const QString& name, const QString& loop);
+    // The chain of names of a tree item, from the plan down to the item.
+    static PlanPath PathOf(const CCheckTree& tree, CCheckTree::Item item);
+
+private:
+    void LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const PlanText& text, int element);
+    int OpenElement(PlanText& text, const PlanPath& path) const;
+    int ReadElement(const PlanPath& path, const std::function<void(const PlanText&, int)>& read) const;
+    // Opens the file as text, applies `change` to the addressed element and
+    // writes back only the changed bytes.
+    int EditElement(const PlanPath& path, const std::function<void(PlanText&, int)>& change);
+
+    QString m_planName;
+    QString m_filePath;
+    QStringList m_casePaths;
+};

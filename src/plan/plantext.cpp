@@ -1,0 +1,362 @@
+#include "plan/plantext.h"
+#include "common/savefile.h"
+#include "common/storedpath.h"
+#include "common/textcodec.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsNameChar(char c)
+{
+    return !IsBlank(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
+}
+
+// Resolves the five named entities and numeric character references.
+QString Unescape(const QString& raw)
+{
+    if (!raw.contains(QLatin1Char('&')))
+        return raw;
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const qsizetype semi = raw[i] == QLatin1Char('&') ? raw.indexOf(QLatin1Char(';'), i) : -1;
+        if (semi < 0) {
+            out.append(raw[i]);
+            continue;
+        }
+        const QString entity = raw.mid(i + 1, semi - i - 1);
+        static const QList<QPair<QString, QChar>> named = {
+            {QStringLiteral("lt"), QLatin1Char('<')},   {QStringLiteral("gt"), QLatin1Char('>')},
+            {QStringLiteral("amp"), QLatin1Char('&')},  {QStringLiteral("quot"), QLatin1Char('"')},
+            {QStringLiteral("apos"), QLatin1Char('\'')}};
+        bool done = false;
+        for (const auto& [name, ch] : named) {
+            if (entity == name) {
+                out.append(ch);
+                done = true;
+            }
+        }
+        if (!done && entity.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = entity.startsWith(QLatin1String("#x")) ? entity.mid(2).toUInt(&ok, 16) : entity.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF) {
+                const char32_t c = char32_t(code);
+                out.append(QString::fromUcs4(&c, 1));
+                done = true;
+            }
+        }
+        if (!done) {
+            out.append(raw[i]);
+            continue;
+        }
+        i = semi;
+    }
+    return out;
+}
+
+} // namespace
+
+bool PlanText::Load(const QString& path)
+{
+    QFile file(StoredPath::ToNative(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return Parse(file.readAll());
+}
+
+bool PlanText::Parse(const QByteArray& bytes)
+{
+    m_bytes = bytes;
+    m_cp949 = !IsValidUtf8(bytes);
+    m_patches.clear();
+    return Scan();
+}
+
+bool PlanText::Scan()
+{
+    m_elements.clear();
+    m_root = -1;
+    const QByteArray& b = m_bytes;
+    const qsizetype n = b.size();
+    QList<int> open;
+    qsizetype i = b.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    auto skipPast = [&](const char* marker) {
+        const qsizetype at = b.indexOf(marker, i);
+        if (at < 0)
+            return false;
+        i = at + qsizetype(qstrlen(marker));
+        return true;
+    };
+    while (i < n) {
+        if (b[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (b.mid(i, 4) == "<!--") {
+            if (!skipPast("-->"))
+                return false;
+        } else if (b.mid(i, 9) == "<![CDATA[") {
+            if (!skipPast("]]>"))
+                return false;
+        } else if (b.mid(i, 2) == "<?") {
+            if (!skipPast("?>"))
+                return false;
+        } else if (b.mid(i, 2) == "<!") { // a document type, perhaps with an internal subset
+            int depth = 0;
+            for (++i; i < n; ++i) {
+                if (b[i] == '[')
+                    ++depth;
+                else if (b[i] == ']')
+                    --depth;
+                else if (b[i] == '>' && depth <= 0)
+                    break;
+            }
+            if (i >= n)
+                return false;
+            ++i;
+        } else if (b.mid(i, 2) == "</") {
+            const qsizetype close = b.indexOf('>', i);
+            if (close < 0 || open.isEmpty())
+                return false;
+            qsizetype k = i + 2;
+            while (k < close && IsNameChar(b[k]))
+                ++k;
+            Element& e = m_elements[open.last()];
+            if (b.mid(i + 2, k - i - 2) != e.name)
+                return false;
+            e.closeStart = i;
+            e.end = close + 1;
+            open.removeLast();
+            i = close + 1;
+        } else {
+            Element e;
+            e.start = i;
+            qsizetype k = i + 1;
+            while (k < n && IsNameChar(b[k]))
+                ++k;
+            e.name = b.mid(i + 1, k - i - 1);
+            if (e.name.isEmpty())
+                return false;
+            for (;;) {
+                while (k < n && IsBlank(b[k]))
+                    ++k;
+                if (k >= n)
+                    return false;
+                if (b[k] == '>') {
+                    e.tagEnd = k + 1;
+                    break;
+                }
+                if (b[k] == '/' && k + 1 < n && b[k + 1] == '>') {
+                    e.tagEnd = k + 2;
+                    e.empty = true;
+                    break;
+                }
+                Attribute a;
+                const qsizetype nameStart = k;
+                while (k < n && IsNameChar(b[k]))
+                    ++k;
+                a.name = b.mid(nameStart, k - nameStart);
+                while (k < n && IsBlank(b[k]))
+                    ++k;
+                if (a.name.isEmpty() || k >= n || b[k] != '=')
+                    return false;
+                ++k;
+                while (k < n && IsBlank(b[k]))
+                    ++k;
+                if (k >= n || (b[k] != '"' && b[k] != '\''))
+                    return false;
+                const char quote = b[k];
+                a.valueStart = k + 1;
+                a.valueEnd = b.indexOf(quote, a.valueStart);
+                if (a.valueEnd < 0)
+                    return false;
+                k = a.valueEnd + 1;
+                e.attributes.append(a);
+            }
+            const int index = int(m_elements.size());
+            e.parent = open.isEmpty() ? -1 : open.last();
+            if (e.empty) {
+                e.closeStart = e.start;
+                e.end = e.tagEnd;
+            }
+            if (e.parent >= 0)
+                m_elements[e.parent].children.append(index);
+            else if (m_root < 0)
+                m_root = index;
+            else
+                return false; // a second root
+            i = e.tagEnd;
+            m_elements.append(e);
+            if (!e.empty)
+                open.append(index);
+        }
+    }
+    return open.isEmpty() && m_root >= 0;
+}
+
+QString PlanText::Decode(const QByteArray& bytes) const
+{
+    return m_cp949 ? DecodeCp949(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray PlanText::Encode(const QString& text) const
+{
+    return m_cp949 ? EncodeCp949(text) : text.toUtf8();
+}
+
+QByteArray PlanText::Escaped(const QString& value) const
+{
+    QString out;
+    for (QChar c : value) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\t': out += QLatin1String("&#9;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        default: out += c;
+        }
+    }
+    return Encode(out);
+}
+
+QString PlanText::Value(int element, const QByteArray& attribute) const
+{
+    for (const Attribute& a : m_elements[element].attributes)
+        if (a.name == attribute)
+            return Unescape(Decode(m_bytes.mid(a.valueStart, a.valueEnd - a.valueStart)));
+    return QString();
+}
+
+QByteArray PlanText::LineEnd() const
+{
+    return m_bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+}
+
+QByteArray PlanText::EmptyTagClose() const
+{
+    for (const Element& e : m_elements)
+        if (e.empty)
+            return IsBlank(m_bytes[e.tagEnd - 3]) ? QByteArray(" />") : QByteArray("/>");
+    return QByteArray(" />");
+}
+
+QByteArray PlanText::IndentOf(qsizetype position) const
+{
+    qsizetype lineStart = position;
+    while (lineStart > 0 && m_bytes[lineStart - 1] != '\n')
+        --lineStart;
+    const QByteArray lead = m_bytes.mid(lineStart, position - lineStart);
+    for (char c : lead)
+        if (c != ' ' && c != '\t')
+            return QByteArray();
+    return lead;
+}
+
+// Like the last child when there is one; else one indent step deeper than
+// the parent, the step learnt from any element that has children.
+QByteArray PlanText::ChildIndent(int parent) const
+{
+    const Element& p = m_elements[parent];
+    if (!p.children.isEmpty())
+        return IndentOf(m_elements[p.children.last()].start);
+    QByteArray step = "\t";
+    for (const Element& e : m_elements) {
+        if (e.children.isEmpty())
+            continue;
+        const QByteArray outer = IndentOf(e.start);
+        const QByteArray inner = IndentOf(m_elements[e.children.first()].start);
+        if (inner.size() > outer.size() && inner.startsWith(outer)) {
+            step = inner.mid(outer.size());
+            break;
+        }
+    }
+    return IndentOf(p.start) + step;
+}
+
+void PlanText::SetValue(int element, const QByteArray& attribute, const QString& value)
+{
+    const Element& e = m_elements[element];
+    for (const Attribute& a : e.attributes) {
+        if (a.name == attribute) {
+            m_patches.append({a.valueStart, a.valueEnd - a.valueStart, Escaped(value)});
+            return;
+        }
+    }
+    // A new attribute goes after the last one (or the name).
+    const qsizetype at = e.attributes.isEmpty() ? e.start + 1 + e.name.size() : e.attributes.last().valueEnd + 1;
+    m_patches.append({at, 0, ' ' + attribute + "=\"" + Escaped(value) + '"'});
+}
+
+void PlanText::Remove(int element)
+{
+    const Element& e = m_elements[element];
+    qsizetype from = e.start;
+    qsizetype to = e.end;
+    // An element on lines of its own goes with its indentation and line end.
+    const qsizetype lineStart = e.start - IndentOf(e.start).size();
+    qsizetype lineEnd = to;
+    while (lineEnd < m_bytes.size() && (m_bytes[lineEnd] == ' ' || m_bytes[lineEnd] == '\t'))
+        ++lineEnd;
+    const bool startsLine = lineStart == 0 || m_bytes[lineStart - 1] == '\n';
+    const bool endsLine = lineEnd == m_bytes.size() || m_bytes[lineEnd] == '\r' || m_bytes[lineEnd] == '\n';
+    if (startsLine && endsLine) {
+        from = lineStart;
+        to = lineEnd;
+        if (to < m_bytes.size() && m_bytes[to] == '\r')
+            ++to;
+        if (to < m_bytes.size() && m_bytes[to] == '\n')
+            ++to;
+    }
+    m_patches.append({from, to - from, QByteArray()});
+}
+
+void PlanText::AppendChild(int parent, const QByteArray& name, const QList<QPair<QByteArray, QString>>& attributes)
+{
+    const Element& p = m_elements[parent];
+    const QByteArray eol = LineEnd();
+    const QByteArray indent = ChildIndent(parent);
+    const QByteArray parentIndent = IndentOf(p.start);
+    QByteArray child = '<' + name;
+    for (const auto& [attribute, value] : attributes)
+        child += ' ' + attribute + "=\"" + Escaped(value) + '"';
+    child += EmptyTagClose();
+
+    if (p.empty) {
+        // <P ... /> becomes <P ...> the child </P>.
+        qsizetype close = p.tagEnd - 2;
+        while (close > p.start && IsBlank(m_bytes[close - 1]))
+            --close;
+        m_patches.append({close, p.tagEnd - close,
+                          '>' + eol + indent + child + eol + parentIndent + "</" + p.name + '>'});
+        return;
+    }
+    const QByteArray closeIndent = IndentOf(p.closeStart);
+    const qsizetype closeLineStart = p.closeStart - closeIndent.size();
+    if (closeLineStart > 0 && m_bytes[closeLineStart - 1] == '\n')
+        m_patches.append({closeLineStart, 0, indent + child + eol});
+    else // the end tag shares its line with what comes before it
+        m_patches.append({p.closeStart, 0, eol + indent + child + eol + parentIndent});
+}
+
+bool PlanText::Apply()
+{
+    std::sort(m_patches.begin(), m_patches.end(), [](const Patch& a, const Patch& b) { return a.at > b.at; });
+    for (const Patch& patch : m_patches)
+        m_bytes.replace(patch.at, patch.length, patch.bytes);
+    m_patches.clear();
+    return Scan();
+}
+
+bool PlanText::Save(const QString& path)
+{
+    if (!Apply())
+        return false;
+    return SaveFileAtomically(StoredPath::ToNative(path), m_bytes);
+}

@@ -1,0 +1,481 @@
+#include "plan/srcexecutemgr.h"
+#include "common/apputils.h"
+#include "common/commonfunction.h"
+#include "common/consoletrace.h"
+#include "common/messagebox.h"
+#include "common/mframeoption.h"
+#include "common/processlauncher.h"
+#include "common/storedpath.h"
+#include "common/textcodec.h"
+#include "iface/ifsexcept.h"
+#include "output/outputwnd.h"
+#include "editor/mframedoc.h"
+#include "plan/planfile.h"
+#include "plan/scriptlines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// A text file's lines as a line reader gives them (no line ends, no empty
+// line after the last line end), decoded as UTF-8, else as CP949.
+QStringList TextLines(const QByteArray& bytes)
+{
+    QString text = DecodeStoredText(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+constexpr const char* kUnsavedMarker = "*.KX";
+
+QString TitleOf(const QString& path)
+{
+    return GetFileNameFromPath(path);
+}
+
+bool IsUnsaved(const QString& path)
+{
+    return path.isEmpty() || path.contains(QLatin1String(kUnsavedMarker));
+}
+
+// A user-function entry becomes the source of a script element: only a local
+// file, and nothing that could close the attribute or the element.
+bool IsSafeScriptSource(const QString& source)
+{
+    return !source.contains(QLatin1Char('"')) && !source.contains(QLatin1Char('<')) && !source.contains(QLatin1Char('>')) &&
+           !source.contains(QLatin1String("://"));
+}
+
+QString ScriptSourceLine(const QString& source)
+{
+    return QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>\n").arg(source);
+}
+
+} // namespace
+
+CSrcExecuteMgr::CSrcExecuteMgr(IExecuteHost& host, RunnerFactory makeRunner)
+    : m_host(host), m_makeRunner(std::move(makeRunner))
+{
+}
+
+CSrcExecuteMgr::~CSrcExecuteMgr() = default;
+
+void CSrcExecuteMgr::Record(const QString& command, int code, int level, const QString& name, const QString& path,
+                            int loop, int count, int success)
+{
+    ReportRecord record;
+    record.time = QDateTime::currentDateTime();
+    record.level = level;
+    record.success = success;
+    record.code = code;
+    record.command = command;
+    record.name = name;
+    record.path = path;
+    record.loop = loop;
+    record.loopCount = count;
+    COutputWnd::Report(0, record);
+}
+
+void CSrcExecuteMgr::EnsureRunner()
+{
+    if (!m_runner && m_makeRunner)
+        m_runner = m_makeRunner(m_header);
+}
+
+namespace {
+
+constexpr qint64 kOverLimit = CSrcExecuteMgr::kMaxScheduleSteps + 1;
+
+// count × (per + extra) without overflow, saturating at kOverLimit.
+qint64 Repeat(int count, qint64 per, qint64 extra)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 each = std::min(per + extra, kOverLimit);
+    return each != 0 && count > kOverLimit / each ? kOverLimit : std::min(count * each, kOverLimit);
+}
+
+} // namespace
+
+qint64 CSrcExecuteMgr::SuiteSteps(const CCheckTree& tree, const QList<CCheckTree::Item>& items)
+{
+    qint64 steps = 0;
+    for (const CCheckTree::Item item : items) {
+        if (tree.GetCheckState(item) == CCheckTree::Unchecked)
+            continue;
+        const PlanItemInfo info = tree.ItemData(item).value<PlanItemInfo>();
+        const QList<CCheckTree::Item> children = tree.Children(item);
+        const int loop = AtoiRule(info.loop);
+        steps += info.isCase() && children.isEmpty() ? Repeat(loop, 1, 0) : Repeat(loop, SuiteSteps(tree, children), 2);
+        if (steps >= kOverLimit)
+            return kOverLimit;
+    }
+    return steps;
+}
+
+qint64 CSrcExecuteMgr::ScheduleSize(const CCheckTree& tree)
+{
+    const QList<CCheckTree::Item> top = tree.Children(0);
+    if (top.isEmpty())
+        return 0;
+    const CCheckTree::Item root = top.first();
+    return Repeat(AtoiRule(tree.ItemData(root).value<PlanItemInfo>().loop), SuiteSteps(tree, tree.Children(root)), 2);
+}
+
+std::vector<sExecuteFileType> CSrcExecuteMgr::BuildSchedule(const CCheckTree& tree, const CPlanFile& plan)
+{
+    std::vector<sExecuteFileType> schedule;
+    const QList<CCheckTree::Item> top = tree.Children(0);
+    const qint64 size = ScheduleSize(tree);
+    if (top.isEmpty() || size > kMaxScheduleSteps)
+        return schedule;
+    schedule.reserve(size_t(size));
+    // The plan itself is always scheduled; the window offers Plan Run only
+    // while it is not unchecked.
+    const CCheckTree::Item root = top.first();
+    const PlanItemInfo info = tree.ItemData(root).value<PlanItemInfo>();
+    const int loop = AtoiRule(info.loop);
+    const QString planRoot = CAppUtils::GetPlanRootFolder();
+    StoredPath::Resolver resolver;
+    ConsoleTrace("Schedule Start\n");
+    for (int i = 1; i <= loop; ++i) {
+        schedule.push_back({info.name, QString(), sExecuteFileType::PlanStart, i, loop});
+        BuildSuiteSteps(tree, plan, tree.Children(root), planRoot, resolver, schedule);
+        schedule.push_back({info.name, QString(), sExecuteFileType::PlanEnd, i, loop});
+    }
+    ConsoleTrace("Schedule End : Count = %d\n", int(schedule.size()));
+    return schedule;
+}
+
+void CSrcExecuteMgr::BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
+                                     const QString& planRoot, StoredPath::Resolver& resolver, std::vector<sExecuteFileType>& out)
+{
+    for (const CCheckTree::Item item : items) {
+        if (tree.GetCheckState(item) == CCheckTree::Unchecked)
+            continue;
+        const PlanItemInfo info = tree.ItemData(item).value<PlanItemInfo>();
+        const int loop = AtoiRule(info.loop);
+        const QList<CCheckTree::Item> children = tree.Children(item);
+        if (info.isCase() && children.isEmpty()) {
+            const QString path = resolver.Resolve(CAppUtils::JoinRelativePath(planRoot, plan.CasePath(info.casePathIndex)));
+            for (int i = 1; i <= loop; ++i)
+                out.push_back({info.name, path, sExecuteFileType::Script, i, loop});
+        } else {
+            for (int i = 1; i <= loop; ++i) {
+                out.push_back({info.name, QString(), sExecuteFileType::SuiteStart, i, loop});
+                BuildSuiteSteps(tree, plan, children, planRoot, resolver, out);
+                out.push_back({info.name, QString(), sExecuteFileType::SuiteEnd, i, loop});
+            }
+        }
+    }
+}
+
+void CSrcExecuteMgr::PrepareScriptRun(CMFrameDoc& document)
+{
+    const QString path = document.GetPathName();
+    if (!IsUnsaved(path))
+        document.OnSaveDocument(path);
+    ScriptSnapshot snapshot{path, ScriptLines::Decode(document.GetTextBuffer().SnapshotLines())};
+    std::lock_guard<std::mutex> lock(m_snapshotLock);
+    m_scriptSnapshot = std::move(snapshot);
+}
+
+void CSrcExecuteMgr::PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan)
+{
+    std::vector<sExecuteFileType> schedule;
+    if (ScheduleSize(tree) > kMaxScheduleSteps)
+        ShowMessageBox(QStringLiteral("The plan's loop counts make more than %1 steps; lower them to run the plan.")
+                           .arg(kMaxScheduleSteps));
+    else
+        schedule = BuildSchedule(tree, plan);
+    std::lock_guard<std::mutex> lock(m_snapshotLock);
+    m_planSnapshot = std::move(schedule);
+}
+
+int CSrcExecuteMgr::StartPlan()
+{
+    m_planRun = true;
+    m_schedule.clear();
+    Stop(0);
+    BuildScriptHeader();
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotLock);
+        if (m_planSnapshot)
+            m_schedule = std::move(*m_planSnapshot);
+        m_planSnapshot.reset();
+    }
+    if (m_schedule.empty())
+        return 0; // nothing checked, or a plan refused when Plan Run was chosen
+    m_host.ExpandPlan();
+    m_cursor = 0;
+    m_lastStep = false;
+    COutputWnd::BeginRunLog();
+    m_host.SetStatus(0, QString());
+    return 1;
+}
+
+int CSrcExecuteMgr::StartRunner(const QStringList& lines)
+{
+    EnsureRunner();
+    return m_runner ? m_runner->Start(lines) : 0;
+}
+
+int CSrcExecuteMgr::RunScript()
+{
+    std::optional<ScriptSnapshot> snapshot;
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotLock);
+        snapshot.swap(m_scriptSnapshot);
+    }
+    const QString path = snapshot ? snapshot->path : CAppUtils::GetDocumentPath();
+    const QString title = TitleOf(path);
+    m_lastStep = true;
+    if (IsUnsaved(path)) {
+        ShowMessageBox(QStringLiteral("Please, Save the Script File"));
+        m_host.OnStop();
+        return 0;
+    }
+    m_planRun = false;
+    m_schedule.clear();
+    m_cursor = 0;
+
+    COutputWnd::ClearTab(TAB_LOG_REPORT);
+    // A run the window did not prepare (the command line's) runs the file as saved.
+    const std::optional<QStringList> lines = snapshot ? std::optional<QStringList>(snapshot->lines)
+                                                      : ScriptLines::ReadFile(path);
+    m_host.SetStatus(0, path);
+    if (!lines) {
+        ShowMessageBox(QStringLiteral("Script file cannot be opened"));
+        m_host.OnStop();
+        return 0;
+    }
+    if (!LintScript(path)) {
+        m_host.OnStop();
+        return 0;
+    }
+    Stop(0);
+    BuildScriptHeader();
+    EnsureRunner();
+    m_current = {title, path, sExecuteFileType::Script, 1, 1};
+
+    COutputWnd::BeginRunLog();
+    COutputWnd::OpenLogFiles(title, 1, 1);
+    Record(QStringLiteral("SCRIPT RUN"), 3, 2, title, path, 1, 1);
+    m_host.SetProgress(sExecuteFileType::Script, 1, 1);
+    return StartRunner(*lines);
+}
+
+void CSrcExecuteMgr::ReportStep(const sExecuteFileType& step)
+{
+    switch (step.type) {
+    case sExecuteFileType::PlanStart:
+        COutputWnd::OpenPlanFolder(step.name, step.count, step.index);
+        Record(QStringLiteral("PLAN RUN"), 1, 1, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::SuiteStart:
+        COutputWnd::OpenSuiteFolder(step.name, step.count, step.index);
+        Record(QStringLiteral("SUITE RUN"), 5, 2, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::SuiteEnd:
+        COutputWnd::CloseSuiteFolder();
+        Record(QStringLiteral("SUITE END"), 6, 2, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::PlanEnd:
+        Record(QStringLiteral("PLAN END"), 2, 1, step.name, QString(), step.index, step.count);
+        break;
+    case sExecuteFileType::Script:
+        COutputWnd::OpenLogFiles(step.name, step.count, step.index);
+        Record(QStringLiteral("SCRIPT RUN"), 7, 2, step.name, step.path, step.index, step.count);
+        m_current = step;
+        break;
+    }
+}
+
+int CSrcExecuteMgr::NextStep()
+{
+    while (m_cursor < m_schedule.size()) {
+        const sExecuteFileType step = m_schedule[m_cursor];
+        if (m_cursor + 1 == m_schedule.size())
+            m_lastStep = true;
+        ++m_cursor;
+        if (step.type < sExecuteFileType::PlanStart || step.type > sExecuteFileType::Script)
+            continue;
+        ReportStep(step);
+        m_host.SetProgress(step.type, step.count, step.index);
+        if (step.type == sExecuteFileType::Script)
+            return 1;
+    }
+    m_schedule.clear();
+    m_cursor = 0;
+    m_host.SetStatus(7, QString());
+    return 0;
+}
+
+// Opens the next script in the editor. A window that did not answer in time
+// still gets its run (the editor may be slow); a script that could not be
+// opened must not run, or the previous script would run under this name:
+// that is recorded and the run goes on as if the script had ended. The lines
+// come from the file the window opens, so the worker never reads the editor.
+std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
+{
+    std::optional<QStringList> lines;
+    if (m_host.OpenNextScript(m_handOverTimeoutMs) != IExecuteHost::NotOpened)
+        lines = ScriptLines::ReadFile(path);
+    if (lines)
+        return lines;
+    ReportRecord record;
+    record.level = 1;
+    record.code = 21;
+    record.command = command;
+    record.params = path;
+    record.result = QStringLiteral("Script file cannot be opened");
+    COutputWnd::Report(0, record);
+    m_host.PostScriptEnd();
+    return std::nullopt;
+}
+
+void CSrcExecuteMgr::RunCurrent()
+{
+    if (const std::optional<QStringList> lines = HandOverScript(QStringLiteral("SCRIPT RUN"), m_current.path))
+        StartRunner(*lines);
+}
+
+void CSrcExecuteMgr::RunException()
+{
+    const QString path = GetExceptionScriptPath();
+    const std::optional<QStringList> lines = HandOverScript(QStringLiteral("EXCEPTION RUN"), path);
+    EnsureRunner();
+    m_current.name = path;
+    m_current.path = path;
+    m_current.index = 1;
+    m_current.count = 1;
+    Record(QStringLiteral("EXCEPTION RUN"), 5, 2, path, QString(), 0, 0);
+    SetExceptionClear();
+    if (lines)
+        StartRunner(*lines);
+}
+
+void CSrcExecuteMgr::Stop(int report)
+{
+    if (!m_runner)
+        return;
+    if (report) {
+        Record(QStringLiteral("Stop"), 9, 2, m_current.name, m_current.path, 0, 0);
+        COutputWnd::CloseLogFiles();
+    }
+    SetExceptionClear();
+    m_runner->Stop();
+    m_host.SetStatus(7, QString());
+}
+
+void CSrcExecuteMgr::TogglePause()
+{
+    m_host.ToggleStepFlag();
+    m_host.UpdateToolbarButtons();
+}
+
+void CSrcExecuteMgr::BuildScriptHeader()
+{
+    m_header.clear();
+    QFile library(CAppUtils::GetModuleFolder() + QStringLiteral("/UserFunction.js"));
+    if (library.open(QIODevice::ReadOnly)) {
+        for (const QString& line : TextLines(library.readAll()))
+            m_header += line + QLatin1Char('\n');
+
+        const QStringList entries = g_MFrameOption.Get(OPT_USER_FUNCTION).split(QLatin1Char('|'));
+        const int count = g_MFrameOption.GetInt(OPT_USER_FUNCTION_COUNT);
+        for (int i = 0; i < count; ++i) {
+            const QString source = entries.value(i);
+            if (!IsSafeScriptSource(source)) {
+                ConsoleTrace("UserFunction entry refused: %s\n", source.toUtf8().constData());
+                continue;
+            }
+            m_header += ScriptSourceLine(source);
+        }
+
+        const QString folder = CAppUtils::GetPlanRootFolder() + QStringLiteral("/UserFunction");
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+            ConsoleTrace("File Name~~~~~~~~~~~~>%s===>\n", name.toUtf8().constData());
+            const QString source = folder + QLatin1Char('/') + name;
+            if (IsSafeScriptSource(source))
+                m_header += ScriptSourceLine(source);
+        }
+        m_header += QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
+    }
+    if (m_runner)
+        m_runner->SetHeader(m_header);
+}
+
+int CSrcExecuteMgr::LintScript(const QString& scriptPath)
+{
+    const QString folder = CAppUtils::GetModuleFolder();
+    const QString tool = folder + QStringLiteral("/jsl_kx.sh");
+    const QString resultPath = folder + QStringLiteral("/result.txt");
+    QFile::remove(resultPath); // a verdict must never come from an earlier check
+
+    if (!QFileInfo(tool).isFile()) {
+        COutputWnd::ClearTab(TAB_1);
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+        COutputWnd::AppendLine(TAB_1, QString());
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("No lint tool is installed (jsl_kx.sh): the script is not checked."));
+        return 1;
+    }
+    COutputWnd::ClearTab(TAB_1);
+    // A check that cannot run is a failed check, with the reason.
+    const auto failed = [](const QString& why) {
+        COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+        COutputWnd::AppendLine(TAB_1, QString());
+        COutputWnd::AppendLine(TAB_1, why);
+        return 0;
+    };
+    if (!QFileInfo(tool).isExecutable())
+        return failed(QStringLiteral("The lint tool jsl_kx.sh is not executable: the script is not run."));
+    ProcessOptions options;
+    options.timeoutMs = m_lintTimeoutMs;
+    options.workingFolder = folder;
+    const ProcessResult run = RunProgram(tool, {scriptPath, resultPath}, options);
+    if (!run.started)
+        return failed(QStringLiteral("The lint tool jsl_kx.sh could not be started: the script is not run."));
+    if (!run.finished)
+        return failed(QStringLiteral("The lint tool did not finish within %1 ms.").arg(m_lintTimeoutMs));
+    if (run.exitCode < 0)
+        return failed(QStringLiteral("The lint tool jsl_kx.sh crashed: the script is not run."));
+    // A tool that ended normally without a result has nothing against the script.
+    QFile result(resultPath);
+    result.open(QIODevice::ReadOnly);
+
+    COutputWnd::AppendLine(TAB_1, QStringLiteral("Debug Script"));
+    COutputWnd::AppendLine(TAB_1, QString());
+    QString last;
+    const QStringList lines = TextLines(result.readAll());
+    for (int number = 3; number < lines.size(); ++number) {
+        const QString line = lines[number].trimmed();
+        if (line.isEmpty())
+            continue;
+        COutputWnd::AppendLine(TAB_1, line);
+        last = line;
+    }
+    QString verdict = last.section(QLatin1Char(','), 0, 0).trimmed();
+    verdict = verdict.section(QLatin1Char(' '), 0, 0);
+    return AtoiRule(verdict) == 0 ? 1 : 0;
+}
+
+void CSrcExecuteMgr::DebugScript()
+{
+    const QString path = CAppUtils::GetDocumentPath();
+    if (IsUnsaved(path)) {
+        ShowMessageBox(QStringLiteral("Please, Save the Script File"));
+        return;
+    }
+    COutputWnd::ClearTab(TAB_LOG_REPORT);
+    CAppUtils::SaveDocument(path);
+    LintScript(path);
+    COutputWnd::ShowTab(1);
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include "common/storedpath.h"
+#include "iface/execmgr.h"
+#include "plan/checktree.h"
+#include "plan/scriptrunner.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CMFrameDoc;
+class CPlanFile;
+
+// One step of a run's schedule.
+struct sExecuteFileType {
+    enum Type { PlanStart = 0, PlanEnd = 1, SuiteStart = 2, SuiteEnd = 3, Script = 4 };
+    QString name; // item name; for an exception script its path
+    QString path; // absolute script path of a script step, else empty
+    int type = PlanStart;
+    int index = 0; // 1-based iteration of the item's own loop
+    int count = 0; // the item's loop count
+};
+
+// What the manager needs of the main window and the plan pane. It calls
+// these on the device worker's thread; the window carries them over to its
+// own thread without making the worker wait, except where noted. The plan
+// tree and the script a run uses reach the manager as snapshots the window
+// hands over on its own thread (PrepareScriptRun, PreparePlanRun).
+class IExecuteHost {
+public:
+    virtual ~IExecuteHost() = default;
+    // The load-next-script hand-over: the window opens the current step's
+    // script (or the pending exception script) in the editor and marks its
+    // case, while the worker waits at most `timeoutMs`.
+    enum HandOver { Opened, NotOpened, NoAnswer };
+    virtual HandOver OpenNextScript(int timeoutMs) = 0;
+    virtual void OnStop() = 0;                   // the window's Stop command
+    virtual void PostScriptEnd() = 0;            // as if the running script had ended
+    virtual void UpdateToolbarButtons() = 0;
+    virtual void ToggleStepFlag() = 0;           // pause or go on at the next script line
+    virtual void ExpandPlan() = 0;
+    virtual void SetStatus(int code, const QString& text) = 0;
+    virtual void SetProgress(int type, int count, int index) = 0;
+};
+
+// Runs single scripts and plans step by step, on the device worker thread.
+class CSrcExecuteMgr : public IExecuteManager {
+public:
+    using RunnerFactory = std::function<std::unique_ptr<IScriptRunner>(const QString& header)>;
+
+    CSrcExecuteMgr(IExecuteHost& host, RunnerFactory makeRunner);
+    ~CSrcExecuteMgr() override;
+
+    // The window's thread, when Run is chosen (before it posts the run
+    // command): saves the script (when it has a name) and keeps its lines
+    // for the next RunScript. Without it RunScript reads the saved file.
+    void PrepareScriptRun(CMFrameDoc& document);
+    // The window's thread, when Plan Run is chosen (or a plan is opened for a
+    // command-line run): the schedule of the checked part of the tree, kept
+    // for the next StartPlan. Without it StartPlan has nothing to run.
+    void PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan);
+
+    void SetOwner(CBaseFrame* frame) override { m_owner = frame; }
+    int RunScript() override;
+    int StartPlan() override;
+    int NextStep() override;
+    void RunCurrent() override;
+    void RunException() override;
+    void Stop(int report) override;
+    void TogglePause() override;
+
+    // A run's schedule holds at most this many steps (about 100 MB).
+    static constexpr qint64 kMaxScheduleSteps = 1000000;
+    // The schedule of the checked part of a plan tree; empty when it would
+    // hold more than kMaxScheduleSteps.
+    static std::vector<sExecuteFileType> BuildSchedule(const CCheckTree& tree, const CPlanFile& plan);
+    // How many steps that schedule holds, counted without building it and
+    // saturating at kMaxScheduleSteps + 1.
+    static qint64 ScheduleSize(const CCheckTree& tree);
+
+    // The user-function header of every script page.
+    void BuildScriptHeader();
+    QString Header() const { return m_header; }
+    // Checks a script with the lint tool; 1 pass, 0 fail.
+    int LintScript(const QString& scriptPath);
+    // The "Debug Script" command (UI thread): save and lint, run nothing.
+    void DebugScript();
+
+    // What the script host reads at the end of a script.
+    sExecuteFileType CurrentStep() const { return m_current; }
+    bool IsPlanRun() const { return m_planRun; }
+    const std::vector<sExecuteFileType>& Schedule() const { return m_schedule; }
+
+    static constexpr int kHandOverTimeoutMs = 3000;
+    void SetHandOverTimeout(int ms) { m_handOverTimeoutMs = ms; }
+    // A lint tool still running after this counts as a failed check.
+    void SetLintTimeout(int ms) { m_lintTimeoutMs = ms; }
+
+private:
+    static qint64 SuiteSteps(const CCheckTree& tree, const QList<CCheckTree::Item>& items);
+    static void BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
+                                const QString& planRoot, StoredPath::Resolver& resolver, std::vector<sExecuteFileType>& out);
+    void EnsureRunner();
+    void Record(const QString& command, int code, int level, const QString& name, const QString& path, int loop, int count,
+                int success = 0);
+    void ReportStep(const sExecuteFileType& step);
+    // Opens the step's script in the window and reads its lines from the
+    // file; nothing when the script cannot be opened (recorded, and the run
+    // goes on as if it had ended).
+    std::optional<QStringList> HandOverScript(const QString& command, const QString& path);
+    int StartRunner(const QStringList& lines);
+
+    IExecuteHost& m_host;
+    RunnerFactory m_makeRunner;
+    CBaseFrame* m_owner = nullptr;
+    std::unique_ptr<IScriptRunner> m_runner;
+    std::vector<sExecuteFileType> m_schedule;
+    size_t m_cursor = 0;
+    bool m_lastStep = false;
+    bool m_planRun = false;
+    sExecuteFileType m_current;
+    QString m_header;
+    int m_lintTimeoutMs = 60000;
+
+    struct ScriptSnapshot {
+        QString path;
+        QStringList lines;
+    };
+    std::mutex m_snapshotLock; // the two snapshots cross from the window's thread
+    std::optional<ScriptSnapshot> m_scriptSnapshot;
+    std::optional<std::vector<sExecuteFileType>> m_planSnapshot;
+    int m_handOverTimeoutMs = kHandOverTimeoutMs;
+};

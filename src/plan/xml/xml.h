@@ -1,0 +1,63 @@
+#pragma once
+#include "plan/xml/xmlnode.h"
+#include "plan/xml/xmlnodes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+
+namespace KvXml {
+
+// One XML document read from or written to a file. Loading never fetches
+// anything from outside the file: no external entities, no DTDs, no
+// transformations. Element and attribute order stay as written; comments,
+// processing instructions and a declaration are kept when present and none
+// is added. Failures are traced and answered with false, an empty text or
+// an empty node, never thrown.
+class CXml {
+public:
+    CXml() = default;
+    ~CXml() { Close(); }
+    CXml(const CXml&) = delete;
+    CXml& operator=(const CXml&) = delete;
+
+    // Loads the file. A missing file changes nothing; a malformed one leaves
+    // an empty document with that path. A file that is not UTF-8 is read as
+    // CP949.
+    bool Open(const QString& path);
+    CXmlNodePtr GetRoot() const;
+    // Writes the document to the path (the stored one when empty), tab
+    // indented with CRLF line ends; a path that was written becomes the
+    // stored path.
+    bool Save(const QString& path = QString());
+    void Close();
+
+    bool CreateInstance();
+    bool Create(const QString& rootName, const QString& note, const QString& nsUri);
+    bool LoadXml(const QString& text);
+    CXmlNodePtr CreateNode(const QString& name, const QString& note, const QString& nsUri);
+    void AddNamespace(const QString& prefix, const QString& uri);
+    CXmlNodePtr SelectSingleNode(const QString& xpath) const;
+    CXmlNodesPtr SelectNodes(const QString& xpath) const;
+    // Writes an indented copy with a declaration naming the encoding
+    // ("UTF-8" or "UTF-16").
+    bool SaveWithFormatted(const QString& path, const QString& encoding);
+    QString GetPath() const { return m_path; }
+    int GetVersion() const { return m_version; }
+    QString SelectionNamespaces() const { return m_selectionNamespaces; }
+
+    QString Base64Encode(const unsigned char* bytes, int length) const;
+    // Writes the byte count, and the bytes when a buffer is given (a first
+    // call without a buffer asks for the size).
+    bool Base64Decode(const QString& text, unsigned char* buffer, int* length) const;
+
+private:
+    DocumentPtr m_document;
+    QString m_path;
+    int m_version = 0;
+    std::map<QString, QString> m_namespaces;
+    QString m_selectionNamespaces;
+    std::shared_ptr<pugi::xml_document> m_loose; // holds nodes made but not yet placed
+};
+
+} // namespace KvXml

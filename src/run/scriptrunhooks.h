@@ -1,0 +1,105 @@
+#pragma once
+#include "editor/kxtextbuffer.h"
+#include "run/scripteditor.h"
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CInterruptibleWait;
+
+// How a running script stops at its lines: the per-line hook the script host
+// calls, the step flag, the hold until F5 (run on) or F10 (next line) and the
+// hold while a device exception is handled. It works on the buffer's line
+// flags only, so the script view shows the execution mark through the
+// buffer's ordinary notifications.
+//
+// The object and its buffer belong to the UI thread; the hook runs on the
+// script engine's thread. It decides there from the step flag and a copy of
+// the break-point lines (kept in step with the buffer through its
+// notifications), holds a line with the engine thread's interruptible wait
+// (a stop of the run ends the hold at once) and reaches the buffer only by
+// queued calls. While a line is held, F5 and F10 are taken application-wide
+// by an event filter on the UI thread; nothing else waits there.
+//
+// The buffer must outlive the hooks (they listen to it).
+class CScriptRunHooks : public QObject, public IScriptEditor, private CKxTextBufferListener {
+    Q_OBJECT
+public:
+    // What the hooks ask of the device worker, on the engine's thread.
+    struct DeviceHooks {
+        std::function<bool()> exceptionPending; // any device exception flag set
+        std::function<bool()> exceptionActive;  // one device has both exception flags set
+        std::function<bool()> connectCheck;     // devices still connected
+    };
+
+    // How often the exception hold looks at the device's flags (nobody
+    // wakes it when they change).
+    static constexpr int kPollMilliseconds = 20;
+
+    explicit CScriptRunHooks(CKxTextBuffer* buffer, QObject* parent = nullptr);
+    ~CScriptRunHooks() override;
+
+    // Before a run; read on the engine's thread afterwards.
+    void SetDeviceHooks(DeviceHooks hooks) { m_device = std::move(hooks); }
+
+    // The hook before each script line (one-based; below 1 counts as 1), on
+    // the engine's thread. 1: the line may run; 0: a device exception was
+    // pending.
+    int OnScriptLine(int lineNumber) override;
+
+    // The step flag: while set, every script line stops. Any thread may set
+    // or clear it; clearing it lets a held line run on at once (Continue,
+    // Stop, the pause command's second press). Setting it (the pause
+    // command) also stops the clock of a SetWait or poll pause the run is
+    // in, until the next line holds or the flag is cleared.
+    bool GetStepFlag() const override { return m_stepFlag.load(); }
+    void SetStepFlag(bool step) override;
+    // F10: the held line runs, the next one stops again. Any thread.
+    void StepOnce();
+    // A line is held (any thread).
+    bool IsWaiting() const { return m_waiting.load(); }
+
+    // Puts one generated script line into the script in place of the
+    // selection (or at the cursor when selectionStart == selectionEnd), as one
+    // "Paste" undo step; cursor gets the position after it. False when the
+    // buffer cannot be edited. UI thread.
+    bool InsertScriptLine(const QByteArray& text, TextPos selectionStart, TextPos selectionEnd, CKxTextBufferListener* view, TextPos& cursor);
+    // The text InsertScriptLine inserts: line breaks removed (CR LF pairs, then
+    // LFs; a lone CR stays) and CR LF appended.
+    static QByteArray ScriptLineText(QByteArray text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class WaitKind { None, StepKey, Exception };
+    void OnBufferUpdate(CKxTextBufferListener* source, const CUpdateContext* context, unsigned bits, int line) override;
+    void CopyBreakpoints();
+    bool IsBreakpoint(int index) const;
+    void WaitForStepKey(int index);
+    void WaitWhileException();
+    // Holds the calling (engine) thread until `finished`; the UI thread shows
+    // the hold (mark, key filter) by queued calls.
+    void Hold(WaitKind kind, int markIndex, const std::function<bool()>& finished, int pollMs);
+    void WakeHold();
+    void ArriveAtLine();
+    // UI thread.
+    void ShowHold(WaitKind kind, int markIndex);
+    void ClearExecutionMark();
+
+    CKxTextBuffer* m_buffer;
+    DeviceHooks m_device;
+    std::atomic<bool> m_stepFlag{false};
+    std::atomic<unsigned> m_steps{0}; // F10 presses
+    std::atomic<bool> m_waiting{false};
+
+    mutable std::mutex m_lock; // the two below
+    std::vector<int> m_breakpoints; // sorted line indexes, copied on the UI thread
+    std::shared_ptr<CInterruptibleWait> m_hold; // the wait of the held line
+    std::weak_ptr<CInterruptibleWait> m_run;    // the wait of the run that reported the last line
+
+    WaitKind m_shownHold = WaitKind::None; // UI thread: the key filter is installed
+};
