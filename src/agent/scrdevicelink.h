@@ -14,8 +14,7 @@ public:
     virtual int UsbDisconnect() = 0;
 };
 
-// IScrDeviceLink on the program's worker. The link procedures are answered
-// 0 until the worker offers them.
+// IScrDeviceLink on the program's worker.
 class CIFSMainDeviceLink : public IScrDeviceLink {
 public:
     explicit CIFSMainDeviceLink(CIFSMain* worker)

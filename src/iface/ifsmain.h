@@ -54,12 +54,10 @@ public:
 
     // The run-state machine (target type 0).
     int SetUIDispatcher(sCmdType cmd);
-    void OnRunStart() {}
 
     // Connect and disconnect procedures (commands 1 and 2).
     int Connect();
     int Disconnect();
-    int SetAgentRestart() { return 1; }
     // The script commands' link and unlink of the handsets, on the caller's
     // thread; SlaveDisconnect is UsbConnect's first step.
     int UsbConnect();

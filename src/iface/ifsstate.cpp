@@ -120,8 +120,6 @@ int CIFSMain::RunStateStep(int& cmd)
                 if (mgr)
                     mgr->Stop(1);
                 m_nNextState = UI_STATE_READY;
-            } else {
-                OnRunStart();
             }
             cmd = UI_CMD_NONE;
             break;
@@ -204,7 +202,6 @@ int CIFSMain::RunStateStep(int& cmd)
         case UI_CMD_PLAN_STEP:
             if (mgr)
                 mgr->RunCurrent();
-            OnRunStart();
             cmd = UI_CMD_NONE;
             break;
         case UI_CMD_PAUSE:

@@ -124,14 +124,6 @@ void CJSParserDlg::RequestStop()
     OnStopPage();
 }
 
-void CJSParserDlg::PostScriptMessage(int message, const QString& path)
-{
-    if (message == WM_SCRIPT_NAVIGATE)
-        OnRunPage(path);
-    else if (message == WM_SCRIPT_STOP)
-        RequestStop();
-}
-
 void CJSParserDlg::PostBuildFailure(const QString& reason)
 {
     PostToEngine([this, reason] {

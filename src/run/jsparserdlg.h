@@ -59,9 +59,6 @@ public:
     // editor's step flag, unloads the running page (its engine interrupted,
     // its waits ended) and loads the stop page.
     void RequestStop();
-    // The same by message number: WM_SCRIPT_NAVIGATE (with the path) or
-    // WM_SCRIPT_STOP; any other number is ignored.
-    void PostScriptMessage(int message, const QString& path = QString());
     // From any thread: ends the run after a failed page build, as a script
     // error does.
     void PostBuildFailure(const QString& reason);

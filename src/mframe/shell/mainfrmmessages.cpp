@@ -158,7 +158,7 @@ ScriptStepInfo CMainFrame::CurrentStep()
 
 void CMainFrame::OnScriptEnd(int code)
 {
-    if (m_IfsMain.SetAgentRestart() == 0 || code != 0) {
+    if (code != 0) {
         OnStop();
         return;
     }
