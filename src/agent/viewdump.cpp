@@ -2,12 +2,8 @@
 
 #include "iface/dumpline.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <utility>
 
 namespace ViewDump {
 namespace {
@@ -24,61 +20,14 @@ QByteArrayView ShortClassName(QByteArrayView cls)
     return start < 0 ? cls : cls.sliced(start);
 }
 
-// Class names already made, by the token's bytes: a dump repeats a few
-// classes thousands of times, and they can share one text.
-class ClassNames {
-public:
-    QString Of(QByteArrayView cls)
-    {
-        for (const auto& [bytes, name] : m_recent)
-            if (bytes == cls)
-                return name;
-        QString name = QString::fromUtf8(ShortClassName(cls));
-        m_recent[m_next] = {cls.toByteArray(), name};
-        m_next = (m_next + 1) % m_recent.size();
-        return name;
-    }
-
-private:
-    std::array<std::pair<QByteArray, QString>, 8> m_recent;
-    size_t m_next = 0;
-};
-
-QString ClassNameOf(QByteArrayView token, ClassNames* cache)
+QString ClassNameOf(QByteArrayView token)
 {
-    const QByteArrayView cls = token.first(token.indexOf('@'));
-    return cache ? cache->Of(cls) : QString::fromUtf8(ShortClassName(cls));
+    return QString::fromUtf8(ShortClassName(token.first(token.indexOf('@'))));
 }
 
 int Flag(QByteArrayView value)
 {
     return value.contains(QByteArrayView("false")) ? 0 : 1;
-}
-
-// A MyGuid: random, unique within a run, in the registry form
-// "{XXXXXXXX-XXXX-4XXX-XXXX-XXXXXXXXXXXX}". Drawn from a generator seeded
-// once per thread: QUuid::createUuid asks the system for entropy every time.
-QString NewGuid()
-{
-    thread_local QRandomGenerator64 random(QRandomGenerator::system()->generate64());
-    uchar bytes[16];
-    const quint64 high = random.generate64(), low = random.generate64();
-    std::memcpy(bytes, &high, 8);
-    std::memcpy(bytes + 8, &low, 8);
-    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4
-    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    static const char kHex[] = "0123456789ABCDEF";
-    QString text(38, Qt::Uninitialized);
-    QChar* out = text.data();
-    *out++ = QLatin1Char('{');
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            *out++ = QLatin1Char('-');
-        *out++ = QLatin1Char(kHex[bytes[i] >> 4]);
-        *out++ = QLatin1Char(kHex[bytes[i] & 0x0F]);
-    }
-    *out = QLatin1Char('}');
-    return text;
 }
 
 // The numeric fields of a view line; a flag reads 0 only for "false".
@@ -105,9 +54,7 @@ const NumberField kNumberFields[] = {
 
 } // namespace
 
-namespace {
-
-bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = nullptr)
+bool ReadViewLine(QByteArrayView line, ViewNode& node)
 {
     QByteArray cleaned;
     if (line.contains('\r')) {
@@ -129,7 +76,7 @@ bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = null
         return false;
 
     node.Depth = int(depth);
-    node.ClassName = ClassNameOf(token, classNames);
+    node.ClassName = ClassNameOf(token);
     const char* const lineEnd = line.data() + line.size();
     for (const char* p = line.data() + comma + 1; p <= lineEnd;) {
         const char* pieceEnd = static_cast<const char*>(std::memchr(p, ',', size_t(lineEnd - p)));
@@ -167,67 +114,6 @@ bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = null
     node.CenterX = DumpLine::Midpoint(node.Left, node.Right);
     node.CenterY = DumpLine::Midpoint(node.Top, node.Bottom);
     return true;
-}
-
-qsizetype LineCount(const QByteArray& text)
-{
-    qsizetype lines = 1;
-    for (const char* p = text.constData(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-        ++lines;
-    return lines;
-}
-
-} // namespace
-
-bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
-{
-    return ReadLine(rawLine, node);
-}
-
-QList<ViewNode> ReadViewDump(const QByteArray& dump)
-{
-    QList<ViewNode> nodes;
-    nodes.reserve(std::min<qsizetype>(LineCount(dump), kMaxViews));
-    struct Open {
-        int index;          // in nodes
-        int lastChild = -1; // its latest child so far: siblings of one class share their path
-    };
-    QList<Open> ancestors; // the open view at each depth
-    ClassNames classNames;
-    const QByteArrayView text(dump);
-    for (qsizetype start = 0; start <= text.size() && nodes.size() < kMaxViews;) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView line = text.sliced(start, end - start);
-        start = end + 1;
-        if (line.startsWith("DONE"))
-            break;
-        ViewNode node;
-        if (!ReadLine(line, node, &classNames))
-            continue;
-        while (!ancestors.isEmpty() && nodes.at(ancestors.last().index).Depth >= node.Depth)
-            ancestors.removeLast();
-        node.ListIndex = int(nodes.size());
-        node.MyGuid = NewGuid();
-        if (ancestors.isEmpty()) {
-            node.ParentGuid = QStringLiteral("0");
-            node.Path = node.ClassName.left(kMaxPathLength);
-        } else {
-            Open& parentEntry = ancestors.last();
-            const ViewNode& parent = nodes.at(parentEntry.index);
-            node.ParentGuid = parent.MyGuid;
-            if (parentEntry.lastChild >= 0 && nodes.at(parentEntry.lastChild).ClassName == node.ClassName)
-                node.Path = nodes.at(parentEntry.lastChild).Path;
-            else
-                node.Path = (parent.Path + QLatin1Char('-') + node.ClassName).left(kMaxPathLength);
-            parentEntry.lastChild = int(nodes.size());
-        }
-        ancestors.append(Open{int(nodes.size())});
-        nodes.append(std::move(node));
-    }
-    return nodes;
 }
 
 } // namespace ViewDump

@@ -59,62 +59,6 @@ TEST(ViewDumpTest, LabelsClassNamesAndOddLines)
     EXPECT_EQ(n.Text.size(), 100);
 }
 
-TEST(ViewDumpTest, TreeOfADump)
-{
-    QByteArray dump = ReadFixture("list_with_children.txt");
-    dump += " android.widget.Button@7,text=After,left=0,\n"; // after DONE: never a node
-    const QList<ViewNode> nodes = ViewDump::ReadViewDump(dump);
-    ASSERT_EQ(nodes.size(), 1 + 1 + 16 + 1);
-    EXPECT_EQ(nodes[0].ParentGuid, QStringLiteral("0"));
-    EXPECT_TRUE(nodes[0].MyGuid.startsWith('{'));
-    EXPECT_EQ(nodes[1].ParentGuid, nodes[0].MyGuid);
-    EXPECT_EQ(nodes[1].Count, 20);
-    EXPECT_EQ(nodes[1].FPos, 10);
-    EXPECT_EQ(nodes[1].LPos, 17);
-    EXPECT_EQ(nodes[3].ParentGuid, nodes[2].MyGuid); // the item's text view
-    EXPECT_EQ(nodes[4].ParentGuid, nodes[1].MyGuid); // the next item
-    EXPECT_EQ(nodes.last().ParentGuid, nodes[0].MyGuid); // the button after the list
-    EXPECT_EQ(nodes[3].Path,
-        QStringLiteral("android.widget.FrameLayout-android.widget.ListView-"
-                       "android.widget.LinearLayout-android.widget.TextView"));
-    EXPECT_EQ(nodes[3].ListIndex, 3);
-    EXPECT_NE(nodes[2].MyGuid, nodes[4].MyGuid);
-}
-
-// What crafted dumps cost, each against the limit it hits.
-TEST(ViewDumpTest, HostileDumpsStayBounded)
-{
-    // A 64 KB class name above 20,000 small children: each child's path
-    // would otherwise carry a copy of it (2.6 GB).
-    QByteArray wide = QByteArray(64 * 1024, 'W') + "@1,left=0,\n";
-    for (int i = 0; i < 20000; ++i)
-        wide += " a@1,\n";
-    // A chain 3,000 levels deep.
-    QByteArray deep;
-    for (int d = 0; d < 3000; ++d)
-        deep += QByteArray(d, ' ') + "android.view.View@1,\n";
-    // More views than one dump may hold.
-    QByteArray many;
-    for (int i = 0; i < ViewDump::kMaxViews + 10; ++i)
-        many += "v@1,\n";
-
-    struct Case {
-        const char* name;
-        const QByteArray& dump;
-        qsizetype views;
-    } cases[] = {{"wide", wide, 20001}, {"deep", deep, 3000}, {"many", many, ViewDump::kMaxViews}};
-    for (const Case& c : cases) {
-        const QList<ViewNode> nodes = ViewDump::ReadViewDump(c.dump);
-        EXPECT_EQ(nodes.size(), c.views) << c.name;
-        qsizetype pathChars = 0;
-        for (const ViewNode& n : nodes) {
-            EXPECT_LE(n.Path.size(), ViewDump::kMaxPathLength) << c.name;
-            pathChars += n.Path.size();
-        }
-        EXPECT_LE(pathChars, c.views * ViewDump::kMaxPathLength) << c.name;
-    }
-}
-
 TEST(ViewDumpTest, ExtremeRectanglesAreComputedWideAndClamped)
 {
     struct Case {

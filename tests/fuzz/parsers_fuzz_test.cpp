@@ -5,6 +5,7 @@
 // (no crash, no hang, nothing the sanitizers object to) and keep its bounds.
 #include "iface/dumpline.h"
 #include "agent/viewdump.h"
+#include "mframe/panes/objecttreebuilder.h"
 #include "common/textcodec.h"
 #include "iface/adbhostproto.h"
 #include "lora/json/jsoniface.h"
@@ -114,9 +115,9 @@ QList<Target> Targets()
         {"view dump",
          {dump, Fixture("popup.txt"), Fixture("korean.txt")},
          [](const QByteArray& b) {
-             const QList<ViewNode> nodes = ViewDump::ReadViewDump(b);
-             ASSERT_LE(nodes.size(), ViewDump::kMaxViews);
-             for (const ViewNode& n : nodes)
+             const ObjectTree tree = ObjectTreeBuilder::Build(QStringLiteral("p/a"), b, QString(), QString(), 1080, 1920);
+             ASSERT_LE(tree.nodes.size(), ViewDump::kMaxViews);
+             for (const ViewNode& n : tree.nodes)
                  ASSERT_LE(n.Path.size(), ViewDump::kMaxPathLength);
          }},
         {"dump lines",

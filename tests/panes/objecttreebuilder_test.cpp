@@ -1,5 +1,6 @@
 // The object tree built from a window name and a view dump, without widgets.
 #include "mframe/panes/objecttreebuilder.h"
+#include "agent/viewdump.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,66 @@ TEST(ObjectTreeBuilderTest, ReadingStopsAtDoneAndSkipsDepthJumps)
     EXPECT_EQ(tree.nodes[1].ClassName, "Child");
     EXPECT_EQ(tree.nodes[1].ParentGuid, tree.nodes[0].MyGuid);
     EXPECT_EQ(Shape(tree), QStringList({"R<^", "Child<R"}));
+}
+
+// A line that steps back up takes the last view read one level above it.
+TEST(ObjectTreeBuilderTest, StepBackFindsTheLatestViewOneLevelUp)
+{
+    const ObjectTree tree = BuildFrom("R@1,\n"
+                                      " A@2,\n"
+                                      "  B@3,\n"
+                                      "   C@4,\n"
+                                      "  D@5,\n"
+                                      " E@6,\n"
+                                      "  F@7,\n"
+                                      "G@8,\n"
+                                      " H@9,\n");
+    ASSERT_EQ(tree.nodes.size(), 9);
+    const auto parentOf = [&](int i) {
+        for (const ViewNode& n : tree.nodes)
+            if (n.MyGuid == tree.nodes[i].ParentGuid)
+                return n.ClassName;
+        return tree.nodes[i].ParentGuid;
+    };
+    const QStringList parents = {parentOf(1), parentOf(2), parentOf(3), parentOf(4), parentOf(5), parentOf(6), parentOf(8)};
+    EXPECT_EQ(parents, QStringList({"R", "A", "B", "A", "R", "E", "G"}));
+    EXPECT_EQ(parentOf(7), "0");
+    EXPECT_EQ(tree.nodes[4].Path, "R-A-D");
+    EXPECT_EQ(tree.nodes[6].Path, "R-E-F");
+}
+
+// What crafted dumps cost, each against the limit it hits.
+TEST(ObjectTreeBuilderTest, HostileDumpsStayBounded)
+{
+    // A 64 KB class name above 20,000 small children: each child's path
+    // would otherwise carry a copy of it (2.6 GB).
+    QByteArray wide = QByteArray(64 * 1024, 'W') + "@1,left=0,\n";
+    for (int i = 0; i < 20000; ++i)
+        wide += " a@1,\n";
+    // A chain 3,000 levels deep.
+    QByteArray deep;
+    for (int d = 0; d < 3000; ++d)
+        deep += QByteArray(d, ' ') + "android.view.View@1,\n";
+    // More views than one dump may hold.
+    QByteArray many;
+    for (int i = 0; i < ViewDump::kMaxViews + 10; ++i)
+        many += "v@1,\n";
+
+    struct Case {
+        const char* name;
+        const QByteArray& dump;
+        qsizetype views;
+    } cases[] = {{"wide", wide, 20001}, {"deep", deep, 3000}, {"many", many, ViewDump::kMaxViews}};
+    for (const Case& c : cases) {
+        const ObjectTree tree = BuildFrom(c.dump);
+        EXPECT_EQ(tree.nodes.size(), c.views) << c.name;
+        qsizetype pathChars = 0;
+        for (const ViewNode& n : tree.nodes) {
+            EXPECT_LE(n.Path.size(), ViewDump::kMaxPathLength) << c.name;
+            pathChars += n.Path.size();
+        }
+        EXPECT_LE(pathChars, c.views * ViewDump::kMaxPathLength) << c.name;
+    }
 }
 
 TEST(ObjectTreeBuilderTest, OnScreenFilterAndReparenting)

@@ -73,6 +73,7 @@ public:
         } else {
             return; // the depth jumps by more than one
         }
+        path.truncate(ViewDump::kMaxPathLength);
         m_prevPath = path;
 
         ViewNode node;
@@ -88,15 +89,18 @@ public:
         m_prevDepth = depth;
         m_prevKey = KeyOf(index);
         m_prevGuid = node.MyGuid;
+        if (size_t(depth) >= m_latestAtDepth.size())
+            m_latestAtDepth.resize(size_t(depth) + 1, -1);
+        m_latestAtDepth[size_t(depth)] = index;
     }
 
+    bool Full() const { return m_tree.nodes.size() >= ViewDump::kMaxViews; }
+
 private:
+    // The last node read at that depth, -1 for none.
     int LatestAtDepth(int depth) const
     {
-        for (qsizetype i = m_tree.nodes.size() - 1; i >= 0; --i)
-            if (m_tree.nodes[i].Depth == depth)
-                return int(i);
-        return -1;
+        return size_t(depth) < m_latestAtDepth.size() ? m_latestAtDepth[size_t(depth)] : -1;
     }
 
     ObjectTree& m_tree;
@@ -106,6 +110,7 @@ private:
     int m_prevKey = NoKey;
     QString m_prevGuid;
     QString m_prevPath;
+    std::vector<int> m_latestAtDepth;
 };
 
 int NodeOfKey(int key, qsizetype count)
@@ -202,7 +207,7 @@ ObjectTree Build(const QString& windowText, const QByteArray& dump, const QStrin
         line = dump.mid(lineStart, i - lineStart);
         lineStart = i + 1;
         line.replace('\r', QByteArray());
-        if (line.startsWith("DONE"))
+        if (line.startsWith("DONE") || reader.Full())
             break;
         reader.Line(line);
     }
