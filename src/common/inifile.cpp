@@ -175,6 +175,12 @@ QString Read(const QString& path, const QString& section, const QString& key, co
     return loc.keyLine < 0 ? fallback : ValueOf(doc->lines[size_t(loc.keyLine)].text);
 }
 
+bool Readable(const QString& path)
+{
+    QMutexLocker lock(&g_fileLock);
+    return Load(path).has_value();
+}
+
 bool Contains(const QString& path, const QString& section, const QString& key)
 {
     QMutexLocker lock(&g_fileLock);

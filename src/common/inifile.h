@@ -12,6 +12,10 @@ namespace IniFile {
 QString Read(const QString& path, const QString& section, const QString& key,
              const QString& fallback = QString());
 
+// True when the file is missing or can be read and decoded (a file that
+// cannot be read is never written over).
+bool Readable(const QString& path);
+
 // True when the key exists in the section.
 bool Contains(const QString& path, const QString& section, const QString& key);
 

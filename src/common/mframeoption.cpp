@@ -1,8 +1,10 @@
 #include "common/mframeoption.h"
 #include "common/apputils.h"
 #include "common/inifile.h"
+#include "common/messagebox.h"
 #include "common/storedpath.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -95,28 +97,52 @@ QString CMFrameOption::ReadIni(const QString& key) const
     return IniFile::Read(OptionFilePath(), SectionOf(key), key);
 }
 
-void CMFrameOption::WriteIni(const QString& key, const QString& value) const
+bool CMFrameOption::WriteIni(const QString& key, const QString& value) const
 {
-    IniFile::Write(OptionFilePath(), SectionOf(key), key, value);
+    return IniFile::Write(OptionFilePath(), SectionOf(key), key, value);
 }
 
-void CMFrameOption::LoadOptions()
+QStringList CMFrameOption::LoadOptions()
 {
+    const QString path = QDir::toNativeSeparators(OptionFilePath());
+    const bool readable = IniFile::Readable(OptionFilePath());
+    bool written = true;
     for (int slot = 0; slot < OPTION_COUNT; ++slot)
-        LoadOption(QLatin1String(kOptions[size_t(slot)].key), slot, QLatin1String(kOptions[size_t(slot)].defaultValue));
+        written = LoadOption(QLatin1String(kOptions[size_t(slot)].key), slot,
+                             QLatin1String(kOptions[size_t(slot)].defaultValue)) && written;
+    QStringList problems;
+    if (!readable)
+        problems << QStringLiteral("The option file %1 cannot be read: the default settings are used and the file is "
+                                   "left as it is; settings changed now last until the program ends.")
+                        .arg(path);
+    else if (!written)
+        problems << QStringLiteral("The option file %1 cannot be written: settings changed now last until the "
+                                   "program ends.")
+                        .arg(path);
+    if (!problems.isEmpty()) {
+        QMutexLocker lock(&m_lock);
+        m_fileFailureTold = true;
+    }
+    return problems;
 }
 
-void CMFrameOption::LoadOption(const QString& key, int slot, const QString& defaultValue)
+bool CMFrameOption::LoadOption(const QString& key, int slot, const QString& defaultValue)
 {
     if (slot < 0 || slot >= OPTION_COUNT)
-        return;
+        return true;
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_unwritten[size_t(slot)])
+            return true; // the file does not hold what this run set
+    }
+    bool written = true;
     const QString value = ReadIni(key).left(kMaxValueLength);
     QString stored;
 
     if (IsDatabaseKey(key)) {
         stored = InProgramFolder(value.isEmpty() ? defaultValue : value);
         if (value.isEmpty())
-            WriteIni(key, defaultValue);
+            written = WriteIni(key, defaultValue);
     } else if (IsExceptionKey(key)) {
         // An exception script in the current plan root wins over the setting.
         const QString builtIn = QLatin1String(kOptions[Is(key, "ANR Exception") ? OPT_ANR_EXCEPTION : OPT_REBOOT_EXCEPTION].defaultValue);
@@ -127,26 +153,46 @@ void CMFrameOption::LoadOption(const QString& key, int slot, const QString& defa
         } else {
             stored = InProgramFolder(value.isEmpty() ? defaultValue : value);
             if (value.isEmpty())
-                WriteIni(key, defaultValue);
+                written = WriteIni(key, defaultValue);
         }
     } else {
         stored = value.isEmpty() ? defaultValue : value;
         if (value.isEmpty())
-            WriteIni(key, defaultValue);
+            written = WriteIni(key, defaultValue);
     }
 
     QMutexLocker lock(&m_lock);
     m_values[size_t(slot)] = stored;
+    return written;
 }
 
 void CMFrameOption::SetOption(const QString& key, int slot, const QString& value)
 {
-    WriteIni(key, value);
-    if (slot < 0 || slot >= OPTION_COUNT)
+    const bool refused = value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+    const bool written = !refused && WriteIni(key, value);
+    bool tell = refused;
+    {
+        QMutexLocker lock(&m_lock);
+        if (slot >= 0 && slot < OPTION_COUNT) {
+            m_values[size_t(slot)] = (IsDatabaseKey(key) || IsExceptionKey(key)) ? InProgramFolder(value) : value;
+            m_unwritten[size_t(slot)] = !written;
+        }
+        if (written) {
+            m_fileFailureTold = false;
+        } else if (!refused && !m_fileFailureTold) {
+            m_fileFailureTold = true;
+            tell = true;
+        }
+    }
+    if (!tell)
         return;
-    const QString stored = (IsDatabaseKey(key) || IsExceptionKey(key)) ? InProgramFolder(value) : value;
-    QMutexLocker lock(&m_lock);
-    m_values[size_t(slot)] = stored;
+    const QString path = QDir::toNativeSeparators(OptionFilePath());
+    ShowMessageBox(refused ? QStringLiteral("The option \"%1\" cannot hold a line break, so it is not written to %2; "
+                                            "the new value lasts until the program ends.")
+                                 .arg(key, path)
+                           : QStringLiteral("The option \"%1\" could not be written to %2; the new value, and "
+                                            "settings changed after it, last until the program ends.")
+                                 .arg(key, path));
 }
 
 QString CMFrameOption::Get(int slot) const

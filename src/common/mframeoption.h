@@ -1,6 +1,7 @@
 #pragma once
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // Slots of the option table, in the order of the option file's settings.
@@ -50,12 +51,20 @@ public:
 
     CMFrameOption() = default;
 
-    void LoadOptions();
-    void LoadOption(const QString& key, int slot, const QString& defaultValue);
+    // Loads every slot; answers what went wrong, one line each: a file that
+    // cannot be read (the defaults are used and the file is left alone) or
+    // defaults that could not be written. A value set earlier that could not
+    // be written stays as it was set.
+    QStringList LoadOptions();
+    // False when the slot's default had to be written and could not be.
+    bool LoadOption(const QString& key, int slot, const QString& defaultValue);
+    // Sets the slot and writes the file. A value the file refuses (a line
+    // break) or a failed write keeps the value for this run only and says so
+    // through a message box (a failing file once, until a write works again).
     void SetOption(const QString& key, int slot, const QString& value);
 
     QString ReadIni(const QString& key) const;
-    void WriteIni(const QString& key, const QString& value) const;
+    bool WriteIni(const QString& key, const QString& value) const;
 
     // The slot's value (a copy); the empty text for a slot out of range.
     QString Get(int slot) const;
@@ -70,6 +79,8 @@ public:
 private:
     mutable QMutex m_lock;
     std::array<QString, OPTION_COUNT> m_values;
+    std::array<bool, OPTION_COUNT> m_unwritten{}; // set in memory, not in the file
+    bool m_fileFailureTold = false;
 };
 
 // The program's one option table.

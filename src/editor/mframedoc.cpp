@@ -2,6 +2,20 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The first of "<base>.unsaved", "<base>.2.unsaved", ... that does not exist.
+QString FreeCopyName(const QString& base)
+{
+    QString candidate = base + QStringLiteral(".unsaved");
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1.%2.unsaved").arg(base).arg(n);
+    return candidate;
+}
+
+} // namespace
 
 void CMFrameDoc::CScrTextBuffer::MarkModified(bool modified)
 {
@@ -63,7 +77,39 @@ bool CMFrameDoc::OnSaveDocument(const QString& path)
 
 void CMFrameDoc::DeleteContents()
 {
+    m_unsavedCopy.clear();
     m_buffer.ClearAll();
+}
+
+bool CMFrameDoc::IsUntitled() const
+{
+    const QString path = GetPathName();
+    return path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('*'));
+}
+
+QString CMFrameDoc::SaveUnsavedCopy(QString* error)
+{
+    const QString program = CAppUtils::GetModuleFolder() + QLatin1Char('/');
+    QStringList bases;
+    if (IsUntitled()) {
+        bases << program + QStringLiteral("Untitled.kx");
+    } else {
+        bases << GetPathName() << program + QFileInfo(GetPathName()).fileName();
+    }
+    QStringList targets;
+    if (!m_unsavedCopy.isEmpty())
+        targets << m_unsavedCopy;
+    for (const QString& base : bases)
+        targets << FreeCopyName(base);
+    for (const QString& copy : targets) {
+        if (m_buffer.SaveToFile(copy, -1, false)) {
+            m_unsavedCopy = copy;
+            return copy;
+        }
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(copy, m_buffer.GetLastError());
+    }
+    return QString();
 }
 
 QString CMFrameDoc::GetPathName() const

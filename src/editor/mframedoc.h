@@ -50,6 +50,16 @@ public:
     // and the error is reported.
     bool OnSaveDocument(const QString& path);
     void DeleteContents();
+    // True while the script has no file of its own yet (a new script).
+    bool IsUntitled() const;
+    // Keeps the text, edits and all, in a copy that is never the script's own
+    // file: "<script>.unsaved" beside it, or in the program folder when the
+    // script is untitled ("Untitled.kx.unsaved") or its folder refuses the
+    // copy; a copy left by an earlier run is never written over
+    // ("<script>.2.unsaved" ...), this script's own copy is brought up to date.
+    // The document stays as it is. Answers the copy's path, or an empty text
+    // and the reason in `error`.
+    QString SaveUnsavedCopy(QString* error = nullptr);
 
     CKxTextBuffer& GetTextBuffer() { return m_buffer; }
     const CKxTextBuffer& GetTextBuffer() const { return m_buffer; }
@@ -72,4 +82,5 @@ private:
     mutable QMutex m_pathLock;
     QString m_pathName;
     std::atomic<bool> m_modified{false};
+    QString m_unsavedCopy; // the copy this script's edits went to, if any
 };

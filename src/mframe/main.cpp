@@ -9,19 +9,36 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
+const CMainFrame* g_frame = nullptr;
+
 // Message boxes of the core: shown as plain text on the UI thread; a caller
-// on another thread waits there for the answer, the window does not.
+// on another thread waits there for the answer, the window does not. Once
+// the program is ending on a signal no box is shown: the text goes to the
+// console and the answer is the one that changes nothing.
 int ShowBox(const QString& text, const QString& caption, int kind)
 {
     auto show = [&] {
+        if (g_frame && g_frame->IsEnding()) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            return int(kind == MB_YESNO_KIND ? ID_NO_ANSWER : kind == MB_OK_KIND ? ID_OK_ANSWER : ID_CANCEL_ANSWER);
+        }
         QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("Quibex Tool") : caption, text,
                         QMessageBox::NoButton, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
+        if (kind == MB_YESNOCANCEL_KIND) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::Cancel);
+            const int button = box.exec();
+            return int(button == QMessageBox::Yes ? ID_YES_ANSWER : button == QMessageBox::No ? ID_NO_ANSWER : ID_CANCEL_ANSWER);
+        }
         if (kind == MB_YESNO_KIND) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             return int(box.exec() == QMessageBox::Yes ? ID_YES_ANSWER : ID_NO_ANSWER);
@@ -56,7 +73,12 @@ int main(int argc, char** argv)
     const QStringList problems = RunProgramStartup();
     CMainFrame frame;
     CTermSignals termSignals;
+    g_frame = &frame;
     QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &CMainFrame::RequestTerminate);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,
+                     [&frame](QSessionManager&) { frame.CommitSessionData(); });
+#endif
     frame.Start(ParseRunCommandLine(app.arguments().mid(1)));
     frame.show();
     ShellRegistration::ForCurrentUser().Register();
@@ -64,5 +86,6 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &frame, [problems] { ShowMessageBox(problems.join(QLatin1Char('\n'))); });
     const int result = app.exec();
     SetMessageBoxHandler(nullptr);
+    g_frame = nullptr;
     return result;
 }

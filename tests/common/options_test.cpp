@@ -1,11 +1,13 @@
 // The option table against real option files in a temporary program folder.
 #include "common/comports.h"
 #include "common/inifile.h"
+#include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/textcodec.h"
 #include "support/filesizelimit.h"
 #include "support/tempprogramfolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,89 @@ TEST(IniFile, UnreadableFileIsNeverWrittenOver)
 
     home.write("Folder.ini/x", "x"); // a name that cannot be opened as a file
     EXPECT_FALSE(IniFile::Write(home.file("Folder.ini"), "A", "b", "c"));
+}
+
+// Boxes the option table asks for, in order.
+struct RecordedBoxes {
+    RecordedBoxes()
+    {
+        SetMessageBoxHandler([this](const QString& text, const QString&, int) {
+            texts << text;
+            return int(ID_OK_ANSWER);
+        });
+    }
+    ~RecordedBoxes() { SetMessageBoxHandler(nullptr); }
+    QStringList texts;
+};
+
+TEST(OptionTable, AnOptionFileThatCannotBeReadIsReportedAndLeftAlone)
+{
+    TempProgramFolder home;
+    const QByteArray damaged("[MFrame OPTION]\r\nDebug Level=\xC9\x41\r\n"); // neither UTF-8 nor CP949
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "undecodable bytes");
+        if (folder) {
+            QFile::remove(home.file("Quibex_Option.ini"));
+            home.write("Quibex_Option.ini/x", "x");
+        } else {
+            home.write("Quibex_Option.ini", damaged);
+        }
+        RecordedBoxes boxes;
+        CMFrameOption options;
+        const QStringList problems = options.LoadOptions();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains("cannot be read")) << problems[0].toStdString();
+        EXPECT_TRUE(problems[0].contains("Quibex_Option.ini"));
+        EXPECT_EQ(options.Get(OPT_DEBUG_LEVEL), "3");
+
+        // A setting made now stays in memory, also through a reload, and the
+        // failing file is not reported again: the start-up list told it.
+        options.SetOption("PlanRootPath", OPT_PLAN_ROOT_PATH, "Suites");
+        options.LoadOptions();
+        EXPECT_EQ(options.Get(OPT_PLAN_ROOT_PATH), "Suites");
+        EXPECT_EQ(boxes.texts, QStringList());
+        if (!folder)
+            EXPECT_EQ(home.read("Quibex_Option.ini"), damaged);
+    }
+}
+
+TEST(OptionTable, ARefusedValueOrAFailedSaveIsKeptInMemoryAndSaid)
+{
+    TempProgramFolder home;
+    CMFrameOption options;
+    EXPECT_EQ(options.LoadOptions(), QStringList());
+    const QByteArray before = home.read("Quibex_Option.ini");
+    RecordedBoxes boxes;
+
+    options.SetOption("LogcatFilter", OPT_LOGCAT_FILTER, "a\r\n[MFrame OPTION]\r\nDebug Level=9");
+    EXPECT_EQ(options.Get(OPT_LOGCAT_FILTER), "a\r\n[MFrame OPTION]\r\nDebug Level=9");
+    EXPECT_EQ(home.read("Quibex_Option.ini"), before);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains("\"LogcatFilter\" cannot hold a line break")) << boxes.texts[0].toStdString();
+    options.LoadOptions();
+    EXPECT_EQ(options.Get(OPT_LOGCAT_FILTER), "a\r\n[MFrame OPTION]\r\nDebug Level=9");
+
+    // The disk fills up: said once, not for every setting after it.
+    {
+        const FileSizeLimit full(64);
+        options.SetOption("Model Name", OPT_MODEL_NAME, "Pixel");
+        options.SetOption("Debug Level", OPT_DEBUG_LEVEL, "1");
+    }
+    EXPECT_EQ(options.Get(OPT_MODEL_NAME), "Pixel");
+    EXPECT_EQ(options.Get(OPT_DEBUG_LEVEL), "1");
+    EXPECT_EQ(home.read("Quibex_Option.ini"), before);
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[1].contains("\"Model Name\" could not be written")) << boxes.texts[1].toStdString();
+
+    // Once a write works again the setting is in the file, and a later
+    // failure is said again.
+    options.SetOption("Debug Level", OPT_DEBUG_LEVEL, "2");
+    EXPECT_EQ(IniFile::Read(CMFrameOption::OptionFilePath(), "MFrame OPTION", "Debug Level"), "2");
+    {
+        const FileSizeLimit full(64);
+        options.SetOption("Debug Level", OPT_DEBUG_LEVEL, "4");
+    }
+    EXPECT_EQ(boxes.texts.size(), 3);
 }
 
 TEST(IniFile, LineBreaksAndDelimitersInNamesAndValuesAreRefused)

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -187,6 +189,127 @@ wait "$app"; echo "exit=$?"
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_EQ(home.read("Quibex_Option.ini"), kWindowsOptions);
     EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
+}
+
+// A shell script that drives the real program under a private X server with
+// xdotool; $QUIBEX is the program. Answers what the script printed.
+QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script)
+{
+    XvfbServer xvfb;
+    if (xvfb.Display().isEmpty())
+        return "no X server";
+    QTemporaryDir data;
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
+    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
+    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    if (!driver.waitForStarted(20000) || !driver.waitForFinished(120000)) {
+        driver.kill();
+        driver.waitForFinished();
+        return "driver did not finish: " + driver.readAll();
+    }
+    return driver.readAll();
+}
+
+// Typed edits and SIGTERM with a dialog open: the dialog goes, the program
+// ends cleanly, the edits are in a copy beside the script, the script is as
+// it was and the output says where the copy is.
+TEST(ProgramTest, SigtermKeepsTypedEditsInACopyAndClosesOpenDialogs)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    const QByteArray original = "M.Push(\"OK\");\r\n";
+    home.write("TestSuite/Script/Typed.kx", original);
+    // The About box is opened once before typing, so the script named on the
+    // command line is open by then, and once after, so the keys typed before
+    // it have reached the editor.
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+"$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Typed.kx" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+xdotool windowfocus --sync "$wid"
+about() { xdotool key --delay 100 alt+h a; timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"; }
+about
+xdotool key Escape
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+xdotool windowfocus --sync "$wid"
+xdotool type --delay 50 'typed '
+about
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh"));
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("no about box")) << out.constData();
+    EXPECT_EQ(home.read("TestSuite/Script/Typed.kx"), original);
+    EXPECT_EQ(home.read("TestSuite/Script/Typed.kx.unsaved"), "typed " + original);
+    EXPECT_TRUE(out.contains("are kept in " + home.file("TestSuite/Script/Typed.kx.unsaved").toUtf8())) << out.constData();
+}
+
+// An option file that cannot be read puts the start-up problems box up;
+// SIGTERM closes it and the program ends, leaving no box behind.
+TEST(ProgramTest, SigtermClosesTheStartupProblemsBox)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini/x", "a folder where the option file should be");
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+"$QUIBEX" & app=$!
+n=0
+while [ "$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)" -lt 2 ]; do
+  n=$((n+1)); [ $n -lt 600 ] || { echo "no box"; kill -9 $app; exit 2; }; sleep 0.1
+done
+echo "box up"
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh"));
+    EXPECT_TRUE(out.contains("box up")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+}
+
+TEST(StartupProblems, AnUnreadableOptionFileIsListed)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini/x", "x");
+    const QStringList problems = RunProgramStartup();
+    ASSERT_EQ(problems.size(), 1) << problems.join('\n').toStdString();
+    EXPECT_TRUE(problems[0].startsWith("The option file " + QDir::toNativeSeparators(home.file("Quibex_Option.ini")) +
+                                       " cannot be read"))
+        << problems[0].toStdString();
+}
+
+// What killed saves left in the program folder and the plan folders goes at
+// start once it is old enough; the user's files stay.
+TEST(StartupProblems, InterruptedSavesAreRemovedAtStart)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    const char* left[] = {"DeviceInfo.cfg.kQpZrW", "Quibex_Option.ini.AbcDef", "TestSuite/Plan.Plan.xYzAbC",
+                          "TestSuite/Script/Call.KX.QqWwEe"};
+    const char* users[] = {"TestSuite/Script/Call.KX.backup", "Image/logo.png.AbcDef", "Database/MVDB.mdb.AbcDef"};
+    const auto writeHourOld = [&](const char* name, const QByteArray& bytes) {
+        home.write(name, bytes);
+        QFile file(home.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    };
+    for (const char* name : left)
+        writeHourOld(name, "half");
+    for (const char* name : users)
+        writeHourOld(name, "mine");
+    home.write("TestSuite/Script/Open.kx.NowNow", "being saved now");
+
+    RunProgramStartup();
+    for (const char* name : left)
+        EXPECT_FALSE(QFileInfo::exists(home.file(name))) << name;
+    for (const char* name : users)
+        EXPECT_EQ(home.read(name), "mine") << name;
+    EXPECT_TRUE(QFileInfo::exists(home.file("TestSuite/Script/Open.kx.NowNow")));
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "mframe/shell/devicewatcher.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMimeData>
@@ -203,11 +204,20 @@ void CMainFrame::ShowMessage(const QString& text) { ShowMessageBox(text, windowT
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
     if (IsRunning(Context())) {
         ShowMessage(QStringLiteral("Can't exit the program, \r\nThe Device is Running..."));
         event->ignore();
         return;
     }
+    if (!ReleaseScript(m_ending ? UnsavedEdits::KeepCopy : UnsavedEdits::Ask)) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
     StopUdpServer();
     m_objectLoader->Cancel();
     m_objectLoader->Wait();
@@ -215,6 +225,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_pScriptHost = nullptr;
     m_IfsMain.Exit();
     event->accept();
+    if (m_ending)
+        QCoreApplication::quit(); // whatever windows are left, the program ends
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

@@ -67,14 +67,30 @@ public:
     CScriptRunHooks& RunHooks() const;
     bool IsEditorShown() const { return m_bEditorShown; }
     void SwitchToView(int viewId);
-    // Opens a ".kx" or ".js" script in the editor; false when refused or failed.
-    bool OpenScript(const QString& path);
+    // What becomes of unsaved edits when the script is closed or replaced:
+    // the user is asked, or, where nobody can be asked (a signal, a logout,
+    // the run loading its next script), they are kept in a copy.
+    enum class UnsavedEdits { Ask, KeepCopy };
+    // Opens a ".kx" or ".js" script in the editor; false when refused, failed
+    // or cancelled at the save question.
+    bool OpenScript(const QString& path, UnsavedEdits unsaved = UnsavedEdits::Ask);
+    // Whether the open script may be closed or replaced now. With Ask, a
+    // modified script asks "Save changes to <name>?": Yes saves (Save As for
+    // a script without a name) and goes ahead only when the save worked, No
+    // goes ahead, Cancel keeps everything. With KeepCopy the edits go to a
+    // copy beside the script and the output says where.
+    bool ReleaseScript(UnsavedEdits unsaved);
+    // True once an end was asked for from outside: no box is shown any more.
+    bool IsEnding() const { return m_ending; }
     bool OpenPlan(const QString& path);
     void OnStop();
-    // A request to end the program from outside (SIGTERM, logout): closes
-    // when idle; during a run it stops the run first and closes once the
-    // worker is back in its ready state, without asking.
+    // A request to end the program from outside (SIGTERM): open dialogs and
+    // message boxes are closed, unsaved edits kept in a copy; closes when
+    // idle; during a run it stops the run first and closes once the worker
+    // is back in its ready state, without asking.
     void RequestTerminate();
+    // The session is ending (logout): unsaved edits are kept in a copy.
+    void CommitSessionData();
     void UpdateToolbarButtons();
     // A script line from the object or property pane, inserted at the caret.
     void InsertScriptLine(const QString& line);
@@ -185,4 +201,6 @@ private:
     std::atomic<bool> m_bSlaveLogcat{false};
     bool m_bEditorShown = false;
     bool m_closeWhenIdle = false;
+    bool m_ending = false;
+    bool m_closed = false;
 };

@@ -5,10 +5,12 @@
 #include "aboutdlg.h"
 #include "agent/scrusercmd.h"
 #include "common/apputils.h"
+#include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
 #include "iface/devicestate.h"
 #include "editor/mframedoc.h"
+#include "output/outputwnd.h"
 #include "run/scriptrunhooks.h"
 #include "mframe/controls/toolbarview.h"
 #include "mframe/dialogs/devsermappdlg.h"
@@ -26,6 +28,8 @@
 #include "mframe/shell/commandids.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -35,6 +39,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
+#include <cstdio>
 
 struct CMainFrame::MenuItem {
     const char* menu; // "File/Save As": a sub-menu path
@@ -230,12 +235,51 @@ void CMainFrame::PostRunCommand(int command)
 
 void CMainFrame::RequestTerminate()
 {
+    m_ending = true;
+    // Open dialogs and message boxes are answered Cancel, so nothing is left
+    // behind waiting for a click; the ones that asked then find m_ending set.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     if (!IsRunning(Context())) {
-        close();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     m_closeWhenIdle = true;
     OnStop();
+}
+
+void CMainFrame::CommitSessionData()
+{
+    ReleaseScript(UnsavedEdits::KeepCopy);
+}
+
+bool CMainFrame::ReleaseScript(UnsavedEdits unsaved)
+{
+    if (!m_doc->IsModified())
+        return true;
+    if (unsaved == UnsavedEdits::Ask && !m_ending) {
+        const int answer = ShowMessageBox(QStringLiteral("Save changes to %1?").arg(m_doc->GetTitle()), windowTitle(),
+                                          MB_YESNOCANCEL_KIND);
+        const bool release = answer == ID_NO_ANSWER || (answer == ID_YES_ANSWER && SaveScript(m_doc->IsUntitled()));
+        if (!m_ending)
+            return release;
+        // The question was closed by an end from outside: nobody to ask.
+        if (!m_doc->IsModified())
+            return true;
+    }
+    QString error;
+    const QString copy = m_doc->SaveUnsavedCopy(&error);
+    const QString line = copy.isEmpty()
+                             ? QStringLiteral("The unsaved edits of %1 could not be kept: %2").arg(m_doc->GetTitle(), error)
+                             : QStringLiteral("The unsaved edits of %1 are kept in %2")
+                                   .arg(m_doc->GetTitle(), QDir::toNativeSeparators(copy));
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    return true;
 }
 
 void CMainFrame::OnStop()
@@ -248,13 +292,13 @@ void CMainFrame::OnStop()
     PostRunCommand(UI_CMD_STOP);
 }
 
-bool CMainFrame::OpenScript(const QString& path)
+bool CMainFrame::OpenScript(const QString& path, UnsavedEdits unsaved)
 {
     if (!RunHooks().GetStepFlag() && IsRunning(Context())) {
         ShowMessage(QStringLiteral("Cannot open script during RUN."));
         return false;
     }
-    if (!IsScriptExtension(path))
+    if (!IsScriptExtension(path) || !ReleaseScript(unsaved))
         return false;
     SwitchToView(kEditorViewId);
     const QString resolved = StoredPath::Resolve(path);
@@ -316,10 +360,10 @@ void CMainFrame::OnOpenPlanDialog()
 bool CMainFrame::SaveScript(bool askName)
 {
     QString path = m_doc->GetPathName();
-    if (askName || path.isEmpty()) {
+    const bool untitled = m_doc->IsUntitled();
+    if (askName || untitled) {
         path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
-                                            path.isEmpty() ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script")
-                                                           : path,
+                                            untitled ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script") : path,
                                             QStringLiteral("Script File (*.kx);;All Files (*)"));
         if (path.isEmpty())
             return false;
@@ -344,6 +388,8 @@ void CMainFrame::RegisterCommands()
 {
     const QString program = CAppUtils::GetModuleFolder();
     AddCommand(ID_NEW_SCRIPT, [this] {
+        if (!ReleaseScript(UnsavedEdits::Ask))
+            return;
         SwitchToView(kEditorViewId);
         m_doc->OnNewDocument();
     });

@@ -114,7 +114,8 @@ void CMainFrame::OnOpenNextScript()
     const bool exception = GetExceptionActive() != 0;
     const QString path = exception ? GetExceptionScriptPath() : m_ExecuteMgr->CurrentStep().path;
     RunHooks().SetStepFlag(true);
-    const bool opened = OpenScript(path);
+    // The worker waits for this hand-over: no question, edits go to a copy.
+    const bool opened = OpenScript(path, UnsavedEdits::KeepCopy);
     RunHooks().SetStepFlag(false);
     if (!opened)
         m_doc->SetPathName(QString());

@@ -1,7 +1,9 @@
 #include "startup.h"
 
 #include "common/apputils.h"
+#include "common/consoletrace.h"
 #include "common/mframeoption.h"
+#include "common/savefile.h"
 #include "iface/devassign.h"
 #include "iface/ifsadb.h"
 #include "iface/ifsmain.h"
@@ -31,11 +33,32 @@ QStringList InstallMissingResources(const QString& resourceFolder, const QString
     return copied;
 }
 
+void RemoveInterruptedSavesAtStart()
+{
+    // Only the places and kinds of file this program saves atomically.
+    constexpr int kMinAgeSeconds = 60;
+    const QString program = CAppUtils::GetModuleFolder();
+    const QString planRoot = CAppUtils::GetPlanRootFolder();
+    const QStringList scripts{QStringLiteral(".kx"), QStringLiteral(".js")};
+    const std::pair<QString, QStringList> places[] = {
+        {program, {QStringLiteral(".ini"), QStringLiteral(".cfg"), QStringLiteral(".js"), QStringLiteral(".htm")}},
+        {planRoot, {QStringLiteral(".plan")}},
+        {planRoot + QStringLiteral("/Script"), scripts},
+        {planRoot + QStringLiteral("/Exeception"), scripts},
+        {planRoot + QStringLiteral("/UserFunction"), scripts},
+    };
+    for (const auto& [folder, extensions] : places) {
+        for (const QString& removed : RemoveInterruptedSaves(folder, extensions, kMinAgeSeconds))
+            ConsoleTrace("Removed %s, left by an interrupted save\n", removed.toUtf8().constData());
+    }
+}
+
 QStringList RunProgramStartup()
 {
     QStringList problems;
     CAppUtils::CreateProgramFolders();
-    g_MFrameOption.LoadOptions();
+    problems << g_MFrameOption.LoadOptions();
+    RemoveInterruptedSavesAtStart();
     SetDevInfoFile(1);
     if (!CreateObjectDbFiles())
         problems << QStringLiteral("The object repository files could not be created in %1.")

@@ -5,12 +5,17 @@
 class CIFSMain;
 
 // The program's start-up sequence before the window exists, in order: the
-// program folder and its sub-folders, the option file, "DeviceInfo.cfg" into
+// program folder and its sub-folders, the option file, what interrupted saves
+// left behind, "DeviceInfo.cfg" into
 // the device assignment, the repository files and "UserFunction.js" when
 // missing, the shipped skin images when missing. Nothing that exists is
 // overwritten. Answers what went wrong, one line each (empty when all went
 // well).
 QStringList RunProgramStartup();
+
+// Removes the temporary files that interrupted saves left (a minute old or
+// more) in the program folder and the plan folders.
+void RemoveInterruptedSavesAtStart();
 
 // The handset links and the LoRa front end as the worker's targets; before
 // the worker starts.
