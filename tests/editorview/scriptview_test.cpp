@@ -47,7 +47,7 @@ TEST(ScriptView, Cp949ScriptIsShownEditedAndSavedByteExactly)
     ASSERT_TRUE(f.document.OnOpenDocument(f.home.file("korean.kx")));
     EXPECT_EQ(f.view->GetEncoding(), ScriptEncoding::Cp949);
     // The run page gets the same text the view shows.
-    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines()), (QStringList{kComment, "M.Touch(1, 2);", kString}));
+    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines(), f.document.GetTextBuffer().GetEncoding()), (QStringList{kComment, "M.Touch(1, 2);", kString}));
 
     // Type one Hangul syllable after the third character of the string line.
     f.view->PlaceCursor(TextPos{0, 2});
@@ -80,7 +80,7 @@ TEST(ScriptView, ScriptLinesFromOtherPanesArePasteSteps)
     ScriptViewFixture f;
     f.view->InsertScriptLine(QStringLiteral("M.Push(\"a\",\n\"b\");"));
     f.view->InsertScriptLine(QString::fromUtf8("M.PushByText(\"확인\");"));
-    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines()),
+    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines(), f.document.GetTextBuffer().GetEncoding()),
               (QStringList{"M.Push(\"a\",\"b\");", QString::fromUtf8("M.PushByText(\"확인\");"), ""}));
     EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 2}));
     EXPECT_EQ(f.document.GetTextBuffer().GetUndoLabel(), QStringLiteral("Paste"));
