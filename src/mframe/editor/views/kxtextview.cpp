@@ -468,11 +468,6 @@ void CKxTextView::SetPreedit(const QString& text)
     UpdateCaret();
 }
 
-const KxLineLayout& CKxTextView::PreeditLayout()
-{
-    return m_preeditLayout;
-}
-
 int CKxTextView::PreeditWidth()
 {
     return m_preedit.isEmpty() ? 0 : m_preeditLayout.Cells() * GetCharWidth();
@@ -498,8 +493,7 @@ void CKxTextView::PaintPreeditLine(QPainter& painter, const QRect& rect, int lin
     const QRect gap(caretX, rect.top(), shift, rect.height());
     painter.fillRect(gap, GetColorByIndex(1));
     painter.setPen(GetColorByIndex(2));
-    const KxLineLayout& layout = PreeditLayout();
-    DrawCells(painter, layout, 0, layout.CharCount(), caretX, rect.top() + m_ascent);
+    DrawCells(painter, m_preeditLayout, 0, m_preeditLayout.CharCount(), caretX, rect.top() + m_ascent);
     painter.drawLine(gap.left(), gap.bottom() - 1, gap.right(), gap.bottom() - 1);
 }
 

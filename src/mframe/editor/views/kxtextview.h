@@ -220,8 +220,7 @@ private:
     void MeasureCharCell();
     void PaintLine(QPainter& painter, const QRect& rect, int line);
     void PaintPreeditLine(QPainter& painter, const QRect& rect, int line);
-    // The pre-edit laid out on the cell grid; its width in pixels.
-    const KxLineLayout& PreeditLayout();
+    // Pixels the pre-edit takes on the cell grid.
     int PreeditWidth();
     void PaintMargin(QPainter& painter, const QRect& rect, int line);
     void DrawCells(QPainter& painter, const KxLineLayout& layout, int fromChar, int toChar, int x, int baseline);
