@@ -35,7 +35,7 @@ public:
     void DetachFromBuffer();
     CKxTextBuffer* GetTextBuffer() const { return m_buffer; }
     // How the buffer's bytes are shown and how typed text is stored; decided
-    // when a text is loaded, the way every stored text is told (EightBitTextDetector).
+    // when the buffer read its file (CKxTextBuffer::GetEncoding).
     ScriptEncoding GetEncoding() const { return m_encoding; }
     QString DecodeText(const QByteArray& bytes) const { return DecodeScriptLine(bytes, m_encoding); }
     QByteArray EncodeText(const QString& text) const { return EncodeScriptText(text, m_encoding); }
