@@ -20,7 +20,10 @@ bool Readable(const QString& path);
 bool Contains(const QString& path, const QString& section, const QString& key);
 
 // Writes key=value, creating the file or the section when needed, in the
-// encoding the file came in (UTF-8, UTF-16, with or without a mark, CP949).
+// encoding the file came in (UTF-8, UTF-16, with or without a mark, CP949);
+// a write never changes how the file is read (a UTF-8 or UTF-16 file whose
+// bytes alone would read otherwise gets its mark; CP949 has none, so such a
+// write to a CP949 file is refused).
 // False, and the file untouched, when it exists but cannot be read, when it
 // cannot be written, or when the section, key or value holds a line break,
 // a key "=" or "]", or a section "]".

@@ -11,34 +11,6 @@ bool IsAsciiText(const QByteArray& bytes)
 
 namespace {
 
-// Length of the UTF-8 sequence at i and its code point; 0 when the bytes there
-// are not a well-formed sequence.
-int Utf8Sequence(const unsigned char* p, int i, int n, char32_t& cp)
-{
-    const unsigned char b = p[i];
-    int len;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2, cp = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3, cp = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4, cp = b & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > n)
-        return 0;
-    for (int k = 1; k < len; ++k) {
-        if ((p[i + k] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
-
 bool IsCp949Pair(const unsigned char* p, int i, int n)
 {
     return p[i] >= 0x81 && p[i] <= 0xFE && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE;
@@ -79,10 +51,10 @@ void AppendCp949Run(const QByteArray& line, int from, int to, DecodedScriptLine&
 
 ScriptEncoding DetectScriptEncoding(const QByteArrayList& lines)
 {
+    EightBitTextDetector detector;
     for (const QByteArray& line : lines)
-        if (!IsAsciiText(line) && !IsValidUtf8(line))
-            return ScriptEncoding::Cp949;
-    return ScriptEncoding::Utf8;
+        detector.Feed(line);
+    return detector.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
 }
 
 void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, DecodedScriptLine& out)
@@ -104,7 +76,7 @@ void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, Deco
         }
         if (encoding == ScriptEncoding::Utf8) {
             char32_t cp = 0;
-            const int len = Utf8Sequence(p, i, n, cp);
+            const int len = Utf8SequenceAt(p, i, n, cp);
             AppendChar(out, i, len ? cp : char32_t(0xFFFD));
             i += len ? len : 1;
             continue;

@@ -7,8 +7,8 @@
 
 // Scripts are kept as the bytes of their file, so a save writes back exactly
 // what was read. Whoever shows or runs a script turns its lines into text
-// here: a script whose lines are all valid UTF-8 is UTF-8, any other is CP949
-// (scripts made on Korean Windows). ASCII bytes are always themselves, so a
+// here, its encoding told the way every stored text's is (EightBitTextDetector:
+// UTF-8, or CP949 as scripts made on Korean Windows are). ASCII bytes are always themselves, so a
 // backslash stays a backslash in both encodings.
 enum class ScriptEncoding { Utf8, Cp949 };
 

@@ -69,20 +69,139 @@ std::optional<StoredText> DecodeAs(StoredEncoding e, const QByteArray& bytes)
     return std::nullopt;
 }
 
-// UTF-16 without a mark: text files hold no NUL bytes in UTF-8 or CP949, so
-// NULs in an even-sized file mean UTF-16; the side they fall on tells the order.
+// UTF-16 without a mark: Latin text has a NUL high byte in nearly every
+// character, always on the same side (odd bytes little-endian, even bytes
+// big-endian), and hardly any on the other. A stray NUL in 8-bit text is not
+// that, and neither is text that is mostly NULs.
 std::optional<StoredEncoding> UnmarkedUtf16(const QByteArray& bytes)
 {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0 || !bytes.contains('\0'))
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
         return std::nullopt;
+    const qsizetype units = bytes.size() / 2;
     qsizetype oddZeros = 0, evenZeros = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\0')
             ++(i % 2 ? oddZeros : evenZeros);
-    return oddZeros >= evenZeros ? StoredEncoding::Utf16Le : StoredEncoding::Utf16Be;
+    const auto nearlyAll = [units](qsizetype zeros) { return zeros * 4 >= units * 3; };
+    const auto hardlyAny = [units](qsizetype zeros) { return zeros * 8 < units; };
+    if (nearlyAll(oddZeros) && hardlyAny(evenZeros))
+        return StoredEncoding::Utf16Le;
+    if (nearlyAll(evenZeros) && hardlyAny(oddZeros))
+        return StoredEncoding::Utf16Be;
+    return std::nullopt;
+}
+
+bool IsAsciiLetter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The mark that settles how an encoding is read, where it has one.
+std::optional<StoredEncoding> MarkedForm(StoredEncoding e)
+{
+    switch (e) {
+    case StoredEncoding::Utf8: return StoredEncoding::Utf8Bom;
+    case StoredEncoding::Utf16Le: return StoredEncoding::Utf16LeBom;
+    case StoredEncoding::Utf16Be: return StoredEncoding::Utf16BeBom;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> EncodeAs(const QString& text, StoredEncoding encoding)
+{
+    const Codec& c = CodecOf(encoding);
+    QStringEncoder encoder = EncoderOf(c);
+    QStringDecoder decoder = DecoderOf(c);
+    if (!encoder.isValid() || !decoder.isValid())
+        return std::nullopt;
+    const QByteArray body = encoder.encode(text);
+    if (encoder.hasError() || QString(decoder.decode(body)) != text)
+        return std::nullopt;
+    return c.mark.toByteArray() + body;
 }
 
 } // namespace
+
+int Utf8SequenceAt(const unsigned char* p, qsizetype i, qsizetype n, char32_t& cp)
+{
+    const unsigned char b = p[i];
+    int len;
+    char32_t min;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2, cp = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3, cp = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4, cp = b & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > n)
+        return 0;
+    for (int k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+void EightBitTextDetector::Feed(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    // Everyday Korean in CP949 is KS X 1001: both bytes of each pair 0xA1..0xFE.
+    for (qsizetype i = 0; i < n && !m_notEverydayCp949;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n || p[i] < 0xA1 || p[i] == 0xFF || p[i + 1] < 0xA1 || p[i + 1] == 0xFF)
+            m_notEverydayCp949 = true;
+        i += 2;
+    }
+    // Such pairs read as UTF-8 only as two-byte characters (U+00A1..U+023F).
+    // Each run of them counts as Latin when it sits inside a Latin word or is
+    // one letter beside one, else as Hangul.
+    for (qsizetype i = 0; i < n && !m_notUtf8;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        bool letter = false;
+        int chars = 0;
+        while (i < n && p[i] >= 0x80) {
+            char32_t cp = 0;
+            const int len = Utf8SequenceAt(p, i, n, cp);
+            if (!len) {
+                m_notUtf8 = true;
+                return;
+            }
+            if (cp >= 0x800)
+                m_wideUtf8 = true;
+            else
+                letter = letter || QChar(char16_t(cp)).isLetter();
+            ++chars;
+            i += len;
+        }
+        if (!letter)
+            continue; // symbols such as "§" or "°" tell nothing
+        const bool before = start > 0 && IsAsciiLetter(p[start - 1]);
+        const bool after = i < n && IsAsciiLetter(p[i]);
+        if ((before && after) || ((before || after) && chars == 1))
+            ++m_latinRuns;
+        else
+            ++m_hangulRuns;
+    }
+}
+
+bool EightBitTextDetector::IsCp949() const
+{
+    return m_notUtf8 || (!m_wideUtf8 && !m_notEverydayCp949 && m_hangulRuns > m_latinRuns);
+}
 
 bool IsValidUtf8(const QByteArray& bytes)
 {
@@ -98,9 +217,14 @@ std::optional<StoredText> DecodeStoredFile(const QByteArray& bytes)
             return DecodeAs(marked, bytes);
     if (const auto utf16 = UnmarkedUtf16(bytes))
         return DecodeAs(*utf16, bytes);
+    EightBitTextDetector detector;
+    detector.Feed(bytes);
+    if (detector.IsCp949())
+        if (auto cp949 = DecodeAs(StoredEncoding::Cp949, bytes))
+            return cp949;
     if (IsValidUtf8(bytes))
         return StoredText{QString::fromUtf8(bytes), StoredEncoding::Utf8};
-    return DecodeAs(StoredEncoding::Cp949, bytes);
+    return std::nullopt;
 }
 
 QString DecodeStoredText(const QByteArray& bytes)
@@ -112,15 +236,15 @@ QString DecodeStoredText(const QByteArray& bytes)
 
 std::optional<QByteArray> EncodeStoredText(const QString& text, StoredEncoding encoding)
 {
-    const Codec& c = CodecOf(encoding);
-    QStringEncoder encoder = EncoderOf(c);
-    QStringDecoder decoder = DecoderOf(c);
-    if (!encoder.isValid() || !decoder.isValid())
+    const std::optional<QByteArray> bytes = EncodeAs(text, encoding);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray body = encoder.encode(text);
-    if (encoder.hasError() || QString(decoder.decode(body)) != text)
-        return std::nullopt;
-    return c.mark.toByteArray() + body;
+    const std::optional<StoredText> again = DecodeStoredFile(*bytes);
+    if (again && again->text == text)
+        return bytes;
+    // Without its mark the text would be taken for another encoding.
+    const std::optional<StoredEncoding> marked = MarkedForm(encoding);
+    return marked ? EncodeAs(text, *marked) : std::nullopt;
 }
 
 QString DecodeCp949(const QByteArray& bytes)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QByteArrayView>
 #include <optional>
 
 // Text read from files that may have been written on the original Windows
@@ -14,6 +15,29 @@ struct StoredText {
     StoredEncoding encoding = StoredEncoding::Utf8;
 };
 
+// Tells UTF-8 from CP949 in text without a mark, fed in pieces that split
+// nowhere inside a character (lines). Bytes that are not UTF-8 are CP949.
+// Bytes valid in both are Korean when CP949 reads them as everyday Hangul
+// (the KS X 1001 syllables) and UTF-8 reads them as accented Latin letters
+// standing apart from Latin words ("// \xC3\xBC\xC5\xA9" is "// 체크",
+// not "// üũ"); accented letters inside or beside Latin words are UTF-8.
+class EightBitTextDetector {
+public:
+    void Feed(QByteArrayView bytes);
+    bool IsCp949() const;
+
+private:
+    bool m_notUtf8 = false;
+    bool m_notEverydayCp949 = false; // a byte pair outside KS X 1001, or no CP949 at all
+    bool m_wideUtf8 = false;         // a UTF-8 character of three or four bytes
+    int m_latinRuns = 0;
+    int m_hangulRuns = 0;
+};
+
+// Length of the well-formed UTF-8 sequence at p[i] (of n bytes) and its code
+// point; 0 when there is none.
+int Utf8SequenceAt(const unsigned char* p, qsizetype i, qsizetype n, char32_t& cp);
+
 // The text and the encoding it came in; nullopt when the bytes are none of
 // the encodings above (a file that cannot be read as text).
 std::optional<StoredText> DecodeStoredFile(const QByteArray& bytes);
@@ -22,8 +46,11 @@ std::optional<StoredText> DecodeStoredFile(const QByteArray& bytes);
 // replacement characters.
 QString DecodeStoredText(const QByteArray& bytes);
 
-// The bytes of a text in an encoding (with its mark); nullopt when a
-// character has no form in it (CP949 holds only Korean and ASCII).
+// The bytes of a text in an encoding (with its mark), read back by
+// DecodeStoredFile as the same text: where the bytes alone would be taken for
+// another encoding the encoding's mark is added (UTF-8, UTF-16); nullopt when
+// a character has no form in the encoding (CP949 holds only Korean and ASCII)
+// or CP949 bytes would read as something else.
 std::optional<QByteArray> EncodeStoredText(const QString& text, StoredEncoding encoding);
 
 // True when the bytes are well-formed UTF-8.

@@ -3,6 +3,7 @@
 #include "kxtextpos.h"
 #include "kxundorecord.h"
 #include "lineendsplitter.h"
+#include "common/scripttextcodec.h"
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -72,6 +73,9 @@ public:
     bool IsReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     int GetCRLFMode() const { return m_crlfMode; }
+    // The encoding the text was read in (UTF-8 for a new text): typed text
+    // is stored in it, so a save writes the file back in kind.
+    ScriptEncoding GetEncoding() const { return m_encoding; }
     void SetCRLFMode(int mode);
     bool IsModified() const { return m_modified; }
     // Stores the modified flag; the document overrides it to mark itself.
@@ -151,6 +155,7 @@ private:
     bool m_readOnly = false;
     bool m_modified = false;
     int m_crlfMode = CRLF_MODE_DOS;
+    ScriptEncoding m_encoding = ScriptEncoding::Utf8;
     QString m_lastError;
 
     std::vector<SUndoRecord> m_undo;

@@ -1,6 +1,7 @@
 // Loading and saving scripts, byte for byte with their line-end style.
 #include "kxtextbuffer.h"
 #include "common/consoletrace.h"
+#include "common/textcodec.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -48,6 +49,10 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     }
     addLine(splitter.Finish());
 
+    EightBitTextDetector encoding;
+    for (const SLineInfo& line : m_lines)
+        encoding.Feed(line.text);
+    m_encoding = encoding.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
     m_crlfMode = crlfMode;
     m_initialized = true;
     m_readOnly = IsReadOnlyFile(path);

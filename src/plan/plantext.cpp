@@ -71,7 +71,9 @@ bool PlanText::Load(const QString& path)
 bool PlanText::Parse(const QByteArray& bytes)
 {
     m_bytes = bytes;
-    m_cp949 = !IsValidUtf8(bytes);
+    EightBitTextDetector detector;
+    detector.Feed(bytes);
+    m_cp949 = detector.IsCp949();
     m_patches.clear();
     return Scan();
 }

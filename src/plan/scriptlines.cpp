@@ -8,15 +8,15 @@ namespace ScriptLines {
 
 // As the editor shows them (one encoding for the whole script), each line
 // up to its first zero byte.
-QStringList Decode(const QByteArrayList& lines)
+QStringList Decode(const QByteArrayList& lines, ScriptEncoding encoding)
 {
-    QByteArrayList kept;
-    kept.reserve(lines.size());
+    QStringList text;
+    text.reserve(lines.size());
     for (const QByteArray& line : lines) {
         const qsizetype nul = line.indexOf('\0');
-        kept << (nul < 0 ? line : line.left(nul));
+        text << DecodeScriptLine(nul < 0 ? line : line.left(nul), encoding);
     }
-    return DecodeScriptLines(kept);
+    return text;
 }
 
 std::optional<QStringList> ReadFile(const QString& path)
@@ -28,7 +28,7 @@ std::optional<QStringList> ReadFile(const QString& path)
         buffer.ClearAll();
         return std::nullopt;
     }
-    const QStringList lines = Decode(buffer.SnapshotLines());
+    const QStringList lines = Decode(buffer.SnapshotLines(), buffer.GetEncoding());
     buffer.ClearAll();
     return lines;
 }

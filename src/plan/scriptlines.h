@@ -1,4 +1,5 @@
 #pragma once
+#include "common/scripttextcodec.h"
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,8 @@
 namespace ScriptLines {
 
 // The buffer's lines as the page builder takes them: each ends before its
-// first zero byte; decoded as script files are (UTF-8, else CP949).
-QStringList Decode(const QByteArrayList& lines);
+// first zero byte; decoded in the encoding the buffer was read in.
+QStringList Decode(const QByteArrayList& lines, ScriptEncoding encoding);
 // The lines of a script file, split at its line ends as the editor splits
 // them; nothing when the file cannot be read.
 std::optional<QStringList> ReadFile(const QString& path);

@@ -182,7 +182,7 @@ void CSrcExecuteMgr::PrepareScriptRun(CMFrameDoc& document)
     const QString path = document.GetPathName();
     if (!IsUnsaved(path))
         document.OnSaveDocument(path);
-    ScriptSnapshot snapshot{path, ScriptLines::Decode(document.GetTextBuffer().SnapshotLines())};
+    ScriptSnapshot snapshot{path, ScriptLines::Decode(document.GetTextBuffer().SnapshotLines(), document.GetTextBuffer().GetEncoding())};
     std::lock_guard<std::mutex> lock(m_snapshotLock);
     m_scriptSnapshot = std::move(snapshot);
 }

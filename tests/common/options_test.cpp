@@ -3,12 +3,15 @@
 #include "common/inifile.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 #include "support/filesizelimit.h"
 #include "support/tempprogramfolder.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -165,6 +168,108 @@ TEST(OptionTable, WindowsEncodingsAreReadAndWrittenBackInKind)
         EXPECT_TRUE(after->text.startsWith(QString::fromUtf8("[MFrame OPTION]\r\nPlanRootPath=\\시험\\Plans\r\nDebug Level=1\r\n")))
             << after->text.toStdString();
         EXPECT_TRUE(after->text.contains("Global DB Path=Database\\MVDB.mdb\r\n")); // the defaults were added
+    }
+}
+
+// Families of how a file is read: a mark added on a write reads the same way.
+int ReadingOf(StoredEncoding e)
+{
+    switch (e) {
+    case StoredEncoding::Utf8:
+    case StoredEncoding::Utf8Bom: return 0;
+    case StoredEncoding::Utf16Le:
+    case StoredEncoding::Utf16LeBom: return 1;
+    case StoredEncoding::Utf16Be:
+    case StoredEncoding::Utf16BeBom: return 2;
+    case StoredEncoding::Cp949: return 3;
+    }
+    return -1;
+}
+
+TEST(IniFile, NulInAnEightBitFileKeepsEverySetting)
+{
+    TempProgramFolder home;
+    const QByteArray file = QByteArray("[MFrame OPTION]\r\nDebug Level=2\r\nModel=a\0bc\r\nPlanRootPath=Plans\r\n", 64);
+    home.write("Quibex_Option.ini", file);
+    CMFrameOption options;
+    options.LoadOptions();
+    EXPECT_EQ(options.Get(OPT_DEBUG_LEVEL), "2");
+    EXPECT_EQ(options.ReadIni("PlanRootPath"), "Plans");
+    // One more key makes the NUL fall on the other side: still the same file.
+    options.SetOption("Debug Level", OPT_DEBUG_LEVEL, "1");
+    EXPECT_EQ(IniFile::Read(CMFrameOption::OptionFilePath(), "MFrame OPTION", "Model"), QString::fromUtf8("a\0bc", 4));
+    EXPECT_EQ(IniFile::Read(CMFrameOption::OptionFilePath(), "MFrame OPTION", "Debug Level"), "1");
+    EXPECT_TRUE(home.read("Quibex_Option.ini").startsWith(QByteArray("[MFrame OPTION]\r\nDebug Level=1\r\nModel=a\0bc\r\n", 44)));
+}
+
+// Random option files in every encoding, NULs included: read them, write one
+// value, read back. The value and every other one read back as they were,
+// and the file is read the way it was before.
+TEST(IniFile, WriteNeverChangesHowTheFileIsRead)
+{
+    const QStringList contents = {
+        "1", "Database\\MVDB.mdb", QString::fromUtf8("시험"), QString::fromUtf8("체크 철회"), QString::fromUtf8("책"),
+        QString::fromUtf8("für"), QString::fromUtf8("Grüße"), QString::fromUtf8("テスト"), QString::fromUtf8("C:\\경로\\파일.kx"),
+        QString::fromUtf8("a\0b", 3), QString(QChar(0)), QString::fromUtf8("x\0\0y", 4), "UNCHECK",
+    };
+    QStringList written = contents;
+    written << QString::fromUtf8("üũ") << QString::fromUtf8("\0", 1) << QString::fromUtf8("모델\0", 7);
+    const QStringList sections = {"MFrame OPTION", "COM PORTS", "MODEL"};
+    const StoredEncoding encodings[] = {StoredEncoding::Utf8,    StoredEncoding::Cp949,      StoredEncoding::Utf8Bom,
+                                        StoredEncoding::Utf16Le, StoredEncoding::Utf16LeBom, StoredEncoding::Utf16Be};
+    std::mt19937 random(30);
+    const auto pick = [&random](const auto& list) { return list[std::uniform_int_distribution<size_t>(0, size_t(std::size(list)) - 1)(random)]; };
+    const auto fits = [](const QString& value, StoredEncoding e) {
+        return e != StoredEncoding::Cp949 || (!EncodeCp949(value).isEmpty() && DecodeCp949(EncodeCp949(value)) == value);
+    };
+
+    TempProgramFolder home;
+    const QString path = home.file("fuzz.ini");
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const StoredEncoding encoding = pick(encodings);
+        std::map<std::pair<QString, QString>, QString> values;
+        QString text;
+        for (const QString& section : sections) {
+            text += "[" + section + "]\r\n";
+            const int keys = std::uniform_int_distribution<int>(0, 4)(random);
+            for (int k = 0; k < keys; ++k) {
+                QString value = pick(contents);
+                if (!fits(value, encoding))
+                    value = "plain";
+                const QString key = QStringLiteral("Key%1").arg(k);
+                values[{section, key}] = value;
+                text += key + "=" + value + "\r\n";
+                if (random() % 5 == 0)
+                    text += QStringLiteral("; note ") + QChar(0) + "\r\n";
+            }
+        }
+        // 8-bit files as any editor writes them, without a mark; UTF-16 as ours does.
+        const QByteArray bytes = encoding == StoredEncoding::Utf8    ? text.toUtf8()
+                                 : encoding == StoredEncoding::Cp949 ? EncodeCp949(text)
+                                                                     : *EncodeStoredText(text, encoding);
+        home.write("fuzz.ini", bytes);
+        const auto before = DecodeStoredFile(bytes);
+        ASSERT_TRUE(before);
+        for (const auto& [at, value] : values)
+            ASSERT_EQ(IniFile::Read(path, at.first, at.second), value);
+
+        const QString section = pick(sections);
+        const QString key = QStringLiteral("Key%1").arg(std::uniform_int_distribution<int>(0, 5)(random));
+        QString value = pick(written);
+        if (!fits(value, encoding))
+            value = QString::fromUtf8("모델");
+        ASSERT_TRUE(IniFile::Write(path, section, key, value)) << value.toStdString();
+        values[{section, key}] = value;
+
+        // (A file left with ASCII only reads the same in every 8-bit encoding.)
+        const QByteArray afterBytes = home.read("fuzz.ini");
+        const auto after = DecodeStoredFile(afterBytes);
+        ASSERT_TRUE(after);
+        if (!IsAsciiText(afterBytes))
+            EXPECT_EQ(ReadingOf(after->encoding), ReadingOf(before->encoding)) << afterBytes.toHex().toStdString();
+        for (const auto& [at, expected] : values)
+            ASSERT_EQ(IniFile::Read(path, at.first, at.second), expected) << at.first.toStdString() << "/" << at.second.toStdString();
     }
 }
 

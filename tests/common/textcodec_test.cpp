@@ -1,5 +1,6 @@
 // Stored text made on Windows: CP949 with backslashes, UTF-16 and UTF-8 with
 // and without a byte-order mark.
+#include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,257 @@ TEST(StoredText, BytesOfNoEncodingAndCharactersCp949LacksAreRefused)
     EXPECT_FALSE(DecodeStoredFile(QByteArray("\xFF\xFE" "a\0b", 5))); // half a character after the mark
     EXPECT_FALSE(DecodeStoredFile("a\xC9\x41"));                    // neither UTF-8 nor CP949 (a bad trail byte)
     EXPECT_FALSE(EncodeStoredText(QString::fromUtf8("a😀"), StoredEncoding::Cp949));
+}
+
+// Everyday Korean, as scripts, plans and options hold it. Many of these are
+// valid UTF-8 too once written in CP949 (체크 is C3 BC C5 A9, "üũ" in UTF-8).
+const char* const kKorean[] = {
+    R"x(체크)x",
+    R"x(책)x",
+    R"x(철회)x",
+    R"x(// 체크)x",
+    R"x(// 책)x",
+    R"x(// 철회)x",
+    R"x(창)x",
+    R"x(천)x",
+    R"x(칼)x",
+    R"x(키)x",
+    R"x(표)x",
+    R"x(풀)x",
+    R"x(홈)x",
+    R"x(회)x",
+    R"x(틀)x",
+    R"x(탑)x",
+    R"x(칩)x",
+    R"x(홀)x",
+    R"x(친척)x",
+    R"x(탁탁)x",
+    R"x(활활)x",
+    R"x(화창)x",
+    R"x(환호)x",
+    R"x(회화)x",
+    R"x(홍차)x",
+    R"x(황혼)x",
+    R"x(철창)x",
+    R"x(천체)x",
+    R"x(첨탑)x",
+    R"x(칭호)x",
+    R"x(치킨)x",
+    R"x(표창)x",
+    R"x(풍차)x",
+    R"x(홈키)x",
+    R"x(탐침)x",
+    R"x(탄환)x",
+    R"x(칸칸)x",
+    R"x(창호)x",
+    R"x(천칭)x",
+    R"x(캡처)x",
+    R"x(책 체크)x",
+    R"x(홈키 체크)x",
+    R"x(캡처 철회)x",
+    R"x(화창 환호)x",
+    R"x(// TODO: 철회)x",
+    R"x(M.Log("홈키 체크");)x",
+    R"x(if (M.FindText("캡처")) M.Touch("확인");)x",
+    R"x(var 책 = "치킨";)x",
+    R"x(// 1회 체크)x",
+    R"x(// [체크] 표)x",
+    R"x(확인)x",
+    R"x(취소)x",
+    R"x(설정)x",
+    R"x(저장)x",
+    R"x(열기)x",
+    R"x(닫기)x",
+    R"x(화면)x",
+    R"x(전화)x",
+    R"x(문자)x",
+    R"x(메시지)x",
+    R"x(연락처)x",
+    R"x(카메라)x",
+    R"x(사진)x",
+    R"x(음악)x",
+    R"x(동영상)x",
+    R"x(배터리)x",
+    R"x(충전)x",
+    R"x(잠금)x",
+    R"x(해제)x",
+    R"x(알림)x",
+    R"x(네트워크)x",
+    R"x(블루투스)x",
+    R"x(시작)x",
+    R"x(종료)x",
+    R"x(성공)x",
+    R"x(실패)x",
+    R"x(오류)x",
+    R"x(다음)x",
+    R"x(이전)x",
+    R"x(한글 주석)x",
+    R"x(오늘 날씨가 화창합니다.)x",
+    R"x(홈 화면에서 설정을 엽니다.)x",
+    R"x(전화를 걸고 통화를 종료한다.)x",
+    R"x(캡처한 화면을 저장하세요.)x",
+    R"x(체크 박스를 누르면 철회됩니다.)x",
+    R"x(책을 읽고 감상문을 씁니다.)x",
+    R"x(배터리가 부족하면 충전하세요.)x",
+    R"x(메시지 전송에 실패했습니다.)x",
+    R"x(블루투스 연결을 확인하십시오.)x",
+    R"x(잠금 화면을 해제한 뒤 시작합니다.)x",
+    R"x(// 마스터 단말에서 문자 보내기)x",
+    R"x(M.Touch("보내기"); // 전송 버튼)x",
+    R"x(S.WaitText("새 메시지", 5000);)x",
+};
+
+// Text that is UTF-8 whatever its bytes also spell in CP949.
+const char* const kOtherLanguages[] = {
+    R"x(Hello world)x",
+    R"x(The quick brown fox jumps over the lazy dog.)x",
+    R"x(café au lait)x",
+    R"x(naïve résumé)x",
+    R"x(Don’t stop — it’s fine…)x",
+    R"x(Grüße aus München)x",
+    R"x(Schöne Straße)x",
+    R"x(für)x",
+    R"x(über)x",
+    R"x(Öl)x",
+    R"x(Äpfel)x",
+    R"x(schön)x",
+    R"x(Brücke)x",
+    R"x(Käse)x",
+    R"x(Mädchen)x",
+    R"x(Fußball)x",
+    R"x(Größe)x",
+    R"x(Übung)x",
+    R"x(heiß)x",
+    R"x(müde)x",
+    R"x(Tschüs)x",
+    R"x(Frühstück)x",
+    R"x(Gemütlichkeit)x",
+    R"x(Prüfung)x",
+    R"x(Schlüssel)x",
+    R"x(zurück)x",
+    R"x(Tür)x",
+    R"x(Bär)x",
+    R"x(fünf)x",
+    R"x(Löwe)x",
+    R"x(Menü)x",
+    R"x(§ 3 Absatz 2)x",
+    R"x(20 °C)x",
+    R"x(Die Prüfung ist bestanden.)x",
+    R"x(Bitte drücken Sie die Taste.)x",
+    R"x(Öffnen Sie das Menü.)x",
+    R"x(Das Gerät wird geprüft.)x",
+    R"x(// Prüfe das Gerät)x",
+    R"x(M.Touch("Übernehmen");)x",
+    R"x(Zurück zum Hauptmenü)x",
+    R"x(Schön, dass es funktioniert.)x",
+    R"x(こんにちは)x",
+    R"x(テスト)x",
+    R"x(確認)x",
+    R"x(日本語のテキストです。)x",
+    R"x(画面をタップしてください。)x",
+};
+
+template <size_t N>
+QByteArray Bytes(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(StoredText, KoreanInCp949IsToldFromUtf8)
+{
+    // The fault these cases catch: CP949 bytes that are also valid UTF-8.
+    for (const char* word : {"체크", "책", "철회"})
+        ASSERT_TRUE(IsValidUtf8(EncodeCp949(Text(word)))) << word;
+
+    for (const char* line : kKorean) {
+        const QString text = Text(line) + "\r\n";
+        const QByteArray cp949 = EncodeCp949(text);
+        const auto stored = DecodeStoredFile(cp949);
+        ASSERT_TRUE(stored) << line;
+        EXPECT_EQ(stored->encoding, StoredEncoding::Cp949) << line;
+        EXPECT_EQ(stored->text, text) << line;
+        EXPECT_EQ(DetectScriptEncoding({"var a = 1;", cp949.chopped(2), "M.Touch(1, 2);"}), ScriptEncoding::Cp949) << line;
+
+        const auto utf8 = DecodeStoredFile(text.toUtf8());
+        ASSERT_TRUE(utf8) << line;
+        EXPECT_EQ(utf8->encoding, StoredEncoding::Utf8) << line;
+        EXPECT_EQ(utf8->text, text) << line;
+        EXPECT_EQ(DetectScriptEncoding({text.toUtf8()}), ScriptEncoding::Utf8) << line;
+    }
+    for (const char* line : kOtherLanguages) {
+        const QString text = Text(line) + "\r\n";
+        const auto utf8 = DecodeStoredFile(text.toUtf8());
+        ASSERT_TRUE(utf8) << line;
+        EXPECT_EQ(utf8->encoding, StoredEncoding::Utf8) << line;
+        EXPECT_EQ(utf8->text, text) << line;
+        EXPECT_EQ(DetectScriptEncoding({"var a = 1;", text.toUtf8()}), ScriptEncoding::Utf8) << line;
+    }
+}
+
+TEST(StoredText, UnmarkedTextOfBothKindsIsReadByItsMajority)
+{
+    // German beside Korean in one CP949 file: the Korean lines decide.
+    const QString mixed = Text("// 체크\r\n// 철회\r\nM.Log(\"Prüfung\");\r\n");
+    EXPECT_EQ(DecodeStoredFile(mixed.toUtf8())->encoding, StoredEncoding::Utf8); // 3-byte Hangul: only UTF-8
+    const QByteArray cp949 = EncodeCp949(Text("// 체크\r\n// 책 표\r\n")) + "M.Log(\"f\xC3\xBCr\");\r\n";
+    EXPECT_EQ(DecodeStoredFile(cp949)->encoding, StoredEncoding::Cp949);
+    // A UTF-8 mark settles it, whatever the bytes after it.
+    const auto marked = DecodeStoredFile("\xEF\xBB\xBF" + EncodeCp949(Text("// 체크")));
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->encoding, StoredEncoding::Utf8Bom);
+    EXPECT_EQ(marked->text, Text("// üũ"));
+}
+
+TEST(StoredText, Utf16NeedsItsMarkOrNulsOnOneSideOfNearlyEveryCharacter)
+{
+    const QString options = Text("[MFrame OPTION]\r\nDebug Level=2\r\nModel=시험\r\n");
+    const QByteArray le = *EncodeStoredText(options, StoredEncoding::Utf16Le);
+    const QByteArray be = *EncodeStoredText(options, StoredEncoding::Utf16Be);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<StoredEncoding> encoding; // nullopt: not text
+    } cases[] = {
+        {"utf-16le without mark", le, StoredEncoding::Utf16Le},
+        {"utf-16be without mark", be, StoredEncoding::Utf16Be},
+        {"one NUL in an 8-bit file", Bytes("[MFrame OPTION]\r\nDebug Level=2\r\nA=\0\r\n"), StoredEncoding::Utf8},
+        {"NULs on both sides", Bytes("[A]\r\nB=\0\0\0\0\r\nC=1\r\n"), StoredEncoding::Utf8},
+        {"NUL in a CP949 file", EncodeCp949(Text("[A]\r\nB=모델\r\n")) + Bytes("C=\0\r\n"), StoredEncoding::Cp949},
+        {"half the characters with a NUL", Bytes("a\0b\0cdef"), StoredEncoding::Utf8},
+        {"utf-16le with mark, no NULs", Bytes("\xFF\xFE\xDC\xC2\xD8\xD5"),
+         StoredEncoding::Utf16LeBom},
+    };
+    for (const Case& c : cases) {
+        const auto stored = DecodeStoredFile(c.bytes);
+        ASSERT_EQ(stored.has_value(), c.encoding.has_value()) << c.name;
+        if (!stored)
+            continue;
+        EXPECT_EQ(stored->encoding, *c.encoding) << c.name;
+        EXPECT_EQ(EncodeStoredText(stored->text, stored->encoding), c.bytes) << c.name;
+    }
+}
+
+TEST(StoredText, WrittenTextReadsBackTheSame)
+{
+    // Bytes that alone would be read as another encoding get the encoding's mark.
+    struct Case {
+        const char* name;
+        QString text;
+        StoredEncoding encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf-8 that spells Korean in CP949", Text("Name=üũ\r\n"), StoredEncoding::Utf8, "\xEF\xBB\xBF" "Name=\xC3\xBC\xC5\xA9\r\n"},
+        {"utf-8 of a German word", Text("Name=für\r\n"), StoredEncoding::Utf8, "Name=f\xC3\xBCr\r\n"},
+        {"utf-16le of Hangul only", Text("시험"), StoredEncoding::Utf16Le, "\xFF\xFE\xDC\xC2\xD8\xD5"},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = EncodeStoredText(c.text, c.encoding);
+        ASSERT_TRUE(bytes) << c.name;
+        EXPECT_EQ(*bytes, c.bytes) << c.name;
+        EXPECT_EQ(DecodeStoredFile(*bytes)->text, c.text) << c.name;
+    }
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(ScriptView, Cp949ScriptIsShownEditedAndSavedByteExactly)
     ASSERT_TRUE(f.document.OnOpenDocument(f.home.file("korean.kx")));
     EXPECT_EQ(f.view->GetEncoding(), ScriptEncoding::Cp949);
     // The run page gets the same text the view shows.
-    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines()), (QStringList{kComment, "M.Touch(1, 2);", kString}));
+    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines(), f.document.GetTextBuffer().GetEncoding()), (QStringList{kComment, "M.Touch(1, 2);", kString}));
 
     // Type one Hangul syllable after the third character of the string line.
     f.view->PlaceCursor(TextPos{0, 2});
@@ -75,12 +75,28 @@ TEST(ScriptView, Utf8ScriptStaysUtf8)
     EXPECT_EQ(f.home.read("utf8.kx"), kComment.toUtf8() + "\n" + QString::fromUtf8("끝").toUtf8());
 }
 
+TEST(ScriptView, TypedTextKeepsTheEncodingTheScriptWasReadIn)
+{
+    // Typed into a UTF-8 script, "üũ" is C3 BC C5 A9: bytes that alone would
+    // read as CP949 Korean. The run page still gets what the view shows.
+    ScriptViewFixture f;
+    f.home.write("latin.kx", "// \r\nM.Touch(1, 2);\r\n");
+    ASSERT_TRUE(f.document.OnOpenDocument(f.home.file("latin.kx")));
+    f.view->PlaceCursor(TextPos{3, 0});
+    f.view->TypeText(QString::fromUtf8("üũ"));
+    const CKxTextBuffer& buffer = f.document.GetTextBuffer();
+    EXPECT_EQ(f.view->DecodeText(f.view->GetLine(0)), QString::fromUtf8("// üũ"));
+    EXPECT_EQ(ScriptLines::Decode(buffer.SnapshotLines(), buffer.GetEncoding()), (QStringList{QString::fromUtf8("// üũ"), "M.Touch(1, 2);", ""}));
+    ASSERT_TRUE(f.document.OnSaveDocument(f.home.file("latin.kx")));
+    EXPECT_EQ(f.home.read("latin.kx"), "// \xC3\xBC\xC5\xA9\r\nM.Touch(1, 2);\r\n");
+}
+
 TEST(ScriptView, ScriptLinesFromOtherPanesArePasteSteps)
 {
     ScriptViewFixture f;
     f.view->InsertScriptLine(QStringLiteral("M.Push(\"a\",\n\"b\");"));
     f.view->InsertScriptLine(QString::fromUtf8("M.PushByText(\"확인\");"));
-    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines()),
+    EXPECT_EQ(ScriptLines::Decode(f.document.GetTextBuffer().SnapshotLines(), f.document.GetTextBuffer().GetEncoding()),
               (QStringList{"M.Push(\"a\",\"b\");", QString::fromUtf8("M.PushByText(\"확인\");"), ""}));
     EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 2}));
     EXPECT_EQ(f.document.GetTextBuffer().GetUndoLabel(), QStringLiteral("Paste"));

@@ -351,6 +351,11 @@ TEST_F(ExecMgrTest, UserFunctionLibraryWrittenInCp949IsReadAsSuch)
     manager->BuildScriptHeader();
     EXPECT_TRUE(manager->Header().startsWith(QStringLiteral("</script>\n// \uD55C\uAE00\nfunction UserFunction(d) {}\n")))
         << manager->Header().toStdString();
+    // Korean whose CP949 bytes are also valid UTF-8 ("// 체크" would read "// üũ").
+    home.write("UserFunction.js", "</script>\r\n// \xC3\xBC\xC5\xA9\r\nfunction UserFunction(d) {}\r\n");
+    manager->BuildScriptHeader();
+    EXPECT_TRUE(manager->Header().startsWith(QString::fromUtf8("</script>\n// 체크\nfunction UserFunction(d) {}\n")))
+        << manager->Header().toStdString();
 }
 
 TEST_F(ExecMgrTest, HeaderListsLibraryEntriesAndFolderFiles)

@@ -1,4 +1,5 @@
 // Plan files edited in place: only the bytes of the edit change.
+#include "common/textcodec.h"
 #include "plan/plantext.h"
 
 #include <functional>
@@ -57,4 +58,19 @@ TEST(PlanTextTest, ValuesAndRefusedDocuments)
     EXPECT_EQ(text.Value(text.Root(), "missing"), QString());
     for (const char* broken : {"", "<P>", "<P></Q>", "<P/><Q/>", "<P a=b/>", "<P a=\"1/>"})
         EXPECT_FALSE(text.Parse(broken)) << broken;
+}
+
+TEST(PlanTextTest, Cp949PlanIsReadAndEditedInCp949)
+{
+    // Names whose CP949 bytes are valid UTF-8 as well (체크 is "üũ" there).
+    const QByteArray plan = EncodeCp949(QString::fromUtf8("<TestPlan name=\"체크\">\r\n\t<TestCase name=\"책\" path=\"철회.kx\"/>\r\n</TestPlan>\r\n"));
+    ASSERT_TRUE(IsValidUtf8(plan));
+    PlanText text;
+    ASSERT_TRUE(text.Parse(plan));
+    EXPECT_EQ(text.Value(text.Root(), "name"), QString::fromUtf8("체크"));
+    const int testCase = text.At(text.Root()).children[0];
+    EXPECT_EQ(text.Value(testCase, "path"), QString::fromUtf8("철회.kx"));
+    text.SetValue(testCase, "name", QString::fromUtf8("표"));
+    ASSERT_TRUE(text.Apply());
+    EXPECT_EQ(text.Bytes(), EncodeCp949(QString::fromUtf8("<TestPlan name=\"체크\">\r\n\t<TestCase name=\"표\" path=\"철회.kx\"/>\r\n</TestPlan>\r\n")));
 }

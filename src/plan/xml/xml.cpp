@@ -62,7 +62,10 @@ bool CXml::Open(const QString& path)
 
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     bool recoded = false;
-    if (!utf16 && !IsValidUtf8(bytes)) {
+    EightBitTextDetector detector;
+    if (!utf16)
+        detector.Feed(bytes);
+    if (!utf16 && detector.IsCp949()) {
         bytes = DecodeStoredText(bytes).toUtf8();
         recoded = true;
     }

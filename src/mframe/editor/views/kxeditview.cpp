@@ -199,18 +199,30 @@ bool CKxEditView::OnTypedKey(QKeyEvent* event)
     return true;
 }
 
+// A syllable being composed shows at the cursor; the committed text is typed
+// (in the script's encoding) where the composition stood.
 void CKxEditView::inputMethodEvent(QInputMethodEvent* event)
 {
+    SetPreedit(QString());
     if (!event->commitString().isEmpty())
         TypeText(event->commitString());
+    SetPreedit(IsEditable() ? event->preeditString() : QString());
     event->accept();
 }
 
 QVariant CKxEditView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (query == Qt::ImEnabled)
+    switch (query) {
+    case Qt::ImEnabled:
         return true;
-    return CKxTextView::inputMethodQuery(query);
+    case Qt::ImCursorRectangle:
+        // The candidate window opens beside the caret.
+        return CaretRect().translated(viewport()->pos());
+    case Qt::ImFont:
+        return GetTextFont();
+    default:
+        return CKxTextView::inputMethodQuery(query);
+    }
 }
 
 void CKxEditView::OnEnter()

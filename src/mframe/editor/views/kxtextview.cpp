@@ -86,7 +86,8 @@ void CKxTextView::ResetViewState()
     m_wheelRemainder = 0;
     m_lastSearchValid = false;
     m_breakpointsExist = false;
-    m_encoding = (m_buffer && m_buffer->IsInitialized()) ? DetectScriptEncoding(m_buffer->SnapshotLines())
+    m_preedit.clear();
+    m_encoding = (m_buffer && m_buffer->IsInitialized()) ? m_buffer->GetEncoding()
                                                          : ScriptEncoding::Utf8;
     ++m_epoch;
     viewport()->update();
@@ -348,8 +349,14 @@ void CKxTextView::paintEvent(QPaintEvent* event)
     }
     painter.setFont(m_font);
     painter.setClipRect(QRect(margin, 0, width - margin, viewport()->height()));
-    for (int slot = firstSlot; slot <= lastSlot; ++slot)
-        PaintLine(painter, QRect(margin, slot * lineHeight, width - margin, lineHeight), lineOfSlot(slot));
+    for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+        const QRect rect(margin, slot * lineHeight, width - margin, lineHeight);
+        const int line = lineOfSlot(slot);
+        if (!m_preedit.isEmpty() && line == m_cursor.y)
+            PaintPreeditLine(painter, rect, line);
+        else
+            PaintLine(painter, rect, line);
+    }
     if (!m_caretRect.isNull() && m_blinkOn) {
         painter.setCompositionMode(QPainter::CompositionMode_Difference);
         painter.fillRect(m_caretRect, Qt::white);
@@ -449,6 +456,45 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
         const int x = std::max(originX + layout.Cells() * charWidth, rect.left());
         painter.fillRect(QRect(x, rect.top(), charWidth, rect.height()), GetColorByIndex(5));
     }
+}
+
+void CKxTextView::SetPreedit(const QString& text)
+{
+    if (text == m_preedit)
+        return;
+    m_preedit = text;
+    m_preeditLayout.Build(text.toUtf8(), ScriptEncoding::Utf8, m_tabSize);
+    viewport()->update();
+    UpdateCaret();
+}
+
+int CKxTextView::PreeditWidth()
+{
+    return m_preedit.isEmpty() ? 0 : m_preeditLayout.Cells() * GetCharWidth();
+}
+
+// The line as it is, cut at the cursor; what follows the cursor is drawn
+// further right, and the pre-edit, underlined, in the gap.
+void CKxTextView::PaintPreeditLine(QPainter& painter, const QRect& rect, int line)
+{
+    const int caretX = TextToClient(m_cursor).x();
+    const int shift = PreeditWidth();
+    painter.save();
+    painter.setClipRect(QRect(rect.left(), rect.top(), std::max(0, caretX - rect.left()), rect.height()), Qt::IntersectClip);
+    PaintLine(painter, rect, line);
+    painter.restore();
+    painter.save();
+    painter.setClipRect(QRect(caretX + shift, rect.top(), std::max(0, rect.right() + 1 - caretX - shift), rect.height()),
+                        Qt::IntersectClip);
+    painter.translate(shift, 0);
+    PaintLine(painter, rect, line);
+    painter.restore();
+
+    const QRect gap(caretX, rect.top(), shift, rect.height());
+    painter.fillRect(gap, GetColorByIndex(1));
+    painter.setPen(GetColorByIndex(2));
+    DrawCells(painter, m_preeditLayout, 0, m_preeditLayout.CharCount(), caretX, rect.top() + m_ascent);
+    painter.drawLine(gap.left(), gap.bottom() - 1, gap.right(), gap.bottom() - 1);
 }
 
 // Draws characters fromChar..toChar on the cell grid: ASCII runs in one call,

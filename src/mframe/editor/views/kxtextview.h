@@ -35,7 +35,7 @@ public:
     void DetachFromBuffer();
     CKxTextBuffer* GetTextBuffer() const { return m_buffer; }
     // How the buffer's bytes are shown and how typed text is stored; decided
-    // when a text is loaded (Utf8 unless a line is not valid UTF-8).
+    // when the buffer read its file (CKxTextBuffer::GetEncoding).
     ScriptEncoding GetEncoding() const { return m_encoding; }
     QString DecodeText(const QByteArray& bytes) const { return DecodeScriptLine(bytes, m_encoding); }
     QByteArray EncodeText(const QString& text) const { return EncodeScriptText(text, m_encoding); }
@@ -210,11 +210,18 @@ protected:
     bool m_caretHidden = false;
     // Where dragged text would drop (the edit view's drop caret).
     QRect m_dropCaretRect;
+    // Text an input method is composing: shown at the cursor, the rest of
+    // the line moved right to make room, and not in the buffer until committed.
+    void SetPreedit(const QString& text);
+    QRect CaretRect() const { return m_caretRect; }
     void PutToClipboard(const QByteArray& text);
 
 private:
     void MeasureCharCell();
     void PaintLine(QPainter& painter, const QRect& rect, int line);
+    void PaintPreeditLine(QPainter& painter, const QRect& rect, int line);
+    // Pixels the pre-edit takes on the cell grid.
+    int PreeditWidth();
     void PaintMargin(QPainter& painter, const QRect& rect, int line);
     void DrawCells(QPainter& painter, const KxLineLayout& layout, int fromChar, int toChar, int x, int baseline);
     bool ShowsSelection() const { return m_focused || m_showInactiveSelection; }
@@ -234,6 +241,8 @@ private:
     void Copy();
 
     CKxTextBuffer* m_buffer = nullptr;
+    QString m_preedit;
+    KxLineLayout m_preeditLayout;
     ScriptEncoding m_encoding = ScriptEncoding::Utf8;
     QFont m_font;
     QFont m_marginFont;

@@ -170,7 +170,7 @@ void CKxTextView::UpdateCaret()
     m_caretRect = QRect();
     if (m_focused && !m_caretHidden && CalculateActualOffset(m_cursor.y, m_cursor.x) >= m_firstColumn) {
         const QPoint at = TextToClient(m_cursor);
-        m_caretRect = QRect(at.x(), at.y(), 2, GetLineHeight());
+        m_caretRect = QRect(at.x() + PreeditWidth(), at.y(), 2, GetLineHeight());
     }
     if (old != m_caretRect) {
         viewport()->update(old);
