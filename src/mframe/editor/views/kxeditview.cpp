@@ -12,6 +12,17 @@ CKxEditView::CKxEditView(CKxTextBuffer* buffer, QWidget* parent) : CKxTextView(b
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    QClipboard* clipboard = QApplication::clipboard();
+    connect(clipboard, &QClipboard::dataChanged, this, &CKxEditView::OnClipboardChanged);
+    const QMimeData* data = clipboard->mimeData();
+    m_clipboardHasText = data && data->hasText();
+}
+
+void CKxEditView::OnClipboardChanged()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    m_clipboardHasText = data && data->hasText();
+    UpdateActions();
 }
 
 bool CKxEditView::IsEditable() const
@@ -57,7 +68,7 @@ bool CKxEditView::IsCommandEnabled(int id)
     CKxTextBuffer* buffer = GetTextBuffer();
     switch (id) {
     case ID_EDIT_PASTE:
-        return QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+        return m_clipboardHasText;
     case ID_EDIT_CUT:
         return IsSelection();
     case ID_EDIT_UNDO:
