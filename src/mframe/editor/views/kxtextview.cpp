@@ -248,10 +248,18 @@ int CKxTextView::GetMaxLineLength()
 {
     if (m_maxLineLength < 0) {
         int longest = 0;
+        int atLongest = 0;
         const int count = GetLineCount();
-        for (int i = 0; i < count; ++i)
-            longest = std::max(longest, GetExpandedLineLength(i));
+        for (int i = 0; i < count; ++i) {
+            const int length = GetExpandedLineLength(i);
+            if (length > longest) {
+                longest = length;
+                atLongest = 0;
+            }
+            atLongest += length == longest;
+        }
         m_maxLineLength = longest;
+        m_maxLineCount = atLongest;
     }
     return m_maxLineLength;
 }

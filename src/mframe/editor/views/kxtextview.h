@@ -248,6 +248,7 @@ private:
     int m_screenLines = -1;
     int m_screenChars = -1;
     int m_maxLineLength = -1;
+    int m_maxLineCount = 0; // lines of m_maxLineLength, when it is known
     std::vector<int> m_cookies;
     int m_cookiesValid = 0; // cookies of lines from here on are not known
     std::vector<int> m_expandedLengths;

@@ -483,12 +483,18 @@ void CKxTextView::UpdateActions()
 
 QString CKxTextView::CommandText(int id)
 {
+    // Asked after every edit: the key's text is worked out once per command.
+    static QHash<int, QString> texts;
+    const auto known = texts.constFind(id);
+    if (known != texts.constEnd())
+        return *known;
     const KxCommandInfo* info = FindKxCommand(id);
     if (!info)
         return QString();
-    if (info->keys.empty())
-        return info->text;
-    return info->text + QLatin1Char('\t') + QKeySequence(info->keys.front()).toString(QKeySequence::NativeText);
+    QString text = info->text;
+    if (!info->keys.empty())
+        text += QLatin1Char('\t') + QKeySequence(info->keys.front()).toString(QKeySequence::NativeText);
+    return texts[id] = text;
 }
 
 // ---- Keyboard
@@ -962,15 +968,23 @@ void CKxTextView::AdjustCachesForUpdate(const CUpdateContext* context, unsigned 
     if (bits & UPDATE_SINGLELINE) {
         if (size_t(line) >= m_expandedLengths.size())
             return;
-        // The longest line follows one line's change without a full scan.
+        // The longest line follows one line's change without a full scan;
+        // only the last line of the longest length getting shorter (or a
+        // change whose old length is unknown) needs one.
         const int old = m_expandedLengths[size_t(line)];
         m_expandedLengths[size_t(line)] = -1;
         if (m_maxLineLength >= 0) {
             const int now = GetExpandedLineLength(line);
-            if (now >= m_maxLineLength)
+            if (now > m_maxLineLength) {
                 m_maxLineLength = now;
-            else if (old < 0 || old >= m_maxLineLength)
+                m_maxLineCount = 1;
+            } else if (old < 0) {
                 m_maxLineLength = -1;
+            } else if (now == m_maxLineLength) {
+                m_maxLineCount += old != now;
+            } else if (old == m_maxLineLength && --m_maxLineCount == 0) {
+                m_maxLineLength = -1;
+            }
         }
         return;
     }
