@@ -57,8 +57,10 @@ bool CKxEditView::OpenGroup(bool merge)
 
 void CKxEditView::CloseGroup(bool opened)
 {
-    if (opened)
-        GetTextBuffer()->CloseUndoGroup(this);
+    if (!opened)
+        return;
+    GetTextBuffer()->CloseUndoGroup(this);
+    UpdateActions();
 }
 
 // ---- Commands

@@ -336,6 +336,7 @@ bool CKxTextView::GetLineColors(int line, QColor& background, QColor& text) cons
 
 void CKxTextView::paintEvent(QPaintEvent* event)
 {
+    m_scrolledSincePaint = false;
     QPainter painter(viewport());
     PrepareSelBounds();
     const int lineHeight = GetLineHeight();

@@ -256,12 +256,13 @@ void CKxTextView::ScrollToLine(int newFirst, bool noSmoothing, bool trackBar)
     auto moveTo = [&](int target) {
         const int dy = (m_firstLine - target) * lineHeight;
         m_firstLine = target;
-        if (std::abs(dy) < viewport()->height()) {
+        if (!m_scrolledSincePaint && std::abs(dy) < viewport()->height()) {
             viewport()->scroll(0, dy);
             m_caretRect.translate(0, dy);
         } else {
             viewport()->update();
         }
+        m_scrolledSincePaint = true;
         if (trackBar)
             RecalcVertScrollBar(true);
     };
@@ -472,6 +473,16 @@ QAction* CKxTextView::GetAction(int id)
 
 void CKxTextView::UpdateActions()
 {
+    if (m_buffer && m_buffer->IsUndoGroupOpen()) {
+        if (!m_actionsUpdateQueued) {
+            m_actionsUpdateQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_actionsUpdateQueued = false;
+                UpdateActions();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         QAction* action = it.value();
         action->setEnabled(IsCommandEnabled(it.key()));
@@ -954,6 +965,7 @@ void CKxTextView::StartDrag()
     m_draggingOut = false;
     if (m_buffer && m_buffer->IsUndoGroupOpen())
         m_buffer->CloseUndoGroup(this);
+    UpdateActions();
 }
 
 // ---- Buffer notifications
