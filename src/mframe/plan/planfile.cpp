@@ -90,8 +90,10 @@ int CPlanFile::Load(CCheckTree& tree)
 {
     m_casePaths.clear();
     PlanText text;
-    if (!text.Load(m_filePath))
+    if (!text.Load(m_filePath)) {
+        ShowMessageBox(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, text.ErrorString()));
         return 0;
+    }
     const int root = text.Root();
     if (NestingDepth(text, root, kMaxDepth) > kMaxDepth) {
         ShowMessageBox(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
