@@ -2,7 +2,8 @@
 // the same text. Goals (8 MB, 200,000 lines): open to first paint under
 // 300 ms, a full-screen paint under 8 ms, a keystroke in the middle to its
 // repaint under 5 ms, a 50,000-line paste into 50,000 lines and its undo
-// under 200 ms each.
+// under 200 ms each. Replace All is measured in the real window, in
+// bench/editorwindow.
 #include "mframe/editor/views/kxcommands.h"
 #include "mframe/editor/views/kxeditview.h"
 #include "mframe/editor/views/kxfinddialogs.h"
@@ -225,41 +226,9 @@ void BM_Colour_Script(benchmark::State& state)
     }
 }
 
-void BM_ReplaceAll_10000(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        CKxTextBuffer buffer;
-        buffer.InitEmpty();
-        int endLine = 0, endChar = 0;
-        QByteArrayList lines;
-        for (int i = 0; i < 10000; ++i)
-            lines.append("    SetWait(" + QByteArray::number(i) + "); // settle");
-        buffer.InsertTextNoUndo(nullptr, 0, 0, lines.join("\r\n"), endLine, endChar);
-        auto view = std::make_unique<CKxEditView>(&buffer);
-        view->resize(kWindow);
-        auto dialog = std::make_unique<CEditReplaceDlg>(view.get());
-        dialog->m_sText = QStringLiteral("SetWait");
-        dialog->m_sNewText = QStringLiteral("M.SetWait");
-        dialog->m_nScope = 1;
-        dialog->m_bEnableScopeSelection = false;
-        dialog->LoadValues();
-        state.ResumeTiming();
-        dialog->OnReplaceAll();
-        state.PauseTiming();
-        dialog.reset();
-        if (!buffer.GetLine(9999).startsWith("    M.SetWait"))
-            state.SkipWithError("nothing was replaced");
-        view.reset();
-        buffer.ClearAll();
-        state.ResumeTiming();
-    }
-}
-
 } // namespace
 
 BENCHMARK(BM_Colour_Script)->Unit(benchmark::kMillisecond);           // goal: under 100 ms
-BENCHMARK(BM_ReplaceAll_10000)->Unit(benchmark::kMillisecond)->Iterations(3); // goal: under 200 ms
 BENCHMARK(BM_Open_Editor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open_PlainTextEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Paint_Editor)->Unit(benchmark::kMillisecond);

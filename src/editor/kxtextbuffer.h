@@ -35,6 +35,7 @@ class CKxTextBuffer {
 public:
     static constexpr int kUndoLimit = 1024;
     static constexpr qsizetype kReadBlockSize = 32768;
+    static constexpr qsizetype kWriteBlockSize = 1 << 20;
 
     // Positions of an insertion; a position after the start on the start line
     // or on a later line moves with the inserted text.

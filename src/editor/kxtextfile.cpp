@@ -5,12 +5,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <memory>
 
 static bool IsReadOnlyFile(const QString& path)
 {
     const QFileInfo info(path);
     return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
+}
+
+// Lines a file of `fileSize` bytes will give, from the line length of its
+// first block and a quarter to spare, so the line vector never regrows while
+// a large script loads; never more than one line per byte.
+static size_t ExpectedLineCount(const char* first, qsizetype size, qint64 fileSize)
+{
+    if (size <= 0 || fileSize <= 0)
+        return 1;
+    const qint64 ends = std::count(first, first + size, '\n') + 1;
+    const qint64 expected = fileSize / size * ends + fileSize % size * ends / size + 1;
+    return size_t(std::min(expected + expected / 4, fileSize + 1));
 }
 
 bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
@@ -37,7 +50,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
         if (m_lines.size() % 5000 == 0)
             ConsoleTrace("%d lines loaded!\n", GetLineCount());
     };
-    m_lines.reserve(4096);
+    m_lines.reserve(ExpectedLineCount(block.get(), size, file.size()));
     while (size > 0) {
         splitter.Feed(block.get(), size, addLine);
         size = file.read(block.get(), kReadBlockSize);
@@ -70,20 +83,44 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     const QByteArray lineEnd = LineEndOfMode(crlfMode == -1 ? m_crlfMode : crlfMode);
     QSaveFile file(path);
     // Unbuffered: QSaveFile misses a failure of its last buffer flush and
-    // would rename a cut-off file into place.
+    // would rename a cut-off file into place. The lines are gathered into
+    // large blocks here instead, each written and checked whole.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_lastError = file.errorString();
         return false;
     }
+    QByteArray block;
+    block.reserve(kWriteBlockSize + 4096);
+    const auto writeBlock = [&] {
+        const bool whole = file.write(block) == block.size();
+        block.resize(0);
+        return whole;
+    };
     const size_t last = m_lines.size() - 1;
     for (size_t i = 0; i <= last; ++i) {
         const QByteArray& text = m_lines[i].text;
-        if ((!text.isEmpty() && file.write(text) != text.size())
-            || (i != last && file.write(lineEnd) != lineEnd.size())) {
+        if (text.size() >= kWriteBlockSize) {
+            // A line longer than a block goes out as it is.
+            if (!writeBlock() || file.write(text) != text.size()) {
+                m_lastError = file.errorString();
+                file.cancelWriting();
+                return false;
+            }
+        } else {
+            block.append(text);
+        }
+        if (i != last)
+            block.append(lineEnd);
+        if (block.size() >= kWriteBlockSize && !writeBlock()) {
             m_lastError = file.errorString();
             file.cancelWriting();
             return false;
         }
+    }
+    if (!block.isEmpty() && !writeBlock()) {
+        m_lastError = file.errorString();
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         m_lastError = file.errorString();

@@ -107,6 +107,7 @@ void CKxTextBuffer::PushUndoRecord(bool isInsertion, TextPos start, TextPos end,
     DropOldestGroups(record.StartsGroup());
     if (record.StartsGroup() && m_undoGroupOpen)
         m_openGroupStart = int(m_undo.size());
+    record.groupOffset = record.StartsGroup() ? 0 : m_undo.back().groupOffset + 1;
     record.start = start;
     record.end = end;
     record.action = action;
@@ -198,10 +199,8 @@ QString CKxTextBuffer::GetUndoLabel() const
     QString text;
     if (!CanUndo())
         return text;
-    int i = m_undoPosition - 1;
-    while (i > 0 && !m_undo[size_t(i)].StartsGroup())
-        --i;
-    GetUndoActionText(m_undo[size_t(i)].action, text);
+    const SUndoRecord& last = m_undo[size_t(m_undoPosition - 1)];
+    GetUndoActionText(m_undo[size_t(m_undoPosition - 1 - last.groupOffset)].action, text);
     return text;
 }
 

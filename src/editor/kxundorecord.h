@@ -28,6 +28,10 @@ struct SUndoRecord {
     TextPos start;
     TextPos end;
     int action = UNDO_UNKNOWN;
+    // How many records back its group starts (0 for the first record of a
+    // group): the Edit menu names the step to undo without a walk back
+    // through a group of thousands of records after every edit.
+    int groupOffset = 0;
     QByteArrayList lines;
 
     bool IsInsertion() const { return flags & UNDO_INSERT; }

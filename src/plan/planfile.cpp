@@ -3,6 +3,8 @@
 #include "plan/plantext.h"
 #include "common/messagebox.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -90,8 +92,12 @@ int CPlanFile::Load(CCheckTree& tree)
 {
     m_casePaths.clear();
     PlanText text;
-    if (!text.Load(m_filePath))
+    if (!text.Load(m_filePath)) {
+        // No plan chosen yet or its file gone: nothing to tell at start-up.
+        if (QFileInfo(m_filePath).isFile())
+            ShowMessageBox(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, text.ErrorString()));
         return 0;
+    }
     const int root = text.Root();
     if (NestingDepth(text, root, kMaxDepth) > kMaxDepth) {
         ShowMessageBox(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")

@@ -4,6 +4,8 @@
 #include "common/textcodec.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 
 namespace {
@@ -63,19 +65,43 @@ QString Unescape(const QString& raw)
 bool PlanText::Load(const QString& path)
 {
     QFile file(StoredPath::ToNative(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
         return false;
-    return Parse(file.readAll());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_error = file.errorString();
+        return false;
+    }
+    return Parse(bytes);
 }
 
 bool PlanText::Parse(const QByteArray& bytes)
 {
-    m_bytes = bytes;
-    EightBitTextDetector detector;
-    detector.Feed(bytes);
-    m_cp949 = detector.IsCp949();
     m_patches.clear();
-    return Scan();
+    m_error.clear();
+    m_utf16Mark.clear();
+    m_bytes = bytes;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decode(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                              QStringConverter::Flag::Stateless);
+        const QString text = decode(bytes.mid(2));
+        if (decode.hasError() || bytes.size() % 2 != 0 || !text.isValidUtf16()) {
+            m_error = QStringLiteral("The file is not valid UTF-16.");
+            return false;
+        }
+        m_utf16Mark = bytes.left(2);
+        m_bytes = text.toUtf8();
+    }
+    EightBitTextDetector detector;
+    detector.Feed(m_bytes);
+    m_cp949 = detector.IsCp949();
+    if (!Scan()) {
+        m_error = QStringLiteral("The file is cut short or is not a well-formed plan.");
+        return false;
+    }
+    return true;
 }
 
 bool PlanText::Scan()
@@ -360,5 +386,9 @@ bool PlanText::Save(const QString& path)
 {
     if (!Apply())
         return false;
-    return SaveFileAtomically(StoredPath::ToNative(path), m_bytes);
+    if (m_utf16Mark.isEmpty())
+        return SaveFileAtomically(StoredPath::ToNative(path), m_bytes);
+    QStringEncoder encode(m_utf16Mark == "\xFF\xFE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QByteArray utf16 = m_utf16Mark + QByteArray(encode(QString::fromUtf8(m_bytes)));
+    return SaveFileAtomically(StoredPath::ToNative(path), utf16);
 }

@@ -10,7 +10,8 @@
 // the empty-element form, attribute quoting) stays byte for byte, so a plan
 // kept in version control shows a diff of the edited lines only. Files in
 // UTF-8 (with or without a byte-order mark) and in CP949 are handled; in
-// both the markup characters are plain ASCII bytes.
+// both the markup characters are plain ASCII bytes. A file in UTF-16 with
+// its byte-order mark is edited as UTF-8 and written back as it came.
 class PlanText {
 public:
     struct Attribute {
@@ -33,6 +34,8 @@ public:
     // Reads and scans the file; false when it does not open or is not
     // well-formed enough to edit (unbalanced tags, no root element).
     bool Load(const QString& path);
+    // Why the last Load or Parse failed, for the user.
+    const QString& ErrorString() const { return m_error; }
     // Reads from bytes (tests, benchmarks).
     bool Parse(const QByteArray& bytes);
     // Applies the queued edits and writes the file atomically.
@@ -72,6 +75,9 @@ private:
 
     QByteArray m_bytes;
     bool m_cp949 = false;
+    // The file's own form when it was UTF-16: its mark, or empty.
+    QByteArray m_utf16Mark;
+    QString m_error;
     QList<Element> m_elements;
     int m_root = -1;
     QList<Patch> m_patches;

@@ -1,5 +1,7 @@
 // Loading and saving scripts: lines, line-end style, byte-exact round trips.
 #include "bufferrecorder.h"
+#include "support/filesizelimit.h"
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
@@ -158,6 +160,56 @@ TEST_F(TextFileTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
     EXPECT_TRUE(buffer.IsModified());
     EXPECT_FALSE(buffer.GetLastError().isEmpty());
     EXPECT_EQ(buffer.GetSavedPosition(), 0);
+}
+
+// A script of several write blocks: short lines, a line longer than a block,
+// lines ending right at block edges, and no line end after the last line.
+QByteArray ManyBlockScript()
+{
+    const qsizetype block = CKxTextBuffer::kWriteBlockSize;
+    QByteArrayList lines;
+    for (int i = 0; i < 30000; ++i)
+        lines.append("    Touch(\"id/ok\", " + QByteArray::number(i) + ");");
+    lines.append(QByteArray(block + block / 2, 'L'));
+    lines.append(QByteArray(block - 2, 'e')); // with its CR LF exactly a block
+    for (int i = 0; i < 30000; ++i)
+        lines.append("// " + QByteArray::number(i));
+    return lines.join("\r\n");
+}
+
+TEST_F(TextFileTest, LargeSaveWritesTheSameBytesInBlocks)
+{
+    const QByteArray bytes = ManyBlockScript();
+    WriteFileBytes(File("in.kx"), bytes);
+    ASSERT_TRUE(buffer.LoadFromFile(File("in.kx")));
+    ASSERT_TRUE(buffer.SaveToFile(File("out.kx")));
+    EXPECT_TRUE(ReadFileBytes(File("out.kx")) == bytes);
+}
+
+// A write that fails anywhere (first block, a block edge, the long line, the
+// last block) leaves the old file and the modified state, says why, and
+// leaves no temporary file behind.
+TEST_F(TextFileTest, AWriteFailingAnywhereKeepsTheOldFile)
+{
+    const QByteArray bytes = ManyBlockScript();
+    WriteFileBytes(File("in.kx"), bytes);
+    const qsizetype block = CKxTextBuffer::kWriteBlockSize;
+    for (qsizetype limit : {qsizetype(100), block - 1, block, block + 1, 2 * block + 7, bytes.size() - 1}) {
+        SCOPED_TRACE(limit);
+        buffer.ClearAll();
+        ASSERT_TRUE(buffer.LoadFromFile(File("in.kx")));
+        int endLine = 0, endChar = 0;
+        ASSERT_TRUE(buffer.InsertText(nullptr, 0, 0, "x", endLine, endChar, UNDO_TYPING));
+        WriteFileBytes(File("target.kx"), "old");
+        {
+            FileSizeLimit full{rlim_t(limit)};
+            EXPECT_FALSE(buffer.SaveToFile(File("target.kx")));
+        }
+        EXPECT_EQ(ReadFileBytes(File("target.kx")), QByteArray("old"));
+        EXPECT_TRUE(buffer.IsModified());
+        EXPECT_FALSE(buffer.GetLastError().isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"in.kx", "target.kx"}));
+    }
 }
 
 TEST_F(TextFileTest, SaveClearsModifiedAndMarksTheSavedPosition)

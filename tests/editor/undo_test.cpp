@@ -298,6 +298,53 @@ TEST_F(UndoTest, RandomEditsUndoToTheOriginalAndRedoToTheFinalText)
     }
 }
 
+// The Edit menu names the group the next undo takes back: its first
+// record's action, inside a group still being built, across groups merged
+// into, after the oldest groups were dropped at the limit, and after undo
+// and redo moved through the history.
+TEST_F(UndoTest, UndoLabelNamesTheGroupTheNextUndoTakes)
+{
+    ASSERT_TRUE(buffer.InitEmpty());
+    int endLine = 0, endChar = 0;
+    buffer.OpenUndoGroup(false);
+    buffer.InsertText(nullptr, 0, 0, "pasted", endLine, endChar, UNDO_PASTE);
+    EXPECT_EQ(UndoLabel(), "Paste");
+    buffer.InsertText(nullptr, 0, 0, "x", endLine, endChar, UNDO_TYPING); // same group
+    EXPECT_EQ(UndoLabel(), "Paste");
+    buffer.CloseUndoGroup(nullptr);
+    view.cursor = TextPos{7, 0};
+    view.Type("a"); // merges into the paste
+    EXPECT_EQ(UndoLabel(), "Paste");
+    view.Type(" ");
+    EXPECT_EQ(UndoLabel(), "Typing");
+
+    // A group of thousands of records (a Replace All) past the limit: the
+    // label is its first record's all the way.
+    buffer.OpenUndoGroup(false);
+    for (int i = 0; i < 3 * CKxTextBuffer::kUndoLimit; ++i) {
+        buffer.DeleteText(nullptr, 0, 0, 0, 1, UNDO_DELETE);
+        buffer.InsertText(nullptr, 0, 0, "r", endLine, endChar, UNDO_TYPING);
+        ASSERT_EQ(UndoLabel(), "Delete") << i;
+    }
+    buffer.CloseUndoGroup(nullptr);
+    EXPECT_EQ(UndoLabel(), "Delete");
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(buffer.GetLine(0), "xpasteda ");
+    EXPECT_EQ(UndoLabel(), ""); // the groups before it made room for it
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(UndoLabel(), "Delete");
+    // The next group drops the oversized one and all before it whole.
+    view.cursor = TextPos{0, 0};
+    for (int i = 0; i < 6; ++i)
+        view.Type(i % 2 ? "b" : " ");
+    EXPECT_EQ(UndoLabel(), "Typing");
+    int undone = 0;
+    while (Undo())
+        ++undone;
+    EXPECT_EQ(undone, 3);
+    EXPECT_EQ(UndoLabel(), "");
+}
+
 TEST_F(UndoTest, ActionTexts)
 {
     const std::pair<int, const char*> cases[] = {{0, "Unknown"},  {1, "Paste"},         {2, "Delete Selection"},

@@ -158,6 +158,23 @@ TEST(EditViewClipboard, CutCopyPasteUseCrLfAndOneUndoStep)
     EXPECT_EQ(f.Lines(), (QByteArrayList{"alpta", "gammaha", "be"}));
 }
 
+// Paste follows the clipboard's own change signal, with no edit in between.
+TEST(EditViewClipboard, PasteFollowsTheClipboard)
+{
+    ViewFixture f({"x"});
+    QApplication::clipboard()->clear();
+    QAction* paste = f.view->GetAction(ID_EDIT_PASTE);
+    EXPECT_FALSE(paste->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("y"));
+    EXPECT_TRUE(paste->isEnabled());
+    f.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.Lines(), QByteArrayList{"yx"});
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(paste->isEnabled());
+    f.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.Lines(), QByteArrayList{"yx"});
+}
+
 TEST(EditViewReadOnly, EditsAreRefused)
 {
     ViewFixture f({"keep"});

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -272,6 +273,44 @@ TEST(TextViewPaint, TabsAreShownWhenAsked)
     EXPECT_FALSE(inkInTabCells());
     f.view->SetViewTabs(true);
     EXPECT_TRUE(inkInTabCells());
+}
+
+// The longest line (the horizontal scroll range) follows edits inside lines
+// without a full scan: several lines share the longest length, they shrink
+// one by one, grow past it, and random edits after that.
+TEST(TextViewBuffer, LongestLineFollowsEditsInsideLines)
+{
+    ViewFixture f({"abcdef", "ab", "abcdef", "abcdef", "abc"});
+    (void)f.view->viewport()->grab();
+    ASSERT_EQ(f.view->GetMaxLineLength(), 6);
+    const auto longest = [&] {
+        int most = 0;
+        for (const QByteArray& line : f.Lines())
+            most = std::max(most, int(line.size()));
+        return most;
+    };
+    int endLine = 0, endChar = 0;
+    for (int line : {0, 2}) {
+        f.buffer.DeleteText(nullptr, line, 0, line, 2, UNDO_DELETE);
+        EXPECT_EQ(f.view->GetMaxLineLength(), 6) << line;
+    }
+    f.buffer.DeleteText(nullptr, 3, 0, 3, 3, UNDO_DELETE);
+    EXPECT_EQ(f.view->GetMaxLineLength(), 4);
+    f.buffer.InsertText(nullptr, 1, 0, "xxxxxxx", endLine, endChar, UNDO_TYPING);
+    EXPECT_EQ(f.view->GetMaxLineLength(), 9);
+
+    std::mt19937 random(7);
+    for (int step = 0; step < 2000; ++step) {
+        const int line = int(random() % 5);
+        const int size = int(f.buffer.GetLineLength(line));
+        if (size > 0 && random() % 2) {
+            const int from = int(random() % size);
+            f.buffer.DeleteText(nullptr, line, from, line, from + 1, UNDO_DELETE);
+        } else {
+            f.buffer.InsertText(nullptr, line, int(random() % (size + 1)), "y", endLine, endChar, UNDO_TYPING);
+        }
+        ASSERT_EQ(f.view->GetMaxLineLength(), longest()) << step;
+    }
 }
 
 TEST(TextViewBuffer, AppendedLinesReachTheView)

@@ -4,6 +4,7 @@
 #include "plan/planfile.h"
 #include "support/tempprogramfolder.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +159,75 @@ TEST_F(PlanFileTest, MissingOrBrokenFileLoadsNothing)
     EXPECT_TRUE(tree.Children(0).isEmpty());
     EXPECT_EQ(missing.WriteAttribute({"x"}, "loop", "1"), 0);
     EXPECT_EQ(dir.read("broken.plan"), "<TestPlan name=\"x\">");
+}
+
+// A plan saved as UTF-16 with its mark (either byte order) loads with its
+// names, Korean included, and an edit writes it back in the same form with
+// only the edited attribute changed.
+TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
+{
+    const QString xml = QString::fromUtf8(
+        "<TestPlan name=\"전화\" loop=\"1\" checked=\"1\">\r\n"
+        "  <TestSuite name=\"통화\" checked=\"1\" loop=\"2\">\r\n"
+        "    <TestCase name=\"체크\" path=\"Script\\체크.kx\" checked=\"1\" loop=\"1\"/>\r\n"
+        "  </TestSuite>\r\n"
+        "</TestPlan>\r\n");
+    for (auto [mark, form] : {std::pair{QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
+                              std::pair{QByteArray("\xFE\xFF"), QStringConverter::Utf16BE}}) {
+        SCOPED_TRACE(int(form));
+        TempProgramFolder dir;
+        QStringEncoder encode(form);
+        dir.write("Wide.Plan", mark + QByteArray(encode(xml)));
+        CPlanFile plan;
+        plan.SetFile(dir.file("Wide.Plan"));
+        MemoryTree tree;
+        ASSERT_EQ(plan.Load(tree), 1);
+        const auto root = tree.Children(0).first();
+        const auto suite = tree.Children(root).first();
+        const auto testCase = tree.Children(suite).first();
+        EXPECT_EQ(tree.ItemText(root), QString::fromUtf8("전화 (1)"));
+        EXPECT_EQ(tree.ItemText(suite), QString::fromUtf8("통화 (2)"));
+        EXPECT_EQ(plan.CasePath(tree.ItemData(testCase).value<PlanItemInfo>().casePathIndex),
+                  QString::fromUtf8("Script\\체크.kx"));
+
+        tree.ToggleCheck(testCase);
+        ASSERT_EQ(plan.SaveCheckStates(tree), 1);
+        QString expected = xml;
+        expected.replace(QStringLiteral("checked=\"1\" loop=\"1\"/>"), QStringLiteral("checked=\"0\" loop=\"1\"/>"));
+        expected.replace(QStringLiteral("checked=\"1\" loop=\"2\""), QStringLiteral("checked=\"0\" loop=\"2\""));
+        expected.replace(QStringLiteral("loop=\"1\" checked=\"1\">"), QStringLiteral("loop=\"1\" checked=\"0\">"));
+        EXPECT_EQ(dir.read("Wide.Plan"), mark + QByteArray(encode(expected)));
+    }
+}
+
+// A plan that cannot be read loads nothing and tells the user why.
+TEST(PlanUnreadable, TheUserIsToldWhy)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut short", "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n  <TestSuite name=\"S\" che", "cut short"},
+        {"odd UTF-16", QByteArray("\xFF\xFE<\0T\0", 6) + "x", "not valid UTF-16"},
+        {"lone surrogate", QByteArray("\xFF\xFE\x00\xD8<\0", 6), "not valid UTF-16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder dir;
+        dir.write("Bad.Plan", c.bytes);
+        QString shown;
+        SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
+        CPlanFile plan;
+        plan.SetFile(dir.file("Bad.Plan"));
+        MemoryTree tree;
+        EXPECT_EQ(plan.Load(tree), 0);
+        SetMessageBoxHandler({});
+        EXPECT_TRUE(tree.Children(0).isEmpty());
+        EXPECT_TRUE(shown.contains("The plan could not be read")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("Bad.Plan")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.reason))) << shown.toStdString();
+    }
 }
 
 // Suites nested `levels` deep below the plan, a case at the bottom.

@@ -1,6 +1,7 @@
 #include "mframe/controls/hstreectrl.h"
 
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyleOptionViewItem>
 
 namespace {
@@ -132,7 +133,13 @@ void CHSTreeCtrl::mousePressEvent(QMouseEvent* event)
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
         const QRect mark = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
         if (mark.contains(event->position().toPoint())) {
-            ToggleCheck(ToItem(item));
+            {
+                // A suite of thousands of cases: one repaint of the tree
+                // instead of a view update for every item changed.
+                const QSignalBlocker quiet(model());
+                ToggleCheck(ToItem(item));
+            }
+            viewport()->update();
             emit checkToggled(ToItem(item));
             event->accept();
             return;

@@ -19,6 +19,7 @@ CSkinButton::CSkinButton(QWidget* parent)
     , m_strFolder(CAppUtils::GetModuleFolder())
 {
     setFont(CaptionFont());
+    setFocusPolicy(Qt::NoFocus); // a click leaves the keyboard with the script
 }
 
 QFont CSkinButton::CaptionFont()

@@ -12,6 +12,17 @@ CKxEditView::CKxEditView(CKxTextBuffer* buffer, QWidget* parent) : CKxTextView(b
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    QClipboard* clipboard = QApplication::clipboard();
+    connect(clipboard, &QClipboard::dataChanged, this, &CKxEditView::OnClipboardChanged);
+    const QMimeData* data = clipboard->mimeData();
+    m_clipboardHasText = data && data->hasText();
+}
+
+void CKxEditView::OnClipboardChanged()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    m_clipboardHasText = data && data->hasText();
+    UpdateActions();
 }
 
 bool CKxEditView::IsEditable() const
@@ -46,8 +57,10 @@ bool CKxEditView::OpenGroup(bool merge)
 
 void CKxEditView::CloseGroup(bool opened)
 {
-    if (opened)
-        GetTextBuffer()->CloseUndoGroup(this);
+    if (!opened)
+        return;
+    GetTextBuffer()->CloseUndoGroup(this);
+    UpdateActions();
 }
 
 // ---- Commands
@@ -57,7 +70,7 @@ bool CKxEditView::IsCommandEnabled(int id)
     CKxTextBuffer* buffer = GetTextBuffer();
     switch (id) {
     case ID_EDIT_PASTE:
-        return QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+        return m_clipboardHasText;
     case ID_EDIT_CUT:
         return IsSelection();
     case ID_EDIT_UNDO:

@@ -80,8 +80,13 @@ private:
     void HideDropCaret();
     void AutoScrollForDrop(QPoint point);
     bool DropText(const QMimeData* data, QPoint point);
+    void OnClipboardChanged();
 
     bool m_overwrite = false;
+    // Whether the clipboard holds text, kept from its change signal: asking
+    // the X clipboard is a round trip to its owner, and the commands'
+    // states are refreshed after every edit.
+    bool m_clipboardHasText = false;
     bool m_autoIndent = true;
     bool m_backspaceStopsAtLineStart = false;
 };

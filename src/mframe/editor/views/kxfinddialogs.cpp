@@ -263,4 +263,5 @@ void CEditReplaceDlg::OnReplaceAll()
     }
     if (grouped)
         buffer->CloseUndoGroup(m_view);
+    m_view->UpdateActions();
 }

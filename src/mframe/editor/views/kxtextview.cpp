@@ -249,10 +249,18 @@ int CKxTextView::GetMaxLineLength()
 {
     if (m_maxLineLength < 0) {
         int longest = 0;
+        int atLongest = 0;
         const int count = GetLineCount();
-        for (int i = 0; i < count; ++i)
-            longest = std::max(longest, GetExpandedLineLength(i));
+        for (int i = 0; i < count; ++i) {
+            const int length = GetExpandedLineLength(i);
+            if (length > longest) {
+                longest = length;
+                atLongest = 0;
+            }
+            atLongest += length == longest;
+        }
         m_maxLineLength = longest;
+        m_maxLineCount = atLongest;
     }
     return m_maxLineLength;
 }
@@ -329,6 +337,7 @@ bool CKxTextView::GetLineColors(int line, QColor& background, QColor& text) cons
 
 void CKxTextView::paintEvent(QPaintEvent* event)
 {
+    m_scrolledSincePaint = false;
     QPainter painter(viewport());
     PrepareSelBounds();
     const int lineHeight = GetLineHeight();

@@ -127,6 +127,8 @@ public:
     // The action of a command for the window's menus and toolbars: text,
     // keys, enabled state and (for undo and redo) the label follow the view.
     QAction* GetAction(int id);
+    // Brings the actions up to date; inside an open undo group (a Replace
+    // All of thousands of edits) once, when the window's thread is next free.
     void UpdateActions();
 
     // ---- Line marks
@@ -253,10 +255,15 @@ private:
     bool m_viewTabs = false;
     bool m_selectionMargin = true;
     bool m_smoothScroll = false;
+    // The contents moved since the last paint: a further move repaints the
+    // whole text area once instead of moving its pixels again (a Replace All
+    // follows thousands of matches before the window paints).
+    bool m_scrolledSincePaint = false;
     bool m_disableDrag = false;
     int m_screenLines = -1;
     int m_screenChars = -1;
     int m_maxLineLength = -1;
+    int m_maxLineCount = 0; // lines of m_maxLineLength, when it is known
     std::vector<int> m_cookies;
     int m_cookiesValid = 0; // cookies of lines from here on are not known
     std::vector<int> m_expandedLengths;
@@ -299,4 +306,5 @@ private:
     std::vector<TEXTBLOCK> m_blocks;
     QString m_positionText;
     QHash<int, QAction*> m_actions;
+    bool m_actionsUpdateQueued = false;
 };

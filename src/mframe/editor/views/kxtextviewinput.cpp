@@ -256,12 +256,13 @@ void CKxTextView::ScrollToLine(int newFirst, bool noSmoothing, bool trackBar)
     auto moveTo = [&](int target) {
         const int dy = (m_firstLine - target) * lineHeight;
         m_firstLine = target;
-        if (std::abs(dy) < viewport()->height()) {
+        if (!m_scrolledSincePaint && std::abs(dy) < viewport()->height()) {
             viewport()->scroll(0, dy);
             m_caretRect.translate(0, dy);
         } else {
             viewport()->update();
         }
+        m_scrolledSincePaint = true;
         if (trackBar)
             RecalcVertScrollBar(true);
     };
@@ -472,6 +473,16 @@ QAction* CKxTextView::GetAction(int id)
 
 void CKxTextView::UpdateActions()
 {
+    if (m_buffer && m_buffer->IsUndoGroupOpen()) {
+        if (!m_actionsUpdateQueued) {
+            m_actionsUpdateQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_actionsUpdateQueued = false;
+                UpdateActions();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         QAction* action = it.value();
         action->setEnabled(IsCommandEnabled(it.key()));
@@ -483,12 +494,18 @@ void CKxTextView::UpdateActions()
 
 QString CKxTextView::CommandText(int id)
 {
+    // Asked after every edit: the key's text is worked out once per command.
+    static QHash<int, QString> texts;
+    const auto known = texts.constFind(id);
+    if (known != texts.constEnd())
+        return *known;
     const KxCommandInfo* info = FindKxCommand(id);
     if (!info)
         return QString();
-    if (info->keys.empty())
-        return info->text;
-    return info->text + QLatin1Char('\t') + QKeySequence(info->keys.front()).toString(QKeySequence::NativeText);
+    QString text = info->text;
+    if (!info->keys.empty())
+        text += QLatin1Char('\t') + QKeySequence(info->keys.front()).toString(QKeySequence::NativeText);
+    return texts[id] = text;
 }
 
 // ---- Keyboard
@@ -948,6 +965,7 @@ void CKxTextView::StartDrag()
     m_draggingOut = false;
     if (m_buffer && m_buffer->IsUndoGroupOpen())
         m_buffer->CloseUndoGroup(this);
+    UpdateActions();
 }
 
 // ---- Buffer notifications
@@ -962,15 +980,23 @@ void CKxTextView::AdjustCachesForUpdate(const CUpdateContext* context, unsigned 
     if (bits & UPDATE_SINGLELINE) {
         if (size_t(line) >= m_expandedLengths.size())
             return;
-        // The longest line follows one line's change without a full scan.
+        // The longest line follows one line's change without a full scan;
+        // only the last line of the longest length getting shorter (or a
+        // change whose old length is unknown) needs one.
         const int old = m_expandedLengths[size_t(line)];
         m_expandedLengths[size_t(line)] = -1;
         if (m_maxLineLength >= 0) {
             const int now = GetExpandedLineLength(line);
-            if (now >= m_maxLineLength)
+            if (now > m_maxLineLength) {
                 m_maxLineLength = now;
-            else if (old < 0 || old >= m_maxLineLength)
+                m_maxLineCount = 1;
+            } else if (old < 0) {
                 m_maxLineLength = -1;
+            } else if (now == m_maxLineLength) {
+                m_maxLineCount += old != now;
+            } else if (old == m_maxLineLength && --m_maxLineCount == 0) {
+                m_maxLineLength = -1;
+            }
         }
         return;
     }

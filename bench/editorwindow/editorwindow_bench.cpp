@@ -1,0 +1,284 @@
+// The script editor as a user meets it in the main window, each beside its
+// peer in the same run. Goals: Replace All of 10,000 matches and its undo
+// under 300 ms each; opening and saving an 8 MB script under 150 ms and at
+// most 1.5 times a Python read/split/join/write/fsync/rename of the same
+// file; opening grows linearly to 64 MB; saving 200 MB never stalls the
+// window more than 1 s.
+#include "heartbeat.h"
+#include "editor/mframedoc.h"
+#include "mframe/editor/views/kxcommands.h"
+#include "mframe/editor/views/kxfinddialogs.h"
+#include "mframe/editor/views/screditerview.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+QByteArray ReplaceScript()
+{
+    QByteArrayList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines.append("    SetWait(" + QByteArray::number(i) + "); // settle");
+    return lines.join("\r\n");
+}
+
+// Runs `drive` on the modal dialog that `open` starts, once it is up.
+void WithModalDialog(const std::function<void()>& open, const std::function<void(QWidget*)>& drive)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            poll.stop();
+            drive(dialog);
+        }
+    });
+    poll.start(5);
+    open();
+}
+
+QPushButton* ButtonOf(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Edit > Replace (Ctrl+H), "SetWait" by "M.SetWait", Replace All, Cancel;
+// then Edit > Undo. Arg 0 times the Replace All click to its repaint, arg 1 the
+// undo to its repaint.
+void BM_ReplaceAll_Window(benchmark::State& state)
+{
+    const bool timeUndo = state.range(0) == 1;
+    for (auto _ : state) {
+        WindowFixture w;
+        w.home.write("TestSuite/Script/replace.kx", ReplaceScript());
+        if (!w.frame->OpenScript(w.home.file("TestSuite/Script/replace.kx"))) {
+            state.SkipWithError("the script did not open");
+            return;
+        }
+        CKxTextBuffer& buffer = w.frame->Document().GetTextBuffer();
+        w.frame->EditorView()->setFocus();
+        WindowFixture::Settle();
+        double replaceMs = -1;
+        WithModalDialog([] { WindowFixture::Key(Qt::Key_H, Qt::ControlModifier); },
+                        [&](QWidget* dialog) {
+                            const auto edits = dialog->findChildren<QLineEdit*>();
+                            QPushButton* all = ButtonOf(dialog, QStringLiteral("Replace &All"));
+                            if (edits.size() >= 2 && all) {
+                                edits[0]->setText(QStringLiteral("SetWait"));
+                                edits[1]->setText(QStringLiteral("M.SetWait"));
+                                const auto start = Clock::now();
+                                all->click();
+                                QCoreApplication::processEvents();
+                                replaceMs = MsSince(start);
+                            }
+                            ButtonOf(dialog, QStringLiteral("Cancel"))->click();
+                        });
+        if (replaceMs < 0 || !buffer.GetLine(9999).startsWith("    M.SetWait")) {
+            state.SkipWithError("nothing was replaced");
+            return;
+        }
+        // Edit > Undo, the menu's own action.
+        QAction* undo = w.frame->EditorView()->GetAction(ID_EDIT_UNDO);
+        WindowFixture::Settle();
+        const auto start = Clock::now();
+        undo->trigger();
+        QCoreApplication::processEvents();
+        const double undoMs = MsSince(start);
+        if (!buffer.GetLine(9999).startsWith("    SetWait")) {
+            state.SkipWithError("the undo did not happen");
+            return;
+        }
+        state.SetIterationTime((timeUndo ? undoMs : replaceMs) / 1000);
+    }
+}
+
+// The peer: Qt's own plain text editor in a window of the same size makes
+// the same 10,000 replacements as one undo step, and undoes them.
+void BM_ReplaceAll_PlainTextEdit(benchmark::State& state)
+{
+    const bool timeUndo = state.range(0) == 1;
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.resize(1200, 800);
+        edit.setPlainText(QString::fromUtf8(ReplaceScript()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        edit.show();
+        WindowFixture::Settle();
+        auto start = Clock::now();
+        QTextDocument* doc = edit.document();
+        QTextCursor edits(doc);
+        edits.beginEditBlock();
+        for (QTextCursor hit = doc->find(QStringLiteral("SetWait")); !hit.isNull();
+             hit = doc->find(QStringLiteral("SetWait"), hit))
+            hit.insertText(QStringLiteral("M.SetWait"));
+        edits.endEditBlock();
+        QCoreApplication::processEvents();
+        const double replaceMs = MsSince(start);
+        if (!doc->findBlockByNumber(9999).text().startsWith(QStringLiteral("    M.SetWait"))) {
+            state.SkipWithError("nothing was replaced");
+            return;
+        }
+        start = Clock::now();
+        edit.undo();
+        QCoreApplication::processEvents();
+        const double undoMs = MsSince(start);
+        state.SetIterationTime((timeUndo ? undoMs : replaceMs) / 1000);
+    }
+}
+
+// Python reads the file, splits and joins its lines, writes them to a
+// temporary file, syncs and renames it over the target; its own clock.
+double PythonLoadSaveMs(const QString& in, const QString& out)
+{
+    static const char* const program = R"(import os, sys, time
+src, dst = sys.argv[1], sys.argv[2]
+start = time.perf_counter()
+with open(src, 'rb') as f:
+    lines = f.read().split(b'\r\n')
+tmp = dst + '.tmp'
+with open(tmp, 'wb') as f:
+    f.write(b'\r\n'.join(lines))
+    f.flush()
+    os.fsync(f.fileno())
+os.rename(tmp, dst)
+print((time.perf_counter() - start) * 1000)
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(program), in, out});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = python.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+// Opens an 8 MB script of 200,000 lines through the window, types one
+// character (not timed) and saves it with Ctrl+S; the same file through
+// Python in the same iteration.
+void BM_LoadSave_Window(benchmark::State& state)
+{
+    const QByteArray bytes = MakeScript(200000);
+    double pythonMs = 0, windowMs = 0;
+    for (auto _ : state) {
+        WindowFixture w;
+        w.home.write("TestSuite/Script/big.kx", bytes);
+        const QString path = w.home.file("TestSuite/Script/big.kx");
+        auto start = Clock::now();
+        const bool opened = w.frame->OpenScript(path);
+        QCoreApplication::processEvents();
+        const double openMs = MsSince(start);
+        if (!opened) {
+            state.SkipWithError("the script did not open");
+            return;
+        }
+        w.frame->EditorView()->setFocus();
+        WindowFixture::Key(Qt::Key_X);
+        start = Clock::now();
+        WindowFixture::Key(Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const double saveMs = MsSince(start);
+        if (w.frame->Document().IsModified() || w.home.read("TestSuite/Script/big.kx") != "x" + bytes) {
+            state.SkipWithError("the save did not happen");
+            return;
+        }
+        const double python = PythonLoadSaveMs(path, w.home.file("TestSuite/Script/python.kx"));
+        if (python < 0) {
+            state.SkipWithError("python3 did not run");
+            return;
+        }
+        pythonMs += python;
+        windowMs += openMs + saveMs;
+        state.SetIterationTime((openMs + saveMs) / 1000);
+    }
+    state.counters["python_ms"] = benchmark::Counter(pythonMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = pythonMs > 0 ? windowMs / pythonMs : 0;
+}
+
+// Opening through the window, to the first paint: 8, 16, 32 and 64 MB of
+// 40-byte lines. Linear when ms_per_MB stays level.
+void BM_Open_Window(benchmark::State& state)
+{
+    const int megabytes = int(state.range(0));
+    const QByteArray bytes = MakeScript(megabytes * 1024 * 1024 / 42);
+    double total = 0;
+    for (auto _ : state) {
+        WindowFixture w;
+        w.home.write("TestSuite/Script/big.kx", bytes);
+        const auto start = Clock::now();
+        const bool opened = w.frame->OpenScript(w.home.file("TestSuite/Script/big.kx"));
+        QCoreApplication::processEvents();
+        const double ms = MsSince(start);
+        if (!opened) {
+            state.SkipWithError("the script did not open");
+            return;
+        }
+        total += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["ms_per_MB"] = benchmark::Counter(total / megabytes, benchmark::Counter::kAvgIterations);
+}
+
+// Ctrl+S on a 200 MB script while a 5 ms heartbeat runs on the window's
+// thread: the time reported is the longest the window went without a turn.
+void BM_SaveStall_Window(benchmark::State& state)
+{
+    for (auto _ : state) {
+        WindowFixture w;
+        w.home.write("TestSuite/Script/huge.kx", MakeScript(2000000, 100));
+        const QString path = w.home.file("TestSuite/Script/huge.kx");
+        if (!w.frame->OpenScript(path)) {
+            state.SkipWithError("the script did not open");
+            return;
+        }
+        w.frame->EditorView()->setFocus();
+        WindowFixture::Key(Qt::Key_X);
+        WindowFixture::Settle();
+        Heartbeat beat(5);
+        beat.Start();
+        QTimer::singleShot(20, [] { WindowFixture::Key(Qt::Key_S, Qt::ControlModifier); });
+        const auto start = Clock::now();
+        while (w.frame->Document().IsModified() && MsSince(start) < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double saveMs = MsSince(start);
+        WindowFixture::Settle(100);
+        beat.Stop();
+        if (w.frame->Document().IsModified()) {
+            state.SkipWithError("the save did not finish");
+            return;
+        }
+        state.SetIterationTime(beat.LongestGapMs() / 1000);
+        state.counters["save_ms"] = saveMs;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReplaceAll_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAll_PlainTextEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadSave_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Open_Window)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveStall_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
