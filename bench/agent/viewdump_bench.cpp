@@ -36,9 +36,9 @@ void BM_ReadViewDump5000(benchmark::State& state)
     const QByteArray dump = NestedDump();
     qsizetype views = 0;
     for (auto _ : state) {
-        const QList<ViewNode> nodes = ViewDump::ReadViewDump(dump);
-        views = nodes.size();
-        benchmark::DoNotOptimize(nodes.data());
+        const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(dump);
+        views = tree.nodes.size();
+        benchmark::DoNotOptimize(tree.nodes.data());
     }
     state.counters["views"] = double(views);
     state.counters["bytes"] = double(dump.size());

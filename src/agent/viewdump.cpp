@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace ViewDump {
 namespace {
@@ -41,6 +42,28 @@ public:
 
 private:
     std::array<std::pair<QByteArray, QString>, 8> m_recent;
+    size_t m_next = 0;
+};
+
+// Paths made lately: the views of a list repeat a few paths thousands of
+// times, and each repeat can share one text.
+class RecentPaths {
+public:
+    // True when `path` now shares an earlier equal text.
+    bool Share(QString& path)
+    {
+        for (const QString& recent : m_recent)
+            if (recent == path) {
+                path = recent;
+                return true;
+            }
+        m_recent[m_next] = path;
+        m_next = (m_next + 1) % m_recent.size();
+        return false;
+    }
+
+private:
+    std::array<QString, 8> m_recent;
     size_t m_next = 0;
 };
 
@@ -178,6 +201,12 @@ qsizetype LineCount(const QByteArray& text)
     return lines;
 }
 
+// The characters a node keeps of its own (the title shares one of them).
+qsizetype OwnChars(const ViewNode& n)
+{
+    return n.ClassName.size() + n.Text.size() + n.FullId.size() + n.ShortId.size();
+}
+
 } // namespace
 
 bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
@@ -185,49 +214,89 @@ bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
     return ReadLine(rawLine, node);
 }
 
-QList<ViewNode> ReadViewDump(const QByteArray& dump)
+DumpTree ReadDumpTree(const QByteArray& dump)
 {
-    QList<ViewNode> nodes;
-    nodes.reserve(std::min<qsizetype>(LineCount(dump), kMaxViews));
-    struct Open {
-        int index;          // in nodes
-        int lastChild = -1; // its latest child so far: siblings of one class share their path
-    };
-    QList<Open> ancestors; // the open view at each depth
+    DumpTree tree;
+    const qsizetype lineCount = std::min<qsizetype>(LineCount(dump), kMaxViews);
+    tree.nodes.reserve(lineCount);
+    tree.parents.reserve(lineCount);
+    std::vector<int> latestAtDepth; // the latest view at each depth so far
+    int prevDepth = 0;
+    int prevNode = -1;
+    QString prevPath;
+    qsizetype textChars = 0;
     ClassNames classNames;
+    RecentPaths recentPaths;
+    QByteArray cleaned;
     const QByteArrayView text(dump);
-    for (qsizetype start = 0; start <= text.size() && nodes.size() < kMaxViews;) {
-        qsizetype end = text.indexOf('\n', start);
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = text.indexOf('\n', start);
         if (end < 0)
-            end = text.size();
-        const QByteArrayView line = text.sliced(start, end - start);
+            break; // only a line end hands a line over
+        QByteArrayView line = text.sliced(start, end - start);
         start = end + 1;
+        if (line.contains('\r')) {
+            cleaned = line.toByteArray();
+            cleaned.replace('\r', QByteArray());
+            line = cleaned;
+        }
         if (line.startsWith("DONE"))
             break;
-        ViewNode node;
-        if (!ReadLine(line, node, &classNames))
+        const qsizetype comma = line.indexOf(',');
+        if (comma < 0)
             continue;
-        while (!ancestors.isEmpty() && nodes.at(ancestors.last().index).Depth >= node.Depth)
-            ancestors.removeLast();
-        node.ListIndex = int(nodes.size());
-        node.MyGuid = NewGuid();
-        if (ancestors.isEmpty()) {
-            node.ParentGuid = QStringLiteral("0");
-            node.Path = node.ClassName.left(kMaxPathLength);
-        } else {
-            Open& parentEntry = ancestors.last();
-            const ViewNode& parent = nodes.at(parentEntry.index);
-            node.ParentGuid = parent.MyGuid;
-            if (parentEntry.lastChild >= 0 && nodes.at(parentEntry.lastChild).ClassName == node.ClassName)
-                node.Path = nodes.at(parentEntry.lastChild).Path;
-            else
-                node.Path = (parent.Path + QLatin1Char('-') + node.ClassName).left(kMaxPathLength);
-            parentEntry.lastChild = int(nodes.size());
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line[blanks] == ' ')
+            ++blanks;
+        if (blanks > prevDepth + 1)
+            continue; // deeper than a child of the previous view
+        const int depth = int(blanks);
+        const QByteArrayView token = depth <= comma ? line.sliced(depth, comma - depth) : QByteArrayView();
+        const bool isView = token.contains('@');
+        if (isView && (tree.nodes.size() >= kMaxViews || line.size() > kMaxTextChars - textChars)) {
+            tree.cut = true;
+            break;
         }
-        ancestors.append(Open{int(nodes.size())});
-        nodes.append(std::move(node));
+        const QString className = isView ? ClassNameOf(token, &classNames) : QString();
+
+        int parent = -1;
+        QString parentGuid = QStringLiteral("0");
+        QString basePath;
+        if (depth == 0) {
+        } else if (depth == prevDepth + 1) {
+            parent = prevNode;
+            parentGuid = parent < 0 ? QString() : tree.nodes.at(parent).MyGuid;
+            basePath = prevPath;
+        } else {
+            parent = size_t(depth - 1) < latestAtDepth.size() ? latestAtDepth[size_t(depth - 1)] : -1;
+            if (parent >= 0) {
+                parentGuid = tree.nodes.at(parent).MyGuid;
+                basePath = tree.nodes.at(parent).Path;
+            }
+        }
+        QString path = depth == 0 ? className.left(kMaxPathLength)
+                                  : (basePath + QLatin1Char('-') + className).left(kMaxPathLength);
+        const bool sharedPath = recentPaths.Share(path);
+        prevPath = path;
+
+        ViewNode node;
+        if (!isView || !ReadLine(line, node, &classNames))
+            continue;
+        textChars += OwnChars(node) + (sharedPath ? 0 : path.size());
+        const int index = int(tree.nodes.size());
+        node.ListIndex = index;
+        node.MyGuid = NewGuid();
+        node.ParentGuid = parentGuid;
+        node.Path = path;
+        tree.nodes.append(std::move(node));
+        tree.parents.append(parent);
+        if (size_t(depth) >= latestAtDepth.size())
+            latestAtDepth.resize(size_t(depth) + 1, -1);
+        latestAtDepth[size_t(depth)] = index;
+        prevDepth = depth;
+        prevNode = index;
     }
-    return nodes;
+    return tree;
 }
 
 } // namespace ViewDump
