@@ -7,6 +7,7 @@
 #include "mframe/panes/objecttreebuilder.h"
 
 #include "agent/viewdump.h"
+#include "common/allocatorsettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// As the program's main() does first.
+const bool kAllocatorSet = (KeepFreedMemoryForReuse(), true);
 
 // A window with 50 lists of 99 rows (every tenth row right of the screen),
 // one view per line: 5,001 views.
