@@ -206,15 +206,21 @@ TEST_F(PaneTest, AFloodKeepsTheLatestLines)
     CColorListBox* list = m_pane.List(TAB_LORA_SERVER);
     const QString last = QStringLiteral("2026-03-04 05:06:07  ::: ") + QString::number(kLines - 1);
     ASSERT_TRUE(PumpUntil([&] { return list->GetText(list->GetCount() - 1) == last; }));
-    EXPECT_EQ(list->GetCount(), kMax);
-    EXPECT_EQ(list->GetText(0), QStringLiteral("2026-03-04 05:06:07  ::: ") + QString::number(kLines - kMax));
+    const int kept = list->GetCount();
+    EXPECT_LE(kept, kMax);
+    EXPECT_GT(kept, kMax - OutputLineModel::kDropLines);
+    EXPECT_EQ(list->GetText(0), QStringLiteral("2026-03-04 05:06:07  ::: ") + QString::number(kLines - kept));
     m_pane.OnScrollTimer(TAB_LORA_SERVER);
-    EXPECT_TRUE(RowVisible(list, kMax - 1));
+    EXPECT_TRUE(RowVisible(list, kept - 1));
 
     // The user's own lines on a full list: inserted where asked, the oldest gone.
-    EXPECT_EQ(list->InsertString(10, QStringLiteral("mine")), 9);
-    EXPECT_EQ(list->GetText(9), QStringLiteral("mine"));
-    EXPECT_EQ(list->GetCount(), kMax);
+    for (int i = list->GetCount(); i < kMax; ++i)
+        list->AddString(QStringLiteral("fill"));
+    ASSERT_EQ(list->GetCount(), kMax);
+    const int at = list->InsertString(OutputLineModel::kDropLines + 10, QStringLiteral("mine"));
+    EXPECT_EQ(at, 10);
+    EXPECT_EQ(list->GetText(at), QStringLiteral("mine"));
+    EXPECT_EQ(list->GetCount(), kMax - OutputLineModel::kDropLines + 1);
 }
 
 TEST_F(PaneTest, ColouredLinesAreDrawnInTheirColour)

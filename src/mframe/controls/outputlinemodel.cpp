@@ -23,11 +23,7 @@ int OutputLineModel::Insert(int index, QString text, quint32 color)
 {
     if (index < 0 || index > Count())
         index = Count();
-    if (Count() >= kMaxLines) {
-        const int drop = Count() - kMaxLines + 1;
-        DropOldest(drop);
-        index = std::max(0, index - drop);
-    }
+    index = std::max(0, index - MakeRoom(1));
     beginInsertRows({}, index, index);
     m_lines.insert(m_lines.begin() + index, Line{std::move(text), color});
     endInsertRows();
@@ -40,7 +36,7 @@ void OutputLineModel::Append(std::vector<Line>&& lines)
         return;
     if (lines.size() > size_t(kMaxLines))
         lines.erase(lines.begin(), lines.end() - kMaxLines);
-    DropOldest(Count() + int(lines.size()) - kMaxLines);
+    MakeRoom(int(lines.size()));
     const int first = Count();
     beginInsertRows({}, first, first + int(lines.size()) - 1);
     m_lines.insert(m_lines.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
@@ -65,11 +61,14 @@ void OutputLineModel::Clear()
     endResetModel();
 }
 
-void OutputLineModel::DropOldest(int count)
+int OutputLineModel::MakeRoom(int incoming)
 {
-    if (count <= 0)
-        return;
+    const int over = Count() + incoming - kMaxLines;
+    if (over <= 0)
+        return 0;
+    const int count = std::min(Count(), std::max(over, kDropLines));
     beginRemoveRows({}, 0, count - 1);
     m_lines.erase(m_lines.begin(), m_lines.begin() + count);
     endRemoveRows();
+    return count;
 }

@@ -9,12 +9,14 @@
 // fields each, a burst is inserted in one step, and growing never moves the
 // lines already held (a vector's reallocation stalls the UI on long runs).
 // A list keeps its latest kMaxLines lines: the oldest make room for new ones
-// (the run log on disk keeps every line).
+// (the run log on disk keeps every line), kDropLines at a time, since the
+// view's work for a removal grows with the lines it holds.
 class OutputLineModel : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int ColorRole = Qt::UserRole + 1;
     static constexpr int kMaxLines = 50000;
+    static constexpr int kDropLines = kMaxLines / 10;
 
     struct Line {
         QString text;
@@ -37,7 +39,8 @@ public:
     int Count() const { return int(m_lines.size()); }
 
 private:
-    void DropOldest(int count);
+    // Makes room for `incoming` more lines; answers how many were dropped.
+    int MakeRoom(int incoming);
 
     std::deque<Line> m_lines;
 };
