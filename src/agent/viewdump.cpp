@@ -227,6 +227,7 @@ DumpTree ReadDumpTree(const QByteArray& dump)
     qsizetype textChars = 0;
     ClassNames classNames;
     RecentPaths recentPaths;
+    QString lastBase, lastClass, lastPath;
     QByteArray cleaned;
     const QByteArrayView text(dump);
     for (qsizetype start = 0; start < text.size();) {
@@ -274,9 +275,17 @@ DumpTree ReadDumpTree(const QByteArray& dump)
                 basePath = tree.nodes.at(parent).Path;
             }
         }
-        QString path = depth == 0 ? className.left(kMaxPathLength)
-                                  : (basePath + QLatin1Char('-') + className).left(kMaxPathLength);
-        const bool sharedPath = recentPaths.Share(path);
+        // The parent's path text and the class's shared text name the path;
+        // a sibling of the previous view's class takes that view's path as is.
+        const bool sameAsLast = depth > 0 && !basePath.isNull() && basePath.constData() == lastBase.constData()
+                                && basePath.size() == lastBase.size() && className.constData() == lastClass.constData();
+        QString path = sameAsLast  ? lastPath
+                       : depth == 0 ? className.left(kMaxPathLength)
+                                    : (basePath + QLatin1Char('-') + className).left(kMaxPathLength);
+        const bool sharedPath = sameAsLast || recentPaths.Share(path);
+        lastBase = basePath;
+        lastClass = className;
+        lastPath = path;
         prevPath = path;
 
         ViewNode node;
