@@ -2,7 +2,7 @@
 // nested lists (list rows with a title and a summary under each), every one
 // with its own MyGuid, parent link and class path, with the allocator set
 // up as the program sets it. Goal: under 5 ms.
-#include "mframe/panes/objecttreebuilder.h"
+#include "agent/viewdump.h"
 #include "common/allocatorsettings.h"
 
 #include <benchmark/benchmark.h>
@@ -31,20 +31,19 @@ QByteArray NestedDump()
     return d + "DONE\n";
 }
 
-void BM_BuildObjectTree5000(benchmark::State& state)
+void BM_ReadViewDump5000(benchmark::State& state)
 {
     const QByteArray dump = NestedDump();
     qsizetype views = 0;
     for (auto _ : state) {
-        const ObjectTree tree = ObjectTreeBuilder::Build(QStringLiteral("com.android.settings/.Settings"), dump,
-                                                         QString(), QStringLiteral("MODEL"), 1080, 2400);
+        const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(dump);
         views = tree.nodes.size();
         benchmark::DoNotOptimize(tree.nodes.data());
     }
     state.counters["views"] = double(views);
     state.counters["bytes"] = double(dump.size());
 }
-BENCHMARK(BM_BuildObjectTree5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadViewDump5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -133,17 +133,24 @@ Bytes Header(uint8_t id)
     return {2, 0x12, 0x34, id, 0xAA, 0x55, 0x5A, 0, 0, 0, 0, 1};
 }
 
-Bytes ConfirmedUplink(uint16_t fCnt)
+// A confirmed uplink; with a payload, on port 1 (its bytes stand for the
+// encrypted application data).
+Bytes ConfirmedUplink(uint16_t fCnt, int payloadBytes = 0)
 {
     Bytes f = {0x80, uint8_t(kDevAddr), uint8_t(kDevAddr >> 8), uint8_t(kDevAddr >> 16), uint8_t(kDevAddr >> 24), 0,
                uint8_t(fCnt), uint8_t(fCnt >> 8)};
+    if (payloadBytes > 0) {
+        f.push_back(1);
+        for (int i = 0; i < payloadBytes; ++i)
+            f.push_back(uint8_t(0x30 + i));
+    }
     const uint32_t mic = LoRaMac::ComputeMic(f.data(), uint16_t(f.size()), kNwkSKey, kDevAddr, 0, fCnt, nullptr);
     for (int i = 0; i < 4; ++i)
         f.push_back(uint8_t(mic >> (8 * i)));
     const QByteArray data = QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.size())).toBase64();
     const std::string json = "{\"rxpk\":[{\"tmst\":" + std::to_string(1000u * fCnt) +
                              ",\"chan\":0,\"rfch\":0,\"freq\":868.1,\"stat\":1,\"modu\":\"LORA\",\"datr\":\"SF7BW125\","
-                             "\"codr\":\"4/5\",\"lsnr\":9.5,\"rssi\":-35,\"size\":12,\"data\":\"" +
+                             "\"codr\":\"4/5\",\"lsnr\":9.5,\"rssi\":-35,\"size\":" + std::to_string(f.size()) + ",\"data\":\"" +
                              data.toStdString() + "\"}]}";
     Bytes d = Header(0);
     d.insert(d.end(), json.begin(), json.end());
@@ -256,7 +263,8 @@ void DrainSocket(int fd)
 // the JSON parsed, MIC checked, the frame queued and the downlink's txpk
 // built and sent, with no log sink installed (the pane closed). Timed: the
 // front end's handling of batches of 32 datagrams already waiting. Goal:
-// under 8 us per datagram; BM_DatagramSocketFloor below shows how much of
+// under 8 us per datagram, with and without an 8-byte payload, and at most
+// 1.3 times the floor; BM_DatagramSocketFloor below shows how much of
 // that the socket calls alone take on the machine. An independent decoder
 // timed on the same frame: bench/lorapacket/run.sh.
 void BM_DatagramPath(benchmark::State& state)
@@ -280,7 +288,7 @@ void BM_DatagramPath(benchmark::State& state)
     int64_t datagrams = 0;
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i)
-            SendTo(up, frame.Port(), ConfirmedUplink(++fCnt));
+            SendTo(up, frame.Port(), ConfirmedUplink(++fCnt, int(state.range(0))));
         const auto start = Clock::now();
         int handled = 0;
         while (handled < kBatch)
@@ -297,7 +305,7 @@ void BM_DatagramPath(benchmark::State& state)
     close(down);
     ReportPerDatagram(state, datagrams);
 }
-BENCHMARK(BM_DatagramPath)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatagramPath)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The floor under the path above: the same socket calls on this machine
 // with no work between them. Batches of 32 uplinks are read eight at a time,
@@ -327,7 +335,7 @@ void BM_DatagramSocketFloor(benchmark::State& state)
     int64_t datagrams = 0;
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i)
-            SendTo(up, port, ConfirmedUplink(++fCnt));
+            SendTo(up, port, ConfirmedUplink(++fCnt, int(state.range(0))));
         const auto start = Clock::now();
         int handled = 0;
         while (handled < kBatch) {
@@ -358,7 +366,7 @@ void BM_DatagramSocketFloor(benchmark::State& state)
     close(down);
     ReportPerDatagram(state, datagrams);
 }
-BENCHMARK(BM_DatagramSocketFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatagramSocketFloor)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,7 +3,10 @@
 // script's SrvOn does; a gateway on its own thread sends PUSH_DATA at a
 // steady rate and times each datagram's PUSH_ACK (matched by its token),
 // while the window's event loop runs with a heartbeat. Goal: p99 under 5 ms,
-// also while a script runs.
+// also while a script runs. Beside it a flood: 50,000 datagrams a second
+// for 10 s from one loopback sender, with one valid PUSH_DATA a second of a
+// real gateway mixed in. Goal: every valid one acknowledged, the window
+// responsive, memory flat.
 #include "benchwindow.h"
 #include "heartbeat.h"
 #include "iface/ifsdefs.h"
@@ -14,9 +17,11 @@
 #include "mframe/shell/commandids.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -209,5 +214,97 @@ BENCHMARK(BM_PushDataToPushAck)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// Resident memory of the process now, in MB.
+double RssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+constexpr int kFloodPerSecond = 50000;
+constexpr int kFloodSeconds = 10;
+
+void BM_FloodWithOneRealGateway(benchmark::State& state)
+{
+    // Stat reports: a valid header, so each one reaches the server's log.
+    const Bytes flood = PushDataDatagram("{\"stat\":{\"time\":\"2026-12-13 09:30:00 GMT\",\"rxnb\":2}}", 0x7777);
+    for (auto _ : state) {
+        BenchWindow window;
+        CMainFrame& frame = window.frame;
+        LoraRequest on;
+        if (!TurnServerOn(frame, on)) {
+            state.SkipWithError("the LoRa server did not start");
+            return;
+        }
+        const unsigned port = frame.UdpPort();
+        GatewaySim gateway(port, "127.0.0.1");
+        if (gateway.Pull().empty()) {
+            state.SkipWithError("no PULL_ACK");
+            return;
+        }
+        GatewaySocket stray("127.0.0.2");
+        const double rssBefore = RssMb();
+
+        QEventLoop loop;
+        Heartbeat beat(kHeartbeatMs);
+        std::atomic<bool> done{false};
+        std::atomic<long> floodSent{0};
+        int acked = 0;
+        beat.Start();
+        std::thread flooder([&] {
+            const auto start = Clock::now();
+            long sent = 0;
+            while (!done) {
+                const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                if (seconds >= kFloodSeconds)
+                    break;
+                for (const long due = long(seconds * kFloodPerSecond); sent < due; ++sent)
+                    stray.SendTo(port, flood);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            floodSent = sent;
+        });
+        std::thread real([&] {
+            for (int i = 0; i < kFloodSeconds; ++i) {
+                const uint16_t token = uint16_t(0x100 + i);
+                RxPacket packet;
+                packet.frame = DataUplink(0x40, uint16_t(i + 1), 1, Hex("0102030405060708"));
+                const auto sentAt = Clock::now();
+                gateway.up.SendTo(port, PushDataDatagram(RxpkJson({packet}), token));
+                for (;;) {
+                    const int left = 1000 - int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sentAt).count());
+                    if (left <= 0)
+                        break;
+                    const Bytes got = gateway.up.Receive(left);
+                    if (got.size() == 4 && got[3] == 1 && ((got[1] << 8) | got[2]) == token)
+                        ++acked;
+                }
+            }
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        const auto start = Clock::now();
+        loop.exec();
+        real.join();
+        flooder.join();
+        PumpUntil([] { return false; }, 500); // the output pane takes in what is still queued
+        beat.Stop();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+
+        state.counters["valid_sent"] = kFloodSeconds;
+        state.counters["valid_acked"] = acked;
+        state.counters["flood_sent"] = double(floodSent);
+        state.counters["stall_ms"] = beat.LongestGapMs();
+        state.counters["rss_growth_mb"] = RssMb() - rssBefore;
+        state.counters["goal_stall_ms"] = 100;
+    }
+}
+BENCHMARK(BM_FloodWithOneRealGateway)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -141,6 +141,12 @@ bool Save(const QString& path, const Document& doc)
     const std::optional<QByteArray> bytes = EncodeStoredText(out, doc.encoding);
     if (!bytes)
         return false;
+    // A file whose bytes would be read back as other text (its encoding no
+    // longer recognised, say, after a new line next to stray NUL bytes) is
+    // left as it was rather than written into something unreadable.
+    const std::optional<StoredText> again = DecodeStoredFile(*bytes);
+    if (!again || again->text != out)
+        return false;
     return SaveFileAtomically(path, *bytes);
 }
 

@@ -88,7 +88,6 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     const int n = CWinUtils().Base64Decode(frame.data(), int(text.size()));
     if (ServerLogListens())
         SetServerLog(RxDataLine(frame.data(), n));
-    m_DeviceMgr.NoteUplink(device);
 
     const int result = device->ProcessUpLink(frame.data(), n);
     switch (result) {
@@ -105,6 +104,9 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
         LORA_TRACE("===========  Unknown mac header ===============\n");
         return;
     }
+    // Only a frame the server accepted moves the scripts' parameter session
+    // to this gateway: a stray sender must not take it from the real device.
+    m_DeviceMgr.NoteUplink(device);
 
     SetRxAddQueue(device);
     PrintMacData(device);

@@ -4,6 +4,7 @@
 
 #include <QTabWidget>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,11 +137,30 @@ void COutputPane::Apply(const OutputCommand* commands, qsizetype count)
         CColorListBox* list = m_lists[size_t(n)];
         list->AddLines(std::move(b.lines));
         if (b.scrollTo >= 0)
-            list->ScrollToLine(b.scrollTo);
+            RequestScroll(n, b.scrollTo);
         if (b.timer == ListBatch::StartTimer)
             m_timers[size_t(n)]->start();
         else if (b.timer == ListBatch::StopTimer)
             m_timers[size_t(n)]->stop();
+    }
+}
+
+void COutputPane::RequestScroll(int list, int row)
+{
+    m_pendingScroll[size_t(list)] = row;
+    if (m_scrollQueued)
+        return;
+    m_scrollQueued = true;
+    QMetaObject::invokeMethod(this, &COutputPane::FlushScrolls, Qt::QueuedConnection);
+}
+
+void COutputPane::FlushScrolls()
+{
+    m_scrollQueued = false;
+    for (int n = 0; n < OUTPUT_TAB_COUNT; ++n) {
+        const int row = std::exchange(m_pendingScroll[size_t(n)], -1);
+        if (row >= 0)
+            m_lists[size_t(n)]->ScrollToLine(row);
     }
 }
 
@@ -150,5 +170,6 @@ void COutputPane::OnScrollTimer(int list)
         return;
     m_timers[size_t(list)]->stop();
     m_pacer.TimerFired(list);
+    m_pendingScroll[size_t(list)] = -1;
     m_lists[size_t(list)]->ScrollToLine(m_lists[size_t(list)]->GetCount() - 1);
 }

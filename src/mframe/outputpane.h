@@ -33,7 +33,15 @@ public slots:
     void OnScrollTimer(int list);
 
 private:
+    // Scrolling costs the list a layout and the display a round trip: the
+    // scrolls asked for within one turn of the event loop (a burst of
+    // datagrams, each with its lines) are made once, at the end of the turn.
+    void RequestScroll(int list, int row);
+    void FlushScrolls();
+
     std::array<CColorListBox*, OUTPUT_TAB_COUNT> m_lists{};
+    std::array<int, OUTPUT_TAB_COUNT> m_pendingScroll{-1, -1, -1, -1, -1, -1, -1}; // row, -1 none
+    bool m_scrollQueued = false;
     std::array<QTimer*, OUTPUT_TAB_COUNT> m_timers{};
     QTabWidget* m_tabs = nullptr;
     ScrollPacer m_pacer;

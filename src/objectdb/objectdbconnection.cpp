@@ -17,6 +17,10 @@ QAtomicInteger<quint64> g_connectionCounter;
 QAtomicInteger<int> g_queryTimeLimitMs = 5000;
 // Virtual machine steps between two looks at the clock.
 constexpr int kProgressSteps = 10000;
+// The longest text or blob any statement may make: a stored path is at most
+// a few kilobytes, and an expression of the file's own (a default, a check)
+// must not take the memory that the clock would only stop seconds later.
+constexpr int kMaxValueBytes = 16 * 1024 * 1024;
 
 QString ErrorText(const QSqlError& error)
 {
@@ -31,12 +35,16 @@ sqlite3* Handle(const QSqlDatabase& db)
 }
 
 // What the repository itself reads and writes are tables and indexes; a view,
-// trigger or virtual table in a file is foreign code that a lookup would run.
+// trigger, virtual table or generated column in a file is foreign code that a
+// lookup would run.
 void CheckSchema(const ObjectDbConnection& connection)
 {
     const QSqlRecord foreign = connection.SelectFirst(
         {QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('view', 'trigger') "
-                        "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%') LIMIT 1"),
+                        "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%') "
+                        "UNION ALL SELECT 'generated column', m.name || '.' || x.name "
+                        "FROM sqlite_master AS m, pragma_table_xinfo(m.name) AS x "
+                        "WHERE m.type = 'table' AND x.hidden IN (2, 3) LIMIT 1"),
          {}});
     if (!foreign.isEmpty())
         throw CObjectDbError(QStringLiteral("The file holds a %1 (%2); a repository holds tables only.")
@@ -122,6 +130,7 @@ ObjectDbConnectionPtr ObjectDbConnection::Open(const QString& path, QString* err
             return nullptr;
         }
         sqlite3_progress_handler(handle, kProgressSteps, &ObjectDbConnection::OnProgress, connection.get());
+        sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     }
 
     try {

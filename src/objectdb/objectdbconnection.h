@@ -32,8 +32,9 @@ class ObjectDbConnection {
 public:
     // Opens an existing repository file (never creates one). A missing file,
     // a file that is not a database, one without TB_MODEL or one holding
-    // views, triggers or virtual tables (which could make any lookup run
-    // code of the file's choosing) gives null and the reason in *error.
+    // views, triggers, virtual tables or generated columns (which could make
+    // any lookup run code of the file's choosing) gives null and the reason
+    // in *error. No statement may make a text or blob above 16 MB.
     static std::shared_ptr<ObjectDbConnection> Open(const QString& path, QString* error);
 
     // Every statement, rows read included, is stopped with a database error

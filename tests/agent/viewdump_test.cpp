@@ -3,6 +3,7 @@
 #include "agent/viewdump.h"
 #include "fakeworker.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 TEST(ViewDumpTest, ReadsOneViewLine)
@@ -57,6 +58,111 @@ TEST(ViewDumpTest, LabelsClassNamesAndOddLines)
     EXPECT_FALSE(ViewDump::ReadViewLine("a.View,text=x", n));
     ASSERT_TRUE(ViewDump::ReadViewLine("a.View@1,text=" + QByteArray(150, 'x') + ",", n));
     EXPECT_EQ(n.Text.size(), 100);
+}
+
+TEST(ViewDumpTest, TreeOfADump)
+{
+    QByteArray dump = ReadFixture("list_with_children.txt");
+    dump += " android.widget.Button@7,text=After,left=0,\n"; // after DONE: never a node
+    const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(dump);
+    const QList<ViewNode>& nodes = tree.nodes;
+    ASSERT_EQ(nodes.size(), 1 + 1 + 16 + 1);
+    EXPECT_FALSE(tree.cut);
+    EXPECT_EQ(tree.parents[0], -1);
+    EXPECT_EQ(tree.parents[3], 2);
+    EXPECT_EQ(tree.parents[4], 1);
+    EXPECT_EQ(nodes[0].ParentGuid, QStringLiteral("0"));
+    EXPECT_TRUE(nodes[0].MyGuid.startsWith('{'));
+    EXPECT_EQ(nodes[1].ParentGuid, nodes[0].MyGuid);
+    EXPECT_EQ(nodes[1].Count, 20);
+    EXPECT_EQ(nodes[1].FPos, 10);
+    EXPECT_EQ(nodes[1].LPos, 17);
+    EXPECT_EQ(nodes[3].ParentGuid, nodes[2].MyGuid); // the item's text view
+    EXPECT_EQ(nodes[4].ParentGuid, nodes[1].MyGuid); // the next item
+    EXPECT_EQ(nodes.last().ParentGuid, nodes[0].MyGuid); // the button after the list
+    EXPECT_EQ(nodes[3].Path,
+        QStringLiteral("android.widget.FrameLayout-android.widget.ListView-"
+                       "android.widget.LinearLayout-android.widget.TextView"));
+    EXPECT_EQ(nodes[3].ListIndex, 3);
+    EXPECT_NE(nodes[2].MyGuid, nodes[4].MyGuid);
+}
+
+// Which view a line belongs to: the previous view for a line one blank
+// deeper, else the latest view one blank less deep; a deeper jump makes no
+// view, and a line that makes no view still lends its path to the next.
+TEST(ViewDumpTest, ParentsByDepth)
+{
+    const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(" Orphan@1,\n" // a child with no view before it
+                                                           "A@2,\n"
+                                                           " B@3,\n"
+                                                           "   Jump@4,\n" // two blanks too deep
+                                                           "  C@5,\n"
+                                                           "  NoHash,\n" // no view, but a path
+                                                           "   D@6,\n"
+                                                           " E@7,\n"
+                                                           "  F@8,\n"
+                                                           "G@9,\n"
+                                                           " H@10,\n"
+                                                           "Last@11,"); // no line end: never handed over
+    QStringList shape;
+    for (qsizetype i = 0; i < tree.nodes.size(); ++i) {
+        const int p = tree.parents[i];
+        shape << tree.nodes[i].ClassName + QLatin1Char('<') + (p < 0 ? QStringLiteral("-") : tree.nodes[p].ClassName)
+                     + QLatin1Char(' ') + tree.nodes[i].Path;
+        EXPECT_EQ(tree.nodes[i].ParentGuid, p < 0 ? (i == 0 ? QString() : QStringLiteral("0")) : tree.nodes[p].MyGuid);
+    }
+    EXPECT_EQ(shape, QStringList({"Orphan<- -Orphan", "A<- A", "B<A A-B", "C<B A-B-C", "D<C A-B--D", "E<A A-E",
+                                  "F<E A-E-F", "G<- G", "H<G G-H"}));
+}
+
+// What crafted dumps cost, each against the limit it hits: the tree of the
+// object pane and the reader share these bounds.
+TEST(ViewDumpTest, HostileDumpsStayBounded)
+{
+    // A 64 KB class name above 20,000 small children: each child's path
+    // would otherwise carry a copy of it (2.6 GB).
+    QByteArray wide = QByteArray(64 * 1024, 'W') + "@1,left=0,\n";
+    for (int i = 0; i < 20000; ++i)
+        wide += i % 2 ? " a@1,\n" : " b@1,\n";
+    // A chain 3,000 levels deep under long class names.
+    QByteArray deep;
+    for (int d = 0; d < 3000; ++d)
+        deep += QByteArray(d, ' ') + "android.view.View" + QByteArray(200, 'V') + "@1,\n";
+    // More views than one dump may hold.
+    QByteArray many;
+    for (int i = 0; i < ViewDump::kMaxViews + 10; ++i)
+        many += "v@1,\n";
+    // Identifiers of a megabyte each: the texts hit their bound first.
+    QByteArray longIds;
+    for (int i = 0; i < 40; ++i)
+        longIds += "v@1,id=a/" + QByteArray(1024 * 1024, 'i') + ",\n";
+
+    struct Case {
+        const char* name;
+        const QByteArray& dump;
+        qsizetype views;
+        bool cut;
+    } cases[] = {{"wide", wide, 20001, false},
+                 {"deep", deep, 3000, false},
+                 {"many", many, ViewDump::kMaxViews, true},
+                 {"long ids", longIds, 8, true}};
+    for (const Case& c : cases) {
+        const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(c.dump);
+        EXPECT_EQ(tree.nodes.size(), c.views) << c.name;
+        EXPECT_EQ(tree.cut, c.cut) << c.name;
+        // Distinct texts only: implicitly shared paths are counted once.
+        QSet<const QChar*> seen;
+        qsizetype chars = 0;
+        for (const ViewNode& n : tree.nodes) {
+            EXPECT_LE(n.Path.size(), ViewDump::kMaxPathLength) << c.name;
+            for (const QString* t : {&n.Path, &n.Text, &n.FullId, &n.ShortId})
+                if (!seen.contains(t->constData())) {
+                    seen.insert(t->constData());
+                    chars += t->size();
+                }
+        }
+        EXPECT_LE(chars, ViewDump::kMaxTextChars + 2 * 1024 * 1024 + ViewDump::kMaxPathLength) << c.name;
+    }
 }
 
 TEST(ViewDumpTest, ExtremeRectanglesAreComputedWideAndClamped)

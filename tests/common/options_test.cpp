@@ -371,6 +371,23 @@ TEST(OptionTable, ARefusedValueOrAFailedSaveIsKeptInMemoryAndSaid)
     EXPECT_EQ(boxes.texts.size(), 3);
 }
 
+// Found by fuzzing: a file with a stray NUL byte that one new line would
+// turn into a file read back as other text. A write either reads back as
+// written or leaves the file alone.
+TEST(IniFile, AWriteReadsBackOrLeavesTheFileAlone)
+{
+    TempProgramFolder home;
+    const QByteArray stray = QByteArray::fromHex("5b4d4672616d5b004d653e4f5054494f4e5d5c0a4d6f64656c204e616d653d225137220d4c6f67"
+                                                 "5c0d0a3b206e6f74650d0a5b4d4f44454c5d0d0a51373d310d0a");
+    home.write("Quibex_Option.ini", stray);
+    const QString path = CMFrameOption::OptionFilePath();
+    const QString value = QStringLiteral("Model \uD55C \"7\"");
+    if (IniFile::Write(path, "MFrame OPTION", "Model Name", value))
+        EXPECT_EQ(IniFile::Read(path, "MFrame OPTION", "Model Name"), value);
+    else
+        EXPECT_EQ(home.read("Quibex_Option.ini"), stray);
+}
+
 TEST(IniFile, LineBreaksAndDelimitersInNamesAndValuesAreRefused)
 {
     struct Case {

@@ -1,21 +1,29 @@
 // Every parser of outside input against mutated copies of real inputs: stored
-// Windows text, view dumps and their lines, plan XML, the script host's
-// argument splitting, adb host replies, gateway datagrams and LoRaWAN frames.
+// Windows text, view dumps and their lines, the object tree built from a
+// dump, plan files as the plan pane edits them, the option file, the device
+// assignment file, plan XML, the script host's argument splitting, adb host
+// replies, gateway datagrams and LoRaWAN frames.
 // Fixed seeds and counts: the same inputs on every run. A parser must return
 // (no crash, no hang, nothing the sanitizers object to) and keep its bounds.
 #include "iface/dumpline.h"
 #include "agent/viewdump.h"
 #include "mframe/panes/objecttreebuilder.h"
+#include "common/inifile.h"
+#include "common/mframeoption.h"
 #include "common/textcodec.h"
+#include "iface/devassign.h"
 #include "iface/adbhostproto.h"
 #include "lora/json/jsoniface.h"
 #include "lora/loradevice.h"
 #include "lora/loragatewayformat.h"
 #include "plan/xml/xml.h"
+#include "mframe/panes/objecttreebuilder.h"
+#include "plan/plantext.h"
 #include "run/commandtable.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,7 +92,51 @@ struct Target {
     const char* name;
     QList<QByteArray> seeds;
     std::function<void(const QByteArray&)> parse;
+    int rounds = kRounds; // fewer for targets that go through files
 };
+
+// The option file of one round: the mutated bytes as they lie on disk.
+QString OptionFile(const QByteArray& bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quibex_Option.ini"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Edits as the plan pane makes them, each batch applied and read again.
+void EditPlan(const QByteArray& bytes)
+{
+    PlanText plan;
+    if (!plan.Parse(bytes))
+        return;
+    const int root = plan.Root();
+    const QString name = QStringLiteral("Fuzzed & <\"name\"> \uAC00");
+    plan.SetValue(root, "name", name);
+    ASSERT_TRUE(plan.Apply());
+    ASSERT_EQ(plan.Value(plan.Root(), "name"), name);
+
+    const qsizetype children = plan.At(plan.Root()).children.size();
+    plan.AppendChild(plan.Root(), "TestSuite", {{"name", QStringLiteral("S2")}, {"loop", QStringLiteral("3")}});
+    ASSERT_TRUE(plan.Apply());
+    const PlanText::Element& grown = plan.At(plan.Root());
+    ASSERT_EQ(grown.children.size(), children + 1);
+    ASSERT_EQ(plan.At(grown.children.last()).name, QByteArray("TestSuite"));
+    ASSERT_EQ(plan.Value(grown.children.last(), "loop"), QStringLiteral("3"));
+
+    plan.Remove(grown.children.first());
+    ASSERT_TRUE(plan.Apply());
+    ASSERT_EQ(plan.At(plan.Root()).children.size(), children);
+    ASSERT_EQ(plan.Value(plan.Root(), "name"), name);
+}
 
 QByteArray Fixture(const char* name)
 {
@@ -115,10 +167,32 @@ QList<Target> Targets()
         {"view dump",
          {dump, Fixture("popup.txt"), Fixture("korean.txt")},
          [](const QByteArray& b) {
-             const ObjectTree tree = ObjectTreeBuilder::Build(QStringLiteral("p/a"), b, QString(), QString(), 1080, 1920);
+             const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(b);
              ASSERT_LE(tree.nodes.size(), ViewDump::kMaxViews);
+             ASSERT_EQ(tree.parents.size(), tree.nodes.size());
+             for (qsizetype i = 0; i < tree.nodes.size(); ++i)
+                 ASSERT_LT(tree.parents[i], i);
              for (const ViewNode& n : tree.nodes)
                  ASSERT_LE(n.Path.size(), ViewDump::kMaxPathLength);
+         }},
+        {"object tree",
+         {dump, Fixture("popup.txt"), Fixture("korean.txt")},
+         [](const QByteArray& b) {
+             const ObjectTree tree = ObjectTreeBuilder::Build(QStringLiteral("com.app/com.app.Main"), b, QString(),
+                                                              QStringLiteral("MODEL"), 720, 1280);
+             ASSERT_LE(tree.nodes.size(), ViewDump::kMaxViews);
+             ASSERT_LE(tree.shown.size(), tree.nodes.size());
+             std::vector<bool> placed(size_t(tree.nodes.size()), false);
+             for (const ObjectTree::Placement& p : tree.shown) {
+                 ASSERT_TRUE(p.node >= 0 && p.node < tree.nodes.size());
+                 ASSERT_FALSE(placed[size_t(p.node)]); // each view once
+                 // A parent is in the tree before its children.
+                 if (p.parent >= 0)
+                     ASSERT_TRUE(placed[size_t(p.parent)]);
+                 else
+                     ASSERT_TRUE(p.parent == ObjectTree::UnderActivity || p.parent == ObjectTree::TopLevel);
+                 placed[size_t(p.node)] = true;
+             }
          }},
         {"dump lines",
          {dump, Fixture("window_list.txt"), Fixture("statusbar.txt")},
@@ -140,6 +214,46 @@ QList<Target> Targets()
              KvXml::CXml xml;
              if (xml.LoadXml(QString::fromUtf8(b)))
                  (void)xml.GetRoot()->GetOuterXml();
+         }},
+        {"plan text",
+         {QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TestPlan name=\"P\" loop=\"2\" checked=\"1\">\r\n"
+                     "  <TestSuite name=\"S\" checked=\"1\" loop=\"1\">\r\n"
+                     "    <TestCase name=\"C&amp;D\" path=\"a\\b.kx\" checked=\"1\" loop=\"3\"/>\r\n"
+                     "  </TestSuite>\r\n  <!-- note -->\r\n</TestPlan>\r\n"),
+          QByteArray("\xEF\xBB\xBF<TestPlan name='\xEA\xB0\x80'><TestSuite name=\"x\"></TestSuite></TestPlan>"),
+          QByteArray("<TestPlan/>")},
+         EditPlan},
+        {"option file",
+         {QByteArray("[MFrame OPTION]\r\nModel Name=\"Q7\"\r\nLog Path=Log\\\r\n; note\r\n[MODEL]\r\nQ7=1\r\n"),
+          QByteArray("\xFF\xFE[\0M\0]\0\r\0\n\0", 12), QByteArray("\xEF\xBB\xBF[mframe option]\nlog path = x \n")},
+         [](const QByteArray& b) {
+             const QString path = OptionFile(b);
+             const QString section = QString::fromLatin1(CMFrameOption::kMainSection);
+             const QString other = IniFile::Read(path, section, QStringLiteral("Log Path"), QStringLiteral("<none>"));
+             const QString value = QStringLiteral("Model \uD55C \"7\"");
+             if (!IniFile::Write(path, section, QStringLiteral("Model Name"), value)) {
+                 ASSERT_EQ(FileBytes(path), b); // a refused write leaves the file as it was
+                 return;
+             }
+             ASSERT_EQ(IniFile::Read(path, section, QStringLiteral("Model Name")), value)
+                 << b.toHex().toStdString() << "\n" << FileBytes(path).toHex().toStdString();
+             ASSERT_EQ(IniFile::Read(path, section, QStringLiteral("Log Path"), QStringLiteral("<none>")), other);
+         },
+         3000},
+        {"device assignment",
+         {DeviceAssignment{1, "R58M1", 5555, 7, "emulator-5554", 5557, 120}.ToBytes(), QByteArray(540, '\xFF'),
+          QByteArray("\x02\x00\x00\x00R58", 7)},
+         [](const QByteArray& b) {
+             DeviceAssignment read;
+             read.FromBytes(b);
+             const QByteArray written = read.ToBytes();
+             ASSERT_EQ(written.size(), DeviceAssignment::kFileBytes);
+             DeviceAssignment again;
+             again.FromBytes(written);
+             ASSERT_EQ(again.ToBytes(), written);
+             ASSERT_TRUE(again.nCount >= 0 && again.nCount <= 2);
+             ASSERT_TRUE(again.nMasterComPort >= 0 && again.nMasterComPort <= DeviceAssignment::kMaxComPort);
+             ASSERT_TRUE(again.nSlaveComPort >= 0 && again.nSlaveComPort <= DeviceAssignment::kMaxComPort);
          }},
         {"script arguments",
          {QByteArray("M|dumpsys battery \\| grep level|x"), QByteArray("M,C:\\\\a\\,b,/sdcard/x")},
@@ -189,7 +303,7 @@ TEST_P(ParserFuzz, SurvivesMutatedInputs)
     Mutator mutator(2026u + uint32_t(GetParam()));
     for (const QByteArray& s : target.seeds)
         target.parse(s);
-    for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
+    for (int round = 0; round < target.rounds && !HasFatalFailure(); ++round) {
         const QByteArray& base = target.seeds[round % target.seeds.size()];
         const QByteArray& other = target.seeds[(round + 1) % target.seeds.size()];
         target.parse(mutator.Mutate(base, other));

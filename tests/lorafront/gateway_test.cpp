@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -393,6 +394,47 @@ TEST_F(GatewayTest, ParametersReachTheDeviceTheyNameNotTheFirstSender)
         EXPECT_TRUE(sinks.Contains(SinkCapture::Server, "UNCONFIRMED UP MESSAGE"));
         EXPECT_EQ(std::string(DoRequest(*lora, LORA_SERVER_GET_PARAM_CMD, "APPSKEY").reply),
                   "EC 92 58 02 AE 43 0C A7 7F D3 DD 73 CB 2C C5 88");
+    }
+}
+
+// A stray sender's refused frame leaves the parameter session with the
+// gateway that last delivered an accepted uplink.
+TEST_F(GatewayTest, OnlyAnAcceptedUplinkMovesTheSession)
+{
+    GatewaySim stray(frame.Port(), "127.0.0.7");
+    EXPECT_EQ(gw->Pull().size(), 4u);
+    EXPECT_EQ(stray.Pull().size(), 4u);
+    Session();
+    gw->Push(RxpkJson({{DataUplink(0x40, 1, 1, {1})}}), 0x1111);
+    EXPECT_EQ(gw->up.Receive(), PushAck(0x1111));
+    gw->DownBeforeBarrier();
+    ASSERT_TRUE(sinks.Contains(SinkCapture::Server, "UNCONFIRMED UP MESSAGE"));
+
+    struct Case {
+        const char* what;
+        Bytes frame;
+    } strays[] = {
+        {"foreign address", DataUplink(0x40, 2, 1, {2}, 0x0BADF00D)},
+        {"bad MIC", [] { Bytes b = DataUplink(0x40, 2, 1, {2}); b.back() ^= 0xFF; return b; }()},
+    };
+    uint16_t fCnt = 2;
+    uint32_t devAddr = 0x01020304;
+    for (const Case& c : strays) {
+        SCOPED_TRACE(c.what);
+        stray.Push(RxpkJson({{c.frame}}), 0x2222);
+        EXPECT_EQ(stray.up.Receive(), PushAck(0x2222));
+        stray.DownBeforeBarrier();
+
+        // The next session goes to the real gateway, whose uplink in it is accepted.
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", devAddr);
+        Set("DEVADDR", text);
+        sinks.Clear();
+        gw->Push(RxpkJson({{DataUplink(0x40, fCnt++, 1, {3}, devAddr++)}}), 0x3333);
+        EXPECT_EQ(gw->up.Receive(), PushAck(0x3333));
+        gw->DownBeforeBarrier();
+        EXPECT_FALSE(sinks.Contains(SinkCapture::Server, "MAC ADDRESS ERROR"));
+        EXPECT_TRUE(sinks.Contains(SinkCapture::Server, "UNCONFIRMED UP MESSAGE"));
     }
 }
 

@@ -74,6 +74,11 @@ TEST_F(ObjectDbTest, OpenRefusesMissingAndForeignFiles)
                                                                "SELECT x AS ID, '' AS Activity_Name, '' AS Activity_TableName FROM c"));
     const QString trigger = crafted("trigger", QStringLiteral("CREATE TRIGGER t AFTER INSERT ON TB_MODEL BEGIN DELETE FROM TB_MODEL; END"));
     const QString virtualTable = crafted("virtual", QStringLiteral("CREATE VIRTUAL TABLE TB_Package00002 USING rtree(id, a, b)"));
+    const QString generated = crafted("generated", QStringLiteral("CREATE TABLE TB_Package00001 (ID INTEGER, Activity_Name TEXT, "
+                                                                  "Activity_TableName TEXT GENERATED ALWAYS AS "
+                                                                  "(hex(zeroblob(200000000))))"));
+    const QString storedShort = crafted("stored", QStringLiteral("CREATE TABLE TB_Package00001 (ID INTEGER, Activity_Name TEXT, "
+                                                                 "Activity_TableName TEXT AS (hex(zeroblob(200000000))) STORED)"));
 
     struct Case {
         const char* name;
@@ -89,6 +94,8 @@ TEST_F(ObjectDbTest, OpenRefusesMissingAndForeignFiles)
         {"endless view", globalPath(), endlessView, slavePath()},
         {"trigger", trigger, masterPath(), slavePath()},
         {"virtual table", globalPath(), masterPath(), virtualTable},
+        {"generated column", globalPath(), generated, slavePath()},
+        {"stored generated column", storedShort, masterPath(), slavePath()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +136,30 @@ TEST_F(ObjectDbTest, EveryQueryIsBoundedInTime)
     // The connection goes on answering.
     EXPECT_EQ(db.OpenQuery(QStringLiteral("SELECT 7"), OBJECTDB_MASTER)->value(0).value(0).toInt(), 7);
     ObjectDbConnection::SetQueryTimeLimit(5000);
+}
+
+// An expression of the file's own (here a column default that a save runs)
+// cannot build a value that takes the memory before the clock stops it.
+TEST_F(ObjectDbTest, EveryValueIsBoundedInSize)
+{
+    const QString padded = m_dir.filePath(QStringLiteral("Database/padded.mdb"));
+    RawSql(padded, QStringLiteral("CREATE TABLE TB_MODEL (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                                  "Package_Name TEXT COLLATE NOCASE, Package_TableName TEXT COLLATE NOCASE, "
+                                  "Padding TEXT DEFAULT (hex(zeroblob(200000000))))"));
+    CObjectDb db;
+    ASSERT_EQ(db.Open(globalPath(), padded, slavePath()), 1);
+    // The new package's row cannot be made: the save fails with a message.
+    messages.clear();
+    EXPECT_EQ(db.Save({Captured(QStringLiteral("OK"))}, QStringLiteral("pkg"), QStringLiteral("act"), OBJECTDB_MASTER), 0);
+    EXPECT_FALSE(messages.isEmpty());
+    try {
+        db.OpenQuery(QStringLiteral("SELECT length(hex(zeroblob(200000000)))"), OBJECTDB_GLOBAL);
+        ADD_FAILURE() << "a 400 MB text was made";
+    } catch (const CObjectDbError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("too big"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(db.OpenQuery(QStringLiteral("SELECT length(zeroblob(1000000))"), OBJECTDB_GLOBAL)->value(0).value(0).toInt(),
+              1000000);
 }
 
 TEST_F(ObjectDbTest, EqualMasterAndSlavePathsShareOneFile)

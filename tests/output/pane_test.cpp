@@ -5,6 +5,7 @@
 #include "common/mframeoption.h"
 #include "mframe/controls/coloritemdelegate.h"
 #include "mframe/controls/colorlistbox.h"
+#include "mframe/controls/outputlinemodel.h"
 #include "output/outputformat.h"
 #include "mframe/outputlist.h"
 #include "mframe/outputpane.h"
@@ -168,6 +169,58 @@ TEST_F(PaneTest, WorkerLinesArriveInOrder)
         ASSERT_EQ(list->GetText(i), QStringLiteral("2026-03-04 05:06:07  ::: ") + QString::number(i));
         ASSERT_EQ(list->GetItemColor(i), i % 3 ? RgbWord(0, 0, 255) : 0u);
     }
+}
+
+// The LoRa sinks scroll their tab after every text; a burst within one turn
+// of the event loop moves the list once, to its last line.
+TEST_F(PaneTest, ABurstScrollsOncePerTurn)
+{
+    CColorListBox* list = m_pane.List(TAB_LORA_SERVER);
+    m_pane.Tabs()->setCurrentWidget(list);
+    COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("first"));
+    QCoreApplication::processEvents();
+    int moves = 0;
+    QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, [&] { ++moves; });
+    for (int i = 0; i < 200; ++i) {
+        COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("gateway stat packet received....."));
+        COutputWnd::ScrollTabToEnd(TAB_LORA_SERVER);
+    }
+    EXPECT_EQ(list->GetCount(), 201); // the lines themselves are in at once
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moves, 1);
+    EXPECT_TRUE(RowVisible(list, 200));
+}
+
+// A flood keeps the latest lines of the list and still ends scrolled to the
+// newest one.
+TEST_F(PaneTest, AFloodKeepsTheLatestLines)
+{
+    constexpr int kMax = OutputLineModel::kMaxLines;
+    constexpr int kLines = kMax + 1500;
+    m_pane.Tabs()->setCurrentWidget(m_pane.List(TAB_LORA_SERVER));
+    std::thread worker([] {
+        for (int i = 0; i < kLines; ++i)
+            COutputWnd::AddLogLine(TAB_LORA_SERVER, QString::number(i));
+    });
+    worker.join();
+    CColorListBox* list = m_pane.List(TAB_LORA_SERVER);
+    const QString last = QStringLiteral("2026-03-04 05:06:07  ::: ") + QString::number(kLines - 1);
+    ASSERT_TRUE(PumpUntil([&] { return list->GetText(list->GetCount() - 1) == last; }));
+    const int kept = list->GetCount();
+    EXPECT_LE(kept, kMax);
+    EXPECT_GT(kept, kMax - OutputLineModel::kDropLines);
+    EXPECT_EQ(list->GetText(0), QStringLiteral("2026-03-04 05:06:07  ::: ") + QString::number(kLines - kept));
+    m_pane.OnScrollTimer(TAB_LORA_SERVER);
+    EXPECT_TRUE(RowVisible(list, kept - 1));
+
+    // The user's own lines on a full list: inserted where asked, the oldest gone.
+    for (int i = list->GetCount(); i < kMax; ++i)
+        list->AddString(QStringLiteral("fill"));
+    ASSERT_EQ(list->GetCount(), kMax);
+    const int at = list->InsertString(OutputLineModel::kDropLines + 10, QStringLiteral("mine"));
+    EXPECT_EQ(at, 10);
+    EXPECT_EQ(list->GetText(at), QStringLiteral("mine"));
+    EXPECT_EQ(list->GetCount(), kMax - OutputLineModel::kDropLines + 1);
 }
 
 TEST_F(PaneTest, ColouredLinesAreDrawnInTheirColour)

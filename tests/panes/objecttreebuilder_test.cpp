@@ -1,4 +1,5 @@
 // The object tree built from a window name and a view dump, without widgets.
+#include "agent/viewdump.h"
 #include "mframe/panes/objecttreebuilder.h"
 #include "agent/viewdump.h"
 
@@ -233,4 +234,35 @@ TEST(ObjectTreeBuilderTest, TitleNamesTheWindowInsteadOfTheWindowText)
     EXPECT_EQ(tree.package, "pkg");
     EXPECT_EQ(tree.activity, "act");
     EXPECT_TRUE(tree.nodes.isEmpty());
+}
+
+// A broken view server's reply: the tree keeps the reader's bounds and says
+// when it stopped early.
+TEST(ObjectTreeBuilderTest, CraftedDumpsStayBounded)
+{
+    const QByteArray sized = ",left=0,top=0,right=10,bottom=10,isShown=true,\n";
+    // Long class names down a chain 2,000 levels deep: each path would hold
+    // every ancestor's name.
+    QByteArray deep;
+    for (int d = 0; d < 2000; ++d)
+        deep += QByteArray(d, ' ') + QByteArray(100, 'C') + QByteArray::number(d) + "@1" + sized;
+    // Flat siblings beyond what one dump may hold.
+    QByteArray flat = "Root@1" + sized;
+    for (int i = 0; i < ViewDump::kMaxViews; ++i)
+        flat += " android.widget.TextView@1" + sized;
+
+    const ObjectTree deepTree = BuildFrom(deep);
+    ASSERT_EQ(deepTree.nodes.size(), 2000);
+    EXPECT_FALSE(deepTree.cut);
+    for (const ViewNode& n : deepTree.nodes)
+        ASSERT_LE(n.Path.size(), ViewDump::kMaxPathLength);
+    EXPECT_EQ(deepTree.shown.size(), 2000);
+    EXPECT_EQ(deepTree.shown.last().parent, 1998);
+
+    const ObjectTree flatTree = BuildFrom(flat);
+    ASSERT_EQ(flatTree.nodes.size(), ViewDump::kMaxViews);
+    EXPECT_TRUE(flatTree.cut);
+    EXPECT_EQ(flatTree.shown.size(), ViewDump::kMaxViews);
+    EXPECT_EQ(flatTree.shown.last().parent, 0);
+    EXPECT_EQ(flatTree.nodes.last().ParentGuid, flatTree.nodes[0].MyGuid);
 }

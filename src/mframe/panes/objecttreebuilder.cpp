@@ -2,15 +2,13 @@
 
 #include "agent/viewdump.h"
 
-#include <QHash>
-#include <QUuid>
 #include <vector>
 
 namespace ObjectTreeBuilder {
 namespace {
 
 // Keys of the provisional tree: the top items, then one per node.
-enum : int { NoKey = 0, PackageKey = 2, ActivityKey = 3, TitleKey = 4, FirstNodeKey = 16 };
+enum : int { NoKey = 0, PackageKey = 2, FirstNodeKey = 16 };
 
 int KeyOf(int node) { return FirstNodeKey + node; }
 
@@ -21,97 +19,11 @@ struct IconRule {
 constexpr IconRule kIcons[] = {{"TabView", 7}, {"Button", 1}, {"TextView", 2}, {"ImageView", 5}, {"Bar", 6}};
 constexpr int kOtherIcon = 8;
 
-QString ShortClassName(const QByteArray& token)
-{
-    const qsizetype at = token.indexOf('@');
-    if (at < 0)
-        return QString();
-    const QByteArray cls = token.left(at);
-    qsizetype start = cls.indexOf("com.android.");
-    if (start < 0)
-        start = cls.indexOf("android.");
-    return QString::fromUtf8(start < 0 ? cls : cls.mid(start));
-}
-
 int ValueAfterEquals(const QByteArray& field)
 {
     const qsizetype eq = field.indexOf('=');
     return eq < 0 ? 0 : std::atoi(field.constData() + eq + 1);
 }
-
-// Reads the dump into nodes with their provisional parent keys.
-class DumpReader {
-public:
-    DumpReader(ObjectTree& tree, std::vector<int>& parentKeys, int topParentKey)
-        : m_tree(tree), m_parentKeys(parentKeys), m_topParentKey(topParentKey) {}
-
-    void Line(const QByteArray& line)
-    {
-        const qsizetype comma = line.indexOf(',');
-        if (comma < 0)
-            return; // never before "DONE" in a real dump
-        int depth = 0;
-        while (depth < line.size() && line[depth] == ' ')
-            ++depth;
-        const QString shortName = ShortClassName(line.mid(depth, comma - depth));
-        QString parentGuid;
-        QString path;
-        int parentKey = NoKey;
-        if (depth == 0) {
-            parentGuid = QStringLiteral("0");
-            path = shortName;
-            parentKey = m_topParentKey;
-        } else if (depth == m_prevDepth + 1) {
-            parentGuid = m_prevGuid;
-            path = m_prevPath + QLatin1Char('-') + shortName;
-            parentKey = m_prevKey;
-        } else if (depth <= m_prevDepth) {
-            const int parent = LatestAtDepth(depth - 1);
-            parentGuid = parent < 0 ? QStringLiteral("0") : m_tree.nodes[parent].MyGuid;
-            path = (parent < 0 ? QString() : m_tree.nodes[parent].Path) + QLatin1Char('-') + shortName;
-            parentKey = parent < 0 ? int(ActivityKey) : KeyOf(parent);
-        } else {
-            return; // the depth jumps by more than one
-        }
-        path.truncate(ViewDump::kMaxPathLength);
-        m_prevPath = path;
-
-        ViewNode node;
-        if (!ViewDump::ReadViewLine(line, node))
-            return;
-        const int index = int(m_tree.nodes.size());
-        node.ListIndex = index;
-        node.MyGuid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-        node.ParentGuid = parentGuid;
-        node.Path = path;
-        m_tree.nodes.append(node);
-        m_parentKeys.push_back(parentKey);
-        m_prevDepth = depth;
-        m_prevKey = KeyOf(index);
-        m_prevGuid = node.MyGuid;
-        if (size_t(depth) >= m_latestAtDepth.size())
-            m_latestAtDepth.resize(size_t(depth) + 1, -1);
-        m_latestAtDepth[size_t(depth)] = index;
-    }
-
-    bool Full() const { return m_tree.nodes.size() >= ViewDump::kMaxViews; }
-
-private:
-    // The last node read at that depth, -1 for none.
-    int LatestAtDepth(int depth) const
-    {
-        return size_t(depth) < m_latestAtDepth.size() ? m_latestAtDepth[size_t(depth)] : -1;
-    }
-
-    ObjectTree& m_tree;
-    std::vector<int>& m_parentKeys;
-    int m_topParentKey;
-    int m_prevDepth = 0;
-    int m_prevKey = NoKey;
-    QString m_prevGuid;
-    QString m_prevPath;
-    std::vector<int> m_latestAtDepth;
-};
 
 int NodeOfKey(int key, qsizetype count)
 {
@@ -197,20 +109,15 @@ ObjectTree Build(const QString& windowText, const QByteArray& dump, const QStrin
     tree.screenHeight = screenHeight;
     SplitWindowName(title.isEmpty() ? windowText : title, tree.package, tree.activity);
 
+    ViewDump::DumpTree read = ViewDump::ReadDumpTree(dump);
+    tree.nodes = std::move(read.nodes);
+    tree.cut = read.cut;
+    // Provisional parents: a view without a parent view hangs under the
+    // window's own items, which no pass looks through.
     std::vector<int> parentKeys;
-    DumpReader reader(tree, parentKeys, title.isEmpty() ? int(ActivityKey) : int(TitleKey));
-    qsizetype lineStart = 0;
-    QByteArray line;
-    for (qsizetype i = 0; i < dump.size(); ++i) {
-        if (dump[i] != '\n')
-            continue;
-        line = dump.mid(lineStart, i - lineStart);
-        lineStart = i + 1;
-        line.replace('\r', QByteArray());
-        if (line.startsWith("DONE") || reader.Full())
-            break;
-        reader.Line(line);
-    }
+    parentKeys.reserve(size_t(read.parents.size()));
+    for (int parent : read.parents)
+        parentKeys.push_back(parent < 0 ? int(NoKey) : KeyOf(parent));
 
     const int count = int(tree.nodes.size());
     const auto onScreen = [&](int i) { return IsOnScreen(tree.nodes[i], screenWidth); };

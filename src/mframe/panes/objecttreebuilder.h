@@ -23,6 +23,7 @@ struct ObjectTree {
     int screenHeight = 0;
     QList<ViewNode> nodes;      // every view of the dump, in dump order
     QList<Placement> shown;     // the on-screen views, level by level, in insertion order
+    bool cut = false;           // the dump held more views or text than one dump may
 };
 
 namespace ObjectTreeBuilder {

@@ -6,6 +6,7 @@
 #include "iface/ifsdefs.h"
 #include "iface/ifsmain.h"
 #include "mframe/panes/newobjecttreewnd.h"
+#include "output/outputwnd.h"
 #include "mframe/panes/objecttreebuilder.h"
 
 #include <memory>
@@ -97,6 +98,9 @@ void CObjectTreeLoader::Run()
         const QString window = QString::fromUtf8(dumpReq->pszFocusName ? dumpReq->pszFocusName : "");
         tree = std::make_shared<ObjectTree>(ObjectTreeBuilder::Build(
             window, ReplyOf(*dumpReq), QString(), g_MFrameOption.Get(OPT_MODEL_NAME), width, height));
+        if (tree->cut)
+            COutputWnd::AddLogLine(TAB_1, QStringLiteral("FAIL :: MASTER : [MSG : VIEW DUMP TOO LARGE, FIRST %1 VIEWS SHOWN]")
+                                              .arg(tree->nodes.size()));
     }
     if (!posted)
         KeepAbandoned(std::move(dumpReq));
