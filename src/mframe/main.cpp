@@ -1,16 +1,20 @@
 #include "common/allocatorsettings.h"
+#include "common/apputils.h"
 #include "common/messagebox.h"
 #include "mframe/controls/skinpanedivider.h"
 #include "shell/commandline.h"
 #include "shell/mainfrm.h"
+#include "shell/programfolderlock.h"
 #include "shell/shellregistration.h"
 #include "shell/startup.h"
 #include "shell/termsignals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -52,11 +56,29 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icon.png")));
     SetMessageBoxHandler(ShowBox);
 
+    // One program per program folder: a later start hands its file to the
+    // running one and writes nothing.
+    const QString folder = CAppUtils::GetModuleFolder();
+    CProgramFolderLock folderLock(folder);
+    if (!folderLock.TryLock()) {
+        if (folderLock.HandOver(AbsoluteArguments(app.arguments().mid(1)), 10000))
+            return 0;
+        const QString text = QStringLiteral("The program folder %1 is in use by another Quibex Tool, which does not answer.")
+                                 .arg(QDir::toNativeSeparators(folder));
+        fprintf(stderr, "%s\n", qUtf8Printable(text));
+        ShowMessageBox(text);
+        SetMessageBoxHandler(nullptr);
+        return 1;
+    }
+    folderLock.Listen();
+
     QApplication::setStyle(new CSkinPaneDivider);
     const QStringList problems = RunProgramStartup();
     CMainFrame frame;
     CTermSignals termSignals;
     QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &CMainFrame::RequestTerminate);
+    QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
+                     [&frame](const QStringList& arguments) { frame.OpenHandedOver(ParseRunCommandLine(arguments)); });
     frame.Start(ParseRunCommandLine(app.arguments().mid(1)));
     frame.show();
     ShellRegistration::ForCurrentUser().Register();
