@@ -79,11 +79,16 @@ int main(int argc, char** argv)
     QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &CMainFrame::RequestTerminate);
     QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
                      [&frame](const QStringList& arguments) { frame.OpenHandedOver(ParseRunCommandLine(arguments)); });
-    frame.Start(ParseRunCommandLine(app.arguments().mid(1)));
+    // The window shows first; the worker, the script host, the command line
+    // and the desktop registration follow on the first turn of the loop.
     frame.show();
-    ShellRegistration::ForCurrentUser().Register();
-    if (!problems.isEmpty())
-        QTimer::singleShot(0, &frame, [problems] { ShowMessageBox(problems.join(QLatin1Char('\n'))); });
+    const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
+    QTimer::singleShot(0, &frame, [&frame, commandLine, problems] {
+        frame.Start(commandLine);
+        ShellRegistration::ForCurrentUser().Register();
+        if (!problems.isEmpty())
+            ShowMessageBox(problems.join(QLatin1Char('\n')));
+    });
     const int result = app.exec();
     SetMessageBoxHandler(nullptr);
     return result;
