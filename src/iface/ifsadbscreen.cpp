@@ -96,9 +96,13 @@ int CIFSAdb::SaveRegionImage(HandsetRequest& req, const unsigned char* data, int
     if (!screen::IsPlainImageName(name) || !fb.Parse(data, length) ||
         !fb.ContainsRegion(req.nLeft, req.nTop, req.nWidth, req.nHeight))
         return 0;
-    const QString folder = COutputWnd::GetCurrentFolder();
+    // The current run's log folder; before any run the log folder itself.
+    // Either is made when it is not there yet.
+    QString folder = COutputWnd::GetCurrentFolder();
     if (folder.isEmpty())
-        return 0; // no run log to save into
+        folder = CAppUtils::GetLogFolder();
+    if (!QDir().mkpath(folder))
+        return 0;
     const QString path = screen::ImageFile(folder, name);
     const QImage image = fb.RegionImage(req.nLeft, req.nTop, req.nWidth, req.nHeight);
     return image.save(path, "PNG") ? 1 : 0;

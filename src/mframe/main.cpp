@@ -1,13 +1,16 @@
 #include "common/allocatorsettings.h"
+#include "common/apputils.h"
 #include "common/messagebox.h"
 #include "mframe/controls/skinpanedivider.h"
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/mainfrm.h"
+#include "mframe/shell/programfolderlock.h"
 #include "mframe/shell/shellregistration.h"
 #include "mframe/shell/startup.h"
 #include "mframe/shell/termsignals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QThread>
@@ -69,6 +72,22 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icon.png")));
     SetMessageBoxHandler(ShowBox);
 
+    // One program per program folder: a later start hands its file to the
+    // running one and writes nothing.
+    const QString folder = CAppUtils::GetModuleFolder();
+    CProgramFolderLock folderLock(folder);
+    if (!folderLock.TryLock()) {
+        if (folderLock.HandOver(AbsoluteArguments(app.arguments().mid(1)), 10000))
+            return 0;
+        const QString text = QStringLiteral("The program folder %1 is in use by another Quibex Tool, which does not answer.")
+                                 .arg(QDir::toNativeSeparators(folder));
+        fprintf(stderr, "%s\n", qUtf8Printable(text));
+        ShowMessageBox(text);
+        SetMessageBoxHandler(nullptr);
+        return 1;
+    }
+    folderLock.Listen();
+
     QApplication::setStyle(new CSkinPaneDivider);
     const QStringList problems = RunProgramStartup();
     CMainFrame frame;
@@ -79,11 +98,18 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,
                      [&frame](QSessionManager&) { frame.CommitSessionData(); });
 #endif
-    frame.Start(ParseRunCommandLine(app.arguments().mid(1)));
+    QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
+                     [&frame](const QStringList& arguments) { frame.OpenHandedOver(ParseRunCommandLine(arguments)); });
+    // The window shows first; the worker, the script host, the command line
+    // and the desktop registration follow on the first turn of the loop.
     frame.show();
-    ShellRegistration::ForCurrentUser().Register();
-    if (!problems.isEmpty())
-        QTimer::singleShot(0, &frame, [problems] { ShowMessageBox(problems.join(QLatin1Char('\n'))); });
+    const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
+    QTimer::singleShot(0, &frame, [&frame, commandLine, problems] {
+        frame.Start(commandLine);
+        ShellRegistration::ForCurrentUser().Register();
+        if (!problems.isEmpty())
+            ShowMessageBox(problems.join(QLatin1Char('\n')));
+    });
     const int result = app.exec();
     SetMessageBoxHandler(nullptr);
     g_frame = nullptr;

@@ -1,14 +1,18 @@
 #include "controls/skinfixture.h"
 #include "mframe/controls/skinbutton.h"
+#include "mframe/controls/skinimages.h"
 #include "mframe/controls/toolbarview.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -180,6 +184,60 @@ TEST(Toolbar, HoverAndPressShowTheirSkinsAndPressingShiftsIconAndCaption)
     CSkinButton* stop = bar.Button(ToolbarCommand::Stop);
     QCoreApplication::sendEvent(stop, &enter);
     EXPECT_EQ(stop->GetState(), CSkinButton::StateNormal);
+}
+
+// A menu item above a button is chosen: the pointer rests on the button as
+// its dialog opens, and has moved away when the dialog closes. The face
+// follows the pointer, not the last enter.
+TEST(Toolbar, HoverFaceFollowsThePointerAfterAModalDialog)
+{
+    TempProgramFolder folder;
+    WriteSkin(folder);
+    Toolbar bar;
+    bar.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar.window));
+    CSkinButton* button = bar.Button(ToolbarCommand::OpenScript);
+    const QPoint inside = button->mapToGlobal(button->rect().center());
+    const QPoint away = bar.window.mapToGlobal(QPoint(bar.window.width() / 2, bar.window.height() - 5));
+
+    for (const bool endsOnButton : {false, true}) {
+        QCursor::setPos(inside);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(inside));
+        QCoreApplication::sendEvent(button, &enter);
+        ASSERT_EQ(button->GetState(), CSkinButton::StateHover);
+
+        QDialog dialog(&bar.window);
+        QTimer::singleShot(0, &dialog, [&] {
+            QCursor::setPos(endsOnButton ? inside : away);
+            dialog.accept();
+        });
+        dialog.exec();
+        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&bar.window));
+        EXPECT_EQ(button->GetState(), endsOnButton ? CSkinButton::StateHover : CSkinButton::StateNormal)
+            << "pointer ends " << (endsOnButton ? "on" : "off") << " the button";
+    }
+}
+
+// Skin images far larger than a button are refused: nothing is decoded and
+// the button shows its caption alone.
+TEST(Toolbar, OversizedSkinImagesAreRefusedAndTheCaptionRemains)
+{
+    TempProgramFolder folder;
+    WriteSkin(folder);
+    WriteSolidPng(folder, QStringLiteral("Image/FileOpen.png"), QSize(3000, 3000), kIcon);
+    WriteSolidPng(folder, QStringLiteral("Image/sc_toolbar_btn_over_center.png"), QSize(4, 4000), kOver[1]);
+    Toolbar bar;
+    EXPECT_TRUE(SkinImages::Load(folder.file("Image/FileOpen.png")).isNull());
+    EXPECT_TRUE(SkinImages::Load(folder.file("Image/sc_toolbar_btn_over_center.png")).isNull());
+    EXPECT_FALSE(SkinImages::Load(folder.file("Image/11.png")).isNull()); // a button-sized image still loads
+    EXPECT_FALSE(SkinImages::Load(folder.file("Image/sa_toolbar_bg.png")).isNull());
+
+    const QImage look = bar.Look(ToolbarCommand::OpenPlan);
+    EXPECT_TRUE(PixelsWhere(look, look.rect(), [](QRgb p) { return p == kIcon; }).isNull());
+    const QRect ink = PixelsWhere(look, look.rect(), IsInk);
+    ASSERT_FALSE(ink.isNull()) << "the caption is drawn";
+    EXPECT_LT(ink.left(), 8) << "with no icon the caption starts at the left";
 }
 
 TEST(Toolbar, ButtonStatesFollowTheFrameAndPauseReadsResumeWhileStepping)

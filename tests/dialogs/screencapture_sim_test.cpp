@@ -13,7 +13,12 @@
 #include "iface/ifsmain.h"
 #include "mframe/dialogs/screenimagedlg.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,14 +30,27 @@ class ScreenCaptureTest : public DialogTest {
 protected:
     static void SetUpTestSuite()
     {
+        // The master's screen is as large as a handset's, so its capture
+        // holds the key-guard region; the slave keeps the small default.
+        s_scenarioDir = new QTemporaryDir;
+        const QString masterScreen = s_scenarioDir->filePath(QStringLiteral("master.png"));
+        QImage(QStringLiteral(QUIBEX_SIM_SCREEN)).scaled(360, 600).save(masterScreen);
+        QJsonObject scenario = simsupport::DefaultScenario();
+        QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
+        QJsonObject master = handsets[0].toObject();
+        master[QStringLiteral("screen")] = QJsonObject{{QStringLiteral("image"), masterScreen}, {QStringLiteral("bpp"), 32}};
+        handsets[0] = master;
+        scenario[QStringLiteral("handsets")] = handsets;
         s_sim = new simsupport::SimulatedHandsets;
-        if (!s_sim->Start())
+        if (!s_sim->Start(simsupport::WriteScenario(scenario, s_scenarioDir->path())))
             s_error = s_sim->Error();
     }
     static void TearDownTestSuite()
     {
         delete s_sim;
         s_sim = nullptr;
+        delete s_scenarioDir;
+        s_scenarioDir = nullptr;
     }
 
     void SetUp() override
@@ -96,7 +114,7 @@ protected:
     // The scenario's screen as a handset of that depth delivers it.
     static QImage ExpectedScreen(int bpp)
     {
-        QImage screen(QStringLiteral(QUIBEX_SIM_SCREEN));
+        QImage screen(bpp == 32 ? s_scenarioDir->filePath(QStringLiteral("master.png")) : QStringLiteral(QUIBEX_SIM_SCREEN));
         screen = screen.convertToFormat(QImage::Format_RGB888);
         if (bpp == 16) {
             for (int y = 0; y < screen.height(); ++y) {
@@ -113,10 +131,12 @@ protected:
 
     CIFSMain m_worker;
     static simsupport::SimulatedHandsets* s_sim;
+    static QTemporaryDir* s_scenarioDir;
     static QString s_error;
 };
 
 simsupport::SimulatedHandsets* ScreenCaptureTest::s_sim = nullptr;
+QTemporaryDir* ScreenCaptureTest::s_scenarioDir = nullptr;
 QString ScreenCaptureTest::s_error;
 
 } // namespace
@@ -126,13 +146,14 @@ TEST_F(ScreenCaptureTest, BothHandsetsScreensAreShownPixelForPixel)
     const struct {
         int device;
         int bpp;
-    } cases[] = {{0, 32}, {1, 16}};
+        QSize size;
+    } cases[] = {{0, 32, QSize(360, 600)}, {1, 16, QSize(120, 200)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bpp);
         CScreenImageDlg window(&m_worker, c.device);
         ASSERT_TRUE(Capture(window));
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(window.size(), QSize(120, 200));
+        EXPECT_EQ(window.size(), c.size);
         EXPECT_EQ(window.Image().convertToFormat(QImage::Format_RGB888), ExpectedScreen(c.bpp));
         EXPECT_EQ(g_DeviceState[c.device].sFbHeader[1], c.bpp);
         // A second capture replaces the first in the same window.
@@ -141,6 +162,25 @@ TEST_F(ScreenCaptureTest, BothHandsetsScreensAreShownPixelForPixel)
     }
     EXPECT_EQ(s_sim->Simulator().Requests("master", "framebuffer").size(), 2);
     EXPECT_EQ(s_sim->Simulator().Requests("slave", "framebuffer").size(), 2);
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+// The master capture keeps the key-guard region in the run log; before any
+// run that is the log folder, made when it is not there. The slave capture
+// saves nothing.
+TEST_F(ScreenCaptureTest, MasterCaptureSavesTheKeyGuardRegion)
+{
+    const QString logFolder = CAppUtils::GetLogFolder();
+    ASSERT_TRUE(QDir(logFolder).removeRecursively());
+    CScreenImageDlg slave(&m_worker, 1);
+    ASSERT_TRUE(Capture(slave));
+    EXPECT_FALSE(QFileInfo::exists(logFolder));
+
+    CScreenImageDlg master(&m_worker, 0);
+    ASSERT_TRUE(Capture(master));
+    const QImage saved(logFolder + QStringLiteral("/IMG_KEY_GUARD_100.200_200.300.png"));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB888), ExpectedScreen(32).copy(100, 200, 200, 300));
     EXPECT_TRUE(m_boxes.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "common/mframeoption.h"
 #include "mframe/dialogs/programfolderpaths.h"
 #include "mframe/dialogs/userfunctiondlg.h"
+#include "run/userfunctionlib.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,6 +107,29 @@ TEST_F(UserFunctionTest, AddAppendsBehindTheShownEntriesAndRefusesDuplicates)
     Child<QPushButton>(dialog, "add")->click(); // empty edit: nothing
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_EQ(g_MFrameOption.Get(OPT_USER_FUNCTION_COUNT), QStringLiteral("5"));
+}
+
+// Every run loads the program's own "UserFunction.js": listing it again
+// would define its functions twice, so Add refuses it by any name.
+TEST_F(UserFunctionTest, AddRefusesTheProgramsOwnUserFunctions)
+{
+    ASSERT_TRUE(UserFunctionLib::InstallIfMissing());
+    m_folder.write("Lib/mine.js", "function mine() {}\n");
+    CUserFunctionDlg dialog(m_open);
+    const QString refused = QString::fromUtf8(kOwnUserFunctionsRefused);
+    for (const QString& typed : {QStringLiteral("UserFunction.js"), m_folder.file("UserFunction.js"),
+                                 QStringLiteral("Lib/../UserFunction.js")}) {
+        m_boxes.clear();
+        Add(dialog, typed);
+        EXPECT_EQ(m_boxes, QStringList{refused}) << typed.toStdString();
+    }
+    EXPECT_TRUE(Shown(dialog).isEmpty());
+    EXPECT_EQ(g_MFrameOption.Get(OPT_USER_FUNCTION_COUNT), QStringLiteral("0"));
+
+    m_boxes.clear();
+    Add(dialog, QStringLiteral("Lib/mine.js")); // any other script is taken
+    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_EQ(Shown(dialog), QStringList{"Lib\\mine.js"});
 }
 
 TEST_F(UserFunctionTest, DeleteRemovesTheCaretEntryAndTheLastLeavesNothing)

@@ -113,3 +113,18 @@ TEST_F(ImportDialogTest, EnterDoesNothing)
     EXPECT_EQ(m_dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(m_dialog.isVisible());
 }
+
+// Widened, the dialog gives the room to the path, not to the "..." button.
+TEST_F(ImportDialogTest, BrowseButtonStaysNarrowAndThePathTakesTheWidth)
+{
+    m_dialog.resize(900, m_dialog.sizeHint().height());
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    QPushButton* browse = nullptr;
+    for (QPushButton* button : m_dialog.findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("..."))
+            browse = button;
+    ASSERT_NE(browse, nullptr);
+    EXPECT_LE(browse->width(), browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    EXPECT_GT(m_dialog.PathField()->width(), m_dialog.width() / 2);
+}

@@ -332,6 +332,58 @@ TEST_F(PlanPaneTest, StatusFromAnotherThreadIsQueuedInOrder)
     EXPECT_EQ(pane.StatusLines()[5], ":: ERROR : last ");
 }
 
+// The running case is marked white on blue; its check mark stays as
+// readable as on an unmarked case.
+TEST_F(PlanPaneTest, RunningCaseKeepsAReadableCheckMark)
+{
+    CNewFolderTreeWnd& pane = Load(kWindowsPlan);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    CHSTreeCtrl& tree = pane.Tree();
+    const quintptr dial = Item(QStringLiteral("Dial(2)")); // checked
+    const auto markLook = [&] {
+        const QRect mark = CheckMarkRect(tree, dial).adjusted(3, 3, -3, -3);
+        return tree.viewport()->grab(mark).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    pane.HighlightCase(QStringLiteral("Hang"));
+    const QImage plain = markLook();
+    pane.HighlightCase(QStringLiteral("Dial(2)"));
+    ASSERT_TRUE(pane.IsHighlighted(dial));
+    EXPECT_EQ(markLook(), plain);
+}
+
+// At the pane's default width the loop progress goes on over a second row
+// instead of running off the pane's edge.
+TEST_F(PlanPaneTest, StatusLinesAreNotCutAtTheDefaultWidth)
+{
+    CNewFolderTreeWnd& pane = Load(kWindowsPlan);
+    pane.resize(211, 600);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    pane.SetStatus(PlanStatus::RunStart, QStringLiteral("TestSuite\\Call\\Dial.KX"));
+    pane.SetStatus(PlanStatus::Line, QStringLiteral("0007"));
+    pane.SetProgress(4, 2, 1);
+    pane.SetStatus(PlanStatus::Error, QStringLiteral("x"));
+    auto* panel = pane.findChild<QWidget*>(QStringLiteral("statusPanel"));
+    ASSERT_NE(panel, nullptr);
+    QCoreApplication::processEvents();
+    const QImage look = panel->grab().toImage();
+    const auto ink = [](QRgb p) { return qGray(p) < 140; };
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 2; y < look.height(); ++y) {
+        bool row = false;
+        for (int x = 0; x < look.width(); ++x)
+            row = row || ink(look.pixel(x, y));
+        bands += row && !inBand;
+        inBand = row;
+    }
+    EXPECT_EQ(bands, 7) << "six lines, the progress over two rows";
+    for (int y = 2; y < look.height(); ++y)
+        for (int x = look.width() - 3; x < look.width(); ++x)
+            ASSERT_FALSE(ink(look.pixel(x, y))) << "text cut at the edge, row " << y;
+}
+
 TEST_F(PlanPaneTest, HighlightAndSchedule)
 {
     CNewFolderTreeWnd& pane = Load(kWindowsPlan);

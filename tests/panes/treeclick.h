@@ -5,13 +5,18 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
-inline void ClickCheckMark(CHSTreeCtrl& tree, quintptr item)
+// Where an item's check mark lies on the tree's viewport.
+inline QRect CheckMarkRect(CHSTreeCtrl& tree, quintptr item)
 {
     tree.scrollToItem(CHSTreeCtrl::ToWidgetItem(item));
     QStyleOptionViewItem option;
     option.initFrom(&tree);
     option.rect = tree.visualItemRect(CHSTreeCtrl::ToWidgetItem(item));
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect mark = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, mark.center());
+    return tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+}
+
+inline void ClickCheckMark(CHSTreeCtrl& tree, quintptr item)
+{
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CheckMarkRect(tree, item).center());
 }

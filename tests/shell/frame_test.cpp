@@ -1,5 +1,6 @@
 // The main window offscreen: its structure, the dispatcher's refusals, the
 // LoRa server's socket and device removals.
+#include "common/messagebox.h"
 #include "iface/devicestate.h"
 #include "mframe/outputpane.h"
 #include "output/outputwnd.h"
@@ -8,12 +9,16 @@
 #include "mframe/controls/toolbarview.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/panes/newobjecttreewnd.h"
+#include "mframe/panes/objecttreeloader.h"
 #include "mframe/panes/propertytreewnd.h"
 #include "mframe/shell/aboutdlg.h"
 #include "mframe/shell/mainfrm.h"
+#include "mframe/editor/views/screditerview.h"
 #include "support/tempprogramfolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMenuBar>
@@ -65,6 +70,102 @@ TEST_F(FrameTest, StartsWithTheDefaultLayout)
     for (QAction* a : f.menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "Execute", "Device Control", "&View", "FT232 Control", "&Help"}));
+}
+
+// "Get Object" brings the object and property panes up side by side, the
+// object tree (long class names) at 350 pixels beside the property pane at
+// 150 by the window's right edge; the output pane has no caption band.
+TEST_F(FrameTest, ObjectAndPropertyPanesStandSideBySideAtTheirWidths)
+{
+    CMainFrame& f = *m_frame;
+    f.resize(1280, 860);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(f.Dispatch(ID_OBJECT_VIEW));
+    ASSERT_TRUE(f.Dispatch(ID_PROPERTY_VIEW));
+    QCoreApplication::processEvents();
+    const QRect object = f.ObjectDock()->geometry();
+    const QRect property = f.PropertyDock()->geometry();
+    EXPECT_EQ(object.width(), 350);
+    EXPECT_EQ(property.width(), 150);
+    EXPECT_LT(object.right(), property.left()) << "side by side, the object tree on the left";
+    EXPECT_EQ(object.top(), property.top());
+    EXPECT_EQ(object.height(), property.height());
+
+    // The output pane's tabs are its top: no title band above them.
+    EXPECT_EQ(f.OutputPane()->widget()->geometry().top(), 0);
+}
+
+// The window is never larger than the screen's free area, whatever the
+// screen (the offscreen screen is smaller than the default size).
+TEST_F(FrameTest, WindowFitsTheAvailableScreenArea)
+{
+    CMainFrame& f = *m_frame;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+    const QRect area = f.screen()->availableGeometry();
+    ASSERT_LT(area.height(), 860) << "the test needs a screen smaller than the default size";
+    EXPECT_TRUE(area.contains(f.frameGeometry())) << f.frameGeometry().width() << "x" << f.frameGeometry().height();
+}
+
+// F6 and Shift+F6 walk the keyboard through the editor and the shown panes.
+TEST_F(FrameTest, F6AndShiftF6MoveThroughThePanes)
+{
+    CMainFrame& f = *m_frame;
+    EXPECT_EQ(f.Action(ID_NEXT_PANE)->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(f.Action(ID_PREV_PANE)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    ASSERT_TRUE(f.Dispatch(ID_NEW_SCRIPT));
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.EditorView()->setFocus();
+    QCoreApplication::processEvents();
+    const auto paneOfFocus = [&]() -> QWidget* {
+        QWidget* focus = QApplication::focusWidget();
+        for (QWidget* pane : std::initializer_list<QWidget*>{f.EditorView(), f.PlanDock(), f.OutputPane()})
+            if (focus && (pane == focus || pane->isAncestorOf(focus)))
+                return pane;
+        return focus;
+    };
+    ASSERT_EQ(paneOfFocus(), f.EditorView());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(paneOfFocus(), f.PlanDock());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(paneOfFocus(), f.OutputPane());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(paneOfFocus(), f.EditorView()) << "round to the editor";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(paneOfFocus(), f.OutputPane());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(paneOfFocus(), f.PlanDock());
+}
+
+// Connect is offered while no handset is linked, Disconnect while one is;
+// "Get Object" with no handset says why nothing comes.
+TEST_F(FrameTest, LinkStateDecidesConnectAndGetObjectSaysWhenNoHandsetIsLinked)
+{
+    CMainFrame& f = *m_frame;
+    QStringList boxes;
+    SetMessageBoxHandler([&](const QString& text, const QString&, int) {
+        boxes << text;
+        return int(ID_OK_ANSWER);
+    });
+    f.UpdateToolbarButtons();
+    EXPECT_TRUE(f.Action(ID_CONNECT)->isEnabled());
+    EXPECT_FALSE(f.Action(ID_DISCONNECT)->isEnabled());
+    EXPECT_FALSE(f.Dispatch(ID_DISCONNECT));
+
+    EXPECT_TRUE(f.Dispatch(ID_GET_OBJECT));
+    EXPECT_EQ(boxes, QStringList{"No handset is linked: connect a handset before \"Get Object\"."});
+    EXPECT_FALSE(f.ObjectLoader()->IsRunning());
+    EXPECT_FALSE(f.ObjectDock()->isVisibleTo(&f));
+
+    g_DeviceState[0].nLinked = 1;
+    f.UpdateToolbarButtons();
+    EXPECT_FALSE(f.Action(ID_CONNECT)->isEnabled());
+    EXPECT_TRUE(f.Action(ID_DISCONNECT)->isEnabled());
+    SetMessageBoxHandler(nullptr);
 }
 
 TEST(AboutTest, VersionTextStartsWithAnEmptyLineAndIndentsByTwo)

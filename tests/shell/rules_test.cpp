@@ -83,6 +83,26 @@ TEST(EnableRuleTest, DeviceCommandsFollowPresenceAndRun)
     EXPECT_TRUE(CommandRule(ID_USER_FUNCTION, c).enabled);
 }
 
+// Connect and Disconnect follow the link: one of them is offered at a time,
+// neither during a run.
+TEST(EnableRuleTest, ConnectAndDisconnectFollowTheLink)
+{
+    struct Row {
+        int state;
+        bool linked;
+        bool connect, disconnect;
+    };
+    for (const Row& r : {Row{6, false, true, false}, Row{6, true, false, true}, Row{1, false, true, false},
+                         Row{7, true, false, false}, Row{8, false, false, false}}) {
+        CommandContext c;
+        c.workerState = r.state;
+        c.handsetLinked = r.linked;
+        EXPECT_EQ(CommandRule(ID_CONNECT, c).enabled, r.connect) << r.state << r.linked;
+        EXPECT_EQ(CommandRule(ID_DISCONNECT, c).enabled, r.disconnect) << r.state << r.linked;
+        EXPECT_EQ(CommandRule(ID_CONNECT_TOGGLE, c).enabled, r.state <= 6) << r.state << r.linked;
+    }
+}
+
 struct LineRow {
     QStringList args;
     bool autoRun, plan, script;

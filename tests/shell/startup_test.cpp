@@ -4,18 +4,23 @@
 #include "common/comports.h"
 #include "iface/devassign.h"
 #include "iface/ifsmain.h"
+#include "mframe/shell/commandline.h"
 #include "mframe/shell/startup.h"
 #include "support/tempprogramfolder.h"
 #include "support/xvfbserver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +155,125 @@ TEST(ProgramTest, StartsAndClosesCleanlyLeavingWindowsFilesAsTheyWere)
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().constData();
     EXPECT_EQ(home.read("Quibex_Option.ini"), kWindowsOptions);
     EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
+}
+
+// The program, started on one program folder with a private runtime folder.
+class ProgramOnFolder {
+public:
+    ProgramOnFolder(const TempProgramFolder& home, const QString& runtime, const QString& data, const QStringList& args = {},
+                    const QString& workingFolder = {})
+    {
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(QUIBEX_EXE), args);
+        process.waitForStarted(10000);
+    }
+    ~ProgramOnFolder()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+    // Whether it still runs (an end is only noticed while waiting for it).
+    bool Running()
+    {
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(20);
+        return process.state() != QProcess::NotRunning;
+    }
+    QProcess process;
+};
+
+// Every file and folder below `root` with its size and change time.
+QStringList FolderSnapshot(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(QDir(root).relativeFilePath(info.filePath()))
+                       .arg(info.isDir() ? -1 : info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+// Two starts on one folder at the same moment leave one program; later
+// starts hand their file to it and write nothing themselves; a killed
+// holder leaves the folder free for the next start.
+TEST(ProgramTest, OneProgramPerProgramFolder)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    home.write("TestSuite/Other/Other.plan", "<TestPlan name=\"Other\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n");
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir data;
+
+    auto first = std::make_unique<ProgramOnFolder>(home, runtime.path(), data.path());
+    auto second = std::make_unique<ProgramOnFolder>(home, runtime.path(), data.path());
+    QElapsedTimer t;
+    t.start();
+    while (first->Running() && second->Running() && t.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_NE(first->Running(), second->Running()) << "exactly one of two starts stays";
+    ProgramOnFolder* holder = first->Running() ? first.get() : second.get();
+    ProgramOnFolder* handed = first->Running() ? second.get() : first.get();
+    EXPECT_EQ(handed->process.exitCode(), 0) << handed->process.readAll().constData();
+
+    // A start with nothing to open only brings the window up.
+    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && t.elapsed() < 60000)
+        QThread::msleep(50);
+    const QStringList before = FolderSnapshot(home.path());
+    {
+        ProgramOnFolder later(home, runtime.path(), data.path());
+        ASSERT_TRUE(later.process.waitForFinished(30000));
+        EXPECT_EQ(later.process.exitCode(), 0) << later.process.readAll().constData();
+    }
+    EXPECT_EQ(FolderSnapshot(home.path()), before);
+
+    // A plan named by a later start, relative to its working folder, opens
+    // in the running window.
+    {
+        ProgramOnFolder later(home, runtime.path(), data.path(),
+                              {QString::fromLatin1(kOpenOnlyFlag), QStringLiteral("Other/Other.plan")}, home.file("TestSuite"));
+        ASSERT_TRUE(later.process.waitForFinished(30000));
+        EXPECT_EQ(later.process.exitCode(), 0) << later.process.readAll().constData();
+    }
+    while (!home.read("Quibex_Option.ini").contains("PlanFilePath=Other.plan") && t.elapsed() < 90000)
+        QThread::msleep(50);
+    EXPECT_TRUE(home.read("Quibex_Option.ini").contains("PlanRootPath=TestSuite\\Other\r\n"))
+        << home.read("Quibex_Option.ini").constData();
+    EXPECT_TRUE(holder->Running());
+
+    // Killed outright, the holder leaves no lock behind: of the next two
+    // starts one holds the folder again and the other hands over to it.
+    holder->process.kill();
+    ASSERT_TRUE(holder->process.waitForFinished(10000));
+    ProgramOnFolder third(home, runtime.path(), data.path());
+    ProgramOnFolder fourth(home, runtime.path(), data.path());
+    t.restart();
+    while (third.Running() && fourth.Running() && t.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_NE(third.Running(), fourth.Running());
+    ProgramOnFolder& stays = third.Running() ? third : fourth;
+    ProgramOnFolder& leaves = third.Running() ? fourth : third;
+    EXPECT_EQ(leaves.process.exitCode(), 0) << leaves.process.readAll().constData();
+    ::kill(pid_t(stays.process.processId()), SIGTERM);
+    ASSERT_TRUE(stays.process.waitForFinished(30000));
+    EXPECT_EQ(stays.process.exitCode(), 0) << stays.process.readAll().constData();
 }
 
 // The window maps on a real X display and closes through File > Exit, the
@@ -310,6 +434,52 @@ TEST(StartupProblems, InterruptedSavesAreRemovedAtStart)
     for (const char* name : users)
         EXPECT_EQ(home.read(name), "mine") << name;
     EXPECT_TRUE(QFileInfo::exists(home.file("TestSuite/Script/Open.kx.NowNow")));
+}
+
+// On a laptop screen smaller than the default size the window opens inside
+// the screen, whole.
+TEST(ProgramTest, WindowFitsASmallScreen)
+{
+    XvfbServer xvfb(QStringLiteral("1366x768x24"));
+    ASSERT_FALSE(xvfb.Display().isEmpty());
+    TempProgramFolder home;
+    QTemporaryDir data;
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
+    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
+    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(R"(
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+xdotool getwindowgeometry --shell "$wid"
+kill -TERM $app; wait "$app"; echo "exit=$?"
+)")});
+    ASSERT_TRUE(driver.waitForStarted(20000));
+    ASSERT_TRUE(driver.waitForFinished(120000)) << driver.readAll().constData();
+    const QString out = QString::fromUtf8(driver.readAll());
+    QHash<QString, int> g;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            g.insert(line.left(eq), line.mid(eq + 1).toInt());
+    }
+    ASSERT_TRUE(g.contains("WIDTH") && g.contains("HEIGHT")) << out.toStdString();
+    EXPECT_GE(g["X"], 0) << out.toStdString();
+    EXPECT_GE(g["Y"], 0) << out.toStdString();
+    EXPECT_LE(g["X"] + g["WIDTH"], 1366) << out.toStdString();
+    EXPECT_LE(g["Y"] + g["HEIGHT"], 768) << out.toStdString();
+    EXPECT_TRUE(out.contains("exit=0")) << out.toStdString();
 }
 
 } // namespace

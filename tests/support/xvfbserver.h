@@ -7,7 +7,8 @@
 // the same one). Ended when the object goes.
 class XvfbServer {
 public:
-    XvfbServer();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit XvfbServer(const QString& screen = QStringLiteral("1280x860x24"));
     ~XvfbServer();
     // ":<n>", or empty when the server did not come up.
     const QString& Display() const { return m_display; }

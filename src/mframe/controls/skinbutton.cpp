@@ -3,6 +3,7 @@
 #include "common/apputils.h"
 #include "mframe/controls/skinimages.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,6 +71,18 @@ void CSkinButton::leaveEvent(QEvent* event)
     m_nState = StateNormal;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void CSkinButton::changeEvent(QEvent* event)
+{
+    // A modal dialog or a menu takes the pointer without a leave: when the
+    // window is active again, the face follows where the pointer is now.
+    if (event->type() == QEvent::ActivationChange && !m_bPressed) {
+        m_bHover = isEnabled() && isActiveWindow() && rect().contains(mapFromGlobal(QCursor::pos()));
+        m_nState = m_bHover ? StateHover : StateNormal;
+        update();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void CSkinButton::mousePressEvent(QMouseEvent* event)

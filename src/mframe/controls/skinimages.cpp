@@ -3,8 +3,32 @@
 #include "common/storedpath.h"
 
 #include <QHash>
+#include <QImageReader>
+#include <QtGlobal>
 
 namespace SkinImages {
+
+namespace {
+
+// Far more than any button, divider or toolbar face needs (faces are
+// stretched sideways, so they may be wide). A bigger image would only cost
+// start-up time and memory.
+constexpr int kMaxWidth = 2048;
+constexpr int kMaxHeight = 256;
+
+QImage Read(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size(); // from the header: nothing is decoded yet
+    if (size.width() > kMaxWidth || size.height() > kMaxHeight) {
+        qWarning("Skin image %s is %dx%d pixels, larger than %dx%d: not used", qUtf8Printable(path), size.width(),
+                 size.height(), kMaxWidth, kMaxHeight);
+        return QImage();
+    }
+    return reader.read();
+}
+
+} // namespace
 
 QImage Load(const QString& path)
 {
@@ -12,7 +36,7 @@ QImage Load(const QString& path)
     static QHash<QString, QImage> cache;
     auto it = cache.constFind(path);
     if (it == cache.constEnd())
-        it = cache.insert(path, QImage(StoredPath::Resolve(path)));
+        it = cache.insert(path, Read(StoredPath::Resolve(path)));
     return *it;
 }
 

@@ -5,7 +5,8 @@
 // Skin and button images of the program folder's "Image" folder. Each path
 // is read from disk the first time it is asked for and kept for the life of
 // the program, so painting never touches the disk; a missing or unreadable
-// file is kept as a null image (nothing is drawn for it).
+// file is kept as a null image (nothing is drawn for it), and so is an
+// image far larger than a skin needs (refused with a warning in the log).
 namespace SkinImages {
 
 // `path` may use "\" or "/" and any letter case in its components: it is

@@ -4,6 +4,8 @@
 #include "iface/ifsmain.h"
 #include "iface/screenimage.h"
 
+#include <QByteArray>
+
 namespace {
 constexpr int kStatusWordBytes = 4;
 }
@@ -13,6 +15,18 @@ int CaptureScreen(CIFSMain& worker, int device, QByteArray& data)
     HandsetRequest req;
     req.nSocId = device == 0 ? SOC_ADB_MASTER_I : SOC_ADB_SLAVE_I;
     req.nCmd = ADB_SHELL_GET_SCREEN_CMD;
+    if (device == 0) {
+        // The master capture also keeps the key-guard region as an image in
+        // the run log.
+        req.bSaveImage = 1;
+        req.nX = 100;
+        req.nY = 200;
+        req.nLeft = 100;
+        req.nTop = 200;
+        req.nWidth = 200;
+        req.nHeight = 300;
+        qstrncpy(req.szImageName, kKeyGuardImageName, sizeof req.szImageName);
+    }
     // Called, not posted: a posted wait can time out while the worker still
     // holds this block. The reply is copied at once: later requests on the
     // channel reuse its buffer.

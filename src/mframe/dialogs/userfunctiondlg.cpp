@@ -5,9 +5,11 @@
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
 #include "mframe/dialogs/programfolderpaths.h"
+#include "run/userfunctionlib.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,15 @@ QStringList StoredUserFunctions()
         if (!fields[i].isEmpty())
             entries << fields[i];
     return entries;
+}
+
+bool IsProgramUserFunctions(const QString& entry)
+{
+    // Every run already inlines the program's own file; listing it too
+    // defines its functions twice and each run then logs a script error.
+    const QString own = QFileInfo(UserFunctionLib::InstalledPath()).canonicalFilePath();
+    const QString chosen = QFileInfo(StoredPath::Join(CAppUtils::GetModuleFolder(), entry)).canonicalFilePath();
+    return !own.isEmpty() && chosen == own;
 }
 
 CUserFunctionDlg::CUserFunctionDlg(std::function<void(const QString&)> openScript, QWidget* parent)
@@ -88,6 +99,10 @@ void CUserFunctionDlg::OnAdd()
     const QString entry = ProgramFolderEntry(QDir(CAppUtils::GetModuleFolder()).absoluteFilePath(text));
     if (entry.isNull())
         return;
+    if (IsProgramUserFunctions(entry)) {
+        ShowMessageBox(QString::fromUtf8(kOwnUserFunctionsRefused));
+        return;
+    }
     if (StoredUserFunctions().contains(entry)) {
         ShowMessageBox(QStringLiteral("Is a file that has been added. (추가되어있는 파일입니다.)"));
         return;

@@ -31,3 +31,9 @@ private:
 // The entries the options hold: the first "UserFunctionCount" fields of
 // "UserFunction" (fields that are not there, or empty, are left out).
 QStringList StoredUserFunctions();
+
+// The program's own "UserFunction.js", which every run loads by itself: the
+// dialog refuses to list it with this message.
+inline constexpr const char* kOwnUserFunctionsRefused =
+    "\"UserFunction.js\" of the program folder is loaded by every run already and cannot be added.";
+bool IsProgramUserFunctions(const QString& entry);

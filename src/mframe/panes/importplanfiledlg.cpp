@@ -25,6 +25,8 @@ CImportPlanFileDlg::CImportPlanFileDlg(const QStringList& siblingNames, QWidget*
     m_typeList->addItems({QStringLiteral("File"), QStringLiteral("Folder")});
     m_browse = new QPushButton(QStringLiteral("..."), this);
     m_browse->setAutoDefault(false);
+    // As wide as its three dots need; the path edit takes the rest.
+    m_browse->setFixedWidth(m_browse->fontMetrics().horizontalAdvance(m_browse->text()) + 20);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     auto* rule = new QFrame(this);

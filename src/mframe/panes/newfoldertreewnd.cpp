@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -42,6 +43,7 @@ class PlanStatusPanel : public QWidget {
 public:
     PlanStatusPanel(const PlanStatus& status, QWidget* parent) : QWidget(parent), m_status(status)
     {
+        setObjectName(QStringLiteral("statusPanel"));
         setFixedHeight(CNewFolderTreeWnd::kStatusHeight);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -60,11 +62,18 @@ protected:
         body.setPixelSize(11);
         body.setWeight(QFont::Medium);
         const QStringList& lines = m_status.Lines();
+        // A line wider than the pane (the loop progress at the default
+        // width) goes on over further rows rather than being cut; the lines
+        // after it move down.
+        int extraRows = 0;
         for (int i = 0; i < lines.size(); ++i) {
             p.setFont(i == 0 ? heading : body);
             p.setPen(i == 0 && m_status.Running() ? QColor(255, 0, 0) : QColor(50, 50, 50));
-            const int y = i == 0 ? 10 : 15 + 18 * i;
-            p.drawText(QRect(10, y, width() - 10, 18), Qt::AlignLeft | Qt::AlignTop, lines[i]);
+            const int y = (i == 0 ? 10 : 15 + 18 * i) + 18 * extraRows;
+            const QRect box(10, y, width() - 10, height() - y);
+            const QRect used = p.boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, lines[i]);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, lines[i]);
+            extraRows += std::max(0, (used.height() - 1) / 18);
         }
     }
 

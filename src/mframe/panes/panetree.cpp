@@ -2,7 +2,42 @@
 
 #include "mframe/controls/hstreectrl.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// The style draws a check mark in the item's text colour: on a marked item
+// (the running case: white text on blue) that is white on a white box. The
+// mark is drawn again in the tree's own colours over it.
+class PaneItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(Qt::ForegroundRole).isValid())
+            return;
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        if (!(item.features & QStyleOptionViewItem::HasCheckIndicator))
+            return;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem mark = item;
+        mark.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
+        mark.palette = widget ? widget->palette() : QApplication::palette();
+        mark.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_Selected);
+        mark.state |= item.checkState == Qt::Checked            ? QStyle::State_On
+                      : item.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &mark, painter, widget);
+    }
+};
+
+} // namespace
 
 CHSTreeCtrl* MakePaneTree(QWidget* parent, const QString& objectName, const QList<QIcon>& images)
 {
@@ -11,6 +46,7 @@ CHSTreeCtrl* MakePaneTree(QWidget* parent, const QString& objectName, const QLis
     tree->SetImageList(images);
     tree->setIconSize(QSize(16, 20));
     tree->setStyleSheet(QStringLiteral("QTreeView { background: white; } QTreeView::item { height: 20px; }"));
+    tree->setItemDelegate(new PaneItemDelegate(tree));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);

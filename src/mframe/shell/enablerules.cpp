@@ -36,10 +36,14 @@ CommandState CommandRule(int command, const CommandContext& c)
         break;
     case ID_DEVICE_INFO:
     case ID_OPTION:
-    case ID_CONNECT:
-    case ID_DISCONNECT:
     case ID_CONNECT_TOGGLE:
         s.enabled = !running;
+        break;
+    case ID_CONNECT:
+        s.enabled = !running && !c.handsetLinked;
+        break;
+    case ID_DISCONNECT:
+        s.enabled = !running && c.handsetLinked;
         break;
     case ID_GET_OBJECT:
         s.enabled = !running && !c.objectLoading;

@@ -9,6 +9,7 @@ struct CommandContext {
     bool planLoaded = false;
     bool objectsLoaded = false; // "Get Object" ran
     bool objectLoading = false; // a "Get Object" load is still running
+    bool handsetLinked = false; // the master handset's links are up
     bool masterPresent = false;
     bool slavePresent = false;
     bool masterLogcat = false;

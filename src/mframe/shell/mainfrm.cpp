@@ -29,8 +29,10 @@
 #include "mframe/shell/commandids.h"
 #include "mframe/shell/devicewatcher.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMimeData>
@@ -41,7 +43,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Quibex Tool"));
-    resize(1280, 860);
     setAcceptDrops(true);
 
     m_doc = std::make_unique<CMFrameDoc>();
@@ -73,10 +74,30 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
     connect(m_objectLoader, &CObjectTreeLoader::runningChanged, m_pLoadingDlg, &QWidget::setVisible);
     connect(m_doc.get(), &CMFrameDoc::modifiedChanged, this, [this] { UpdateToolbarButtons(); });
+    FitToScreen();
+}
+
+void CMainFrame::FitToScreen()
+{
+    // The default size, made smaller where the screen's free area (without
+    // panels and docks) is smaller, and placed inside that area.
+    // Where even that does not fit, the window starts maximized, so the
+    // window manager fits it, frame and all.
+    const QRect area = screen()->availableGeometry();
+    const QSize wanted(1280, 860);
+    const QSize size = wanted.boundedTo(area.size());
+    resize(size);
+    move(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2));
+    if (size != wanted)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The panes still report their hiding while the base goes; the frame's
+    // rules read members that are gone by then.
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndObjectTree, m_wndPropertyTree})
+        disconnect(dock, nullptr, this, nullptr);
     StopUdpServer();
     // A load ends before the worker goes; the loader itself stays until the
     // members go, since the worker's exit still delivers queued calls here.
@@ -117,6 +138,7 @@ void CMainFrame::CreateDocks()
     m_outputPane = new COutputPane(this);
     m_outputPane->setObjectName(QStringLiteral("OutputPane"));
     m_outputPane->setFeatures(QDockWidget::DockWidgetMovable);
+    m_outputPane->setTitleBarWidget(new QWidget(m_outputPane)); // no caption: the tabs are the pane's head
     addDockWidget(Qt::BottomDockWidgetArea, m_outputPane);
 
     m_wndPropertyTree = new CPropertyTreeWnd([this](const QString& line) { InsertScriptLine(line); }, this);
@@ -125,16 +147,34 @@ void CMainFrame::CreateDocks()
     objectHost.showProperties = [this](const ViewNode& node) { ShowObjectProperties(node); };
     objectHost.clearProperties = [this] { m_wndPropertyTree->ResetTree(); };
     m_wndObjectTree = new CNewObjectTreeWnd(objectHost, this);
-    addDockWidget(Qt::RightDockWidgetArea, m_wndPropertyTree);
+    // Side by side: the object tree (long class names) beside the property
+    // pane at the window's right edge.
     addDockWidget(Qt::RightDockWidgetArea, m_wndObjectTree);
+    splitDockWidget(m_wndObjectTree, m_wndPropertyTree, Qt::Horizontal);
     resizeDocks({m_wndObjectTree, m_wndPropertyTree}, {350, 150}, Qt::Horizontal);
     resizeDocks({m_outputPane}, {170}, Qt::Vertical);
     m_wndObjectTree->hide();
     m_wndPropertyTree->hide();
     m_objectLoader = new CObjectTreeLoader(&m_IfsMain, m_wndObjectTree, this);
     connect(m_objectLoader, &CObjectTreeLoader::runningChanged, this, [this] { UpdateToolbarButtons(); });
-    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndObjectTree, m_wndPropertyTree})
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndObjectTree, m_wndPropertyTree}) {
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { RefreshActions(); });
+        // Hidden panes lose their widths in the layout: each takes its
+        // width when it is first shown; later the user's widths stay.
+        connect(dock, &QDockWidget::visibilityChanged, this, [this, dock, sized = false](bool visible) mutable {
+            if (!visible || sized)
+                return;
+            sized = true;
+            QList<QDockWidget*> shown;
+            QList<int> widths;
+            for (auto [pane, width] : {std::pair<QDockWidget*, int>{m_wndObjectTree, 350}, {m_wndPropertyTree, 150}})
+                if (pane->isVisible()) {
+                    shown << pane;
+                    widths << width;
+                }
+            resizeDocks(shown, widths, Qt::Horizontal);
+        });
+    }
 }
 
 void CMainFrame::Start(const CommandLineRequest& commandLine)
@@ -171,11 +211,33 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     connect(m_deviceWatcher, &CDeviceWatcher::removed, this, &CMainFrame::OnDeviceRemoved);
     m_deviceWatcher->Start();
 
+    ArmCommandLine();
+    UpdateToolbarButtons();
+}
+
+void CMainFrame::ArmCommandLine()
+{
     if (m_commandLine.script || m_commandLine.plan)
         QTimer::singleShot(100, this, &CMainFrame::OnCommandLineOpen);
     if (m_commandLine.autoRun)
         QTimer::singleShot(2000, this, &CMainFrame::OnCommandLineRun);
-    UpdateToolbarButtons();
+}
+
+void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!request.script && !request.plan)
+        return;
+    if (!CommandRule(ID_OPEN_SCRIPT, Context()).enabled) {
+        ShowMessage(QStringLiteral("Cannot open script during RUN."));
+        return;
+    }
+    m_commandLine = request;
+    PublishCommandLine(request);
+    ArmCommandLine();
 }
 
 void CMainFrame::SwitchToView(int viewId)
@@ -251,6 +313,41 @@ void CMainFrame::InsertScriptLine(const QString& line)
 {
     SwitchToView(kEditorViewId);
     m_editorView->InsertScriptLine(line);
+}
+
+namespace {
+// The widget of a pane that takes the keyboard: the pane itself or its first
+// shown child that takes focus by tab; null when none does.
+QWidget* FocusTarget(QWidget* pane)
+{
+    if (pane->focusPolicy() & Qt::TabFocus)
+        return pane;
+    for (QWidget* child : pane->findChildren<QWidget*>())
+        if (child->isVisibleTo(pane) && (child->focusPolicy() & Qt::TabFocus) && child->isEnabled())
+            return child;
+    return nullptr;
+}
+} // namespace
+
+void CMainFrame::FocusPane(int step)
+{
+    // F6 walks the central view and the shown panes in this order.
+    QList<QWidget*> panes{m_central->currentWidget()};
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndPlanTree, m_outputPane, m_wndObjectTree, m_wndPropertyTree})
+        if (dock->isVisible())
+            panes << dock;
+    const QWidget* focus = QApplication::focusWidget();
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < panes.size(); ++i)
+        if (focus && (panes[i] == focus || panes[i]->isAncestorOf(focus)))
+            at = i;
+    const qsizetype n = panes.size();
+    for (qsizetype k = 1; k < n; ++k) {
+        if (QWidget* target = FocusTarget(panes[((at + step * k) % n + n) % n])) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 CScriptRunHooks& CMainFrame::RunHooks() const { return m_editorView->GetRunHooks(); }

@@ -56,6 +56,11 @@ public:
     // script host, the device watcher. Answers the start-up problems to show.
     void Start(const CommandLineRequest& commandLine);
 
+    // Arguments a later start on the same program folder handed over: the
+    // window comes to the front and opens (and runs) the file as a start
+    // with these arguments would; refused during a run.
+    void OpenHandedOver(const CommandLineRequest& request);
+
     // Runs a command when its rule allows it; false when refused.
     bool Dispatch(int command);
     CommandContext Context() const;
@@ -143,12 +148,16 @@ protected:
 
 private:
     void CreateDocks();
+    void FitToScreen();
+    // Gives the keyboard to the next (step 1) or previous (-1) pane.
+    void FocusPane(int step);
     void CreateMenus();
     void RegisterCommands();
     void AddCommand(int command, std::function<void()> handler);
     QAction* EditorAction(int command) const;
     void RefreshActions();
     void OnOpenNextScript();
+    void ArmCommandLine();
     void OnCommandLineOpen();
     void OnCommandLineRun();
     void PostRunCommand(int command);

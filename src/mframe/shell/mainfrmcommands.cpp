@@ -42,7 +42,7 @@
 #include <cstdio>
 
 struct CMainFrame::MenuItem {
-    const char* menu; // "File/Save As": a sub-menu path
+    const char* menu; // "File/Save As": a sub-menu path; nullptr: a key of the window alone
     const char* text; // nullptr: a separator
     int command;
     const char* key;
@@ -108,6 +108,9 @@ const CMainFrame::MenuItem kMenus[] = {
     {"&Help", "Help", ID_HELP, "F1"},
     {"&Help", nullptr, 0, nullptr},
     {"&Help", "&About Orva...", ID_APP_ABOUT, nullptr},
+    // Keys without a menu item.
+    {nullptr, "Next Pane", ID_NEXT_PANE, "F6"},
+    {nullptr, "Previous Pane", ID_PREV_PANE, "Shift+F6"},
 };
 } // namespace
 
@@ -133,7 +136,7 @@ void CMainFrame::CreateMenus()
         const QString path = QString::fromUtf8(item.menu);
         for (qsizetype at = path.indexOf(QLatin1Char('/')); at >= 0; at = path.indexOf(QLatin1Char('/'), at + 1))
             menuFor(path.left(at));
-        QMenu* menu = menuFor(path);
+        QMenu* menu = item.menu ? menuFor(path) : nullptr;
         if (!item.text) {
             menu->addSeparator();
             continue;
@@ -152,7 +155,10 @@ void CMainFrame::CreateMenus()
         action->setShortcutContext(Qt::WindowShortcut);
         const int command = item.command;
         connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
-        menu->addAction(action);
+        if (menu)
+            menu->addAction(action);
+        else
+            addAction(action); // a key of the window alone
         m_actions.insert(command, action);
     }
     RefreshActions();
@@ -192,6 +198,7 @@ CommandContext CMainFrame::Context() const
     c.planLoaded = m_wndPlanTree->RootCheckState() != 0;
     c.objectsLoaded = m_wndObjectTree->HasObjects();
     c.objectLoading = m_objectLoader->IsRunning();
+    c.handsetLinked = g_DeviceState[0].nLinked != 0;
     c.masterPresent = g_DeviceState[0].nPresent != 0;
     c.slavePresent = g_DeviceState[1].nPresent != 0;
     c.masterLogcat = m_bMasterLogcat;
@@ -465,6 +472,10 @@ void CMainFrame::RegisterCommands()
         });
     }
     AddCommand(ID_GET_OBJECT, [this] {
+        if (!Context().handsetLinked) {
+            ShowMessage(QStringLiteral("No handset is linked: connect a handset before \"Get Object\"."));
+            return;
+        }
         if (m_objectLoader->Start())
             m_wndObjectTree->show();
     });
@@ -473,6 +484,8 @@ void CMainFrame::RegisterCommands()
     AddCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     AddCommand(ID_OBJECT_VIEW, [this] { m_wndObjectTree->setVisible(!m_wndObjectTree->isVisible()); });
     AddCommand(ID_PROPERTY_VIEW, [this] { m_wndPropertyTree->setVisible(!m_wndPropertyTree->isVisible()); });
+    AddCommand(ID_NEXT_PANE, [this] { FocusPane(1); });
+    AddCommand(ID_PREV_PANE, [this] { FocusPane(-1); });
     AddCommand(ID_HELP, [] {});
     AddCommand(ID_APP_ABOUT, [this] {
         CAboutDlg about(this);

@@ -1,0 +1,43 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+
+// One program per program folder. The first start holds an exclusive lock
+// on "Quibex.lock" in the folder for its whole life (the system drops it
+// when the process ends, however it ends) and listens on a socket of the
+// user's own in the runtime folder. A later start on the same folder finds
+// the lock taken, hands its arguments to the running program through that
+// socket and ends without touching the folder.
+class CProgramFolderLock : public QObject {
+    Q_OBJECT
+public:
+    explicit CProgramFolderLock(const QString& folder, QObject* parent = nullptr);
+    ~CProgramFolderLock() override;
+
+    // True when this process holds the folder now (the folder is made when
+    // missing).
+    bool TryLock();
+    // The holder starts taking hand-overs; false when it cannot listen.
+    bool Listen();
+    // A later start: sends the arguments to the holder and waits for its
+    // answer; false when no holder answered within the time.
+    bool HandOver(const QStringList& arguments, int timeoutMs) const;
+
+    // The socket's path for a program folder.
+    static QString ChannelPath(const QString& folder);
+
+signals:
+    void argumentsReceived(const QStringList& arguments);
+
+private:
+    QString m_folder;
+    int m_fd = -1;
+    QLocalServer* m_server = nullptr;
+};
+
+// Arguments as a later start hands them over: names of files made absolute
+// against the start's working folder, flags as they are.
+QStringList AbsoluteArguments(const QStringList& arguments);
