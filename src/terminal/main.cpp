@@ -1,3 +1,4 @@
+#include "mframe/shell/termsignals.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
 #include <QSettings>
@@ -11,6 +12,10 @@ int main(int argc, char** argv)
     QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("folquette"),
                       QStringLiteral("Sorbequint"));
     CSorbequintDlg dialog(profile);
+    // A signal to end closes the window as its close box does: settings
+    // and filters are saved and the port is released.
+    CTermSignals endSignals;
+    QObject::connect(&endSignals, &CTermSignals::terminateRequested, &dialog, &QWidget::close);
     dialog.show();
     return app.exec();
 }
