@@ -167,7 +167,11 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
         screens << primary->availableGeometry();
     for (QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
-    setGeometry(PlaceOnScreens(m_settings.window, screens));
+    // The stored position is the frame's, as the user placed the window; a
+    // client position of (0, 0) would put the title bar off the screen.
+    const QRect placed = PlaceOnScreens(m_settings.window, screens);
+    resize(placed.size());
+    move(placed.topLeft());
     if (!m_settings.showToolbar)
         OnToggleToolbar();
     if (m_settings.filterDialogShowing)
@@ -583,7 +587,7 @@ void CSorbequintDlg::OnAbout()
 
 void CSorbequintDlg::SaveSettings()
 {
-    m_settings.window = normalGeometry().isValid() ? normalGeometry() : geometry();
+    m_settings.window = isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
     m_settings.pageHeight = m_splitter->sizes().value(0);
     m_settings.showToolbar = m_toolbarShown;
     const FilterSet filters = m_filterDlg->Filters();

@@ -118,11 +118,18 @@ private:
 // Clicks the close box in the frame the window manager drew around `wid`:
 // the rightmost button of the title bar.
 const char* const clickCloseBox = R"sh(
-eval "$(xdotool getwindowgeometry --shell "$WID")"
+x=$(xwininfo -id "$WID" | sed -n 's/.*Absolute upper-left X: *//p')
+y=$(xwininfo -id "$WID" | sed -n 's/.*Absolute upper-left Y: *//p')
+width=$(xwininfo -id "$WID" | sed -n 's/.*Width: *//p')
 set -- $(xprop -id "$WID" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 right=$2; top=$3
-xdotool mousemove --sync $((X + WIDTH + right - top / 2 - 1)) $((Y - top / 2)) click 1
-)sh";
+# As a hand does it: onto the button, then press and release.
+xdotool mousemove --sync $((x + width + right - top / 2 - 1)) $((y - top / 2))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
+)sh";;
 
 TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)
 {
