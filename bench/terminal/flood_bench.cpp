@@ -183,7 +183,7 @@ void BM_FloodThroughThePty(benchmark::State& state)
         const Reading picocom = Flood(
             flood,
             [&](QProcess& p, const QString& device) {
-                p.setStandardInputFile(QProcess::nullDevice());
+                // Its input stays open: picocom ends when it closes.
                 p.setStandardOutputFile(QProcess::nullDevice());
                 p.start("picocom", {"-q", "--nolock", "-b", "115200", "--logfile", log, device});
             },

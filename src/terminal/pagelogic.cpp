@@ -39,16 +39,19 @@ std::optional<TextPos> HitTest(const TextLines& lines, const PageGeometry& g, in
 
 CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize)
 {
-    constexpr int Block = 64;
+    constexpr int Block = 256;
     const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
     CellPos at;
     while (at.index < end) {
         if (end - at.index >= Block && cell - at.cell >= Block) {
-            // One cell per character when none is a TAB or wide.
-            bool plain = true;
-            for (int k = 0; k < Block; ++k)
-                plain &= chars[at.index + k] != u'\t' && chars[at.index + k] < 0x1100;
-            if (plain) {
+            // One cell per character when none is a TAB or wide (a loop
+            // without branches, which the compiler turns into vector code).
+            unsigned special = 0;
+            for (int k = 0; k < Block; ++k) {
+                const unsigned c = chars[at.index + k];
+                special |= static_cast<unsigned>(c == u'\t') | static_cast<unsigned>(c >= 0x1100);
+            }
+            if (special == 0) {
                 at.index += Block;
                 at.cell += Block;
                 continue;
