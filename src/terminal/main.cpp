@@ -12,10 +12,14 @@ int main(int argc, char** argv)
     QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("folquette"),
                       QStringLiteral("Sorbequint"));
     CSorbequintDlg dialog(profile);
-    // A signal to end closes the window as its close box does: settings
-    // and filters are saved and the port is released.
+    // A signal to end closes the window as its close box does (settings
+    // and filters saved, the port released), and ends a message box that
+    // may be open on it as well.
     CTermSignals endSignals;
-    QObject::connect(&endSignals, &CTermSignals::terminateRequested, &dialog, &QWidget::close);
+    QObject::connect(&endSignals, &CTermSignals::terminateRequested, &dialog, [&dialog] {
+        dialog.close();
+        QApplication::quit();
+    });
     dialog.show();
     return app.exec();
 }
