@@ -150,8 +150,13 @@ Reading Flood(const QByteArray& flood, const std::function<void(QProcess&, const
     result.cpuMs = UseOf(reader.processId()).cpuMs - before.cpuMs;
     sender.join();
     ::close(in);
+    // picocom ends on its input closing, not on SIGTERM.
+    reader.closeWriteChannel();
     reader.terminate();
-    reader.waitForFinished(20000);
+    if (!reader.waitForFinished(5000)) {
+        reader.kill();
+        reader.waitForFinished(5000);
+    }
     return result;
 }
 
@@ -185,7 +190,9 @@ void BM_FloodThroughThePty(benchmark::State& state)
             [&](QProcess& p, const QString& device) {
                 // Its input stays open: picocom ends when it closes.
                 p.setStandardOutputFile(QProcess::nullDevice());
-                p.start("picocom", {"-q", "--nolock", "-b", "115200", "--logfile", log, device});
+                // In a session of its own: picocom signals its whole
+                // process group when it ends.
+                p.start("setsid", {"picocom", "-q", "--nolock", "-b", "115200", "--logfile", log, device});
             },
             [&](qint64, qint64, double, double&) { return FileHolds(log, flood.size()); });
 
