@@ -23,4 +23,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons, 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2); // room for the title
 }
