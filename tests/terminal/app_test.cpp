@@ -133,9 +133,11 @@ xdotool mouseup 1
 
 TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)
 {
-    enum class Close { CloseBox, AltF4, Terminate };
-    const std::pair<const char*, Close> cases[] = {
-        {"close box", Close::CloseBox}, {"Alt+F4", Close::AltF4}, {"SIGTERM", Close::Terminate}};
+    enum class Close { CloseBox, AltF4, Terminate, TerminateOverMessageBox };
+    const std::pair<const char*, Close> cases[] = {{"close box", Close::CloseBox},
+                                                   {"Alt+F4", Close::AltF4},
+                                                   {"SIGTERM", Close::Terminate},
+                                                   {"SIGTERM with a message box open", Close::TerminateOverMessageBox}};
     Desktop desktop;
     ASSERT_TRUE(desktop.IsUp());
     for (const auto& [name, how] : cases) {
@@ -178,6 +180,13 @@ TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)
         case Close::Terminate:
             app.terminate();
             break;
+        case Close::TerminateOverMessageBox:
+            // The far end vanishes: "The session was disconnected" waits for OK.
+            peer.CloseSlaveKeeper();
+            peer.CloseMaster();
+            ASSERT_FALSE(desktop.Shell("xdotool search --sync --onlyvisible --name '^Fatal Error'").isEmpty());
+            app.terminate();
+            break;
         }
         ASSERT_TRUE(app.waitForFinished(30000)) << "the window stayed";
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
@@ -185,6 +194,8 @@ TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)
 
         QSettings saved(profilePath, QSettings::IniFormat);
         EXPECT_EQ(saved.value("Window/show_tb").toInt(), 0);
+        if (how == Close::TerminateOverMessageBox)
+            continue; // the device is gone
         // The port was released: another program takes it.
         QProcess other;
         other.start(HOLDPORT_PROGRAM, {"qt", peer.Device()});

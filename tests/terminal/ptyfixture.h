@@ -25,6 +25,9 @@ public:
         if (openpty(&m_master, &m_slave, name, &raw, nullptr) == 0) {
             m_device = QString::fromLocal8Bit(name);
             fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+            // Programs the test starts must not keep the line up.
+            fcntl(m_master, F_SETFD, FD_CLOEXEC);
+            fcntl(m_slave, F_SETFD, FD_CLOEXEC);
         }
     }
     ~PtyPeer()
