@@ -1,6 +1,7 @@
 // Sorbequint: receive processing throughput, painting a long log, appending
-// to it while it is shown.
+// to it while it is shown, and a line of 10 MB.
 #include "terminal/receiveprocessor.h"
+#include "terminal/receivering.h"
 #include "terminal/scrollablepage.h"
 #include "terminal/searchthread.h"
 #include <QThread>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -32,16 +34,31 @@ QByteArray MixedLog(qsizetype size)
 
 void BM_ReceiveProcessing10MB(benchmark::State& state)
 {
+    // The window's path with the program's own clock: the reader stamps each
+    // chunk it takes from the port (reads of up to 4 KB, pushed in pieces of
+    // 256 bytes) into the ring; the window drains the ring into the lines.
     const QByteArray log = MixedLog(10 * 1024 * 1024);
     LineStore page;
-    ReceiveProcessor processor(page, [] { return 1000; });
+    ReceiveProcessor processor(page, LocalTimeOfDayMs);
+    auto ring = std::make_unique<ReceiveRing>();
     for (auto _ : state) {
         state.PauseTiming();
         processor.StartPage();
+        ring->Reset();
         state.ResumeTiming();
-        // In ring-sized passes, as the window takes them.
-        for (qsizetype at = 0; at < log.size(); at += 32767)
-            processor.Process(log.constData() + at, std::min<qsizetype>(32767, log.size() - at));
+        for (qsizetype at = 0; at < log.size();) {
+            const int arrival = LocalTimeOfDayMs();
+            const qsizetype read = std::min<qsizetype>(4096, log.size() - at);
+            for (qsizetype end = at + read; at < end;) {
+                const int pushed = ring->Push(log.constData() + at, static_cast<int>(std::min<qsizetype>(256, end - at)), arrival);
+                if (pushed == 0)
+                    ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
+                at += pushed;
+            }
+            if (ring->Available() > ReceiveRing::Size / 2)
+                ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
+        }
+        ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
         benchmark::DoNotOptimize(page.Count());
     }
     state.SetBytesProcessed(state.iterations() * log.size());
@@ -52,7 +69,7 @@ BENCHMARK(BM_ReceiveProcessing10MB)->Unit(benchmark::kMillisecond)->MinTime(2);
 struct LongPage
 {
     CScrollablePage page;
-    ReceiveProcessor processor{page.Lines(), [] { return 1000; }};
+    ReceiveProcessor processor{page.Lines(), LocalTimeOfDayMs};
     LongPage()
     {
         page.resize(1280, 1000);
@@ -105,6 +122,38 @@ void BM_AppendWhileShown(benchmark::State& state)
 }
 BENCHMARK(BM_AppendWhileShown)->Unit(benchmark::kMillisecond);
 
+// A line of 10 MB without a line end: taken in ring-sized passes with a
+// paint after each (what the window does while it arrives), then repainted
+// scrolled to its end. The iteration is the time to show it all.
+void BM_TenMegabyteLine(benchmark::State& state)
+{
+    const QByteArray line = QByteArray(10 * 1024 * 1024, 'x') + "END";
+    qint64 longestRepaintNs = 0;
+    for (auto _ : state) {
+        CScrollablePage page;
+        page.resize(1280, 600);
+        ReceiveProcessor processor(page.Lines(), LocalTimeOfDayMs);
+        processor.StartPage();
+        QImage image(page.viewport()->size(), QImage::Format_RGB32);
+        for (qsizetype at = 0; at < line.size(); at += 32767) {
+            processor.Process(line.constData() + at, std::min<qsizetype>(32767, line.size() - at));
+            page.FollowEnd();
+            page.viewport()->render(&image);
+        }
+        page.ScrollToRightEnd();
+        state.PauseTiming();
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer repaint;
+            repaint.start();
+            page.viewport()->render(&image);
+            longestRepaintNs = std::max(longestRepaintNs, repaint.nsecsElapsed());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["longest_repaint_ms"] = static_cast<double>(longestRepaintNs) / 1e6;
+}
+BENCHMARK(BM_TenMegabyteLine)->Unit(benchmark::kMillisecond);
+
 // Ten ticked filters, as a user watching a modem log might set them.
 FilterSet TenFilters()
 {
@@ -125,7 +174,7 @@ void WaitCaughtUp(const SearchThread& search, const LineStore& main)
 void BM_RebuildFilterPageMillionLines(benchmark::State& state)
 {
     LineStore main;
-    ReceiveProcessor processor(main, [] { return 1000; });
+    ReceiveProcessor processor(main, LocalTimeOfDayMs);
     processor.StartPage();
     const QByteArray log = MixedLog(64 * 1024);
     while (main.Count() < 1000000)
@@ -149,7 +198,7 @@ void BM_LiveFilter(benchmark::State& state)
     const QByteArray log = MixedLog(1024 * 1024);
     for (auto _ : state) {
         LineStore main, filter;
-        ReceiveProcessor processor(main, [] { return 1000; });
+        ReceiveProcessor processor(main, LocalTimeOfDayMs);
         processor.StartPage();
         SearchThread search(main, filter);
         search.SetFilters(TenFilters());

@@ -47,11 +47,19 @@ int OpenSerialExclusive(const QString& device)
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0)
         error = EBUSY;
     if (error) {
-        close(fd);
+        CloseSerialExclusive(fd);
         errno = error;
         return -1;
     }
     return fd;
+}
+
+void CloseSerialExclusive(int fd)
+{
+    if (fd < 0)
+        return;
+    ioctl(fd, TIOCNXCL);
+    close(fd);
 }
 
 QString ComPortProblem(int comNumber)
@@ -64,7 +72,7 @@ QString ComPortProblem(int comNumber)
     const QString device = ComPortDevice(comNumber);
     const int fd = OpenSerialExclusive(device);
     if (fd >= 0) {
-        close(fd);
+        CloseSerialExclusive(fd);
         return QString();
     }
     const int error = errno;

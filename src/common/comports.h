@@ -23,3 +23,8 @@ bool IsEmptyUartSlot(int fd);
 // else reads the modem's replies. -1 with errno set on failure (EBUSY when
 // another program holds it, ENODEV for an empty UART slot).
 int OpenSerialExclusive(const QString& device);
+
+// Closes a descriptor from OpenSerialExclusive. The exclusive mode belongs
+// to the tty, not to the descriptor: it is cleared first, or a tty that
+// another process keeps open would refuse every later opener.
+void CloseSerialExclusive(int fd);

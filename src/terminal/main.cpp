@@ -1,3 +1,4 @@
+#include "mframe/shell/termsignals.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
 #include <QSettings>
@@ -11,6 +12,14 @@ int main(int argc, char** argv)
     QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("folquette"),
                       QStringLiteral("Sorbequint"));
     CSorbequintDlg dialog(profile);
+    // A signal to end closes the window as its close box does (settings
+    // and filters saved, the port released), and ends a message box that
+    // may be open on it as well.
+    CTermSignals endSignals;
+    QObject::connect(&endSignals, &CTermSignals::terminateRequested, &dialog, [&dialog] {
+        dialog.close();
+        QApplication::quit();
+    });
     dialog.show();
     return app.exec();
 }

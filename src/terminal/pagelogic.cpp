@@ -34,13 +34,36 @@ std::optional<TextPos> HitTest(const TextLines& lines, const PageGeometry& g, in
         return TextPos{line, -1};
     const int target = (g.horizontalPos + x - g.marginWidth - 2) / std::max(1, g.charWidth);
     const QString& text = lines[line].text;
-    int cell = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        cell = NextCell(cell, text[i], std::max(1, g.tabSize));
-        if (cell > target)
-            return TextPos{line, i};
+    return TextPos{line, static_cast<int>(WalkToCell(text, text.size(), target, std::max(1, g.tabSize)).index)};
+}
+
+CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize)
+{
+    constexpr int Block = 256;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    CellPos at;
+    while (at.index < end) {
+        if (end - at.index >= Block && cell - at.cell >= Block) {
+            // One cell per character when none is a TAB or wide (a loop
+            // without branches, which the compiler turns into vector code).
+            unsigned special = 0;
+            for (int k = 0; k < Block; ++k) {
+                const unsigned c = chars[at.index + k];
+                special |= static_cast<unsigned>(c == u'\t') | static_cast<unsigned>(c >= 0x1100);
+            }
+            if (special == 0) {
+                at.index += Block;
+                at.cell += Block;
+                continue;
+            }
+        }
+        const int next = NextCell(at.cell, text, at.index, tabSize);
+        if (next > cell)
+            return at;
+        at.cell = next;
+        ++at.index;
     }
-    return TextPos{line, static_cast<int>(text.size())};
+    return at;
 }
 
 int MarginCells(bool showNumbers, bool showTimes, int lastNumber)
@@ -125,16 +148,19 @@ void ApplyColorCode(Pen& pen, uint8_t code, const PageColours& colours, bool hig
 } // namespace
 
 std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageColours& colours,
-                                const DrawOptions& o)
+                                const DrawOptions& o, int* endOfLine)
 {
     std::vector<DrawSpan> spans;
     const int shown = static_cast<int>(line.ShownLength());
     const int tab = std::max(1, o.tabSize);
     const QRgb selectionColour = o.focused ? colours.selection : UnfocusedSelection;
     Pen pen{colours.text, colours.background};
+    // Straight to the first character in view.
+    const CellPos start = WalkToCell(line.text, shown, std::max(0, o.firstCell), tab);
     size_t next = 0;
-    int cell = 0;
-    for (int i = 0; i < shown; ++i) {
+    int cell = start.cell;
+    int i = static_cast<int>(start.index);
+    for (; i < shown && cell < o.endCell; ++i) {
         while (next < line.attrs.size() && line.attrs[next].column <= i)
             ApplyColorCode(pen, line.attrs[next++].code, colours, o.highlight);
         const QChar c = line.text[i];
@@ -147,7 +173,7 @@ std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageC
                 span.background = selectionColour;
             span.filled = true;
         }
-        const int after = NextCell(cell, c, tab);
+        const int after = NextCell(cell, line.text, i, tab);
         span.cells = after - cell;
         if (c == QLatin1Char('\t')) {
             span.length = 0;
@@ -158,11 +184,13 @@ std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageC
                    && spans.back().foreground == span.foreground && spans.back().background == span.background
                    && spans.back().filled == span.filled) {
             spans.back().length += 1;
-            spans.back().cells += 1;
+            spans.back().cells += span.cells;
         } else {
             spans.push_back(span);
         }
         cell = after;
     }
+    if (endOfLine)
+        *endOfLine = i >= shown ? cell : -1;
     return spans;
 }

@@ -2,6 +2,7 @@
 #include "terminal/pagecolours.h"
 #include "terminal/textline.h"
 #include <QString>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -37,12 +38,6 @@ struct PageGeometry
     int horizontalPos = 0;
     int tabSize = 8;
 };
-
-// The display cell after `cell` once `c` is drawn there.
-inline int NextCell(int cell, QChar c, int tabSize)
-{
-    return c == QLatin1Char('\t') ? cell + tabSize - cell % tabSize : cell + 1;
-}
 
 // The character under the point (x, y) of the page's client area. Below
 // the last line: the last line's end. Left of the margin: column -1.
@@ -84,10 +79,28 @@ struct DrawOptions
     bool inversion = false; // selection drawn inverted
     bool focused = true;
     std::optional<SelectionRange> selection;
+    // The display cells in view, [firstCell, endCell): characters wholly
+    // outside make no spans, so a line of any length costs what is shown.
+    int firstCell = 0;
+    int endCell = std::numeric_limits<int>::max();
 };
 
-// Splits a line into spans: every colour pair applies at its column, all
-// pairs of one column in their recorded order; a pair at a TAB applies to
-// what follows it.
+// Where a walk over a line's cells stopped: the character's index and the
+// display cell it starts at.
+struct CellPos
+{
+    qsizetype index = 0;
+    int cell = 0;
+};
+// Walks the first `end` characters of `text` to the character whose cells
+// reach past `cell` (or to `end`). Long runs of narrow characters without
+// TABs are crossed in blocks.
+CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize);
+
+// Splits the shown part of a line into spans: every colour pair applies at
+// its column, all pairs of one column in their recorded order; a pair at a
+// TAB applies to what follows it. `endOfLine`, when given, receives the
+// display cell after the last character, or -1 when the line runs on
+// beyond the view.
 std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageColours& colours,
-                                const DrawOptions& options);
+                                const DrawOptions& options, int* endOfLine = nullptr);

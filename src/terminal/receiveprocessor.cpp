@@ -14,6 +14,7 @@ struct ReceiveProcessor::Pass
 {
     LineStore::Lines& lines;
     int& widest;
+    int arrivalMs;
     bool widened = false;
     TextLine& Open() { return lines.back(); }
 };
@@ -38,12 +39,12 @@ void ReceiveProcessor::StartPage()
     m_displayColumn = 0;
 }
 
-bool ReceiveProcessor::Process(const char* data, qsizetype size)
+bool ReceiveProcessor::Process(const char* data, qsizetype size, int arrivalMs)
 {
     return m_page.Edit([&](LineStore::Lines& lines, int& widest) {
         if (lines.empty())
-            lines.push_back(TextLine{QString(), 1, m_clock(), {}});
-        Pass pass{lines, widest};
+            lines.push_back(TextLine{QString(), 1, arrivalMs, {}});
+        Pass pass{lines, widest, arrivalMs};
         for (qsizetype i = 0; i < size;) {
             // Plain text (no digits, controls, escapes or UTF-8) goes in as
             // one run; everything else byte by byte.
@@ -169,11 +170,10 @@ void ReceiveProcessor::PutCharacter(Pass& pass, QChar c)
     }
     open.text.append(c);
     if (m_restamp) {
-        open.timeMs = m_clock();
+        open.timeMs = pass.arrivalMs;
         m_restamp = false;
     }
-    const int tab = m_options.tabSize;
-    m_displayColumn = c == QLatin1Char('\t') ? m_displayColumn + tab - m_displayColumn % tab : m_displayColumn + 1;
+    m_displayColumn = NextCell(m_displayColumn, open.text, open.text.size() - 1, m_options.tabSize);
     if (m_displayColumn > pass.widest) {
         pass.widest = m_displayColumn;
         pass.widened = true;
@@ -232,7 +232,7 @@ void ReceiveProcessor::LineEnd(Pass& pass)
     TextLine next;
     next.text.reserve(TypicalLineLength);
     next.number = static_cast<int>(pass.lines.size()) + 1;
-    next.timeMs = m_clock();
+    next.timeMs = pass.arrivalMs;
     if (m_colour != 0)
         next.attrs.push_back({0, static_cast<uint8_t>(m_colour & 0xFF)});
     pass.lines.push_back(std::move(next));

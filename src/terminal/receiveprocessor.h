@@ -8,8 +8,10 @@
 // records colour pairs, CR is ignored, BS removes the last character, LF
 // ends the line unless it contains an ignore string, runs of decimal digits
 // are marked for highlighting, and every line is numbered and stamped with
-// the time of its first printable character. Text is UTF-8; a column counts
-// characters. The clock is injected so the stamps can be tested.
+// the arrival time of its first printable character. Text is UTF-8; a
+// column counts characters, a display column cells (wide characters take
+// two). The clock (injected so the stamps can be tested) stamps a fresh
+// page; received bytes bring their own arrival time.
 class ReceiveProcessor
 {
 public:
@@ -30,8 +32,10 @@ public:
     // to be renewed by the first printable character. The escape state, the
     // colour number and the digit-run flag carry on.
     void StartPage();
-    // Returns true when the widest line grew.
-    bool Process(const char* data, qsizetype size);
+    // Bytes that arrived at `arrivalMs`; true when the widest line grew.
+    bool Process(const char* data, qsizetype size, int arrivalMs);
+    // Bytes arriving now: the clock is read once for all of them.
+    bool Process(const char* data, qsizetype size) { return Process(data, size, m_clock()); }
     bool Process(const QByteArray& bytes) { return Process(bytes.constData(), bytes.size()); }
 
     int EscapeState() const { return m_escape; }

@@ -2,19 +2,28 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QtMath>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
+#include <climits>
 
 CScrollablePage::CScrollablePage(QWidget* parent) : QAbstractScrollArea(parent)
 {
     m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_font.setPointSize(10);
     m_font.setStyleHint(QFont::Monospace);
-    const QFontMetrics metrics(m_font);
-    m_lineHeight = std::max(1, metrics.height());
-    m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
-    setFocusPolicy(Qt::StrongFocus);
+    const QFontMetricsF metrics(m_font);
+    m_lineHeight = std::max(1, qCeil(metrics.height()));
+    // Cells are whole pixels; the font's own advance may not be. Spacing
+    // makes up the difference, so a run of any length stays on the grid.
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('M'));
+    m_charWidth = std::max(1, qRound(advance));
+    m_font.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
+    // Not by click: a click on a page without the focus takes it in
+    // mousePressEvent and does nothing else.
+    setFocusPolicy(Qt::TabFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,8 +78,8 @@ void CScrollablePage::UpdateScrollBars()
     v->setRange(0, std::max(0, count - VisibleLines()));
     v->setPageStep(VisibleLines());
     QScrollBar* h = horizontalScrollBar();
-    const int width = MarginWidth() + (m_lines.Widest() + 3) * m_charWidth;
-    h->setRange(0, std::max(0, width - viewport()->width()));
+    const qint64 width = MarginWidth() + (static_cast<qint64>(m_lines.Widest()) + 3) * m_charWidth;
+    h->setRange(0, static_cast<int>(std::clamp<qint64>(width - viewport()->width(), 0, INT_MAX)));
     h->setPageStep(std::max(1, viewport()->width() - MarginWidth()));
     h->setSingleStep(m_lineHeight);
     m_programmaticScroll = false;
@@ -194,25 +203,27 @@ void CScrollablePage::paintEvent(QPaintEvent*)
     if (m_selectionPresent)
         draw.selection = selection;
     const int ascent = QFontMetrics(m_font).ascent();
+    // Only the cells in view are drawn, whatever the line's length.
+    draw.firstCell = scrollX / m_charWidth;
+    draw.endCell = draw.firstCell + (area.width() - margin) / m_charWidth + 2;
 
     for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
         const TextLine& line = shown[row];
         const int index = first + row;
         const int y = row * m_lineHeight;
         painter.setClipRect(QRect(margin, y, area.width() - margin, m_lineHeight));
-        int endCell = 0;
-        for (const DrawSpan& span : LineSpans(line, index, m_colours, draw)) {
+        int endCell = -1;
+        for (const DrawSpan& span : LineSpans(line, index, m_colours, draw, &endCell)) {
             const QRect cellRect(margin - scrollX + span.cell * m_charWidth, y, span.cells * m_charWidth,
                                  m_lineHeight);
             if (span.filled)
                 painter.fillRect(cellRect, QColor::fromRgb(span.background));
             if (span.length > 0) {
                 painter.setPen(QColor::fromRgb(span.foreground));
-                painter.drawText(cellRect.x(), y + ascent, line.text.mid(span.from, span.length));
+                DrawRun(painter, line.text, span, cellRect.x(), y + ascent);
             }
-            endCell = span.cell + span.cells;
         }
-        if (!line.IsComplete() && index == count - 1) {
+        if (!line.IsComplete() && index == count - 1 && endCell >= 0) {
             const QRect cursor(margin - scrollX + endCell * m_charWidth, y, m_charWidth - 1, m_lineHeight - 1);
             painter.setPen(QColor::fromRgb(m_colours.cursor));
             if (focused)
@@ -243,6 +254,28 @@ void CScrollablePage::paintEvent(QPaintEvent*)
             painter.setPen(QColor::fromRgb(fg));
             painter.drawText(QRect(0, y, margin, m_lineHeight), Qt::AlignRight | Qt::AlignVCenter, text);
         }
+    }
+}
+
+void CScrollablePage::DrawRun(QPainter& painter, const QString& text, const DrawSpan& span, int x, int baseline) const
+{
+    const QStringView run = QStringView(text).mid(span.from, span.length);
+    if (std::all_of(run.begin(), run.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        painter.drawText(x, baseline, run.toString());
+        return;
+    }
+    // Other characters come from whatever font has them, in widths of
+    // their own: each goes to its own cells so the grid holds.
+    int cell = span.cell;
+    for (qsizetype i = span.from; i < span.from + span.length; ++i) {
+        const int after = NextCell(cell, text, i, m_options.tabSize);
+        if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) {
+            cell = after;
+            continue;
+        }
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        painter.drawText(x + (cell - span.cell) * m_charWidth, baseline, text.mid(i, units));
+        cell = after;
     }
 }
 
@@ -370,6 +403,11 @@ void CScrollablePage::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    if (!hasFocus()) {
+        // The first click on a page without the focus only gives it the focus.
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     const auto hit = HitTestAt(event->position().toPoint());
     if (!hit)
         return;

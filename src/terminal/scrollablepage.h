@@ -12,6 +12,8 @@
 // LineStore, which the receive processing and the search thread fill; it
 // never interprets bytes. The vertical bar counts lines, the horizontal one
 // pixels.
+class QPainter;
+
 class CScrollablePage : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -94,6 +96,8 @@ protected:
 
 private:
     int MarginWidth() const;
+    // The characters of `span` at x, each non-ASCII one on its own cells.
+    void DrawRun(QPainter& painter, const QString& text, const DrawSpan& span, int x, int baseline) const;
     void ScrollLines(int lines);
     void DragTo(QPoint point);
     int LineLength(int line) const;

@@ -1,8 +1,9 @@
 #include "terminal/serial.h"
 #include "terminal/serialreader.h"
+#include "terminal/textline.h"
 #include <QSerialPort>
 
-CSerial::CSerial(QObject* parent) : QObject(parent) {}
+CSerial::CSerial(QObject* parent) : QObject(parent), m_clock(LocalTimeOfDayMs) {}
 
 CSerial::~CSerial()
 {
@@ -14,7 +15,7 @@ int CSerial::Probe(const QString& device)
     QSerialPort port;
     switch (OpenSerialExclusively(port, device)) {
     case Ok:
-        port.close();
+        CloseSerial(port);
         return ProbeFree;
     case NotFound:
         return ProbeNotFound;
@@ -32,7 +33,7 @@ int CSerial::Open(const QString& device, int baud, int byteSize, int parityIndex
     auto* thread = new QThread;
     thread->setObjectName(QStringLiteral("serial reader"));
     m_taken = 0;
-    auto* reader = new SerialReader(m_ring, m_taken, this);
+    auto* reader = new SerialReader(m_ring, m_taken, m_clock, this);
     reader->moveToThread(thread);
     connect(thread, &QThread::finished, reader, &QObject::deleteLater);
     thread->start();
@@ -76,6 +77,16 @@ void CSerial::ClearQueues()
     if (m_thread)
         QMetaObject::invokeMethod(m_reader, [reader = m_reader] { reader->clearQueues(); },
                                   Qt::BlockingQueuedConnection);
+}
+
+bool CSerial::TakeRest()
+{
+    if (!m_thread)
+        return false;
+    int added = 0;
+    QMetaObject::invokeMethod(m_reader, [reader = m_reader] { return reader->feedRing(); },
+                              Qt::BlockingQueuedConnection, &added);
+    return added > 0;
 }
 
 void CSerial::ResumeReading()

@@ -5,16 +5,21 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <functional>
 
 class SerialReader;
 
 // The terminal's one serial port. The port itself lives on a reader thread
 // of its own (a QSerialPort there); received bytes go into the receive ring
 // and dataReceived(count) tells the owner, queued to the owner's thread.
-// Nothing received is dropped: while the ring is full the bytes wait in the
-// reader, and ResumeReading() after the owner emptied the ring moves them on.
+// Nothing received is dropped, and the backlog is bounded: while the ring is
+// full the reader keeps at most one ring's worth and stops reading, so the
+// rest waits in the driver and the line's own flow control holds the sender;
+// ResumeReading() after the owner emptied the ring moves them on. Each chunk
+// is stamped with the clock when it is taken from the port.
 // The port is opened exclusively (lock file, TIOCEXCL and flock), so no other
-// program reads the device's replies first.
+// program reads the device's replies first; closing clears TIOCEXCL, since
+// the tty outlives us when another process keeps it open.
 class CSerial : public QObject
 {
     Q_OBJECT
@@ -29,8 +34,14 @@ public:
     };
     enum ProbeResult { ProbeFree = 0, ProbeNotFound = 1, ProbeInUse = 2, ProbeFailed = -1 };
 
+    using Clock = std::function<int()>; // milliseconds since local midnight
+
     explicit CSerial(QObject* parent = nullptr);
     ~CSerial() override;
+
+    // The clock that stamps received chunks, read on the reader thread; for
+    // the ports opened from now on.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     // Opens the device and closes it again at once.
     static int Probe(const QString& device);
@@ -53,16 +64,21 @@ public:
     qint64 BytesTaken() const { return m_taken.load(); }
     // The owner calls this after emptying the ring.
     void ResumeReading();
+    // After connectionLost: moves what the reader still holds into the ring
+    // at once; false when nothing was left.
+    bool TakeRest();
 
 signals:
     void dataReceived(int count);
-    // The device failed (unplugged, far end closed); sent once, after every
-    // byte received before the failure was handed over.
+    // The device failed (unplugged, far end closed); sent once, as soon as
+    // the reader sees it. What was received before it may still wait in the
+    // reader: TakeRest hands it over.
     void connectionLost();
     void writeCutOff(qint64 droppedBytes);
 
 private:
     ReceiveRing m_ring;
+    Clock m_clock;
     std::atomic<qint64> m_taken{0};
     QThread* m_thread = nullptr;
     SerialReader* m_reader = nullptr;

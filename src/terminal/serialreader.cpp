@@ -4,8 +4,10 @@
 #include "terminal/writelimit.h"
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <limits>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -40,14 +42,22 @@ int OpenSerialExclusively(QSerialPort& port, const QString& device)
     // Qt already takes the uucp lock file and TIOCEXCL (which root ignores);
     // flock also keeps out terminals that lock the device that way.
     if (::flock(port.handle(), LOCK_EX | LOCK_NB) != 0) {
-        port.close();
+        CloseSerial(port);
         return CSerial::InUse;
     }
     return CSerial::Ok;
 }
 
-SerialReader::SerialReader(ReceiveRing& ring, std::atomic<qint64>& taken, CSerial* owner)
-    : m_ring(ring), m_taken(taken)
+void CloseSerial(QSerialPort& port)
+{
+    if (port.isOpen())
+        ::ioctl(static_cast<int>(port.handle()), TIOCNXCL);
+    port.close();
+}
+
+SerialReader::SerialReader(ReceiveRing& ring, std::atomic<qint64>& taken, std::function<int()> clock,
+                           CSerial* owner)
+    : m_ring(ring), m_taken(taken), m_clock(std::move(clock))
 {
     connect(this, &SerialReader::dataReceived, owner, &CSerial::dataReceived, Qt::QueuedConnection);
     connect(this, &SerialReader::connectionLost, owner, &CSerial::connectionLost, Qt::QueuedConnection);
@@ -75,6 +85,7 @@ int SerialReader::open(const QString& device, int baud, int byteSize, int parity
     m_port->setDataTerminalReady(false);
     m_port->setRequestToSend(false);
     m_port->clearError();
+    m_port->setReadBufferSize(HeldLimit);
 
     m_ring.Reset();
     m_held.clear();
@@ -108,38 +119,49 @@ void SerialReader::close()
     m_hangupCheck = nullptr;
     if (m_port) {
         m_port->disconnect(this);
-        m_port->close();
+        CloseSerial(*m_port);
         delete m_port;
         m_port = nullptr;
     }
 }
 
-void SerialReader::takeFromPort()
+void SerialReader::takeFromPort(qint64 limit)
 {
-    if (!m_port || !m_port->isOpen() || m_port->bytesAvailable() == 0)
+    if (!m_port || !m_port->isOpen())
         return;
-    const QByteArray bytes = m_port->readAll();
-    m_taken += bytes.size();
     if (m_heldOffset == m_held.size()) {
-        m_held = bytes;
+        m_held.clear();
         m_heldOffset = 0;
-    } else {
-        m_held.append(bytes);
     }
+    const qint64 count = std::min(limit - (m_held.size() - m_heldOffset), m_port->bytesAvailable());
+    if (count <= 0)
+        return;
+    if (m_heldOffset > 0) {
+        m_held.remove(0, m_heldOffset);
+        m_heldOffset = 0;
+    }
+    const qsizetype before = m_held.size();
+    m_held.resize(before + count);
+    const qint64 got = m_port->read(m_held.data() + before, count);
+    m_held.resize(before + std::max<qint64>(0, got));
+    m_taken += std::max<qint64>(0, got);
 }
 
-void SerialReader::feedRing()
+int SerialReader::feedRing()
 {
-    takeFromPort();
+    const int arrival = m_clock(); // once per received chunk
     int added = 0;
-    while (m_heldOffset < m_held.size()) {
+    for (;;) {
+        takeFromPort(HeldLimit);
+        if (m_heldOffset == m_held.size())
+            break;
         const int chunk = static_cast<int>(std::min<qsizetype>(MaxRead, m_held.size() - m_heldOffset));
-        int pushed = m_ring.Push(m_held.constData() + m_heldOffset, chunk);
+        int pushed = m_ring.Push(m_held.constData() + m_heldOffset, chunk, arrival);
         if (pushed == 0) {
             // Ring full: the owner resumes us once it has emptied it. Look
             // again after raising the flag, in case it emptied it meanwhile.
             m_ring.MarkProducerWaiting();
-            pushed = m_ring.Push(m_held.constData() + m_heldOffset, chunk);
+            pushed = m_ring.Push(m_held.constData() + m_heldOffset, chunk, arrival);
             if (pushed == 0)
                 break;
             m_ring.TakeProducerWaiting();
@@ -147,30 +169,28 @@ void SerialReader::feedRing()
         m_heldOffset += pushed;
         added += pushed;
     }
-    if (m_heldOffset == m_held.size() && m_heldOffset > 0) {
-        m_held.clear();
-        m_heldOffset = 0;
-    }
     if (added > 0)
         emit dataReceived(added);
-    if (m_failed && m_held.isEmpty() && !m_lostSent) {
-        m_lostSent = true;
-        emit connectionLost();
-    }
+    return added;
 }
 
 void SerialReader::onError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError || m_failed || !m_port)
         return;
-    // Keep what the port still buffers, then stop listening to it; the
-    // failure is reported once everything before it reached the ring.
-    takeFromPort();
+    // Keep what the port still buffers and stop listening to it. The owner
+    // hears of the loss now, not after the backlog is drawn; what was
+    // received before it waits here for TakeRest.
+    takeFromPort(std::numeric_limits<qint64>::max());
     m_failed = true;
     m_hangupCheck->stop();
     m_port->disconnect(this);
-    m_port->close();
+    CloseSerial(*m_port);
     feedRing();
+    if (!m_lostSent) {
+        m_lostSent = true;
+        emit connectionLost();
+    }
 }
 
 void SerialReader::checkHangup()

@@ -1,10 +1,12 @@
 #include "terminal/sorbequintdlg.h"
+#include "terminal/aboutdlg.h"
 #include "terminal/filterdlg.h"
 #include "terminal/filterfile.h"
 #include "terminal/finddlg.h"
 #include "terminal/keybytes.h"
 #include "terminal/setupdlg.h"
 #include "terminal/portname.h"
+#include "terminal/windowplacement.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSplitter>
@@ -71,6 +74,7 @@ const KeyRow commandKeys[] = {
     {Qt::SHIFT | Qt::Key_F3, CSorbequintDlg::IdFindPrevious},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_N, CSorbequintDlg::IdFindPrevious},
     {Qt::Key_F12, CSorbequintDlg::IdToggleFilterDlg},
+    {Qt::Key_F1, CSorbequintDlg::IdAbout},
 };
 
 } // namespace
@@ -81,9 +85,11 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
       m_settings(LoadTerminalSettings(profile)),
       m_mainPage(new CScrollablePage),
       m_filterPage(new CScrollablePage),
-      m_receive(m_mainPage->Lines(), std::move(clock))
+      m_receive(m_mainPage->Lines(), clock)
 {
+    m_port.SetClock(std::move(clock));
     setWindowTitle(AppName);
+    setWindowIcon(QIcon(QStringLiteral(":/terminal/icon.png")));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
@@ -156,7 +162,16 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
     connect(m_mainPage, &CScrollablePage::tripleClicked, this, &CSorbequintDlg::OnSelectLine);
     connect(m_filterPage, &CScrollablePage::doubleClicked, this, &CSorbequintDlg::OnJumpToLine);
 
-    setGeometry(m_settings.window);
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    // The stored position is the frame's, as the user placed the window; a
+    // client position of (0, 0) would put the title bar off the screen.
+    const QRect placed = PlaceOnScreens(m_settings.window, screens);
+    resize(placed.size());
+    move(placed.topLeft());
     if (!m_settings.showToolbar)
         OnToggleToolbar();
     if (m_settings.filterDialogShowing)
@@ -248,7 +263,9 @@ void CSorbequintDlg::OnConnect()
 void CSorbequintDlg::OnSerialData()
 {
     bool widened = false;
-    m_port.Ring().Drain([&](const char* bytes, int size) { widened |= m_receive.Process(bytes, size); });
+    m_port.Ring().Drain([&](const char* bytes, int size, int arrivalMs) {
+        widened |= m_receive.Process(bytes, size, arrivalMs);
+    });
     m_port.ResumeReading();
     if (widened) {
         m_filterPage->Lines().RaiseWidest(m_mainPage->Lines().Widest());
@@ -271,7 +288,11 @@ void CSorbequintDlg::OnFilterLinesAdded()
 
 void CSorbequintDlg::OnSerialError()
 {
-    OnSerialData(); // everything received before the failure is shown
+    // Everything received before the failure is shown; the backlog is
+    // bounded, so this is quick.
+    do
+        OnSerialData();
+    while (m_port.TakeRest());
     if (m_connected)
         OnConnect();
     ShowMessage(QStringLiteral("The session was disconnected"), QStringLiteral("Fatal Error"));
@@ -329,6 +350,9 @@ bool CSorbequintDlg::ExecuteCommand(int id, CScrollablePage* page)
         break;
     case IdToggleFilterDlg:
         OnToggleFilterDlg();
+        break;
+    case IdAbout:
+        OnAbout();
         break;
     default:
         return false;
@@ -555,9 +579,15 @@ void CSorbequintDlg::OnSetup()
     }
 }
 
+void CSorbequintDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
 void CSorbequintDlg::SaveSettings()
 {
-    m_settings.window = normalGeometry().isValid() ? normalGeometry() : geometry();
+    m_settings.window = isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
     m_settings.pageHeight = m_splitter->sizes().value(0);
     m_settings.showToolbar = m_toolbarShown;
     const FilterSet filters = m_filterDlg->Filters();
@@ -590,5 +620,7 @@ void CSorbequintDlg::closeEvent(QCloseEvent* event)
             m_port.Close();
         m_connected = false;
     }
-    QDialog::closeEvent(event);
+    // Accepted here, not through reject(): reject() leaves Esc to the port.
+    setResult(Rejected);
+    event->accept();
 }

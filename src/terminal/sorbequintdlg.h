@@ -40,6 +40,7 @@ public:
         IdToggleFilterDlg = 32777,
         IdToggleToolbar = 32789,
         IdClearAll = 1042, // button "Clear All" and F5
+        IdAbout = 16,      // F1: the About box, which the system menu offers elsewhere
     };
     using MessageBoxHook = std::function<void(const QString& text, const QString& title)>;
 
@@ -72,6 +73,7 @@ public:
     void ClearPages(bool filterOnly);
     void SaveSettings();
     void OnSetup();
+    void OnAbout();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -45,6 +45,26 @@ struct TextLine
 // moving what it holds.
 using TextLines = std::deque<TextLine>;
 
+// Display cells of a code point: two for East Asian wide and fullwidth
+// characters (Hangul, CJK, fullwidth forms, most emoji), one otherwise.
+int CellWidth(char32_t code);
+
+// The display cell after character `i` of `text` is drawn at `cell`: a TAB
+// runs to the next multiple of the tab size. Of a surrogate pair the first
+// half takes one cell and the second the rest of its code point's cells,
+// so a line being received counts the same as the whole line later.
+inline int NextCell(int cell, const QString& text, qsizetype i, int tabSize)
+{
+    const QChar c = text[i];
+    if (c.unicode() < 0x1100)
+        return c == QLatin1Char('\t') ? cell + tabSize - cell % tabSize : cell + 1;
+    if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+        return cell + CellWidth(QChar::surrogateToUcs4(text[i - 1], c)) - 1;
+    if (c.isSurrogate())
+        return cell + 1;
+    return cell + CellWidth(c.unicode());
+}
+
 // "[hh:mm:ss.mmm]" of a time stamp; empty for none.
 QString FormatTimeStamp(int timeMs);
 // Milliseconds since local midnight now.

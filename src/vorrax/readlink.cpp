@@ -1,4 +1,5 @@
 #include "vorrax/readlink.h"
+#include "common/comports.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -64,7 +65,10 @@ void ReaderLoop(const std::shared_ptr<ReadLink::State>& st)
     if (lost && !st->stop.load() && st->onLost)
         st->onLost();
     std::lock_guard<std::mutex> lock(st->io);
-    close(st->fd);
+    if (st->isSocket)
+        close(st->fd);
+    else
+        CloseSerialExclusive(st->fd);
     close(st->wake);
     st->fd = -1;
     st->wake = -1;
@@ -76,7 +80,10 @@ std::unique_ptr<ReadLink> ReadLink::Start(int fd, bool isSocket, OnChunk onChunk
 {
     const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
-        close(fd);
+        if (isSocket)
+            close(fd);
+        else
+            CloseSerialExclusive(fd);
         return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -50,7 +50,7 @@ int OpenDevice(const QString& device, speed_t speed)
         return -1;
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
-        close(fd);
+        CloseSerialExclusive(fd);
         return -1;
     }
     cfmakeraw(&tio);
@@ -59,7 +59,7 @@ int OpenDevice(const QString& device, speed_t speed)
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0 || tcsetattr(fd, TCSANOW, &tio) != 0) {
-        close(fd);
+        CloseSerialExclusive(fd);
         return -1;
     }
     tcflush(fd, TCIOFLUSH);

@@ -15,11 +15,26 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kCom = 7;
+
+// Whether the tty is in exclusive mode (TIOCEXCL), asked through a
+// descriptor of our own (root may open it either way).
+bool TtyIsExclusive(const QString& device)
+{
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    int exclusive = -1;
+    if (fd >= 0) {
+        ::ioctl(fd, TIOCGEXCL, &exclusive);
+        ::close(fd);
+    }
+    return exclusive != 0;
+}
 
 class DataPortTest : public ::testing::Test {
 protected:
@@ -210,9 +225,17 @@ TEST_F(DataPortTest, PortIsHeldExclusivelyWhileOpen)
     SerialRequest close;
     close.nOp = SERIAL_CLOSE;
     EXPECT_EQ(Run(close), 1);
+    // The tty outlives the close (the test keeps it open, as another process
+    // could): its exclusive mode must be gone, or every later opener but
+    // root is refused. The probe of the free port leaves it clear as well.
+    EXPECT_FALSE(TtyIsExclusive(m_pty.SlavePath()));
+    EXPECT_EQ(ComPortProblem(kCom), QString());
+    EXPECT_FALSE(TtyIsExclusive(m_pty.SlavePath()));
     const int fd = OpenSerialExclusive(m_pty.SlavePath());
     EXPECT_GE(fd, 0) << "free again once closed";
-    ::close(fd);
+    EXPECT_TRUE(TtyIsExclusive(m_pty.SlavePath()));
+    CloseSerialExclusive(fd);
+    EXPECT_FALSE(TtyIsExclusive(m_pty.SlavePath()));
 }
 
 TEST_F(DataPortTest, PortWithoutADeviceNamesTheCause)

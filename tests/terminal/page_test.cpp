@@ -1,6 +1,9 @@
 // What a page shows and selects: spans with colours, hit test, selection
 // order and the text that goes to the clipboard.
 #include "terminal/pagelogic.h"
+#include "terminal/scrollablepage.h"
+#include <QImage>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,9 +106,58 @@ TEST(PageSpans, SelectionColoursDependOnFocusAndInversion)
     EXPECT_EQ(LineSpans(line, 1, c, options)[1].background, c.background);
 }
 
+TEST(PageSpans, OnlyTheCellsInViewMakeSpansWithEverythingBeforeThemApplied)
+{
+    const PageColours c;
+    const QRgb red = c.ansi[1], white = c.text, black = c.background;
+    // A long line: a TAB, a red run from column 5 on, and "END" at its end.
+    const int length = 200000;
+    QString text = QStringLiteral("\t") + QString(length - 4, QLatin1Char('x')) + QStringLiteral("END");
+    const TextLine line = Line(text, 1, -1, {{5, 31}});
+    const int lastCell = 4 + (length - 4) + 3; // the TAB takes four cells
+    struct
+    {
+        const char* name;
+        int firstCell, endCell;
+        std::vector<SpanRow> spans;
+        int endOfLine;
+    } cases[] = {
+        {"the start", 0, 6, {{0, 4, 0, 0, white, black}, {4, 2, 1, 2, white, black}}, -1},
+        {"the end", lastCell - 5, lastCell + 10, {{lastCell - 5, 5, length - 5, 5, red, black}}, lastCell},
+        {"inside the TAB", 2, 5, {{0, 4, 0, 0, white, black}, {4, 1, 1, 1, white, black}}, -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        DrawOptions options;
+        options.tabSize = 4;
+        options.firstCell = k.firstCell;
+        options.endCell = k.endCell;
+        int endOfLine = -2;
+        ExpectSpans(LineSpans(line, 0, c, options, &endOfLine), k.spans);
+        EXPECT_EQ(endOfLine, k.endOfLine);
+    }
+}
+
+TEST(PageSpans, WideCharactersTakeTwoCellsAndASelectionKeepsItsNeighbours)
+{
+    const PageColours c;
+    // a, HAN (two cells), b, a wide emoji (a surrogate pair), c
+    const TextLine line = Line(QStringLiteral("a\uD55Cb\U0001F600c"), 1);
+    DrawOptions options;
+    options.selection = SelectionRange{0, 1, 0, 2}; // HAN alone
+    ExpectSpans(LineSpans(line, 0, c, options), {{0, 1, 0, 1, c.text, c.background},
+                                                {1, 2, 1, 1, c.text, c.selection},
+                                                {3, 4, 2, 4, c.text, c.background}});
+    options.selection.reset();
+    int endOfLine = 0;
+    LineSpans(line, 0, c, options, &endOfLine);
+    EXPECT_EQ(endOfLine, 7);
+}
+
 TEST(PageHitTest, Table)
 {
-    const TextLines lines{Line("abc\r\n", 1), Line("\t\tx\r\n", 2), Line("open", 3)};
+    const TextLines lines{Line("abc\r\n", 1), Line("\t\tx\r\n", 2), Line("open\r\n", 3),
+                          Line(QStringLiteral("\uD55C\uAE00x"), 4)};
     PageGeometry g;
     g.lineHeight = 10;
     g.charWidth = 5;
@@ -123,9 +175,14 @@ TEST(PageHitTest, Table)
         {22, 15, 0, 0, TextPos{1, 0}},  // inside the first TAB
         {42, 15, 0, 0, TextPos{1, 1}},  // cell 4: the second TAB
         {62, 15, 0, 0, TextPos{1, 2}},  // cell 8: x after two TABs
-        {22, 95, 0, 0, TextPos{2, 4}},  // below the last line: its end
+        {22, 95, 0, 0, TextPos{3, 3}},  // below the last line: its end
         {22, 5, 10, 0, TextPos{1, 0}},  // scrolled down one line
         {22, 5, 0, 10, TextPos{0, 2}},  // scrolled right two cells
+        {22, 35, 0, 0, TextPos{3, 0}},  // the first half of a wide character
+        {27, 35, 0, 0, TextPos{3, 0}},  // its second half
+        {32, 35, 0, 0, TextPos{3, 1}},  // the one after it
+        {37, 35, 0, 0, TextPos{3, 1}},
+        {42, 35, 0, 0, TextPos{3, 2}},  // x after the two wide ones
     };
     for (const auto& c : cases) {
         g.verticalPos = c.vpos;
@@ -182,6 +239,77 @@ TEST(WordDelimiters, AsTheTerminalSplitsWords)
         EXPECT_TRUE(IsWordDelimiter(c)) << int(c.unicode());
     for (QChar c : QStringLiteral("aZ09?@_`\u00e9\uac00"))
         EXPECT_FALSE(IsWordDelimiter(c)) << int(c.unicode());
+}
+
+// A page as the user sees it, rendered.
+struct ShownPage
+{
+    CScrollablePage page;
+    explicit ShownPage(const QString& text)
+    {
+        page.resize(400, 120);
+        page.show();
+        page.Lines().AddLine(Line(text, 1));
+        page.UpdateScrollBars();
+    }
+    QImage Render()
+    {
+        QImage image(page.viewport()->size(), QImage::Format_RGB32);
+        page.viewport()->render(&image);
+        return image;
+    }
+    int CharWidth() const { return page.Geometry().charWidth; }
+};
+
+// How many pixels of the block differ from `background`.
+int Inked(const QImage& image, QRect block, QRgb background)
+{
+    int inked = 0;
+    block = block.intersected(image.rect());
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x)
+            inked += (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
+    return inked;
+}
+
+TEST(PagePainting, AWideCharacterKeepsTheGridAndASelectionOnItHidesNoNeighbour)
+{
+    ShownPage shown(QStringLiteral("a\uD55Cbc"));
+    shown.page.SetSelection({0, 1}, {0, 1});
+    const QImage image = shown.Render();
+    const int w = shown.CharWidth(), h = shown.page.Geometry().lineHeight;
+    const QRgb background = shown.page.Colours().background;
+    const QRgb selection = (shown.page.hasFocus() ? shown.page.Colours().selection : UnfocusedSelection) & 0xFFFFFF;
+    auto cell = [&](int n, int cells = 1) { return QRect(n * w, 0, cells * w, h); };
+    EXPECT_GT(Inked(image, cell(0), background), 0) << "a";
+    // The selection fills exactly the two cells of HAN.
+    EXPECT_EQ(image.pixel(cell(1).topLeft()) & 0xFFFFFF, selection);
+    EXPECT_EQ(image.pixel(cell(2).topRight()) & 0xFFFFFF, selection);
+    // b and c follow in cells 3 and 4, unselected and drawn.
+    for (int n : {3, 4}) {
+        EXPECT_NE(image.pixel(cell(n).topLeft()) & 0xFFFFFF, selection);
+        EXPECT_GT(Inked(image, cell(n), background), 0) << "cell " << n;
+    }
+}
+
+TEST(PagePainting, TheEndOfAVeryLongLineIsDrawnAsAShortLineWouldBe)
+{
+    const int length = 4 * 1000 * 1000;
+    ShownPage longLine(QString(length, QLatin1Char('x')) + QStringLiteral("END"));
+    ShownPage shortLine(QStringLiteral("END"));
+    longLine.page.ScrollToRightEnd();
+    const int scrollX = longLine.page.horizontalScrollBar()->value();
+    ASSERT_GT(scrollX, 0);
+    const int w = longLine.CharWidth(), h = longLine.page.Geometry().lineHeight;
+    const int endX = length * w - scrollX; // where END starts in view
+    ASSERT_GT(endX, 0);
+    ASSERT_LT(endX + 3 * w, longLine.page.viewport()->width());
+    const QImage atEnd = longLine.Render();
+    const QImage alone = shortLine.Render();
+    // Both show the end cursor after END; compare END and the cursor cell.
+    // (Text drawn off the cells drifts away from the cursor.)
+    EXPECT_EQ(atEnd.copy(endX, 0, 4 * w, h), alone.copy(0, 0, 4 * w, h));
+    EXPECT_GT(Inked(alone, QRect(0, 0, 3 * w, h), longLine.page.Colours().background), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@ public:
         if (openpty(&m_master, &m_slave, name, &raw, nullptr) == 0) {
             m_device = QString::fromLocal8Bit(name);
             fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+            // Programs the test starts must not keep the line up.
+            fcntl(m_master, F_SETFD, FD_CLOEXEC);
+            fcntl(m_slave, F_SETFD, FD_CLOEXEC);
         }
     }
     ~PtyPeer()
@@ -72,6 +76,13 @@ public:
         return true;
     }
 
+    // Writes what the line takes now without waiting; the count written.
+    qsizetype WriteSome(const QByteArray& bytes)
+    {
+        const ssize_t n = ::write(m_master, bytes.constData(), bytes.size());
+        return n > 0 ? n : 0;
+    }
+
     // Reads whatever is waiting now, up to `limit` bytes.
     QByteArray ReadAvailable(qsizetype limit = 1 << 30)
     {
@@ -116,4 +127,17 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Whether the tty is in exclusive mode (TIOCEXCL), asked through a
+// descriptor of our own (root may open it either way).
+inline bool TtyIsExclusive(const QString& device)
+{
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    int exclusive = -1;
+    if (fd >= 0) {
+        ::ioctl(fd, TIOCGEXCL, &exclusive);
+        ::close(fd);
+    }
+    return exclusive != 0;
 }

@@ -1,6 +1,7 @@
 // Receive processing as a table: bytes in (with the time they arrive),
 // lines out.
 #include "terminal/receiveprocessor.h"
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,14 +147,24 @@ TEST(ReceiveProcessing, Table)
     }
 }
 
-TEST(ReceiveProcessing, TabsAdvanceTheDisplayColumnAndWidenThePage)
+TEST(ReceiveProcessing, TabsAndWideCharactersAdvanceTheDisplayColumnAndWidenThePage)
 {
     struct
     {
         QByteArray bytes;
         int tabSize;
         int displayColumn;
-    } cases[] = {{"abc\t", 4, 4}, {"abcd\t", 4, 8}, {"\t\t", 4, 8}, {"a\t", 1, 2}, {"ab\tc\b", 8, 8}};
+    } cases[] = {{"abc\t", 4, 4},
+                 {"abcd\t", 4, 8},
+                 {"\t\t", 4, 8},
+                 {"a\t", 1, 2},
+                 {"ab\tc\b", 8, 8},
+                 // Hangul and CJK take two cells, a wide emoji (a surrogate pair) too.
+                 {"\xed\x95\x9c\xea\xb8\x80", 8, 4},
+                 {"a\xed\x95\x9c\t", 4, 4},
+                 {"\xe4\xb8\xad|", 8, 3},
+                 {"\xf0\x9f\x98\x80x", 8, 3},
+                 {"\xc3\xa9\xe2\x82\xac", 8, 2}};
     for (const auto& c : cases) {
         LineStore page;
         ReceiveProcessor processor(page, [] { return 0; });
@@ -184,6 +195,16 @@ TEST(ReceiveProcessing, ClearingKeepsTheColourAndStartsLineOneAgain)
     EXPECT_EQ(line.number, 1);
     EXPECT_EQ(line.timeMs, 60);
     EXPECT_EQ(processor.ColourNumber(), 33);
+}
+
+TEST(TimeStamp, LocalTimeOfDayIsTheLocalClock)
+{
+    // The cheap clock agrees with Qt's local time (within the moment
+    // between the two readings, across midnight too).
+    const int ours = LocalTimeOfDayMs();
+    const int qt = QTime::currentTime().msecsSinceStartOfDay();
+    const int apart = std::abs(ours - qt);
+    EXPECT_LT(std::min(apart, 86400000 - apart), 1000) << ours << " " << qt;
 }
 
 TEST(TimeStamp, Format)

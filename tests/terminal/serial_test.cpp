@@ -100,7 +100,7 @@ TEST(SerialPort, StalledConsumerFillsTheRingAndLosesNothing)
     EXPECT_TRUE(consumer.received == data);
 }
 
-TEST(SerialPort, FarEndClosingIsReportedOnceAfterEverythingBeforeIt)
+TEST(SerialPort, FarEndClosingIsReportedAtOnceAndNothingBeforeItIsLost)
 {
     PtyPeer peer;
     CSerial serial;
@@ -114,16 +114,53 @@ TEST(SerialPort, FarEndClosingIsReportedOnceAfterEverythingBeforeIt)
     ASSERT_TRUE(WaitUntil([&] { return serial.BytesTaken() == tail.size(); }));
     peer.CloseSlaveKeeper();
     peer.CloseMaster();
-    // Drain as the window does until the loss is reported.
-    consumer.stalled = false;
-    consumer.Drain();
+    // The loss is reported while the window still lags behind, not after
+    // it has caught up.
     ASSERT_TRUE(WaitUntil([&] { return consumer.lost > 0; }));
+    EXPECT_LT(consumer.bytesWhenLost, tail.size());
+    // What came before the loss is all handed over.
+    consumer.stalled = false;
+    do
+        consumer.Drain();
+    while (serial.TakeRest());
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-    consumer.Drain();
     EXPECT_EQ(consumer.lost, 1);
     EXPECT_TRUE(consumer.received == tail) << consumer.received.size();
-    EXPECT_EQ(consumer.bytesWhenLost, tail.size());
     EXPECT_EQ(serial.Close(), CSerial::Ok);
+}
+
+TEST(SerialPort, AStalledWindowHoldsTheSenderInsteadOfPilingUpItsBytes)
+{
+    // A flood far larger than every buffer between the line and the window:
+    // with the window stalled the reader takes a bounded amount and the
+    // sender waits; once the window drains, everything arrives in order.
+    PtyPeer peer;
+    CSerial serial;
+    Consumer consumer(serial);
+    consumer.stalled = true;
+    ASSERT_EQ(serial.Open(peer.Device(), 115200, 8, 0, 0), CSerial::Ok);
+    const QByteArray flood = Pattern(4 << 20);
+    qsizetype sent = 0;
+    // Write until the line has refused more for half a second: the sender is held.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 500 && sent < flood.size()) {
+        const qsizetype n = peer.WriteSome(flood.mid(sent, 65536));
+        if (n > 0) {
+            sent += n;
+            quiet.restart();
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    EXPECT_LT(sent, flood.size()) << "the sender was never held";
+    EXPECT_LE(serial.BytesTaken(), 2 * ReceiveRing::Size);
+
+    consumer.stalled = false;
+    consumer.Drain();
+    ASSERT_TRUE(peer.Send(flood.mid(sent), 60000));
+    ASSERT_TRUE(WaitUntil([&] { return consumer.received.size() >= flood.size(); }, 60000));
+    EXPECT_TRUE(consumer.received == flood);
 }
 
 TEST(SerialPort, OpenCloseAndWriteFollowThePortsState)
@@ -181,6 +218,30 @@ TEST(SerialPort, WeHoldThePortAgainstOtherPrograms)
         ASSERT_TRUE(other.waitForFinished(20000));
         EXPECT_EQ(other.exitCode(), 1) << mode;
     }
+}
+
+TEST(SerialPort, EveryCloseGivesUpTheExclusiveHoldOfATtyThatStaysOpen)
+{
+    // The pseudo-terminal stays open on our side throughout, as it would in
+    // another process; a TIOCEXCL left behind refuses every later opener.
+    PtyPeer peer;
+    CSerial serial;
+    ASSERT_EQ(serial.Open(peer.Device(), 115200, 8, 0, 0), CSerial::Ok);
+    EXPECT_TRUE(TtyIsExclusive(peer.Device()));
+    serial.Close();
+    EXPECT_FALSE(TtyIsExclusive(peer.Device())) << "after Close";
+
+    EXPECT_EQ(CSerial::Probe(peer.Device()), CSerial::ProbeFree);
+    EXPECT_FALSE(TtyIsExclusive(peer.Device())) << "after Probe";
+
+    // An open refused because another terminal holds the flock.
+    QProcess holder;
+    holder.start(QStringLiteral(HOLDPORT_PROGRAM), {QStringLiteral("flock"), peer.Device()});
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    EXPECT_EQ(serial.Open(peer.Device(), 115200, 8, 0, 0), CSerial::InUse);
+    EXPECT_FALSE(TtyIsExclusive(peer.Device())) << "after a refused open";
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
 }
 
 TEST(SerialPort, PasteSlowerThanHalfASecondGoesOutWhole)

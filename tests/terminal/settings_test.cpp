@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include "terminal/windowplacement.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +165,29 @@ TEST(PortChoices, PresentPortsAsComNamesWhenMappedAndOnlyWhenFreeOrCurrent)
     EXPECT_EQ(PortChoices(devices, "COM3", profile, probe), (QStringList{"COM5", "/dev/ttyUSB1", "COM3"}));
     EXPECT_EQ(PortChoices(devices, "/dev/ttyACM0", profile, probe),
               (QStringList{"COM5", "/dev/ttyUSB1", "/dev/ttyACM0"}));
+}
+
+TEST(WindowPlacement, AWindowOffEveryScreenComesBackOntoThePrimaryOne)
+{
+    const QRect primary(0, 0, 1280, 800);
+    const QRect second(1280, 0, 1024, 768);
+    const struct
+    {
+        const char* what;
+        QRect stored;
+        QRect placed;
+    } cases[] = {
+        {"on the screen", {100, 100, 680, 480}, {100, 100, 680, 480}},
+        {"far to the left", {-100000, 50, 680, 480}, {0, 50, 680, 480}},
+        {"far below", {300, 90000, 680, 480}, {300, 320, 680, 480}},
+        {"partly off, but enough to take", {-500, 100, 680, 480}, {-500, 100, 680, 480}},
+        {"only a sliver shows", {-670, 100, 680, 480}, {0, 100, 680, 480}},
+        {"on the second screen", {1500, 100, 680, 480}, {1500, 100, 680, 480}},
+        {"beyond the second screen", {5000, 100, 680, 480}, {600, 100, 680, 480}},
+        {"larger than the screen", {-3000, -3000, 4000, 3000}, {0, 0, 1280, 800}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceOnScreens(c.stored, {primary, second}), c.placed) << c.what;
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 // The terminal window offscreen, against a pseudo-terminal.
 #include "windowfixture.h"
+#include "terminal/aboutdlg.h"
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +132,28 @@ TEST(TerminalWindow, PortInUseAndMissingPortAreToldApart)
         w.Open("COM9");
         EXPECT_FALSE(w.dialog->IsConnected());
         EXPECT_EQ(w.messages, QStringList{"cannot open COM9"});
+    }
+}
+
+TEST(TerminalWindow, LinesAreStampedWhenTheirBytesArriveNotWhenTheyAreDrawn)
+{
+    TerminalWindow w;
+    w.Open();
+    ASSERT_TRUE(w.dialog->IsConnected());
+    w.clockMs = 5000;
+    ASSERT_TRUE(w.peer.Send("early\r\nsecond"));
+    // The window is busy (its event loop does not run) while the bytes
+    // arrive; it gets to them later.
+    QDeadlineTimer deadline(20000);
+    while (w.dialog->Port().BytesTaken() < 13 && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_EQ(w.dialog->Port().BytesTaken(), 13);
+    w.clockMs = 9000;
+    ASSERT_TRUE(WaitUntil([&] { return w.MainLines().size() == 2 && w.MainLines().last() == "second"; }));
+    for (int i : {0, 1}) {
+        TextLine line;
+        ASSERT_TRUE(w.dialog->MainPage()->Lines().Line(i, line));
+        EXPECT_EQ(line.timeMs, 5000) << "line " << i;
     }
 }
 
@@ -256,6 +283,70 @@ TEST(TerminalWindow, ClearAllStartsAgainAtLineOne)
     ASSERT_TRUE(w.peer.Send("ee\r\n"));
     ASSERT_TRUE(WaitUntil([&] { return w.MainLines().size() == 2; }));
     EXPECT_EQ(w.MainLines().first(), "ee\r\n");
+}
+
+TEST(TerminalWindow, FirstClickOnAnUnfocusedPageOnlyTakesTheFocus)
+{
+    TerminalWindow w;
+    w.Open();
+    ASSERT_TRUE(w.peer.Send("abcdef\r\n"));
+    CScrollablePage* page = w.dialog->MainPage();
+    ASSERT_TRUE(WaitUntil([&] { return page->Lines().Count() == 2; }));
+    page->ScrollToTop();
+    w.dialog->FilterPage()->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return w.dialog->FilterPage()->hasFocus(); }));
+    const PageGeometry g = page->Geometry();
+    const QPoint onD(g.marginWidth + 2 + 3 * g.charWidth + g.charWidth / 2, g.lineHeight / 2);
+
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, onD);
+    EXPECT_TRUE(page->hasFocus());
+    EXPECT_EQ(page->Anchor(), (TextPos{0, 0})) << "the first click moved the caret";
+    // A drag from that first click selects nothing either.
+    QTest::mousePress(page->viewport(), Qt::LeftButton, {}, onD);
+    QTest::mouseMove(page->viewport(), onD + QPoint(2 * g.charWidth, 0));
+    QTest::mouseRelease(page->viewport(), Qt::LeftButton, {}, onD + QPoint(2 * g.charWidth, 0));
+    EXPECT_EQ(page->Anchor(), (TextPos{0, 3})) << "the next click is an ordinary click";
+    EXPECT_EQ(page->SelectedText(), "def");
+}
+
+TEST(TerminalWindow, F1ShowsTheAboutBoxWithTheIconNameAndVersion)
+{
+    TerminalWindow w;
+    w.Open();
+    EXPECT_FALSE(w.dialog->windowIcon().isNull());
+    auto readAbout = [](QStringList& texts, bool& hasIcon) {
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            if (!about)
+                return;
+            for (QLabel* label : about->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty())
+                    texts << label->text();
+                hasIcon |= !label->pixmap().isNull();
+            }
+            about->accept();
+        });
+    };
+    QStringList texts;
+    bool hasIcon = false;
+    readAbout(texts, hasIcon);
+    QTest::keyClick(w.dialog->MainPage(), Qt::Key_F1);
+    EXPECT_TRUE(texts.contains("Sorbequint")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.filter("2.2.2").size() == 1) << texts.join("|").toStdString();
+    EXPECT_TRUE(hasIcon);
+}
+
+TEST(TerminalWindow, AStoredPositionOffEveryScreenIsBroughtOntoTheScreen)
+{
+    TerminalWindow w;
+    w.profile->setValue("Window/x", -100000);
+    w.profile->setValue("Window/y", 50);
+    w.profile->setValue("Window/width", 600);
+    w.profile->setValue("Window/height", 400);
+    w.Open();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w.dialog->geometry())) << w.dialog->geometry().x();
+    EXPECT_EQ(w.dialog->size(), QSize(600, 400));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
 #include <memory>
 
 // The terminal window on a temporary profile, its message boxes recorded,
@@ -15,7 +17,7 @@ struct TerminalWindow
     std::unique_ptr<QSettings> profile;
     std::unique_ptr<CSorbequintDlg> dialog;
     QStringList messages;
-    int clockMs = 1000;
+    std::atomic<int> clockMs{1000}; // read on the port's reader thread too
 
     TerminalWindow()
     {
@@ -37,12 +39,17 @@ struct TerminalWindow
     void OpenAsStored()
     {
         messages.clear();
-        dialog = std::make_unique<CSorbequintDlg>(*profile, [this] { return clockMs; });
+        dialog = std::make_unique<CSorbequintDlg>(*profile, [this] { return clockMs.load(); });
         dialog->SetMessageBoxHook([this](const QString& text, const QString& title) {
             messages << (title.isEmpty() ? text : title + ": " + text);
         });
         dialog->show();
         WaitUntil([this] { return dialog->IsConnected() || !messages.isEmpty(); }, 20000);
+        // Active, as the window the user works in (the pages' focus depends
+        // on it), after the filter dialog came up.
+        QCoreApplication::processEvents();
+        dialog->activateWindow();
+        QTest::qWaitForWindowActive(dialog.get(), 5000);
     }
     void Close()
     {
