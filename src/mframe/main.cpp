@@ -7,7 +7,7 @@
 #include "mframe/shell/programfolderlock.h"
 #include "mframe/shell/shellregistration.h"
 #include "mframe/shell/startup.h"
-#include "mframe/shell/termsignals.h"
+#include "common/termsignals.h"
 
 #include <QApplication>
 #include <QDir>

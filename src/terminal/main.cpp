@@ -1,4 +1,4 @@
-#include "mframe/shell/termsignals.h"
+#include "common/termsignals.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
 #include <QSettings>
