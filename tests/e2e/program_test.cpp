@@ -9,7 +9,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -212,7 +211,11 @@ TEST_F(ProgramE2ETest, AScriptErrorIsReportedAtItsLineAndTheStepStillEnds)
     EXPECT_FALSE(all.contains(QLatin1String("main is not defined"))) << all.toStdString();
     // Each step's records end with its SCRIPT END, the error before it.
     for (const char* step : {"Broken", "Thrown"}) {
-        const qsizetype run = lines.indexOf(QRegularExpression(QStringLiteral("SCRIPT RUN\t%1\t").arg(QLatin1String(step))));
+        const QString runRecord = QStringLiteral("\tSCRIPT RUN\t%1\t").arg(QLatin1String(step));
+        qsizetype run = -1;
+        for (qsizetype i = 0; i < lines.size() && run < 0; ++i)
+            if (lines[i].contains(runRecord))
+                run = i;
         ASSERT_GE(run, 0) << step;
         EXPECT_TRUE(lines.value(run + 1).contains(QLatin1String("SCRIPT ERROR"))) << step << all.toStdString();
         EXPECT_TRUE(lines.value(run + 2).contains(QLatin1String("SCRIPT END"))) << step << all.toStdString();

@@ -109,9 +109,9 @@ TEST_F(ConnectTest, ConnectInstallsTheAgentOnBothHandsetsAndDisconnectEndsThem)
     EXPECT_EQ(m_worker.m_strApiLevel, QStringLiteral("API_17"));
     EXPECT_EQ(m_worker.m_nSlaveLinked, 1);
     EXPECT_EQ(g_MFrameOption.Get(OPT_MODEL_NAME), QStringLiteral("QX-SIM-M"));
-    // Seven pauses of a second and one of three per handset, then the agent
-    // channel's setup.
-    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000, 3000, 1000, 500};
+    // Seven pauses of a second and one of three per handset; the agent
+    // channel's forwards are waited for by their answers.
+    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000, 3000};
     EXPECT_EQ(m_sleeps, perHandset + perHandset);
     for (int device = 0; device < 2; ++device) {
         const DeviceState& d = g_DeviceState[device];
