@@ -60,6 +60,7 @@ protected:
         env.insert(QStringLiteral("QUIBEX_HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(QUIBEX_EXE), args);
@@ -220,6 +221,24 @@ TEST_F(ProgramE2ETest, AScriptErrorIsReportedAtItsLineAndTheStepStillEnds)
         EXPECT_TRUE(lines.value(run + 1).contains(QLatin1String("SCRIPT ERROR"))) << step << all.toStdString();
         EXPECT_TRUE(lines.value(run + 2).contains(QLatin1String("SCRIPT END"))) << step << all.toStdString();
     }
+}
+
+// Nobody answers a box during an unattended plan: a case file that is
+// missing is said in the run log, and the plan goes on without one.
+TEST_F(ProgramE2ETest, AMissingCaseFileOpensNoBoxAndThePlanGoesOn)
+{
+    m_home.write("TestSuite/Script/Second.kx", "function main() {\r\n    SendToLog(\"second\", \"BLUE\");\r\n}\r\n");
+    m_home.write("TestSuite/Gap.Plan", "<TestPlan name=\"Gap\" loop=\"1\" checked=\"1\">\r\n"
+                                       "\t<TestCase name=\"Missing\" loop=\"1\" checked=\"1\" path=\"Script\\Missing.kx\"/>\r\n"
+                                       "\t<TestCase name=\"Second\" loop=\"1\" checked=\"1\" path=\"Script\\Second.kx\"/>\r\n"
+                                       "</TestPlan>\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Gap.Plan")}, 1);
+    const QString all = lines.join('\n');
+    const QStringList ends = lines.filter(QStringLiteral("SCRIPT END"));
+    ASSERT_EQ(ends.size(), 1) << all.toStdString() << m_output.constData();
+    EXPECT_TRUE(ends[0].contains(QLatin1String("Second"))) << all.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Script file cannot be opened")).size(), 1) << all.toStdString();
+    EXPECT_FALSE(m_output.contains("MessageBox:")) << m_output.constData();
 }
 
 // ---- A handset pulled during a run
