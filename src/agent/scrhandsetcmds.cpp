@@ -89,7 +89,14 @@ QString CScrUserCmd::DeviceName(int device)
     HandsetCall call;
     call.code = ADB_DEVICE_NAME_CMD;
     const HandsetReply answer = Handset(device, call);
-    return answer.ok ? QString::fromUtf8(answer.reply.mid(4)) : QString();
+    if (!answer.ok)
+        return {};
+    // The handset ends its answer with a line end (CRLF from some shells):
+    // the name is one field of a one-line record.
+    QByteArray name = answer.reply.mid(4);
+    while (name.endsWith('\n') || name.endsWith('\r'))
+        name.chop(1);
+    return QString::fromUtf8(name);
 }
 
 int CScrUserCmd::PathExist(int device, const QString& path)

@@ -103,6 +103,36 @@ DeviceList ReadDeviceList(const QByteArray& reply, const QList<QByteArray>& awai
     return list;
 }
 
+QList<QList<ListedDevice>> TakeDeviceBlocks(QByteArray& stream, bool* bad)
+{
+    QList<QList<ListedDevice>> blocks;
+    *bad = false;
+    qsizetype at = 0;
+    while (stream.size() >= at + 4) {
+        bool ok = false;
+        const int length = stream.mid(at, 4).toInt(&ok, 16);
+        if (!ok || length < 0) {
+            *bad = true;
+            break;
+        }
+        if (stream.size() < at + 4 + length)
+            break;
+        blocks.append(ParseBlockLines(stream.mid(at + 4, length)));
+        at += 4 + length;
+    }
+    stream.remove(0, at);
+    return blocks;
+}
+
+QList<QByteArray> LostSerials(const QList<ListedDevice>& before, const QList<ListedDevice>& after)
+{
+    QList<QByteArray> lost;
+    for (const QByteArray& serial : ReadySerials(before))
+        if (StateOf(after, serial) != "device")
+            lost << serial;
+    return lost;
+}
+
 QList<QByteArray> ReadySerials(const QList<ListedDevice>& devices)
 {
     QList<QByteArray> serials;

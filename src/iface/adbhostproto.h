@@ -51,6 +51,15 @@ QList<QByteArray> ReadySerials(const QList<ListedDevice>& devices);
 // The state a serial is listed in; empty when it is not listed.
 QByteArray StateOf(const QList<ListedDevice>& devices, const QByteArray& serial);
 
+// Takes the complete blocks off the front of a track-devices stream whose
+// "OKAY" was already read, oldest first; an incomplete block stays in
+// `stream`. `bad` is set when the length digits are not hex (the stream
+// cannot be read on).
+QList<QList<ListedDevice>> TakeDeviceBlocks(QByteArray& stream, bool* bad);
+// The serials ready ("device") in `before` that are not ready in `after`:
+// gone from the list, or listed in another state.
+QList<QByteArray> LostSerials(const QList<ListedDevice>& before, const QList<ListedDevice>& after);
+
 // The forward texts of a device (0 master, 1 slave): the view server's TCP
 // port 4939 and the agent's abstract socket, to the device's local ports.
 enum class ForwardKind { ViewServer, Agent };

@@ -161,12 +161,14 @@ void Disarm(int socId, uint64_t generation)
         s.armed = false;
 }
 
-int Wait(int socId, uint64_t generation, int timeoutMs)
+int Wait(int socId, uint64_t generation, int timeoutMs, bool* timedOut)
 {
     if (!ValidChannel(socId))
         return 0;
     ChannelBuffer& b = g_ChannelBuffer[socId];
     const bool completed = b.hEvent && b.hEvent->Wait(timeoutMs);
+    if (timedOut)
+        *timedOut = !completed;
     Disarm(socId, generation);
     std::lock_guard<std::mutex> guard(g_state[socId].lock);
     return completed ? b.nResult : 0;

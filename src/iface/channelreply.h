@@ -36,7 +36,8 @@ void AwaitHandsets(int socId, const QList<QByteArray>& serials);
 void Disarm(int socId, uint64_t generation);
 // Waits for the completion of the armed request: the channel's result when
 // it completed in time, else 0. Disarms the channel in both cases.
-int Wait(int socId, uint64_t generation, int timeoutMs);
+// `timedOut`, when given, says whether the wait ran out.
+int Wait(int socId, uint64_t generation, int timeoutMs, bool* timedOut = nullptr);
 
 // One chunk of the channel's byte stream, in order.
 void OnChunk(int socId, const unsigned char* bytes, int length);

@@ -76,6 +76,15 @@ int AgentSoc(int device) { return device * 4 + SOC_AGENT_MASTER_I; }
 
 bool HasSerial(int device) { return g_DeviceState[device].szSerial[0] != '\0'; }
 
+// The agent is started anew: a channel set up to the old one (its forward
+// may have gone with an adb server restart or a lost link) is set up again
+// on the next request.
+void ForgetServiceChannels(int device)
+{
+    g_DeviceState[device].nAgentUp = 0;
+    g_DeviceState[device].nVsrUp = 0;
+}
+
 // Whether a handset is attached; when none is, a line says what was looked for.
 bool HandsetAttached()
 {
@@ -321,6 +330,7 @@ int CDeviceLink::InstallAgent(int device)
     // Owner-only write access is all the agent needs.
     Shell(device, "chmod 755 /data/local/tmp/qoragent");
     linktiming::Sleep(1000);
+    ForgetServiceChannels(device);
     Shell(device, "/data/local/tmp/qoragent");
     linktiming::Sleep(3000);
 
@@ -347,6 +357,7 @@ int CDeviceLink::RestartAgent(int device)
     const DeviceTexts& t = kTexts[device];
     if (!KillOldAgents(device))
         return 0;
+    ForgetServiceChannels(device);
     Shell(device, "/data/local/tmp/qoragent");
     linktiming::Sleep(3000);
     if (!Agent(device, "version")) {
@@ -381,6 +392,13 @@ int CDeviceLink::UsbConnect()
     g_DeviceState[1].nLogcatHold = 0;
     g_DeviceState[0].nLinked = 1;
     return 1;
+}
+
+void CDeviceLink::HandsetLost()
+{
+    g_DeviceState[0].nLinked = 0;
+    ForgetServiceChannels(0);
+    ForgetServiceChannels(1);
 }
 
 // ---- disconnect ----

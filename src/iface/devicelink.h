@@ -25,6 +25,11 @@ public:
     int UsbConnect();
     int UsbDisconnect();
     int SlaveDisconnect();
+    // A linked handset went away (the adb server no longer lists it, or its
+    // USB device was removed): the links are no longer linked, and the
+    // channels to the agents and view servers are set up again on their
+    // next request, so the next connect links afresh.
+    void HandsetLost();
     // Reads the screen size from the master's agent into both device
     // records and the main frame's copy.
     void SetScreenSize();

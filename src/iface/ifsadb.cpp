@@ -6,6 +6,7 @@
 #include "iface/channelreply.h"
 #include "iface/devicestate.h"
 #include "iface/ifsvorrax.h"
+#include "iface/linkfault.h"
 
 #include <atomic>
 #include <chrono>
@@ -126,11 +127,17 @@ int CIFSAdb::ProcessRequest(sCmdType cmd)
 
 int CIFSAdb::Process(HandsetRequest& req)
 {
+    const QByteArray faultBefore = linkfault::Cause();
     if (!m_pVorrax || !m_pVorrax->IsLoaded())
         req.bSuccess = 0;
     else
         req.bSuccess = Dispatch(req) ? 1 : 0;
+    if (req.bSuccess)
+        linkfault::Restore(faultBefore);
+    // The log channel's own reopen is no fault of this request.
+    const QByteArray fault = linkfault::Cause();
     SetLogcatLiveCheck();
+    linkfault::Restore(fault);
     return req.bSuccess;
 }
 
@@ -224,13 +231,28 @@ int CIFSAdb::SendAndWait(int socId, int code, const QByteArray& bytes, int timeo
                                         int(bytes.size()))) {
         // Nothing went out (no link): no reply can come.
         channelreply::Disarm(socId, generation);
+        linkfault::Note(QByteArray("channel ") + QByteArray::number(socId) + " is down, nothing was sent");
         return 0;
     }
     const int cap = g_waitCap.load();
-    return channelreply::Wait(socId, generation, cap > 0 && cap < timeoutMs ? cap : timeoutMs);
+    const int waitMs = cap > 0 && cap < timeoutMs ? cap : timeoutMs;
+    bool timedOut = false;
+    const int result = channelreply::Wait(socId, generation, waitMs, &timedOut);
+    if (timedOut && channelreply::BufferLength(socId) == 0)
+        linkfault::Note(QByteArray("no answer on channel ") + QByteArray::number(socId) + " within "
+                        + QByteArray::number(waitMs) + " ms");
+    else if (!result && code == ADB_TRANSPORT_CMD && channelreply::BufferText(socId)[0] == 'F')
+        linkfault::Note(QByteArray("adb server: ") + QByteArray(channelreply::BufferText(socId)).mid(8).trimmed());
+    return result;
 }
 
-int CIFSAdb::Reopen(int socId) { return m_pVorrax->SetVorraxReset(socId); }
+int CIFSAdb::Reopen(int socId)
+{
+    const int opened = m_pVorrax->SetVorraxReset(socId);
+    if (!opened)
+        linkfault::Note(QByteArray("channel ") + QByteArray::number(socId) + " could not be opened");
+    return opened;
+}
 
 void CIFSAdb::CloseLink(int socId) { m_pVorrax->TcpClose(socId); }
 

@@ -76,14 +76,14 @@ int CIFSAdb::PrepareAgentChannel(HandsetRequest& req)
 {
     const int agentSoc = req.nSocId;
     req.nSocId = HostChannelOf(DeviceOf(agentSoc));
+    // Each forward request completes with the server's answer: the forward
+    // is gone or set once it returns, nothing is left to wait for.
     req.nCmd = ADB_AGENT_KILL_PORT_CMD;
     if (!Process(req))
         return 0;
-    linktiming::Sleep(1000);
     req.nCmd = ADB_AGENT_SERIAL_PORT_CMD;
     if (!Process(req))
         return 0;
-    linktiming::Sleep(500);
     req.nSocId = agentSoc;
     req.nCmd = CHANNEL_CREATE_CMD;
     req.nPort = agentSoc == SOC_AGENT_MASTER_I ? 9062 : 9070;

@@ -125,10 +125,11 @@ int CIFSAdb::PrepareVsrChannel(HandsetRequest& req)
     const int vsrSoc = req.nSocId;
     const int hostSoc = HostChannel(vsrSoc);
     req.nSocId = hostSoc;
+    // The forward requests complete with the server's answer; only the view
+    // server's own start is given its time.
     req.nCmd = ADB_VSR_KILL_PORT_CMD;
     if (!Process(req))
         return 0;
-    linktiming::Sleep(1000);
     req.nCmd = ADB_SHELL_WIN3_CMD;
     if (!Process(req))
         return 0;
@@ -141,7 +142,6 @@ int CIFSAdb::PrepareVsrChannel(HandsetRequest& req)
     req.nCmd = ADB_VSR_SERIAL_PORT_CMD;
     if (!Process(req))
         return 0;
-    linktiming::Sleep(500);
     req.nSocId = vsrSoc;
     req.nCmd = CHANNEL_CREATE_CMD;
     req.nPort = vsrSoc == SOC_VSR_MASTER_I ? 4939 : 4940;

@@ -1,6 +1,7 @@
 #include "run/commandtable.h"
 
 #include "common/mframeoption.h"
+#include "iface/linkfault.h"
 #include "run/commandops.h"
 #include "run/scriptpageview.h"
 
@@ -85,19 +86,7 @@ CommandAnswer OpGetBugreport(CommandCall& c)
 
 CommandAnswer OpLoopCountMsg(CommandCall& c)
 {
-    const ScriptStepInfo step = c.services.frame->CurrentStep();
-    ReportRecord record;
-    record.level = 2;
-    record.success = 1;
-    record.code = step.planRun ? 8 : 4;
-    record.line = 0;
-    record.command = QStringLiteral("SCRIPT END");
-    record.name = step.name;
-    record.path = step.path;
-    record.loop = step.loop;
-    record.loopCount = step.loopCount;
-    c.services.output->Report(0, record);
-    c.services.output->CloseLogFiles();
+    CommandTable::ReportScriptEnd(c.services);
     return CommandAnswer::Nothing();
 }
 
@@ -385,7 +374,9 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
         break;
     }
 
+    linkfault::Clear();
     const CommandAnswer answer = row.op(call);
+    const QString fault = QString::fromUtf8(linkfault::Cause());
     if (answer.abort)
         return;
 
@@ -397,7 +388,7 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
         return;
     ReportRecord record; // stamped now, after the operation
     record.level = row.level;
-    record.success = 1;
+    record.success = fault.isEmpty() ? 1 : 0;
     switch (row.recordDevice) {
     case RecordDevice::Handset:
         record.device = call.device == 0 ? 1 : 2;
@@ -414,6 +405,40 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     record.command = QLatin1String(row.recordName ? row.recordName : row.id);
     record.params = RecordParamsText(call);
     record.result = RecordResultText(row.result, answer, replyShown);
+    if (!fault.isEmpty())
+        record.result = record.result.isEmpty() ? fault : record.result + QStringLiteral(" (") + fault + QLatin1Char(')');
+    services.output->Report(0, record);
+}
+
+void ReportScriptEnd(CommandServices& services)
+{
+    if (!services.output)
+        return;
+    const ScriptStepInfo step = services.frame ? services.frame->CurrentStep() : ScriptStepInfo();
+    ReportRecord record;
+    record.level = 2;
+    record.success = 1;
+    record.code = step.planRun ? 8 : 4;
+    record.line = 0;
+    record.command = QStringLiteral("SCRIPT END");
+    record.name = step.name;
+    record.path = step.path;
+    record.loop = step.loop;
+    record.loopCount = step.loopCount;
+    services.output->Report(0, record);
+    services.output->CloseLogFiles();
+}
+
+void ReportScriptError(CommandServices& services, const QString& message, int scriptLine)
+{
+    if (!services.output)
+        return;
+    ReportRecord record;
+    record.level = 2;
+    record.code = kScriptErrorCode;
+    record.line = scriptLine;
+    record.command = QStringLiteral("SCRIPT ERROR");
+    record.name = message;
     services.output->Report(0, record);
 }
 

@@ -135,4 +135,14 @@ std::optional<QStringList> SplitFields(const QString& value, QChar separator, in
 // The common shape of every handler.
 void Run(const CommandRow& row, CommandServices& services, IPageElements& page);
 
+// The event code of a script error's record.
+inline constexpr int kScriptErrorCode = 10;
+
+// The step's last record ("SCRIPT END") and the close of its log files: the
+// script's own end, and the end that a script error forces.
+void ReportScriptEnd(CommandServices& services);
+// A script error as a record of the step's report ("SCRIPT ERROR", the
+// script line, the engine's message).
+void ReportScriptError(CommandServices& services, const QString& message, int scriptLine);
+
 } // namespace CommandTable

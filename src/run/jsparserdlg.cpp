@@ -128,6 +128,7 @@ void CJSParserDlg::PostBuildFailure(const QString& reason)
 {
     PostToEngine([this, reason] {
         ReportScriptError(reason, 0);
+        CommandTable::ReportScriptEnd(m_services);
         EndScript(0);
     });
 }
@@ -218,17 +219,23 @@ void CJSParserDlg::LoadPage(const QString& path)
         return;
 
     m_pageEnded = false;
+    m_pageError = false;
+    m_services.curLine = 0; // a line of the previous page says nothing about this one
     {
         CInterruptibleWait::ThreadScope waits(running->RunWait());
         running->Run();
     }
 
     // A page whose main never reached End_Execute (a script error, or a last
-    // "}" that was not main's) would leave the run waiting for ever.
+    // "}" that was not main's) would leave the run waiting for ever. When
+    // the page's script already failed (a syntax error), main's failure is
+    // only its consequence and is not reported again.
     if (!running->IsUnloaded() && running->HasOnload() && !m_pageEnded) {
         const QString error = running->OnloadError();
-        ReportScriptError(error.isEmpty() ? QStringLiteral("the script ended without End_Execute") : error,
-                          m_services.curLine);
+        if (!m_pageError)
+            ReportScriptError(error.isEmpty() ? QStringLiteral("the script ended without End_Execute") : error,
+                              m_services.curLine);
+        CommandTable::ReportScriptEnd(m_services);
         EndScript(0);
     }
     QMetaObject::invokeMethod(this, [this, path] { emit pageFinished(path); }, Qt::QueuedConnection);
@@ -256,4 +263,6 @@ void CJSParserDlg::ReportScriptError(const QString& message, int scriptLine)
                              .arg(message);
     ConsoleTrace("%s\n", line.toUtf8().constData());
     m_services.output->AddLogLine(TAB_LOG_REPORT, line);
+    CommandTable::ReportScriptError(m_services, message, scriptLine);
+    m_pageError = true;
 }

@@ -105,6 +105,7 @@ private:
 
     int m_callDepth = 0;      // the engine's thread
     bool m_pageEnded = false; // End_Execute clicked on the current page; the engine's thread
+    bool m_pageError = false; // the current page reported a script error; the engine's thread
     std::atomic<int> m_activeCalls{0};
     std::atomic<int> m_currentLine{0};
 };

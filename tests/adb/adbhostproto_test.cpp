@@ -91,6 +91,57 @@ TEST(AdbHostDeviceList, SettlesOnTheFirstBlockThatShowsTheAssignedHandsetsReady)
     EXPECT_EQ(StateOf(waiting.devices, "emulator-7777"), QByteArray());
 }
 
+// The device tracker reads the stream as it comes, in pieces, and reports
+// a handset once it stops being ready, whatever the pieces' boundaries.
+TEST(AdbHostDeviceTracking, BlocksComeOffTheStreamWholeInAnyPieces)
+{
+    const QByteArray stream = "002Aemulator-5554\tdevice\nemulator-5556\tdevice\n"
+                              "002Bemulator-5554\toffline\nemulator-5556\tdevice\n"
+                              "0015emulator-5556\tdevice\n"
+                              "0000";
+    for (int piece : {1, 3, 7, int(stream.size())}) {
+        QByteArray pending;
+        QList<QList<ListedDevice>> lists;
+        bool bad = false;
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            pending += stream.mid(at, piece);
+            lists += TakeDeviceBlocks(pending, &bad);
+            ASSERT_FALSE(bad) << piece;
+        }
+        EXPECT_TRUE(pending.isEmpty()) << piece;
+        ASSERT_EQ(lists.size(), 4) << piece;
+        EXPECT_EQ(ReadySerials(lists[0]), (QList<QByteArray>{"emulator-5554", "emulator-5556"})) << piece;
+        EXPECT_EQ(StateOf(lists[1], "emulator-5554"), QByteArray("offline")) << piece;
+        EXPECT_TRUE(lists[3].isEmpty()) << piece;
+    }
+    QByteArray garbage = "0015emulator-5556\tdevice\nzz12";
+    bool bad = false;
+    EXPECT_EQ(TakeDeviceBlocks(garbage, &bad).size(), 1);
+    EXPECT_TRUE(bad);
+}
+
+TEST(AdbHostDeviceTracking, AHandsetIsLostWhenItLeavesTheListOrStateDevice)
+{
+    const QList<ListedDevice> both{{"emulator-5554", "device"}, {"emulator-5556", "device"}};
+    struct Case {
+        const char* name;
+        QList<ListedDevice> before;
+        QList<ListedDevice> after;
+        QList<QByteArray> lost;
+    } cases[] = {
+        {"unchanged", both, both, {}},
+        {"master gone", both, {{"emulator-5556", "device"}}, {"emulator-5554"}},
+        {"both gone: an empty list", both, {}, {"emulator-5554", "emulator-5556"}},
+        {"link dropped to offline", both, {{"emulator-5554", "offline"}, {"emulator-5556", "device"}}, {"emulator-5554"}},
+        // Never ready before: a handset that is still coming up is not lost.
+        {"offline one goes", {{"emulator-5554", "offline"}}, {}, {}},
+        {"comes up", {{"emulator-5554", "offline"}}, {{"emulator-5554", "device"}}, {}},
+        {"another handset joins", {{"emulator-5554", "device"}}, both, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LostSerials(c.before, c.after), c.lost) << c.name;
+}
+
 TEST(AdbHostForwards, MasterAndSlaveLocalPortsToTheHandsetServices)
 {
     struct Case {

@@ -25,7 +25,7 @@ TEST_F(DeviceCommandsTest, UsbConnectLinksTheMasterForTheCommands)
     // SetUp linked the handsets through the command object.
     EXPECT_EQ(g_DeviceState[0].nLinked, 1);
     EXPECT_EQ(m_cmd.IsConnected(0), 1);
-    EXPECT_EQ(m_cmd.DeviceName(0), QStringLiteral("QX-SIM-M\n"));
+    EXPECT_EQ(m_cmd.DeviceName(0), QStringLiteral("QX-SIM-M"));
     // Linked already: a second connect asks nothing.
     EXPECT_EQ(m_cmd.UsbConnect(), 1);
     EXPECT_TRUE(Containing(Log("master", "shell"), "qoragent").isEmpty());

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -58,6 +60,7 @@ protected:
         env.insert(QStringLiteral("QUIBEX_HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(QUIBEX_EXE), args);
@@ -76,6 +79,45 @@ protected:
         EXPECT_EQ(program.exitCode(), 0);
         m_output = program.readAll();
         return ReportLines();
+    }
+
+    // Starts the program as RunProgram does and leaves it running.
+    void StartProgram(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUIBEX_HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
+        m_program.setProcessEnvironment(env);
+        m_program.setProcessChannelMode(QProcess::MergedChannels);
+        m_program.start(QStringLiteral(QUIBEX_EXE), args);
+        ASSERT_TRUE(m_program.waitForStarted(10000));
+    }
+    // Ends the program started by StartProgram; its exit code.
+    int EndProgram()
+    {
+        ::kill(pid_t(m_program.processId()), SIGTERM);
+        EXPECT_TRUE(m_program.waitForFinished(30000));
+        m_output = m_program.readAll();
+        return m_program.exitCode();
+    }
+    // Polls the report files until `done` holds for their lines (at most
+    // `waitMs`); the lines last read.
+    QStringList WaitForReport(const std::function<bool(const QStringList&)>& done, int waitMs = 120000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        QStringList lines = ReportLines();
+        while (!done(lines) && t.elapsed() < waitMs) {
+            QThread::msleep(20);
+            lines = ReportLines();
+        }
+        return lines;
+    }
+    static std::function<bool(const QStringList&)> Holds(const QString& part, int count = 1)
+    {
+        return [part, count](const QStringList& lines) { return lines.filter(part).size() >= count; };
     }
 
     QStringList ReportLines() const
@@ -111,6 +153,7 @@ protected:
     TempProgramFolder m_home;
     QTemporaryDir m_data;
     QByteArray m_output;
+    QProcess m_program;
 };
 
 const QByteArray kPressScript = "function main() {\r\n"
@@ -143,6 +186,142 @@ TEST_F(ProgramE2ETest, APlanOfTwoCasesRunsBothInOrder)
     ASSERT_EQ(ends.size(), 2) << lines.join('\n').toStdString() << m_output.constData();
     EXPECT_TRUE(ends[0].contains(QLatin1String("Press"))) << ends[0].toStdString();
     EXPECT_TRUE(ends[1].contains(QLatin1String("Second"))) << ends[1].toStdString();
+}
+
+// A case with a syntax error on its line 3 after a case that ran to its
+// line 2: the error names line 3, nothing else is reported for it, and its
+// report ends with its records as every step's does.
+TEST_F(ProgramE2ETest, AScriptErrorIsReportedAtItsLineAndTheStepStillEnds)
+{
+    m_home.write("TestSuite/Script/Good.kx", "function main() {\r\n    SendToLog(\"good\", \"BLUE\");\r\n}\r\n");
+    m_home.write("TestSuite/Script/Broken.kx", "function main() {\r\n\r\n    SendToLog(\"broken\", \"BLUE\";\r\n}\r\n");
+    m_home.write("TestSuite/Script/Thrown.kx", "function main() {\r\n    var a = 1;\r\n"
+                                               "    NoSuchCommand(a);\r\n}\r\n");
+    m_home.write("TestSuite/Errors.Plan", "<TestPlan name=\"Errors\" loop=\"1\" checked=\"1\">\r\n"
+                                          "\t<TestCase name=\"Good\" loop=\"1\" checked=\"1\" path=\"Script\\Good.kx\"/>\r\n"
+                                          "\t<TestCase name=\"Broken\" loop=\"1\" checked=\"1\" path=\"Script\\Broken.kx\"/>\r\n"
+                                          "\t<TestCase name=\"Thrown\" loop=\"1\" checked=\"1\" path=\"Script\\Thrown.kx\"/>\r\n"
+                                          "</TestPlan>\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Errors.Plan")}, 3);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 3) << all.toStdString() << m_output.constData();
+    const QStringList errors = lines.filter(QStringLiteral("\tSCRIPT ERROR\t"));
+    ASSERT_EQ(errors.size(), 2) << all.toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("\t0003\tSCRIPT ERROR\tSyntaxError"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(QLatin1String("\t0003\tSCRIPT ERROR\tReferenceError: NoSuchCommand"))) << errors[1].toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("main is not defined"))) << all.toStdString();
+    // Each step's records end with its SCRIPT END, the error before it.
+    for (const char* step : {"Broken", "Thrown"}) {
+        const QString runRecord = QStringLiteral("\tSCRIPT RUN\t%1\t").arg(QLatin1String(step));
+        qsizetype run = -1;
+        for (qsizetype i = 0; i < lines.size() && run < 0; ++i)
+            if (lines[i].contains(runRecord))
+                run = i;
+        ASSERT_GE(run, 0) << step;
+        EXPECT_TRUE(lines.value(run + 1).contains(QLatin1String("SCRIPT ERROR"))) << step << all.toStdString();
+        EXPECT_TRUE(lines.value(run + 2).contains(QLatin1String("SCRIPT END"))) << step << all.toStdString();
+    }
+}
+
+// Nobody answers a box during an unattended plan: a case file that is
+// missing is said in the run log, and the plan goes on without one.
+TEST_F(ProgramE2ETest, AMissingCaseFileOpensNoBoxAndThePlanGoesOn)
+{
+    m_home.write("TestSuite/Script/Second.kx", "function main() {\r\n    SendToLog(\"second\", \"BLUE\");\r\n}\r\n");
+    m_home.write("TestSuite/Gap.Plan", "<TestPlan name=\"Gap\" loop=\"1\" checked=\"1\">\r\n"
+                                       "\t<TestCase name=\"Missing\" loop=\"1\" checked=\"1\" path=\"Script\\Missing.kx\"/>\r\n"
+                                       "\t<TestCase name=\"Second\" loop=\"1\" checked=\"1\" path=\"Script\\Second.kx\"/>\r\n"
+                                       "</TestPlan>\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Gap.Plan")}, 1);
+    const QString all = lines.join('\n');
+    const QStringList ends = lines.filter(QStringLiteral("SCRIPT END"));
+    ASSERT_EQ(ends.size(), 1) << all.toStdString() << m_output.constData();
+    EXPECT_TRUE(ends[0].contains(QLatin1String("Second"))) << all.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Script file cannot be opened")).size(), 1) << all.toStdString();
+    EXPECT_FALSE(m_output.contains("MessageBox:")) << m_output.constData();
+}
+
+// ---- A handset pulled during a run
+
+// Commands that answer TRUE and a name while the master is there.
+const QByteArray kLoopScript = "function main() {\r\n"
+                               "    UsbConnect();\r\n"
+                               "    for (var i = 0; i < 100000; i++) {\r\n"
+                               "        M.PushByTextRO(\"android.widget.Button\", \"OK\", 0);\r\n"
+                               "        M.DeviceName();\r\n"
+                               "    }\r\n"
+                               "}\r\n";
+
+class LostHandsetE2ETest : public ProgramE2ETest {
+protected:
+    void TearDown() override
+    {
+        if (!s_sim->Simulator().Running()) {
+            QString error;
+            EXPECT_TRUE(s_sim->Simulator().Restart(&error)) << error.toStdString();
+        }
+    }
+
+    // Pulls the master once `ready` holds for the report, then waits for
+    // the run to end; answers the report's lines from the pull on and
+    // checks what every run that loses its handset must show.
+    QStringList PullMasterWhen(const std::function<bool(const QStringList&)>& ready)
+    {
+        const QStringList before = WaitForReport(ready);
+        if (!ready(before)) {
+            ADD_FAILURE() << "the run never got going:\n" << before.join('\n').toStdString();
+            return {};
+        }
+        const qsizetype pulledAt = ReportLines().size();
+        QElapsedTimer sincePull;
+        s_sim->Simulator().Kill();
+        sincePull.start();
+        const QStringList lines = WaitForReport(Holds(QStringLiteral("\tStop\t")));
+        const qint64 stoppedMs = sincePull.elapsed();
+        const QStringList after = lines.mid(pulledAt);
+        std::cout << "[ lost handset ] the run stopped " << stoppedMs << " ms after the pull\n";
+        // The run log says why, then that the run stopped.
+        const QStringList changed = after.filter(QStringLiteral("\tADB Device Changed\temulator-5554"));
+        EXPECT_EQ(changed.size(), 1) << after.join('\n').toStdString();
+        EXPECT_EQ(after.filter(QStringLiteral("\tStop\t")).size(), 1) << after.join('\n').toStdString();
+        // A command the lost handset could not carry out says so: never a
+        // plain FALSE or an empty name as if the handset had answered.
+        for (const QString& line : after) {
+            EXPECT_FALSE(line.endsWith(QLatin1String("\tFALSE"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QLatin1String("\tDeviceName\t")) && line.endsWith(u'\t')) << line.toStdString();
+        }
+        // Nothing runs on: the log stays as it was at the stop.
+        QThread::msleep(1500);
+        EXPECT_EQ(ReportLines().size(), lines.size()) << ReportLines().mid(lines.size()).join('\n').toStdString();
+        return after;
+    }
+};
+
+TEST_F(LostHandsetE2ETest, PullingTheMasterMidScriptStopsTheRun)
+{
+    m_home.write("TestSuite/Script/Loop.kx", kLoopScript);
+    StartProgram({m_home.file("TestSuite/Script/Loop.kx")});
+    PullMasterWhen(Holds(QStringLiteral("\tDeviceName\t"), 3));
+    EXPECT_EQ(EndProgram(), 0) << m_output.constData();
+}
+
+TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
+{
+    m_home.write("TestSuite/Script/Press.kx", kPressScript);
+    QByteArray plan = "<TestPlan name=\"Many\" loop=\"1\" checked=\"1\">\r\n";
+    for (int i = 0; i < 200; ++i)
+        plan += "\t<TestCase name=\"Press" + QByteArray::number(i) + "\" loop=\"1\" checked=\"1\" path=\"Script\\Press.kx\"/>\r\n";
+    plan += "</TestPlan>\r\n";
+    m_home.write("TestSuite/Many.Plan", plan);
+    StartProgram({m_home.file("TestSuite/Many.Plan")});
+    const QStringList after = PullMasterWhen(Holds(QStringLiteral("SCRIPT END"), 2));
+    // The plan does not go on to further cases.
+    EXPECT_LE(after.filter(QStringLiteral("SCRIPT RUN")).size(), 1) << after.join('\n').toStdString();
+    EXPECT_EQ(EndProgram(), 0);
+    if (HasFailure())
+        for (const QByteArray& line : m_output.split('\n'))
+            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange"))
+                std::cout << line.constData() << '\n';
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(ChannelsTest, AgentChannelIsForwardedOnceAndEachRequestIsOneLine)
     ASSERT_EQ(Call(SOC_AGENT_MASTER_I, AGENT_CMD, "key down 4"), 1);
     EXPECT_EQ(Call(SOC_AGENT_MASTER_I, CHANNEL_READY_CMD), 1);
     EXPECT_EQ(Log("master", "agent"), QList<QByteArray>({AgentLine("touch click 10 20 70"), AgentLine("key down 4")}));
-    EXPECT_EQ(m_sleeps, QList<int>({1000, 500})); // one setup: forward removed, forward added
+    EXPECT_TRUE(m_sleeps.isEmpty()); // the forwards are waited for by their answers
     EXPECT_TRUE(Adb({"forward", "--list"}).output.contains("emulator-5554 tcp:9062 localabstract:velbrix.agent.socket"));
 
     ASSERT_EQ(Call(SOC_AGENT_SLAVE_I, AGENT_DISPLAY_INFO_CMD), 1);
@@ -120,7 +120,7 @@ TEST_F(ChannelsTest, ViewServerThatIsNotRunningIsStartedByTheFirstRequest)
     EXPECT_EQ(Log("master", "shell"),
               QList<QByteArray>({"service call window 3", "service call window 1 i32 4939"}));
     EXPECT_EQ(Log("master", "vsr"), QList<QByteArray>({"GET_FOCUS\n", "QOR_DUMP 4204c0e8\n"}));
-    EXPECT_EQ(m_sleeps, QList<int>({1000, 1000, 500}));
+    EXPECT_EQ(m_sleeps, QList<int>({1000})); // the view server's start
 
     // Set up once: the next request only asks.
     Sim().ClearLog();

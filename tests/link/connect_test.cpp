@@ -5,10 +5,13 @@
 
 #include "common/inifile.h"
 #include "common/mframeoption.h"
+#include "iface/devicelink.h"
 #include "iface/devicestate.h"
+#include "iface/linkfault.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QThread>
 
 using namespace linktest;
 
@@ -106,9 +109,9 @@ TEST_F(ConnectTest, ConnectInstallsTheAgentOnBothHandsetsAndDisconnectEndsThem)
     EXPECT_EQ(m_worker.m_strApiLevel, QStringLiteral("API_17"));
     EXPECT_EQ(m_worker.m_nSlaveLinked, 1);
     EXPECT_EQ(g_MFrameOption.Get(OPT_MODEL_NAME), QStringLiteral("QX-SIM-M"));
-    // Seven pauses of a second and one of three per handset, then the agent
-    // channel's setup.
-    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000, 3000, 1000, 500};
+    // Seven pauses of a second and one of three per handset; the agent
+    // channel's forwards are waited for by their answers.
+    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000, 3000};
     EXPECT_EQ(m_sleeps, perHandset + perHandset);
     for (int device = 0; device < 2; ++device) {
         const DeviceState& d = g_DeviceState[device];
@@ -175,6 +178,100 @@ TEST_F(ConnectTest, UsbConnectRestartsTheInstalledAgentsOnce)
     ASSERT_EQ(m_worker.UsbConnect(), 1);
     EXPECT_EQ(Log("master", "shell").mid(0, 3),
               QList<QByteArray>({"ps qoragent", "kill -9 " + restarted, "/data/local/tmp/qoragent"}));
+}
+
+// The master is pulled while linked and plugged back: the adb server lost
+// its forwards, and the first connect afterwards must link it (an agent
+// channel kept from before the loss would carry the version request
+// nowhere).
+class PulledHandsetTest : public ConnectTest {
+protected:
+    void PullAndPlugBack()
+    {
+        Sim().Kill();
+        QString error;
+        ASSERT_TRUE(WaitUntilGone(simsupport::SimulatedHandsets::kMasterSerial)) << "still listed";
+        ASSERT_TRUE(Sim().Restart(&error)) << error.toStdString();
+        ASSERT_TRUE(s_sim->Server().WaitForDevices({simsupport::SimulatedHandsets::kMasterSerial,
+                                                    simsupport::SimulatedHandsets::kSlaveSerial},
+                                                   15000, &error))
+            << error.toStdString();
+        for (const char* handset : {"master", "slave"})
+            Sim().Control(QString::fromLatin1(handset) + QStringLiteral(" agent-start"));
+        Sim().ClearLog();
+        m_lines.clear();
+        m_boxes.clear();
+    }
+    static bool WaitUntilGone(const char* serial)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (!Adb({"devices"}).output.contains(serial))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    void TearDown() override
+    {
+        if (!Sim().Running()) {
+            QString error;
+            EXPECT_TRUE(Sim().Restart(&error)) << error.toStdString();
+        }
+        ConnectTest::TearDown();
+    }
+};
+
+TEST_F(PulledHandsetTest, TheFirstConnectAfterThePlugBackLinksTheHandsets)
+{
+    ASSERT_EQ(m_worker.Connect(), 1) << m_lines.join('\n').toStdString();
+    // The agent channel is up from the connect's own requests.
+    ASSERT_EQ(Call(SOC_AGENT_MASTER_I, AGENT_CMD, "getpid"), 1);
+    PullAndPlugBack();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(m_worker.Connect(), 1) << m_lines.join('\n').toStdString();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    EXPECT_EQ(m_lines.last(), QStringLiteral("SUCCESS :: DEVICE : [MSG : CONNECTED]"));
+    EXPECT_TRUE(Log("master", "agent").contains(AgentLine("version")));
+}
+
+TEST_F(PulledHandsetTest, AfterTheLossIsSeenUsbConnectLinksAgainAndCommandsReachTheAgent)
+{
+    ASSERT_EQ(m_worker.UsbConnect(), 1) << m_lines.join('\n').toStdString();
+    ASSERT_EQ(Call(SOC_AGENT_MASTER_I, AGENT_CMD, "getpid"), 1);
+    PullAndPlugBack();
+    if (HasFatalFailure())
+        return;
+    // What the window does when the adb server stops listing the master.
+    m_worker.DeviceLink().HandsetLost();
+    EXPECT_EQ(g_DeviceState[0].nLinked, 0);
+    ASSERT_EQ(m_worker.UsbConnect(), 1) << m_lines.join('\n').toStdString();
+    EXPECT_TRUE(Log("master", "shell").contains("/data/local/tmp/qoragent")); // the agent was restarted
+    Sim().ClearLog();
+    EXPECT_EQ(Call(SOC_AGENT_MASTER_I, AGENT_CMD, "getpid"), 1);
+    EXPECT_EQ(Log("master", "agent"), QList<QByteArray>({AgentLine("getpid")}));
+}
+
+// A request whose handset is gone fails with the cause the script
+// command's record carries; one that the handset answers leaves none.
+TEST_F(PulledHandsetTest, ARequestToAPulledHandsetFailsWithItsCause)
+{
+    ASSERT_EQ(m_worker.UsbConnect(), 1) << m_lines.join('\n').toStdString();
+    linkfault::Clear();
+    ASSERT_EQ(Call(SOC_AGENT_MASTER_I, AGENT_CMD, "getpid"), 1);
+    ASSERT_EQ(Call(SOC_ADB_MASTER_I, ADB_DEVICE_NAME_CMD), 1);
+    EXPECT_TRUE(linkfault::Cause().isEmpty()) << linkfault::Cause().constData();
+    Sim().Kill();
+    ASSERT_TRUE(WaitUntilGone(simsupport::SimulatedHandsets::kMasterSerial));
+    for (int soc : {SOC_ADB_MASTER_I, SOC_AGENT_MASTER_I}) {
+        linkfault::Clear();
+        const int code = soc == SOC_ADB_MASTER_I ? ADB_DEVICE_NAME_CMD : AGENT_CMD;
+        EXPECT_EQ(Call(soc, code, "getpid"), 0) << soc;
+        EXPECT_FALSE(linkfault::Cause().isEmpty()) << soc;
+    }
+    linkfault::Clear();
+    EXPECT_EQ(Call(SOC_ADB_MASTER_I, ADB_DEVICE_NAME_CMD), 0);
+    EXPECT_TRUE(linkfault::Cause().contains("emulator-5554")) << linkfault::Cause().constData();
 }
 
 // A freshly started adb server lists nothing at first and registers the

@@ -171,8 +171,9 @@ TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
         dlg = nullptr;
         SetUp();
         ASSERT_TRUE(Load(WriteScript(QStringLiteral("%1.htm").arg(c.name), c.lines))) << c.name;
-        // A syntax error is reported where it is, then the run ends.
-        ASSERT_EQ(RedLines().size(), QByteArray(c.name) == "syntax" ? 2 : 1) << c.name;
+        // An error is reported once, where it is (main's failure after a
+        // syntax error is only its consequence), then the run ends.
+        ASSERT_EQ(RedLines().size(), 1) << c.name << ": " << output.lines.join(QLatin1Char(10)).toStdString();
         EXPECT_TRUE(RedLines()[0].startsWith(QStringLiteral("0:[[RED]]SCRIPT ERROR :: "))) << c.name;
         EXPECT_TRUE(RedLines()[0].contains(QLatin1String(c.line))) << c.name << ": " << RedLines()[0].toStdString();
         EXPECT_EQ(frame.ends, std::vector<int>{0}) << c.name;

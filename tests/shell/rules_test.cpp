@@ -178,6 +178,10 @@ TEST(DeviceRemovalTest, OnlyAnAssignedLinkedHandsetStopsTheRun)
         {"BothPresent", true, "", true, true, true, 2, true},
         {"NonePresent", true, "", true, false, false, 0, false},
         {"AssignedSerial", false, "SLAVE01", true, true, true, 2, true},
+        // The adb server stops listing the master that UsbConnect linked
+        // (it leaves the presence words as they were).
+        {"ListedSerialGoneNonePresent", false, "MASTER01", true, false, false, 1, true},
+        {"ListedSerialGoneNotLinked", false, "MASTER01", false, false, false, 0, false},
     };
     HandsetLinkView links;
     links.masterSerial = QStringLiteral("MASTER01");

@@ -176,9 +176,35 @@ bool HandsetSimulator::Start(const QString& scenarioPath, QString* error)
     EndProcess(); // a reservation of the ports stays
     ReservePorts();
     m_dir = std::make_unique<QTemporaryDir>();
+    m_scenarioPath = scenarioPath;
+    return Launch(error);
+}
+
+bool HandsetSimulator::Restart(QString* error)
+{
+    EndProcess();
+    if (!m_dir) {
+        if (error)
+            *error = QStringLiteral("the simulator was never started");
+        return false;
+    }
+    return Launch(error);
+}
+
+void HandsetSimulator::Kill()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    m_process.reset();
+}
+
+bool HandsetSimulator::Launch(QString* error)
+{
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->start(ProgramPath(), {QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--log"), LogPath(),
+    m_process->start(ProgramPath(), {QStringLiteral("--scenario"), m_scenarioPath, QStringLiteral("--log"), LogPath(),
                                      QStringLiteral("--files"), m_dir->filePath(QStringLiteral("files")),
                                      QStringLiteral("--control-stdin")});
     const QDeadlineTimer deadline(10000);

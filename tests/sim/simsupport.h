@@ -79,6 +79,12 @@ public:
     bool Start(const QString& scenarioPath, QString* error);
     void Stop();
     bool Running() const;
+    // Ends the program at once (SIGKILL), as a handset is pulled: its
+    // connections drop without a goodbye. The ports stay reserved.
+    void Kill();
+    // Starts it again on the same scenario, log and files, as the handset
+    // is plugged back.
+    bool Restart(QString* error);
 
     // A control line "<handset> <command> [argument]": agent-stop,
     // agent-start, vsr-stop, vsr-start, focus <window id>. Answers once the
@@ -106,7 +112,9 @@ public:
 
 private:
     void EndProcess();
+    bool Launch(QString* error);
     std::unique_ptr<QProcess> m_process;
+    QString m_scenarioPath;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_portLock = -1; // held while the simulator owns the fixed ports
 };

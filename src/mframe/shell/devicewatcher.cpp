@@ -1,5 +1,6 @@
 #include "devicewatcher.h"
 
+#include "adbtracker.h"
 #include "common/consoletrace.h"
 
 #include <QSocketNotifier>
@@ -19,11 +20,23 @@ RemovalAction DecideRemoval(const DeviceRemoval& removal, const HandsetLinkView&
     for (bool present : {links.masterPresent, links.slavePresent})
         if (present)
             action.lines << QStringLiteral("FAIL :: ADB Device Changed !!!");
+    // UsbConnect links without marking the handsets present: a linked
+    // handset that is named as gone is lost all the same.
+    if (action.lines.isEmpty() && assignedSerial)
+        action.lines << QStringLiteral("FAIL :: ADB Device Changed !!!");
     action.stop = !action.lines.isEmpty();
     return action;
 }
 
-CDeviceWatcher::CDeviceWatcher(QObject* parent) : QObject(parent) { qRegisterMetaType<DeviceRemoval>(); }
+CDeviceWatcher::CDeviceWatcher(QObject* parent) : QObject(parent), m_tracker(new CAdbDeviceTracker(this))
+{
+    qRegisterMetaType<DeviceRemoval>();
+    connect(m_tracker, &CAdbDeviceTracker::lost, this, [this](const QByteArray& serial) {
+        DeviceRemoval removal;
+        removal.serial = QString::fromUtf8(serial);
+        emit removed(removal);
+    });
+}
 
 CDeviceWatcher::~CDeviceWatcher()
 {
@@ -38,6 +51,7 @@ bool CDeviceWatcher::Start()
 {
     if (m_monitor)
         return true;
+    m_tracker->Start();
     m_udev = udev_new();
     if (!m_udev)
         return false;

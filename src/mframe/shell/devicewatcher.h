@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+class CAdbDeviceTracker;
 class QSocketNotifier;
 struct udev;
 struct udev_monitor;
@@ -32,15 +33,18 @@ struct HandsetLinkView {
 
 RemovalAction DecideRemoval(const DeviceRemoval& removal, const HandsetLinkView& links);
 
-// Watches USB removals through a libudev monitor read on the UI thread.
-// Tests feed removals with Inject instead.
+// Watches handset removals from two sources, both read on the UI thread:
+// USB removals through a libudev monitor, and handsets that the adb
+// server stops listing as ready (emulators, network handsets and dropped
+// adb links are never USB removals). Tests feed removals with Inject.
 class CDeviceWatcher : public QObject {
     Q_OBJECT
 public:
     explicit CDeviceWatcher(QObject* parent = nullptr);
     ~CDeviceWatcher() override;
 
-    // Opens the monitor; false when udev cannot be reached (no removals then).
+    // Starts following the adb server and opens the monitor; false when
+    // udev cannot be reached (no USB removals then).
     bool Start();
     void Inject(const DeviceRemoval& removal) { emit removed(removal); }
 
@@ -53,4 +57,5 @@ private:
     udev* m_udev = nullptr;
     udev_monitor* m_monitor = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    CAdbDeviceTracker* m_tracker = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include "common/consoletrace.h"
 #include "common/mframeoption.h"
+#include "common/storedpath.h"
+#include "iface/devicelink.h"
 #include "iface/devicestate.h"
 #include "iface/ifsexcept.h"
 #include "editor/mframedoc.h"
@@ -18,6 +20,7 @@
 #include "mframe/shell/loraticker.h"
 #include "lora/loraserverconfig.h"
 
+#include <QFile>
 #include <QSemaphore>
 #include <sys/socket.h>
 #include <QThread>
@@ -113,9 +116,16 @@ void CMainFrame::OnOpenNextScript()
 {
     const bool exception = GetExceptionActive() != 0;
     const QString path = exception ? GetExceptionScriptPath() : m_ExecuteMgr->CurrentStep().path;
+    // Nobody answers a box during a plan: a case file that cannot be read
+    // is said in the output pane, and the run log gets the manager's FAIL
+    // record.
+    const bool readable = QFile(StoredPath::Resolve(path)).open(QIODevice::ReadOnly);
+    if (!readable)
+        COutputWnd::AddLogLine(TAB_LOG_REPORT,
+                               QStringLiteral("[[RED]]FAIL :: SCRIPT FILE CANNOT BE OPENED : %1").arg(path));
     RunHooks().SetStepFlag(true);
     // The worker waits for this hand-over: no question, edits go to a copy.
-    const bool opened = OpenScript(path, UnsavedEdits::KeepCopy);
+    const bool opened = readable && OpenScript(path, UnsavedEdits::KeepCopy);
     RunHooks().SetStepFlag(false);
     if (!opened)
         m_doc->SetPathName(QString());
@@ -193,7 +203,9 @@ void CMainFrame::OnCommandLineRun()
 void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
 {
     HandsetLinkView links;
-    links.masterLinked = g_DeviceState[0].nLinked != 0;
+    // A plan whose cases link and unlink the handsets uses them between
+    // its links as well: during a run a lost handset always counts.
+    links.masterLinked = g_DeviceState[0].nLinked != 0 || IsRunning(Context());
     links.masterPresent = g_DeviceState[0].nPresent != 0;
     links.slavePresent = g_DeviceState[1].nPresent != 0;
     links.masterSerial = QString::fromUtf8(g_DeviceState[0].szSerial);
@@ -201,8 +213,19 @@ void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
     const RemovalAction action = DecideRemoval(removal, links);
     for (const QString& line : action.lines)
         COutputWnd::AddLogLine(TAB_LOG_REPORT, line);
-    if (action.stop && IsRunning(Context()))
-        OnStop();
+    if (!action.stop)
+        return;
+    m_IfsMain.DeviceLink().HandsetLost();
+    // Also between two plan steps, when the worker is on its way to the
+    // next one: the stop is queued behind that and ends the plan. The run
+    // log says why the run ends here, not only that it stopped.
+    ReportRecord record;
+    record.level = 2;
+    record.code = 9;
+    record.command = QStringLiteral("ADB Device Changed");
+    record.name = removal.serial.isEmpty() ? links.masterSerial : removal.serial;
+    COutputWnd::Report(0, record);
+    OnStop();
 }
 
 // ---- UDP socket of the LoRa server
