@@ -8,6 +8,7 @@
 #include "common/storedpath.h"
 #include "iface/devicestate.h"
 #include "iface/ifsdefs.h"
+#include "iface/linkfault.h"
 #include "output/outputwnd.h"
 
 #include <QFile>
@@ -95,10 +96,17 @@ int CScrUserCmd::GetKeyCode(const QString& name) const
 
 int CScrUserCmd::CallWorker(int type, void* block, int size)
 {
-    // A stopped script sends nothing more, also from inside a command's own loop.
-    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted())
+    // A stopped script sends nothing more, also from inside a command's own
+    // loop; the command then failed, it did not get an empty answer.
+    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted()) {
+        linkfault::Note("the run was stopped, nothing was sent");
         return 0;
-    return m_pLink ? m_pLink->CallCmd(type, block, size) : 0;
+    }
+    if (!m_pLink) {
+        linkfault::Note("no device link");
+        return 0;
+    }
+    return m_pLink->CallCmd(type, block, size);
 }
 
 CScrUserCmd::HandsetReply CScrUserCmd::Handset(int device, const HandsetCall& call)

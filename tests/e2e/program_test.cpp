@@ -302,7 +302,11 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidScriptStopsTheRun)
     m_home.write("TestSuite/Script/Loop.kx", kLoopScript);
     StartProgram({m_home.file("TestSuite/Script/Loop.kx")});
     PullMasterWhen(Holds(QStringLiteral("\tDeviceName\t"), 3));
-    EXPECT_EQ(EndProgram(), 0) << m_output.constData();
+    EXPECT_EQ(EndProgram(), 0);
+    if (HasFailure())
+        for (const QByteArray& line : m_output.split('\n'))
+            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange") || line.contains("OnDeviceRemoved"))
+                std::cout << line.constData() << '\n';
 }
 
 TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
@@ -320,7 +324,7 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
     EXPECT_EQ(EndProgram(), 0);
     if (HasFailure())
         for (const QByteArray& line : m_output.split('\n'))
-            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange"))
+            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange") || line.contains("OnDeviceRemoved"))
                 std::cout << line.constData() << '\n';
 }
 

@@ -276,58 +276,23 @@ TEST(ProgramTest, OneProgramPerProgramFolder)
     EXPECT_EQ(stays.process.exitCode(), 0) << stays.process.readAll().constData();
 }
 
-// The window maps on a real X display and closes through File > Exit, the
-// user's road, with the worker ended and the files as they were.
-TEST(ProgramTest, WindowMapsUnderXvfbAndClosesThroughFileExit)
-{
-    XvfbServer xvfb;
-    ASSERT_FALSE(xvfb.Display().isEmpty());
-    TempProgramFolder home;
-    home.write("Quibex_Option.ini", kWindowsOptions);
-    home.write("DeviceInfo.cfg", DeviceInfo());
-    QTemporaryDir data;
-
-    QProcess driver;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
-    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
-    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    driver.setProcessEnvironment(env);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(R"(
-"$QUIBEX" & app=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
-echo mapped
-xdotool windowfocus --sync "$wid"
-xdotool key --delay 100 alt+f x
-wait "$app"; echo "exit=$?"
-)")});
-    ASSERT_TRUE(driver.waitForStarted(20000));
-    ASSERT_TRUE(driver.waitForFinished(120000)) << driver.readAll().constData();
-    const QByteArray out = driver.readAll();
-    EXPECT_TRUE(out.contains("mapped\n")) << out.constData();
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_EQ(home.read("Quibex_Option.ini"), kWindowsOptions);
-    EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
-}
-
 // A shell script that drives the real program under a private X server with
 // xdotool; $QUIBEX is the program. Answers what the script printed.
-QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script)
+QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script,
+                          const QString& screen = QStringLiteral("1280x860x24"))
 {
-    XvfbServer xvfb;
+    XvfbServer xvfb(screen);
     if (xvfb.Display().isEmpty())
         return "no X server";
     QTemporaryDir data;
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess driver;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
     env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
     env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -340,6 +305,28 @@ QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script)
         return "driver did not finish: " + driver.readAll();
     }
     return driver.readAll();
+}
+
+// The window maps on a real X display and closes through File > Exit, the
+// user's road, with the worker ended and the files as they were.
+TEST(ProgramTest, WindowMapsUnderXvfbAndClosesThroughFileExit)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    home.write("DeviceInfo.cfg", DeviceInfo());
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"(
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+echo mapped
+xdotool windowfocus --sync "$wid"
+xdotool key --delay 100 alt+f x
+wait "$app"; echo "exit=$?"
+)"));
+    EXPECT_TRUE(out.contains("mapped\n")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_EQ(home.read("Quibex_Option.ini"), kWindowsOptions);
+    EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
 }
 
 // Typed edits and SIGTERM with a dialog open: the dialog goes, the program
@@ -440,34 +427,14 @@ TEST(StartupProblems, InterruptedSavesAreRemovedAtStart)
 // the screen, whole.
 TEST(ProgramTest, WindowFitsASmallScreen)
 {
-    XvfbServer xvfb(QStringLiteral("1366x768x24"));
-    ASSERT_FALSE(xvfb.Display().isEmpty());
     TempProgramFolder home;
-    QTemporaryDir data;
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    QProcess driver;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
-    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
-    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    driver.setProcessEnvironment(env);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(R"(
+    const QString out = QString::fromUtf8(DriveUnderXvfb(home, QStringLiteral(R"(
 "$QUIBEX" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
 xdotool getwindowgeometry --shell "$wid"
 kill -TERM $app; wait "$app"; echo "exit=$?"
-)")});
-    ASSERT_TRUE(driver.waitForStarted(20000));
-    ASSERT_TRUE(driver.waitForFinished(120000)) << driver.readAll().constData();
-    const QString out = QString::fromUtf8(driver.readAll());
+)"), QStringLiteral("1366x768x24")));
     QHash<QString, int> g;
     for (const QString& line : out.split(QLatin1Char('\n'))) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));

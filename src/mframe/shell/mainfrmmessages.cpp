@@ -211,11 +211,11 @@ void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
     links.masterSerial = QString::fromUtf8(g_DeviceState[0].szSerial);
     links.slaveSerial = QString::fromUtf8(g_DeviceState[1].szSerial);
     const RemovalAction action = DecideRemoval(removal, links);
+    ConsoleTrace("OnDeviceRemoved serial=%s master=%s linked=%d stop=%d\n", qPrintable(removal.serial), qPrintable(links.masterSerial), int(links.masterLinked), int(action.stop));
     for (const QString& line : action.lines)
         COutputWnd::AddLogLine(TAB_LOG_REPORT, line);
     if (!action.stop)
         return;
-    m_IfsMain.DeviceLink().HandsetLost();
     // Also between two plan steps, when the worker is on its way to the
     // next one: the stop is queued behind that and ends the plan. The run
     // log says why the run ends here, not only that it stopped.
@@ -225,7 +225,10 @@ void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
     record.command = QStringLiteral("ADB Device Changed");
     record.name = removal.serial.isEmpty() ? links.masterSerial : removal.serial;
     COutputWnd::Report(0, record);
+    // The script is stopped before the links are forgotten: a command it
+    // sends in between would find them gone and read as an empty answer.
     OnStop();
+    m_IfsMain.DeviceLink().HandsetLost();
 }
 
 // ---- UDP socket of the LoRa server
