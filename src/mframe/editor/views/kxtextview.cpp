@@ -3,7 +3,6 @@
 #include "kxmarginicons.h"
 #include <QAction>
 #include <QApplication>
-#include <cmath>
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
@@ -158,10 +157,7 @@ void CKxTextView::SetTextFont(const QFont& font)
         fixed.setPixelSize(chosen.pixelSize());
         chosen = fixed;
     }
-    // Whole-pixel cells: the spacing rounds every advance up to the cell.
-    const qreal advance = QFontMetricsF(chosen, viewport()).horizontalAdvance(QLatin1Char('X'));
-    chosen.setLetterSpacing(QFont::AbsoluteSpacing, std::ceil(advance) - advance);
-    m_font = chosen;
+    m_font = KxLineRenderer::CellFont(chosen, viewport());
     m_lineHeight = m_charWidth = -1;
     m_screenLines = m_screenChars = -1;
     RecalcVertScrollBar();
@@ -410,7 +406,6 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
 
     const int charWidth = GetCharWidth();
     const int originX = rect.left() - m_firstColumn * charWidth;
-    const int baseline = rect.top() + m_ascent;
     const int length = GetLineLength(line);
     const bool showSelection = ShowsSelection() && m_drawSelStart < m_drawSelEnd;
     const KxLineLayout& layout = LineLayout(line);
@@ -440,26 +435,23 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
 
     if (!wholeLine)
         painter.fillRect(QRect(originX, rect.top(), layout.Cells() * charWidth, rect.height()), lineBackground);
+    std::vector<KxLineRun> runs;
     size_t block = 0;
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         const int from = cuts[k], to = cuts[k + 1];
         while (block < m_blocks.size() && m_blocks[block].charPos <= from)
             ++block;
         const int colorIndex = block > 0 ? m_blocks[block - 1].colorIndex : 2;
-        const int fromChar = layout.CharOfByte(from), toChar = layout.CharOfByte(to);
-        const int x = originX + layout.cellStart[size_t(fromChar)] * charWidth;
-        if (x > rect.right())
-            break;
-        const bool selected = from >= selFrom && to <= selTo && selFrom < selTo;
-        if (selected) {
-            const int cells = layout.cellStart[size_t(toChar)] - layout.cellStart[size_t(fromChar)];
-            painter.fillRect(QRect(x, rect.top(), cells * charWidth, rect.height()), GetColorByIndex(5));
-            painter.setPen(GetColorByIndex(6));
+        KxLineRun run{layout.CharOfByte(from), layout.CharOfByte(to), QColor(), QColor()};
+        if (from >= selFrom && to <= selTo && selFrom < selTo) {
+            run.background = GetColorByIndex(5);
+            run.text = GetColorByIndex(6);
         } else {
-            painter.setPen(wholeLine ? lineText : GetColorByIndex(colorIndex));
+            run.text = wholeLine ? lineText : GetColorByIndex(colorIndex);
         }
-        DrawCells(painter, layout, fromChar, toChar, originX, baseline);
+        runs.push_back(run);
     }
+    ScreenRenderer().DrawRuns(painter, layout, runs, rect, originX);
     // The line break of a selected line shows as one selected cell.
     if (showSelection && IsInsideSelBounds(TextPos{length, line})) {
         const int x = std::max(originX + layout.Cells() * charWidth, rect.left());
@@ -502,59 +494,11 @@ void CKxTextView::PaintPreeditLine(QPainter& painter, const QRect& rect, int lin
     const QRect gap(caretX, rect.top(), shift, rect.height());
     painter.fillRect(gap, GetColorByIndex(1));
     painter.setPen(GetColorByIndex(2));
-    DrawCells(painter, m_preeditLayout, 0, m_preeditLayout.CharCount(), caretX, rect.top() + m_ascent);
+    ScreenRenderer().DrawCells(painter, m_preeditLayout, 0, m_preeditLayout.CharCount(), caretX, rect.top() + m_ascent);
     painter.drawLine(gap.left(), gap.bottom() - 1, gap.right(), gap.bottom() - 1);
 }
 
-// Draws characters fromChar..toChar on the cell grid: ASCII runs in one call,
-// every other character at its own cell so wide and fallback glyphs keep the
-// columns straight.
-void CKxTextView::DrawCells(QPainter& painter, const KxLineLayout& layout, int fromChar, int toChar, int originX,
-                            int baseline)
+KxLineRenderer CKxTextView::ScreenRenderer()
 {
-    const int charWidth = GetCharWidth();
-    const int right = viewport()->width();
-    const QString& text = layout.chars.text;
-    QString run;
-    int runX = 0;
-    auto flush = [&] {
-        if (!run.isEmpty())
-            painter.drawText(runX, baseline, run);
-        run.clear();
-    };
-    for (int c = fromChar; c < toChar; ++c) {
-        const int x = originX + layout.cellStart[size_t(c)] * charWidth;
-        const int endX = originX + layout.cellStart[size_t(c) + 1] * charWidth;
-        if (x > right)
-            break;
-        if (endX <= GetMarginWidth()) // scrolled out to the left
-            continue;
-        const QChar ch = text[layout.chars.textStart[size_t(c)]];
-        if (ch == QLatin1Char('\t') || (ch == QLatin1Char(' ') && m_viewTabs)) {
-            flush();
-            if (m_viewTabs) {
-                const int cells = layout.cellStart[size_t(c) + 1] - layout.cellStart[size_t(c)];
-                QString shown = ch == QLatin1Char('\t') ? QString(QChar(0xBB)) + QString(cells - 1, QChar(0x2022))
-                                                         : QString(QChar(0x2022));
-                painter.drawText(x, baseline, shown);
-            }
-            continue;
-        }
-        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
-            if (run.isEmpty())
-                runX = x;
-            run.append(ch);
-            continue;
-        }
-        flush();
-        const int from = layout.chars.textStart[size_t(c)];
-        const int to = layout.chars.textStart[size_t(c) + 1];
-        if (ch.unicode() >= 0x20) {
-            // Centred in its cells: a fallback glyph rarely fills them exactly.
-            const QString glyph = text.mid(from, to - from);
-            const int advance = painter.fontMetrics().horizontalAdvance(glyph);
-            painter.drawText(x + std::max(0, (endX - x - advance) / 2), baseline, glyph);
-        }
-    }
-    flush();
+    return KxLineRenderer{GetCharWidth(), m_ascent, m_viewTabs, GetMarginWidth(), viewport()->width()};
 }

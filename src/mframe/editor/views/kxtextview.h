@@ -1,12 +1,13 @@
 #pragma once
 #include "common/scripttextcodec.h"
-#include "kxlinelayout.h"
+#include "kxlinerenderer.h"
 #include "editor/kxtextbuffer.h"
 #include "editor/scriptcolorizer.h"
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFont>
 #include <QHash>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -149,6 +150,9 @@ public:
     // ---- Printing: lines with their numbers, word-wrapped, the profile's
     // margins and a "Page %d/%d" footer. Returns the number of pages.
     int PrintDocument(QPrinter& printer);
+    // The pages drawn into a painter on a page of that size (inside the
+    // margins); newPage starts each page after the first.
+    int PrintPages(QPainter& painter, const QSize& page, const std::function<void()>& newPage);
 
     // ---- CKxTextBufferListener
     void OnBufferUpdate(CKxTextBufferListener* source, const CUpdateContext* context, unsigned bits, int line) override;
@@ -225,7 +229,8 @@ private:
     // Pixels the pre-edit takes on the cell grid.
     int PreeditWidth();
     void PaintMargin(QPainter& painter, const QRect& rect, int line);
-    void DrawCells(QPainter& painter, const KxLineLayout& layout, int fromChar, int toChar, int x, int baseline);
+    // The line renderer for the viewport: its cells, tab marks and edges.
+    KxLineRenderer ScreenRenderer();
     bool ShowsSelection() const { return m_focused || m_showInactiveSelection; }
     void SetBar(QScrollBar* bar, int maximum, int page, int value);
     void RecalcScrollBar(QScrollBar* bar, int& first, int total, int screen, bool positionOnly);
@@ -297,7 +302,6 @@ private:
     void GoToLine(int line);
     void OnFilePageSetup();
     void OnFilePrint(int id);
-    QString PrintedLine(int line);
 
     KxLineLayout m_layout;
     int m_layoutLine = -1;

@@ -238,39 +238,33 @@ QString CKxTextView::GetPrintFooterText(int page, int pageCount) const
     return QString::asprintf("Page %d/%d", page, pageCount);
 }
 
-QString CKxTextView::PrintedLine(int line)
-{
-    const KxLineLayout& layout = LineLayout(line);
-    QString text;
-    for (int c = 0; c < layout.CharCount(); ++c) {
-        const int from = layout.chars.textStart[size_t(c)];
-        const int to = layout.chars.textStart[size_t(c) + 1];
-        if (layout.chars.text[from] == QLatin1Char('\t'))
-            text += QString(layout.cellStart[size_t(c) + 1] - layout.cellStart[size_t(c)], QLatin1Char(' '));
-        else
-            text += layout.chars.text.mid(from, to - from);
-    }
-    return text;
-}
-
 int CKxTextView::PrintDocument(QPrinter& printer)
 {
     printer.setPageMargins(ProfileMargins(), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer))
         return 0;
-    // The screen font at the same physical size on paper.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int pages = PrintPages(painter, page.size(), [&] { printer.newPage(); });
+    painter.end();
+    return pages;
+}
+
+int CKxTextView::PrintPages(QPainter& painter, const QSize& page, const std::function<void()>& newPage)
+{
+    // The screen font at the same physical size on paper, on whole-pixel
+    // cells of the paper.
     QFont printFont = m_font;
-    printFont.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     printFont.setPointSizeF(m_font.pixelSize() * 72.0 / logicalDpiY());
-    painter.setFont(printFont);
+    painter.setFont(KxLineRenderer::CellFont(printFont, painter.device()));
     const QFontMetrics metrics = painter.fontMetrics();
     const int lineHeight = metrics.height();
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRect area(0, 0, page.width(), page.height() - (lineHeight / 2 + lineHeight)); // the footer's band below
     const int numberWidth = metrics.horizontalAdvance(QStringLiteral("00000: "));
     const QRect textColumn(area.left() + numberWidth, 0, area.width() - numberWidth, 0);
-    const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    const KxLineRenderer renderer{std::max(1, metrics.horizontalAdvance(QLatin1Char('X'))), metrics.ascent(), false,
+                                  textColumn.left(), page.width()};
+    const int rowCells = textColumn.width() / renderer.charWidth;
 
     // Lay out the pages, then print them.
     const int count = GetLineCount();
@@ -278,10 +272,7 @@ int CKxTextView::PrintDocument(QPrinter& printer)
     std::vector<int> pageStarts{0};
     int y = 0;
     for (int line = 0; line < count; ++line) {
-        const QString text = PrintedLine(line);
-        heights[size_t(line)] = text.isEmpty()
-            ? lineHeight
-            : metrics.boundingRect(QRect(0, 0, textColumn.width(), 1 << 24), flags, text).height();
+        heights[size_t(line)] = int(KxWrapRows(LineLayout(line), rowCells).size()) * lineHeight;
         if (y > 0 && y + heights[size_t(line)] > area.height()) {
             pageStarts.push_back(line);
             y = 0;
@@ -289,24 +280,32 @@ int CKxTextView::PrintDocument(QPrinter& printer)
         y += heights[size_t(line)];
     }
     const int pages = int(pageStarts.size());
+    const QColor ink = painter.pen().color();
     for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
         if (pageIndex > 0)
-            printer.newPage();
+            newPage();
         const int first = pageStarts[size_t(pageIndex)];
         const int end = pageIndex + 1 < pages ? pageStarts[size_t(pageIndex) + 1] : count;
         y = area.top();
         for (int line = first; line < end; ++line) {
-            const int height = heights[size_t(line)];
             painter.drawText(QRect(area.left(), y, numberWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop,
                              QString::asprintf("%05d:", line + 1));
-            painter.drawText(QRect(textColumn.left(), y, textColumn.width(), height), flags, PrintedLine(line));
-            y += height;
+            const KxLineLayout& layout = LineLayout(line);
+            const std::vector<int> rows = KxWrapRows(layout, rowCells);
+            for (size_t row = 0; row < rows.size(); ++row) {
+                const int from = rows[row];
+                const int to = row + 1 < rows.size() ? rows[row + 1] : layout.CharCount();
+                const int originX = textColumn.left() - layout.cellStart[size_t(from)] * renderer.charWidth;
+                renderer.DrawRuns(painter, layout, {KxLineRun{from, to, ink, QColor()}},
+                                  QRect(textColumn.left(), y, textColumn.width(), lineHeight), originX);
+                y += lineHeight;
+            }
         }
         const QRect footer(area.left(), area.bottom(), area.width(), lineHeight / 2 + lineHeight);
+        painter.setPen(ink);
         painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
                          GetPrintFooterText(pageIndex + 1, pages));
     }
-    painter.end();
     return pages;
 }
 

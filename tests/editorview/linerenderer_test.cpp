@@ -1,0 +1,61 @@
+#include "mframe/editor/views/kxlinerenderer.h"
+#include "viewfixture.h"
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+TEST(KxWrapRows, BreaksAfterTheLastBlankThatFits)
+{
+    struct Row {
+        const char* name;
+        QByteArray line;
+        int cells;
+        std::vector<int> starts;
+    };
+    const Row rows[] = {
+        {"fits whole", "M.Touch(1, 2);", 20, {0}},
+        {"empty line is one row", "", 8, {0}},
+        {"break after the blank", "aaa bbb ccc", 8, {0, 8}},
+        {"blanks at the break stay on the row before", "aaaa    bbbb", 5, {0, 8}},
+        {"a word longer than a row is cut", "abcdefghij", 4, {0, 4, 8}},
+        {"a tab takes its cells", "\tab cd", 6, {0, 4}},
+        // Each Hangul syllable is three bytes and two cells.
+        {"a wide character is never split", "a\xED\x95\x9C\xEA\xB8\x80", 4, {0, 2}},
+    };
+    for (const Row& row : rows) {
+        KxLineLayout layout;
+        layout.Build(row.line, ScriptEncoding::Utf8, 4);
+        EXPECT_EQ(KxWrapRows(layout, row.cells), row.starts) << row.name;
+    }
+}
+
+// The line on paper is the line on the screen: the same renderer, the same
+// cells, tabs and wide characters in the same places.
+TEST(KxLineRenderer, PrintedLineMatchesTheScreen)
+{
+    ViewFixture f({"x", "\tM.Touch(\xED\x95\x9C, 20); // \xEA\xB8\x80 ok"}, QSize(640, 200));
+    const QImage screen = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.devicePixelRatio(), 1.0);
+
+    QImage paper(800, 600, QImage::Format_RGB32);
+    ASSERT_EQ(paper.logicalDpiY(), f.view->logicalDpiY());
+    paper.fill(f.view->GetColorByIndex(0));
+    QPainter painter(&paper);
+    painter.setPen(f.view->GetColorByIndex(2));
+    int newPages = 0;
+    ASSERT_EQ(f.view->PrintPages(painter, paper.size(), [&] { ++newPages; }), 1);
+    const int numberWidth = painter.fontMetrics().horizontalAdvance(QStringLiteral("00000: "));
+    painter.end();
+    EXPECT_EQ(newPages, 0);
+
+    const int lineHeight = f.view->GetLineHeight();
+    const int width = f.view->GetCharWidth() * 32; // the line's cells and some beyond
+    const QImage shown = screen.copy(f.view->GetMarginWidth(), lineHeight, width, lineHeight);
+    const QImage printed = paper.copy(numberWidth, lineHeight, width, lineHeight);
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ink += shown.pixel(x, y) != shown.pixel(0, 0);
+    EXPECT_GT(ink, 50); // the screen drew the line
+    EXPECT_EQ(shown, printed);
+}
