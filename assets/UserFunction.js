@@ -30,7 +30,12 @@ function QbElement(id) {
 }
 
 function QbEscape(arg) {
-    return String(arg).replace(/(\\*)([|,])/g, "$1$1\\$2").replace(/(\\+)$/, "$1$1");
+    var text = String(arg);
+    // Most arguments hold nothing to escape: no regular expression runs
+    // and no new string is made for them.
+    if (text.indexOf("|") < 0 && text.indexOf(",") < 0 && text.indexOf("\\") < 0)
+        return text;
+    return text.replace(/(\\*)([|,])/g, "$1$1\\$2").replace(/(\\+)$/, "$1$1");
 }
 
 function QbJoin(args, separator) {
@@ -645,8 +650,10 @@ function ClerVal() {
     return QbCall("ClerVal", "", null, null);
 }
 
+// Joined without QbJoin's array: a script sets variables in its tightest
+// loops, and every object it makes brings the engine's next collection nearer.
 function SetVal(name, value) {
-    return QbCall("SetVal", QbJoin([name, value], "|"), null, null);
+    return QbCall("SetVal", QbEscape(name) + "|" + QbEscape(value), null, null);
 }
 
 function GetVal(name) {

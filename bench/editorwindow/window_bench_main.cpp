@@ -2,6 +2,8 @@
 // picks a free display), so the window meets X as on a desktop: the
 // clipboard, for one, is a round trip to another client. QT_QPA_PLATFORM
 // set by the caller wins (offscreen, or xcb on the caller's DISPLAY).
+#include "common/allocatorsettings.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -61,6 +63,7 @@ void StopXvfb()
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse(); // as the program's main() does first
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const int display = StartXvfb();
         if (display < 0) {

@@ -4,8 +4,11 @@
 // a script is busy (goal under 50 ms) and the time from Stop on the UI
 // thread to the stopped run's end.
 #include "common/interruptiblewait.h"
+#include "run/commandtable.h"
 #include "run/jsparserdlg.h"
+#include "run/pagedocument.h"
 #include "run/scriptpage.h"
+#include "run/scriptpageview.h"
 #include "run/scrrun.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
@@ -107,18 +110,44 @@ struct Host {
     QString StopPage() const { return qEnvironmentVariable("QUIBEX_HOME") + QStringLiteral("/CurScriptStopFile.htm"); }
 };
 
+// The floor of the pair: the same page, command table and loop in one engine
+// on the benchmark's own thread, with no script thread beside it; us per pair.
+double SingleThreadPairUs(const QString& path, const QString& loop, int n, BenchCmd& cmd, IRunOutput& output)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    PageDocument document = PageParser::Parse(QString::fromUtf8(file.readAll()));
+    document.onload.clear(); // the loop alone, without the run's start and end
+    CommandServices services;
+    services.cmd = &cmd;
+    services.output = &output;
+    CScriptPageView* view = nullptr;
+    CScriptPageView::Callbacks callbacks;
+    callbacks.click = [&](const QString& id) {
+        if (const CommandRow* row = CommandTable::Find(id))
+            CommandTable::Run(*row, services, *view);
+    };
+    CScriptPageView page(std::move(document), QString(), std::move(callbacks));
+    view = &page;
+    page.Run();
+    QElapsedTimer clock;
+    clock.start();
+    page.Evaluate(loop);
+    return double(clock.nsecsElapsed()) / 1e3 / n;
+}
+
 void BM_GetValSetValRoundTrip(benchmark::State& state)
 {
     Host host;
     const int n = 10000;
-    const QString path = WritePage(QStringLiteral("vals.htm"),
-                                   {"function main() {",
-                                    QStringLiteral("    for (var i = 0; i < %1; i++) { SetVal(\"k\", i); if (GetVal(\"k\") != i) throw i; }").arg(n),
-                                    "}"});
+    const QString loop =
+        QStringLiteral("for (var i = 0; i < %1; i++) { SetVal(\"k\", i); if (GetVal(\"k\") != i) throw i; }").arg(n);
+    const QString path = WritePage(QStringLiteral("vals.htm"), {"function main() {", QStringLiteral("    ") + loop, "}"});
     for (auto _ : state) {
         host.dlg.OnRunPage(path);
         host.WaitFinished(path);
     }
+    state.counters["single_thread_floor_us"] = SingleThreadPairUs(path, loop, n, host.cmd, host.output);
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["us_per_round_trip"] =
         benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,

@@ -25,24 +25,48 @@ QByteArrayView ShortClassName(QByteArrayView cls)
     return start < 0 ? cls : cls.sliced(start);
 }
 
-// Class names already made, by the token's bytes: a dump repeats a few
-// classes thousands of times, and they can share one text.
-class ClassNames {
+// Texts already made, by the bytes they were made from: a dump repeats a
+// few classes and ids thousands of times, and every repeat can share one text.
+template <typename Text>
+class RecentTexts {
 public:
-    QString Of(QByteArrayView cls)
+    template <typename Make>
+    const Text& Of(QByteArrayView bytes, Make make)
     {
-        for (const auto& [bytes, name] : m_recent)
-            if (bytes == cls)
-                return name;
-        QString name = QString::fromUtf8(ShortClassName(cls));
-        m_recent[m_next] = {cls.toByteArray(), name};
+        for (const auto& [made, text] : m_recent)
+            if (made == bytes)
+                return text;
+        auto& slot = m_recent[m_next];
+        slot = {bytes.toByteArray(), make(bytes)};
         m_next = (m_next + 1) % m_recent.size();
-        return name;
+        return slot.second;
     }
 
 private:
-    std::array<std::pair<QByteArray, QString>, 8> m_recent;
+    std::array<std::pair<QByteArray, Text>, 8> m_recent;
     size_t m_next = 0;
+};
+
+using ClassNames = RecentTexts<QString>;
+
+// An id's full text and its part after the first '/'.
+struct IdTexts {
+    QString full;
+    QString shortId;
+};
+
+IdTexts MakeIdTexts(QByteArrayView bytes)
+{
+    IdTexts id{QString::fromUtf8(bytes), QString()};
+    const qsizetype slash = id.full.indexOf(QLatin1Char('/'));
+    id.shortId = slash < 0 ? id.full : id.full.mid(slash + 1);
+    return id;
+}
+
+// The caches of one dump's read.
+struct ReadCaches {
+    ClassNames classNames;
+    RecentTexts<IdTexts> ids;
 };
 
 // Paths made lately: the views of a list repeat a few paths thousands of
@@ -67,10 +91,15 @@ private:
     size_t m_next = 0;
 };
 
+QString MakeClassName(QByteArrayView cls)
+{
+    return QString::fromUtf8(ShortClassName(cls));
+}
+
 QString ClassNameOf(QByteArrayView token, ClassNames* cache)
 {
     const QByteArrayView cls = token.first(token.indexOf('@'));
-    return cache ? cache->Of(cls) : QString::fromUtf8(ShortClassName(cls));
+    return cache ? cache->Of(cls, MakeClassName) : MakeClassName(cls);
 }
 
 int Flag(QByteArrayView value)
@@ -130,7 +159,7 @@ const NumberField kNumberFields[] = {
 
 namespace {
 
-bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = nullptr)
+bool ReadLine(QByteArrayView line, ViewNode& node, ReadCaches* caches = nullptr)
 {
     QByteArray cleaned;
     if (line.contains('\r')) {
@@ -152,7 +181,8 @@ bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = null
         return false;
 
     node.Depth = int(depth);
-    node.ClassName = ClassNameOf(token, classNames);
+    node.ClassName = ClassNameOf(token, caches ? &caches->classNames : nullptr);
+    const IdTexts* id = nullptr; // the latest "id=" of the line, when cached
     const char* const lineEnd = line.data() + line.size();
     for (const char* p = line.data() + comma + 1; p <= lineEnd;) {
         const char* pieceEnd = static_cast<const char*>(std::memchr(p, ',', size_t(lineEnd - p)));
@@ -169,7 +199,8 @@ bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = null
         if (key == QByteArrayView("text=")) {
             node.Text = QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 4 * kMaxText))).left(kMaxText);
         } else if (key == QByteArrayView("id=")) {
-            node.FullId = QString::fromUtf8(value);
+            id = caches ? &caches->ids.Of(value, MakeIdTexts) : nullptr;
+            node.FullId = id ? id->full : QString::fromUtf8(value);
         } else {
             for (const NumberField& f : kNumberFields) {
                 if (key != f.key)
@@ -179,8 +210,12 @@ bool ReadLine(QByteArrayView line, ViewNode& node, ClassNames* classNames = null
             }
         }
     }
-    const qsizetype slash = node.FullId.indexOf(QLatin1Char('/'));
-    node.ShortId = slash < 0 ? node.FullId : node.FullId.mid(slash + 1);
+    if (id) {
+        node.ShortId = id->shortId;
+    } else {
+        const qsizetype slash = node.FullId.indexOf(QLatin1Char('/'));
+        node.ShortId = slash < 0 ? node.FullId : node.FullId.mid(slash + 1);
+    }
     if (node.Text.size() >= 2)
         node.TitleName = node.Text;
     else if (!node.ShortId.isEmpty())
@@ -225,7 +260,7 @@ DumpTree ReadDumpTree(const QByteArray& dump)
     int prevNode = -1;
     QString prevPath;
     qsizetype textChars = 0;
-    ClassNames classNames;
+    ReadCaches caches;
     RecentPaths recentPaths;
     QString lastBase, lastClass, lastPath;
     QByteArray cleaned;
@@ -258,7 +293,7 @@ DumpTree ReadDumpTree(const QByteArray& dump)
             tree.cut = true;
             break;
         }
-        const QString className = isView ? ClassNameOf(token, &classNames) : QString();
+        const QString className = isView ? ClassNameOf(token, &caches.classNames) : QString();
 
         int parent = -1;
         QString parentGuid = QStringLiteral("0");
@@ -289,7 +324,7 @@ DumpTree ReadDumpTree(const QByteArray& dump)
         prevPath = path;
 
         ViewNode node;
-        if (!isView || !ReadLine(line, node, &classNames))
+        if (!isView || !ReadLine(line, node, &caches))
             continue;
         textChars += OwnChars(node) + (sharedPath ? 0 : path.size());
         const int index = int(tree.nodes.size());

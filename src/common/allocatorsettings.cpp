@@ -1,16 +1,54 @@
 #include "common/allocatorsettings.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
 
 namespace {
 
 constexpr int kMmapThreshold = 16 * 1024 * 1024; // smaller blocks come from the reusable heap
 constexpr int kTrimThreshold = 64 * 1024 * 1024; // free memory kept at the heap's top
+constexpr size_t kReadyHeap = 16 * 1024 * 1024;  // heap made resident at start
+
+// Grows the heap by kReadyHeap and makes those pages resident in one call
+// (huge pages where the system gives them), then hands the block back: it
+// stays at the heap's top, below the trim threshold, for the first big jobs.
+void MakeHeapResident()
+{
+    void* block = std::malloc(kReadyHeap - 64 * 1024);
+    if (!block)
+        return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + kReadyHeap - 64 * 1024) & ~(page - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0) {
+            // An older kernel: one touch per page does the same.
+            for (uintptr_t p = begin; p < end; p += page)
+                *reinterpret_cast<volatile char*>(p) = 0;
+        }
+    }
+    std::free(block);
+}
 
 } // namespace
 
 void KeepFreedMemoryForReuse()
 {
+    // Blocks above the threshold come from the heap too: a block mapped for
+    // itself is faulted in page by page on every use and its unmapping
+    // flushes every CPU's address cache, which makes a large view dump read
+    // again (100,000 views: a 37 MB node array) several times slower than
+    // reusing the heap.
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    MakeHeapResident();
 }

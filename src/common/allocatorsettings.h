@@ -4,5 +4,7 @@
 // and take it again page by page on the next use, so that a repeated big
 // job (a view dump of thousands of views, a long log) spends more time in
 // page faults than in its own work. Called first thing in main(): freed
-// memory up to a workstation-sized bound stays in the process for reuse.
+// memory up to a workstation-sized bound stays in the process for reuse,
+// large blocks included, and the heap's first 16 MB are made resident at
+// once, so the first big job of a session runs as fast as the next ones.
 void KeepFreedMemoryForReuse();

@@ -115,6 +115,36 @@ TEST(ViewDumpTest, ParentsByDepth)
                                   "F<E A-E-F", "G<- G", "H<G G-H"}));
 }
 
+// The tree shares the texts of ids that repeat: every node still holds the
+// ids its own line names, as the single-line reader reads them, also when
+// more distinct ids come by than are kept, when one line names two ids and
+// when an id is empty or has no '/'.
+TEST(ViewDumpTest, RepeatedIdsReadAsTheirLinesSay)
+{
+    QList<QByteArray> lines{"a.Root@1,id=app:id/root,left=0,right=10,\n"};
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray id = i % 5 == 4 ? QByteArray("plain" + QByteArray::number(i % 11))
+                                         : "app:id/item" + QByteArray::number(i % 11);
+        lines << " a.Row@" + QByteArray::number(i + 2) + ",id=" + id + ",left=0,right=10,\n";
+    }
+    lines << " a.Row@90,id=,left=0,\n"
+          << " a.Row@91,id=app:id/first,text=xy,id=app:id/second,\n"
+          << " a.Row@92,id=app:id/item3,id=,\n"
+          << " a.Row@93,id=app:id/item3,\n";
+    const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(lines.join() + "DONE\n");
+    ASSERT_EQ(tree.nodes.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        ViewNode alone;
+        ASSERT_TRUE(ViewDump::ReadViewLine(lines[i], alone));
+        EXPECT_EQ(tree.nodes[i].FullId, alone.FullId) << lines[i].constData();
+        EXPECT_EQ(tree.nodes[i].ShortId, alone.ShortId) << lines[i].constData();
+        EXPECT_EQ(tree.nodes[i].TitleName, alone.TitleName) << lines[i].constData();
+    }
+    EXPECT_EQ(tree.nodes[lines.size() - 3].ShortId, QStringLiteral("second"));
+    EXPECT_EQ(tree.nodes[lines.size() - 2].ShortId, QString());
+    EXPECT_EQ(tree.nodes[lines.size() - 1].ShortId, QStringLiteral("item3"));
+}
+
 // What crafted dumps cost, each against the limit it hits: the tree of the
 // object pane and the reader share these bounds.
 TEST(ViewDumpTest, HostileDumpsStayBounded)

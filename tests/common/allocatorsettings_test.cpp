@@ -17,16 +17,20 @@
 namespace {
 
 // Thousands of small blocks and one large one, written and freed, as a
-// view dump's parse does.
+// view dump's parse does: 2 MB for a screen, 40 MB for the node array of
+// 100,000 views (above any threshold for a block mapped of its own).
+size_t g_largeBytes = 0;
+
 void BigJob()
 {
+    const size_t largeBytes = g_largeBytes;
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 40000; ++i) {
         blocks.emplace_back(new char[96]);
         std::memset(blocks.back().get(), i, 96);
     }
-    std::unique_ptr<char[]> large(new char[2 * 1024 * 1024]);
-    std::memset(large.get(), 1, 2 * 1024 * 1024);
+    std::unique_ptr<char[]> large(new char[largeBytes]);
+    std::memset(large.get(), 1, largeBytes);
 }
 
 long MinorFaults()
@@ -37,8 +41,9 @@ long MinorFaults()
 }
 
 // The page faults of the second round, counted in a child process.
-long SecondRoundFaults(bool tuned)
+long SecondRoundFaults(bool tuned, size_t largeBytes)
 {
+    g_largeBytes = largeBytes;
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
@@ -67,13 +72,15 @@ TEST(AllocatorSettings, ARepeatedBigJobReusesFreedMemory)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C allocator";
 #endif
-    const long untuned = SecondRoundFaults(false);
-    const long tuned = SecondRoundFaults(true);
-    ASSERT_GE(untuned, 0);
-    ASSERT_GE(tuned, 0);
-    // Over a thousand pages are touched per round; untuned, the second
-    // round faults hundreds of them in again.
-    EXPECT_LT(tuned, 100) << "untuned: " << untuned;
+    for (const size_t largeBytes : {size_t(2) << 20, size_t(40) << 20}) {
+        const long untuned = SecondRoundFaults(false, largeBytes);
+        const long tuned = SecondRoundFaults(true, largeBytes);
+        ASSERT_GE(untuned, 0);
+        ASSERT_GE(tuned, 0);
+        // Over a thousand pages are touched per round; untuned, the second
+        // round faults hundreds of them in again.
+        EXPECT_LT(tuned, 100) << "large block " << largeBytes << ", untuned: " << untuned;
+    }
 }
 
 } // namespace

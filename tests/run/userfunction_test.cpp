@@ -165,6 +165,7 @@ TEST_F(UserFunctionContract, EveryArgumentArrivesWholeWhateverItHolds)
         {"S.AdbPull(%1, %2)", "AdbPull", 1},
         {"FileWrite(%1, %2)", "FileWrite", 0},
         {"SendGPIB(%1, %2)", "GPIB", 1},
+        {"SetVal(%1, %2)", "SetVal", 0},
     };
     for (const auto& command : commands) {
         const CommandRow* row = CommandTable::Find(QLatin1String(command.id));
