@@ -25,8 +25,9 @@ TEST(CommandRows, EveryCommandHasOneRowAndEveryKeyOneCommand)
         }
         EXPECT_TRUE(ids.insert(row.id).second) << row.id << " has two rows";
         EXPECT_EQ(FindFrameCommandRow(row.id), &row);
-        if (row.menu || row.key)
+        if (row.menu || row.key) {
             EXPECT_NE(row.caption, nullptr) << row.id;
+        }
         if (!row.key)
             continue;
         const QKeySequence key(QLatin1String(row.key));
