@@ -2,7 +2,10 @@
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/skinimages.h"
 #include "mframe/controls/toolbarview.h"
+#include "mframe/shell/commandids.h"
+#include "mframe/shell/enablerules.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
@@ -10,11 +13,12 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QMainWindow>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -44,11 +48,13 @@ void WriteSkin(const TempProgramFolder& folder)
     WriteSolidPng(folder, QStringLiteral("Image/sa_toolbar_bg.png"), QSize(4, 45), kFace);
 }
 
-// The toolbar docked at the top of a shown main window.
+// The toolbar docked at the top of a shown main window, its buttons on
+// actions in the states the command rules give before any run. Triggered
+// actions are recorded in `issued`.
 class Toolbar {
 public:
     Toolbar()
-        : toolbar(new CToolbarView)
+        : toolbar(new CToolbarView([this](int command) { return ActionOf(command); }))
     {
         window.addDockWidget(Qt::TopDockWidgetArea, toolbar);
         window.setCentralWidget(new QWidget);
@@ -69,9 +75,29 @@ public:
         CSkinButton* button = Button(command);
         return toolbar->Face()->grab(button->geometry()).toImage();
     }
+    // A command's state as the window gives it to the command's action.
+    void SetState(int command, const CommandState& state)
+    {
+        QAction* action = actions.at(command);
+        action->setEnabled(state.enabled);
+        if (!state.caption.isEmpty())
+            action->setIconText(state.caption);
+    }
 
     QMainWindow window;
+    std::map<int, QAction*> actions;
+    std::vector<int> issued;
     CToolbarView* toolbar;
+
+private:
+    QAction* ActionOf(int command)
+    {
+        auto* action = new QAction(&window);
+        action->setEnabled(CommandRule(command, CommandContext{}).enabled);
+        QObject::connect(action, &QAction::triggered, [this, command] { issued.push_back(command); });
+        actions[command] = action;
+        return action;
+    }
 };
 
 struct ButtonRow {
@@ -80,17 +106,17 @@ struct ButtonRow {
     bool enabled;
 };
 const ButtonRow kRow[] = {
-    {ToolbarCommand::OpenPlan, "OpenPlan", true},      {ToolbarCommand::OpenScript, "OpenScript", true},
-    {ToolbarCommand::SaveScript, "SaveScript", true},  {ToolbarCommand::DebugScript, "DebugScript", false},
-    {ToolbarCommand::PlanRun, "PlanRun", false},       {ToolbarCommand::Run, "Run   ", false},
-    {ToolbarCommand::Stop, "Stop  ", false},           {ToolbarCommand::Pause, "Pause ", false},
+    {ID_OPEN_PLAN, "OpenPlan", true},      {ID_OPEN_SCRIPT, "OpenScript", true},
+    {ID_FILE_SAVE, "SaveScript", true},  {ID_DEBUG_SCRIPT, "DebugScript", false},
+    {ID_PLAN_RUN, "PlanRun", false},       {ID_RUN, "Run   ", false},
+    {ID_STOP, "Stop  ", false},           {ID_PAUSE, "Pause ", false},
 };
 
 TEST(Toolbar, WithoutImagesTheButtonsShowCaptionsAndIssueTheirCommands)
 {
     TempProgramFolder folder;
     Toolbar bar;
-    QSignalSpy issued(bar.toolbar, &CToolbarView::commandIssued);
+    std::vector<int>& issued = bar.issued;
 
     int lastRight = -1;
     for (const ButtonRow& row : kRow) {
@@ -111,9 +137,9 @@ TEST(Toolbar, WithoutImagesTheButtonsShowCaptionsAndIssueTheirCommands)
         QTest::mouseClick(button, Qt::LeftButton);
         if (row.enabled) {
             ASSERT_EQ(issued.size(), 1) << row.caption;
-            EXPECT_EQ(issued.at(0).at(0).toInt(), row.command);
+            EXPECT_EQ(issued.at(0), row.command);
         } else {
-            EXPECT_TRUE(issued.isEmpty()) << row.caption;
+            EXPECT_TRUE(issued.empty()) << row.caption;
         }
     }
     // A plain white face where no button sits.
@@ -121,7 +147,7 @@ TEST(Toolbar, WithoutImagesTheButtonsShowCaptionsAndIssueTheirCommands)
     EXPECT_EQ(face.pixel(face.width() - 10, 20), qRgb(255, 255, 255));
     EXPECT_EQ(face.pixel(face.width() - 10, face.height() - 1), qRgb(0, 0, 0)) << "the bottom line";
     // Separators leave wider gaps after DebugScript and after Pause.
-    EXPECT_GE(bar.Button(ToolbarCommand::PlanRun)->x() - bar.Button(ToolbarCommand::DebugScript)->geometry().right(), 50);
+    EXPECT_GE(bar.Button(ID_PLAN_RUN)->x() - bar.Button(ID_DEBUG_SCRIPT)->geometry().right(), 50);
 }
 
 TEST(Toolbar, DisabledButtonsShowTheirDisabledImageFoundInAnyLetterCase)
@@ -134,10 +160,10 @@ TEST(Toolbar, DisabledButtonsShowTheirDisabledImageFoundInAnyLetterCase)
         EXPECT_EQ(look.pixel(12, 15), row.enabled ? kIcon : kDisabledIcon) << row.caption;
         EXPECT_EQ(look.pixel(look.width() - 1, 15), kFace) << row.caption << ": the pane's face shows through";
     }
-    bar.toolbar->SetButtonState(ToolbarCommand::Run, true, 0);
-    EXPECT_EQ(bar.Look(ToolbarCommand::Run).pixel(12, 15), kIcon);
-    bar.toolbar->SetButtonState(ToolbarCommand::Run, false, 0);
-    EXPECT_EQ(bar.Look(ToolbarCommand::Run).pixel(12, 15), kDisabledIcon);
+    bar.SetState(ID_RUN, {true});
+    EXPECT_EQ(bar.Look(ID_RUN).pixel(12, 15), kIcon);
+    bar.SetState(ID_RUN, {false});
+    EXPECT_EQ(bar.Look(ID_RUN).pixel(12, 15), kDisabledIcon);
 }
 
 TEST(Toolbar, HoverAndPressShowTheirSkinsAndPressingShiftsIconAndCaption)
@@ -145,7 +171,7 @@ TEST(Toolbar, HoverAndPressShowTheirSkinsAndPressingShiftsIconAndCaption)
     TempProgramFolder folder;
     WriteSkin(folder);
     Toolbar bar;
-    CSkinButton* button = bar.Button(ToolbarCommand::OpenScript);
+    CSkinButton* button = bar.Button(ID_OPEN_SCRIPT);
     const auto skinAt = [&](const QImage& look) {
         const int w = look.width();
         return std::array<QRgb, 3>{look.pixel(4, 1), look.pixel(w / 2, 1), look.pixel(w - 5, 1)};
@@ -155,18 +181,18 @@ TEST(Toolbar, HoverAndPressShowTheirSkinsAndPressingShiftsIconAndCaption)
         return PixelsWhere(look, look.rect(), [](QRgb p) { return p != kIcon && IsInk(p); });
     };
 
-    const QImage normal = bar.Look(ToolbarCommand::OpenScript);
+    const QImage normal = bar.Look(ID_OPEN_SCRIPT);
     EXPECT_EQ(skinAt(normal), (std::array<QRgb, 3>{kFace, kFace, kFace}));
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(button, &enter);
     EXPECT_EQ(button->GetState(), CSkinButton::StateHover);
-    const QImage hover = bar.Look(ToolbarCommand::OpenScript);
+    const QImage hover = bar.Look(ID_OPEN_SCRIPT);
     EXPECT_EQ(skinAt(hover), (std::array<QRgb, 3>{kOver[0], kOver[1], kOver[2]}));
     EXPECT_EQ(hover.pixel(0, 0), kFace) << "rounded corners";
 
     QTest::mousePress(button, Qt::LeftButton);
-    const QImage pressed = bar.Look(ToolbarCommand::OpenScript);
+    const QImage pressed = bar.Look(ID_OPEN_SCRIPT);
     EXPECT_EQ(skinAt(pressed), (std::array<QRgb, 3>{kClick[0], kClick[1], kClick[2]}));
     EXPECT_EQ(icon(pressed), icon(hover).translated(1, 1));
     ASSERT_FALSE(ink(hover).isNull());
@@ -174,14 +200,14 @@ TEST(Toolbar, HoverAndPressShowTheirSkinsAndPressingShiftsIconAndCaption)
 
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(button->GetState(), CSkinButton::StateHover);
-    EXPECT_EQ(icon(bar.Look(ToolbarCommand::OpenScript)), icon(hover));
+    EXPECT_EQ(icon(bar.Look(ID_OPEN_SCRIPT)), icon(hover));
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(button, &leave);
-    EXPECT_EQ(skinAt(bar.Look(ToolbarCommand::OpenScript)), (std::array<QRgb, 3>{kFace, kFace, kFace}));
+    EXPECT_EQ(skinAt(bar.Look(ID_OPEN_SCRIPT)), (std::array<QRgb, 3>{kFace, kFace, kFace}));
 
     // A disabled button takes no hover.
-    CSkinButton* stop = bar.Button(ToolbarCommand::Stop);
+    CSkinButton* stop = bar.Button(ID_STOP);
     QCoreApplication::sendEvent(stop, &enter);
     EXPECT_EQ(stop->GetState(), CSkinButton::StateNormal);
 }
@@ -196,7 +222,7 @@ TEST(Toolbar, HoverFaceFollowsThePointerAfterAModalDialog)
     Toolbar bar;
     bar.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&bar.window));
-    CSkinButton* button = bar.Button(ToolbarCommand::OpenScript);
+    CSkinButton* button = bar.Button(ID_OPEN_SCRIPT);
     const QPoint inside = button->mapToGlobal(button->rect().center());
     const QPoint away = bar.window.mapToGlobal(QPoint(bar.window.width() / 2, bar.window.height() - 5));
 
@@ -233,7 +259,7 @@ TEST(Toolbar, OversizedSkinImagesAreRefusedAndTheCaptionRemains)
     EXPECT_FALSE(SkinImages::Load(folder.file("Image/11.png")).isNull()); // a button-sized image still loads
     EXPECT_FALSE(SkinImages::Load(folder.file("Image/sa_toolbar_bg.png")).isNull());
 
-    const QImage look = bar.Look(ToolbarCommand::OpenPlan);
+    const QImage look = bar.Look(ID_OPEN_PLAN);
     EXPECT_TRUE(PixelsWhere(look, look.rect(), [](QRgb p) { return p == kIcon; }).isNull());
     const QRect ink = PixelsWhere(look, look.rect(), IsInk);
     ASSERT_FALSE(ink.isNull()) << "the caption is drawn";
@@ -245,37 +271,42 @@ TEST(Toolbar, ButtonStatesFollowTheFrameAndPauseReadsResumeWhileStepping)
     TempProgramFolder folder;
     Toolbar bar;
     // A run in progress, stopped at a line: the frame's rules give this row.
+    CommandContext run;
+    run.workerState = 7;
+    run.stepFlag = true;
+    run.editorShown = true;
     struct Step {
         int command;
         bool enable;
-        int flag;
         const char* caption;
     };
     const Step running[] = {
-        {ToolbarCommand::OpenPlan, true, 0, "OpenPlan"}, {ToolbarCommand::DebugScript, false, 0, "DebugScript"},
-        {ToolbarCommand::Run, false, 0, "Run   "},      {ToolbarCommand::Stop, true, 0, "Stop  "},
-        {ToolbarCommand::Pause, true, 1, "Resume"},
+        {ID_OPEN_PLAN, true, "OpenPlan"}, {ID_DEBUG_SCRIPT, false, "DebugScript"},
+        {ID_RUN, false, "Run   "},      {ID_STOP, true, "Stop  "},
+        {ID_PAUSE, true, "Resume"},
     };
     for (const Step& step : running) {
-        bar.toolbar->SetButtonState(step.command, step.enable, step.flag);
+        bar.SetState(step.command, CommandRule(step.command, run));
         EXPECT_EQ(bar.Button(step.command)->isEnabled(), step.enable) << step.caption;
         EXPECT_EQ(bar.Button(step.command)->GetText(), QString::fromLatin1(step.caption));
     }
     // "Resume" fits beside the icon without being cut.
-    CSkinButton* pause = bar.Button(ToolbarCommand::Pause);
+    CSkinButton* pause = bar.Button(ID_PAUSE);
     EXPECT_GE(pause->width(), 24 + QFontMetrics(CSkinButton::CaptionFont()).horizontalAdvance(QStringLiteral("Resume")));
 
-    QSignalSpy issued(bar.toolbar, &CToolbarView::commandIssued);
+    std::vector<int>& issued = bar.issued;
+    issued.clear();
     QTest::mouseClick(pause, Qt::LeftButton);
     ASSERT_EQ(issued.size(), 1);
-    EXPECT_EQ(issued.at(0).at(0).toInt(), ToolbarCommand::Pause);
+    EXPECT_EQ(issued.at(0), ID_PAUSE);
 
-    bar.toolbar->SetButtonState(ToolbarCommand::Pause, true, 0);
+    run.stepFlag = false;
+    bar.SetState(ID_PAUSE, CommandRule(ID_PAUSE, run));
     EXPECT_EQ(pause->GetText(), QStringLiteral("Pause "));
-    // Commands without a button change nothing.
-    bar.toolbar->SetButtonState(1040, true, 1);
-    bar.toolbar->SetButtonState(32775, true, 0);
+    // Commands without a button have no button and lend the toolbar no action.
     EXPECT_EQ(bar.Button(1040), nullptr);
+    EXPECT_EQ(bar.Button(32775), nullptr);
+    EXPECT_EQ(bar.actions.size(), std::size(kRow));
 }
 
 TEST(Toolbar, ImagesAreReadFromDiskOnce)
@@ -289,8 +320,8 @@ TEST(Toolbar, ImagesAreReadFromDiskOnce)
     ASSERT_TRUE(QDir(folder.file("Image")).removeRecursively());
 
     Toolbar second;
-    EXPECT_EQ(second.Look(ToolbarCommand::Run).pixel(12, 15), kDisabledIcon);
-    EXPECT_EQ(second.Look(ToolbarCommand::OpenPlan).pixel(12, 15), kIcon);
+    EXPECT_EQ(second.Look(ID_RUN).pixel(12, 15), kDisabledIcon);
+    EXPECT_EQ(second.Look(ID_OPEN_PLAN).pixel(12, 15), kIcon);
     const QImage face = second.toolbar->Face()->grab().toImage();
     EXPECT_EQ(face.pixel(face.width() - 10, 20), kFace);
 }

@@ -3,34 +3,14 @@
 #include "common/apputils.h"
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/skinimages.h"
+#include "mframe/shell/commandrows.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
 
 namespace {
-
-struct ButtonRow {
-    int command; // 0: a separator
-    const char* image;
-    const char* text;
-};
-
-// The row in display order; the trailing blanks widen those buttons.
-constexpr ButtonRow kButtons[] = {
-    {ToolbarCommand::OpenPlan, "image\\FileOpen.png", "OpenPlan"},
-    {ToolbarCommand::OpenScript, "image\\sc_open_script.png", "OpenScript"},
-    {ToolbarCommand::SaveScript, "image\\sc_save_script.png", "SaveScript"},
-    {ToolbarCommand::DebugScript, "image\\sc_debug.png", "DebugScript"},
-    {0, nullptr, nullptr},
-    {ToolbarCommand::PlanRun, "image\\33.png", "PlanRun"},
-    {ToolbarCommand::Run, "image\\11.png", "Run   "},
-    {ToolbarCommand::Stop, "image\\22.png", "Stop  "},
-    {ToolbarCommand::Pause, "image\\44.png", "Pause "},
-    {0, nullptr, nullptr},
-};
-
-constexpr int kStartEnabled[] = {ToolbarCommand::OpenPlan, ToolbarCommand::OpenScript, ToolbarCommand::SaveScript};
 
 constexpr int kPaneHeight = 45;
 constexpr int kButtonHeight = 30;
@@ -38,7 +18,7 @@ constexpr int kSeparatorWidth = 30;
 
 } // namespace
 
-CToolbarView::CToolbarView(QWidget* parent)
+CToolbarView::CToolbarView(const std::function<QAction*(int command)>& actionOf, QWidget* parent)
     : QDockWidget(parent)
     , m_strFolder(CAppUtils::GetModuleFolder())
     , m_face(new QWidget(this))
@@ -56,32 +36,41 @@ CToolbarView::CToolbarView(QWidget* parent)
     m_face->installEventFilter(this);
     setWidget(m_face);
 
-    for (const ButtonRow& row : kButtons) {
-        if (row.command == 0)
-            AddSeparator();
-        else
-            AddButton(row.command, m_strFolder + QLatin1Char('/') + QLatin1String(row.image), QLatin1String(row.text));
+    std::vector<const FrameCommandRow*> rows;
+    for (const FrameCommandRow& row : FrameCommandRows())
+        if (row.button.place > 0)
+            rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const FrameCommandRow* a, const FrameCommandRow* b) { return a->button.place < b->button.place; });
+    for (const FrameCommandRow* row : rows) {
+        AddButton(row->id, actionOf(row->id), row->button);
+        if (row->button.gapAfter)
+            m_arrButtons.push_back({}); // a separator
     }
 }
 
 CToolbarView::~CToolbarView() = default;
 
-bool CToolbarView::AddButton(int command, const QString& imagePath, const QString& text)
+void CToolbarView::AddButton(int command, QAction* action, const ToolbarFace& face)
 {
+    const QString imagePath = m_strFolder + QLatin1Char('/') + QLatin1String(face.image);
     auto* button = new CSkinButton(m_face);
-    button->SetText(text);
     button->SetImages(imagePath, imagePath, imagePath, SkinImages::DisabledVariant(imagePath));
     button->SetSkin(true);
     button->SetPressOffset(1);
-    button->setEnabled(std::find(std::begin(kStartEnabled), std::end(kStartEnabled), command) != std::end(kStartEnabled));
-    connect(button, &CSkinButton::clicked, this, [this, command] { emit commandIssued(command); });
+    action->setIconText(QLatin1String(face.text));
+    button->SetText(action->iconText());
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [this, button, action] {
+        button->setEnabled(action->isEnabled());
+        if (button->GetText() == action->iconText())
+            return;
+        button->SetText(action->iconText());
+        // The caption's width changed: the row follows it.
+        Layout(m_face->width(), m_face->height());
+    });
+    connect(button, &CSkinButton::clicked, action, &QAction::trigger);
     m_arrButtons.push_back({command, button});
-    return true;
-}
-
-void CToolbarView::AddSeparator()
-{
-    m_arrButtons.push_back({});
 }
 
 CSkinButton* CToolbarView::Button(int command) const
@@ -90,19 +79,6 @@ CSkinButton* CToolbarView::Button(int command) const
         if (entry.button && entry.command == command)
             return entry.button;
     return nullptr;
-}
-
-void CToolbarView::SetButtonState(int command, bool enable, int flag)
-{
-    CSkinButton* button = Button(command);
-    if (!button)
-        return;
-    button->setEnabled(enable);
-    if (command == ToolbarCommand::Pause) {
-        button->SetText(flag ? QStringLiteral("Resume") : QStringLiteral("Pause "));
-        // The caption's width changed: the row follows it.
-        Layout(m_face->width(), m_face->height());
-    }
 }
 
 void CToolbarView::Layout(int width, int height)

@@ -28,5 +28,28 @@ struct CommandState {
 // The frame keeps no connection state: it is always "connected".
 bool IsRunning(const CommandContext& c);
 
-// The one rule of every command: enabled, checked and caption.
+// The one rule of every command: enabled, checked and caption, as the
+// command's row gives it (a command without a rule is enabled).
 CommandState CommandRule(int command, const CommandContext& c);
+
+// The rules the command rows name.
+namespace CommandRules {
+CommandState Openable(const CommandContext& c);   // idle, or the script waits at a line
+CommandState EditorIdle(const CommandContext& c); // idle with the editor shown
+CommandState PlanIdle(const CommandContext& c);   // idle with a plan loaded
+CommandState Running(const CommandContext& c);
+CommandState PauseOrResume(const CommandContext& c); // captioned "Resume" while the script waits
+CommandState Idle(const CommandContext& c);
+CommandState IdleUnlinked(const CommandContext& c);
+CommandState IdleLinked(const CommandContext& c);
+CommandState ObjectsLoadable(const CommandContext& c);
+CommandState ObjectsSavable(const CommandContext& c);
+CommandState MasterLogcat(const CommandContext& c);
+CommandState SlaveLogcat(const CommandContext& c);
+CommandState MasterPresent(const CommandContext& c);
+CommandState SlavePresent(const CommandContext& c);
+CommandState Never(const CommandContext& c);
+CommandState StatusBarShown(const CommandContext& c);
+CommandState ObjectPaneShown(const CommandContext& c);
+CommandState PropertyPaneShown(const CommandContext& c);
+} // namespace CommandRules

@@ -61,9 +61,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_central->setCurrentWidget(m_startView);
     setCentralWidget(m_central);
 
-    CreateDocks();
     RegisterCommands();
     CreateMenus();
+    CreateDocks(); // the toolbar shows the menus' actions
+    RefreshActions();
     m_statusBar = new CSkinStatusBar(this);
     setStatusBar(m_statusBar);
     m_statusBar->SetPaneText(1, QString());
@@ -115,10 +116,9 @@ CMainFrame::~CMainFrame()
 void CMainFrame::CreateDocks()
 {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
-    m_toolbarDock = new CToolbarView(this);
+    m_toolbarDock = new CToolbarView([this](int command) { return Action(command); }, this);
     m_toolbarDock->setObjectName(QStringLiteral("ToolbarPane"));
     addDockWidget(Qt::TopDockWidgetArea, m_toolbarDock);
-    connect(m_toolbarDock, &CToolbarView::commandIssued, this, &CMainFrame::Dispatch);
 
     PlanPaneHost planHost;
     planHost.openScript = [this](const QString& path) { OpenScript(path); };

@@ -134,10 +134,6 @@ public:
     int GetLoopCount() override { return m_ExecuteMgr->CurrentStep().index; }
     ScriptStepInfo CurrentStep() override;
 
-
-    // One line of the menu table.
-    struct MenuItem;
-
 signals:
     void scriptOpened(const QString& path);
 

@@ -1,5 +1,5 @@
-// The main window's commands: the menu table, the one dispatcher, run
-// control and the file commands.
+// The main window's commands: menus and keys built from the command rows,
+// the one dispatcher, run control and the file commands.
 #include "mainfrm.h"
 
 #include "aboutdlg.h"
@@ -12,7 +12,6 @@
 #include "editor/mframedoc.h"
 #include "output/outputwnd.h"
 #include "run/scriptrunhooks.h"
-#include "mframe/controls/toolbarview.h"
 #include "mframe/dialogs/devsermappdlg.h"
 #include "mframe/dialogs/optiondlg.h"
 #include "mframe/dialogs/screenimagedlg.h"
@@ -26,6 +25,7 @@
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
 #include "mframe/shell/commandids.h"
+#include "mframe/shell/commandrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,13 +41,6 @@
 #include <QTimer>
 #include <cstdio>
 
-struct CMainFrame::MenuItem {
-    const char* menu; // "File/Save As": a sub-menu path; nullptr: a key of the window alone
-    const char* text; // nullptr: a separator
-    int command;
-    const char* key;
-};
-
 namespace {
 
 bool IsScriptExtension(const QString& path)
@@ -56,62 +49,6 @@ bool IsScriptExtension(const QString& path)
     return extension == QLatin1String("KX") || extension == QLatin1String("JS");
 }
 
-// The menu bar, left to right, top to bottom. Connect, Disconnect, the
-// object commands, logcat, capture and kernel-log items make reachable what
-// the window handles beside its main menu.
-const CMainFrame::MenuItem kMenus[] = {
-    {"&File", "Start Wizard", ID_START_WIZARD, nullptr},
-    {"&File", nullptr, 0, nullptr},
-    {"&File/New", "New Script", ID_NEW_SCRIPT, "Ctrl+N"},
-    {"&File/Open", "Open Script", ID_OPEN_SCRIPT, "Ctrl+O"},
-    {"&File/Open", "Open Plan", ID_OPEN_PLAN, nullptr},
-    {"&File", nullptr, 0, nullptr},
-    {"&File/Save", "Save Script", ID_FILE_SAVE, "Ctrl+S"},
-    {"&File/Save As", "Script", ID_FILE_SAVE_AS, nullptr},
-    {"&File/Save As", "Plan", ID_SAVE_PLAN_AS, nullptr},
-    {"&File", nullptr, 0, nullptr},
-    {"&File", "E&xit", ID_APP_EXIT, nullptr},
-    {"&Edit", "&Undo\tCtrl+Z", ID_EDIT_UNDO, nullptr},
-    {"&Edit", nullptr, 0, nullptr},
-    {"&Edit", "Cu&t\tCtrl+X", ID_EDIT_CUT, nullptr},
-    {"&Edit", "&Copy\tCtrl+C", ID_EDIT_COPY, nullptr},
-    {"&Edit", "&Paste\tCtrl+V", ID_EDIT_PASTE, nullptr},
-    {"&Edit", nullptr, 0, nullptr},
-    {"&Edit", "Debug Script", ID_DEBUG_SCRIPT, nullptr},
-    {"Execute", "Run", ID_RUN, "F5"},
-    {"Execute", "Plan Run", ID_PLAN_RUN, nullptr},
-    {"Execute", "Stop", ID_STOP, nullptr},
-    {"Execute", "Pause", ID_PAUSE, nullptr},
-    {"Execute", "Break Point", ID_BREAK_POINT, "F9"},
-    {"Device Control", "Device Info", ID_DEVICE_INFO, nullptr},
-    {"Device Control", nullptr, 0, nullptr},
-    {"Device Control", "&Connect", ID_CONNECT, nullptr},
-    {"Device Control", "&Disconnect", ID_DISCONNECT, nullptr},
-    {"Device Control", nullptr, 0, nullptr},
-    {"Device Control", "Get Object", ID_GET_OBJECT, nullptr},
-    {"Device Control", "Save Object", ID_SAVE_OBJECT, nullptr},
-    {"Device Control/Logcat", "Master", ID_LOGCAT_MASTER, nullptr},
-    {"Device Control/Logcat", "Slave", ID_LOGCAT_SLAVE, nullptr},
-    {"Device Control/Capture", "Master", ID_CAPTURE_MASTER, nullptr},
-    {"Device Control/Capture", "Slave", ID_CAPTURE_SLAVE, nullptr},
-    {"Device Control/Kernel Log", "Master", ID_KERNEL_LOG_MASTER, nullptr},
-    {"Device Control/Kernel Log", "Slave", ID_KERNEL_LOG_SLAVE, nullptr},
-    {"Device Control", nullptr, 0, nullptr},
-    {"Device Control", "Report Tool", ID_REPORT_TOOL, nullptr},
-    {"Device Control/Setting", "&Option", ID_OPTION, nullptr},
-    {"Device Control/Setting", "User Function", ID_USER_FUNCTION, nullptr},
-    {"&View", "&Status Bar", ID_VIEW_STATUS_BAR, nullptr},
-    {"&View", "Object View", ID_OBJECT_VIEW, nullptr},
-    {"&View", "Property View", ID_PROPERTY_VIEW, nullptr},
-    {"FT232 Control", "FT232 On", ID_FT232_ON, nullptr},
-    {"FT232 Control", "FT232 Off", ID_FT232_OFF, nullptr},
-    {"&Help", "Help", ID_HELP, "F1"},
-    {"&Help", nullptr, 0, nullptr},
-    {"&Help", "&About Orva...", ID_APP_ABOUT, nullptr},
-    // Keys without a menu item.
-    {nullptr, "Next Pane", ID_NEXT_PANE, "F6"},
-    {nullptr, "Previous Pane", ID_PREV_PANE, "Shift+F6"},
-};
 } // namespace
 
 void CMainFrame::CreateMenus()
@@ -131,29 +68,28 @@ void CMainFrame::CreateMenus()
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshActions);
         return menu;
     };
-    for (const MenuItem& item : kMenus) {
-        // Parents first, so sub-menus sit where the table names them.
-        const QString path = QString::fromUtf8(item.menu);
+    for (const FrameCommandRow& row : FrameCommandRows()) {
+        if (!row.menu && !row.key)
+            continue; // neither an item nor a key: reached by its id alone
+        // Parents first, so sub-menus sit where the rows name them.
+        const QString path = QString::fromUtf8(row.menu);
         for (qsizetype at = path.indexOf(QLatin1Char('/')); at >= 0; at = path.indexOf(QLatin1Char('/'), at + 1))
             menuFor(path.left(at));
-        QMenu* menu = item.menu ? menuFor(path) : nullptr;
-        if (!item.text) {
+        QMenu* menu = row.menu ? menuFor(path) : nullptr;
+        if (!row.id) {
             menu->addSeparator();
             continue;
         }
-        if (QAction* own = EditorAction(item.command)) {
-            menu->addAction(own); // the editor keeps its own labels and rules
+        if (QAction* own = EditorAction(row.id)) {
+            menu->addAction(own); // the editor keeps its own labels, keys and rules
             continue;
         }
-        QString text = QString::fromUtf8(item.text);
-        QAction* action = new QAction(text.section(QLatin1Char('\t'), 0, 0), this);
-        action->setData(item.command);
-        if (item.key)
-            action->setShortcut(QKeySequence(QLatin1String(item.key)));
-        else if (text.contains(QLatin1Char('\t')))
-            action->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
+        QAction* action = new QAction(QString::fromUtf8(row.caption), this);
+        action->setData(row.id);
+        if (row.key)
+            action->setShortcut(QKeySequence(QLatin1String(row.key)));
         action->setShortcutContext(Qt::WindowShortcut);
-        const int command = item.command;
+        const int command = row.id;
         connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
         if (menu)
             menu->addAction(action);
@@ -161,7 +97,6 @@ void CMainFrame::CreateMenus()
             addAction(action); // a key of the window alone
         m_actions.insert(command, action);
     }
-    RefreshActions();
 }
 
 QAction* CMainFrame::EditorAction(int command) const
@@ -219,18 +154,16 @@ void CMainFrame::RefreshActions()
         action->setCheckable(state.checked >= 0);
         if (state.checked >= 0)
             action->setChecked(state.checked == 1);
+        if (!state.caption.isEmpty())
+            action->setIconText(state.caption); // the toolbar's caption
     }
 }
 
 void CMainFrame::UpdateToolbarButtons()
 {
     RefreshActions();
-    const CommandContext context = Context();
-    if (m_closeWhenIdle && !IsRunning(context))
+    if (m_closeWhenIdle && !IsRunning(Context()))
         QTimer::singleShot(0, this, &QWidget::close);
-    for (int command : {ID_OPEN_PLAN, ID_OPEN_SCRIPT, ID_FILE_SAVE, ID_DEBUG_SCRIPT, ID_RUN, ID_PLAN_RUN, ID_STOP, ID_PAUSE})
-        m_toolbarDock->SetButtonState(command, CommandRule(command, context).enabled,
-                                      command == ID_PAUSE && context.stepFlag);
 }
 
 void CMainFrame::PostRunCommand(int command)
