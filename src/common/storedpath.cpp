@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 namespace StoredPath {
 
@@ -43,8 +44,20 @@ QString Resolver::Resolve(const QString& path)
     const QStringList parts = native.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
     QString result = absolute ? QStringLiteral("/") : QString();
+    // The longest leading part that exists as written is kept as it is: only
+    // the folders below it are read (never the user's home or "/", which may
+    // be large or not readable).
+    qsizetype kept = std::max<qsizetype>(parts.size() - 1, 0);
+    for (; kept > 0; --kept) {
+        const QString prefix = (absolute ? QStringLiteral("/") : QString()) + parts.first(kept).join(QLatin1Char('/'));
+        if (QFileInfo::exists(prefix)) {
+            current = prefix;
+            result = prefix;
+            break;
+        }
+    }
     bool matching = true;
-    for (const QString& part : parts) {
+    for (const QString& part : parts.sliced(kept)) {
         QString chosen = part;
         if (matching && part != QLatin1String(".") && part != QLatin1String("..")) {
             const QStringList& entries = EntriesOf(current);

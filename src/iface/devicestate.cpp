@@ -32,7 +32,11 @@ void AllocateChannelBuffers()
         delete b.hEvent;
         b = ChannelBuffer();
         b.nCapacity = kChannelBufferBytes;
-        b.pData = new unsigned char[kChannelBufferBytes]();
+        // Not cleared: a reply is read only up to its length and is always
+        // terminated, so the pages are touched when a reply fills them, not
+        // while the program starts.
+        b.pData = new unsigned char[kChannelBufferBytes];
+        b.pData[0] = 0;
         b.hEvent = new CIfsEvent;
     }
 }

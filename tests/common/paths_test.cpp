@@ -7,7 +7,9 @@
 #include "support/tempprogramfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +136,45 @@ TEST(CommonFunctions, CommaListBearingAndCopy)
     EXPECT_EQ(ClearReadOnly(home.file("missing")), 0);
     EXPECT_EQ(TestLowSevenBits(QByteArray("\x80\x80")), 0);
     EXPECT_EQ(TestLowSevenBits(QByteArray("\x80\x81")), 1);
+}
+
+// Stored paths name folders in any letter case ("image\11.png" for the
+// folder "Image"); each is matched to what is on disk, and what matches
+// nothing is kept as written.
+TEST(Paths, ResolveMatchesLetterCaseOnDisk)
+{
+    TempProgramFolder home;
+    home.write("Image/sc_Debug.png", "x");
+    home.write("TestSuite/Script/A.kx", "x");
+    const QString base = home.path();
+    const struct {
+        const char* stored;
+        const char* resolved;
+    } cases[] = {
+        {"Image/sc_Debug.png", "Image/sc_Debug.png"},     // as on disk
+        {"image\\SC_DEBUG.PNG", "Image/sc_Debug.png"},    // every component in another case
+        {"IMAGE/missing_.png", "Image/missing_.png"},     // a missing file below a matched folder
+        {"testsuite/script/", "TestSuite/Script/"},       // a folder with its trailing separator
+        {"nofolder/Image/x.png", "nofolder/Image/x.png"}, // nothing matches below a missing folder
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredPath::Join(base, QString::fromLatin1(c.stored)).toStdString(), (base + "/" + c.resolved).toStdString()) << c.stored;
+}
+
+// Only the folders below the part that exists as written are read: a
+// program folder below a folder the user may pass through but not list
+// (a shared home's parent, mode 0711) still resolves.
+TEST(Paths, ResolveReadsNoFolderAboveTheExistingPart)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root lists any folder";
+    TempProgramFolder home;
+    home.write("locked/program/Image/a.png", "x");
+    const QString locked = home.file("locked");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ExeOwner));
+    const QString resolved = StoredPath::Join(home.file("locked/program"), QStringLiteral("image\\A.PNG"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(resolved.toStdString(), home.file("locked/program/Image/a.png").toStdString());
 }
 
 } // namespace
