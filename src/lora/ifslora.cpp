@@ -60,11 +60,11 @@ CIFSLora::~CIFSLora()
     CloseModulePort();
 }
 
-IfsTargetFactory CIFSLora::TargetFactory()
+IfsTargetFactory CIFSLora::TargetFactory(CBaseFrame* server)
 {
-    return [](CIFSVorrax* vorrax, CBaseFrame* frame) -> std::unique_ptr<IIfsTarget> {
+    return [server](CIFSVorrax* vorrax, CBaseFrame*) -> std::unique_ptr<IIfsTarget> {
         auto lora = std::make_unique<CIFSLora>(vorrax);
-        lora->m_pMainFrame = frame;
+        lora->m_pMainFrame = server;
         return lora;
     };
 }

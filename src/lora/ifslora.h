@@ -36,8 +36,8 @@ public:
     CIFSLora& operator=(const CIFSLora&) = delete;
 
     // The worker's factory for target type 5: builds the front end and
-    // gives it the main frame.
-    static IfsTargetFactory TargetFactory();
+    // gives it the server whose socket it starts and stops.
+    static IfsTargetFactory TargetFactory(CBaseFrame* server);
 
     // Executes the LoraRequest in cmd.pData; its result (also left in the
     // block's result field). 0 for a missing or short block.
@@ -103,7 +103,7 @@ private:
     bool m_moduleChannel = false; // a serial channel was created for the module
 };
 
-// The output tabs behind the three LoRa log sinks, for the main frame to
+// The output tabs behind the three LoRa log sinks, for the LoRa server to
 // hand to CIFSMain::Init: each splits the text into lines and adds them to
 // "Lora Server", "Lora Device" or "SendToLog" (and their run-log files),
 // then scrolls that tab to its end. Texts are cut at 6142 bytes.
