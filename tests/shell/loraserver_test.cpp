@@ -72,4 +72,20 @@ TEST_F(LoraServerTest, EveryPushDataOfABurstIsAcknowledgedInOrder)
     EXPECT_EQ(acked, expected);
 }
 
+// The server outlives the window: closing the window stops it, so the
+// gateway port is free for the next program.
+TEST_F(LoraServerTest, ClosingTheWindowStopsTheServerItWasGiven)
+{
+    ASSERT_TRUE(TurnServerOn());
+    const unsigned port = m_lora.Port();
+    m_frame->close();
+    EXPECT_FALSE(m_lora.IsRunning());
+
+    qputenv("QUIBEX_LORA_PORT", QByteArray::number(port));
+    CLoraServer next;
+    auto record = [](const unsigned char*, int, CBaseSocket*, const QString&, unsigned, void*) {};
+    EXPECT_NE(next.StartUdpServer(record, nullptr), 0);
+    EXPECT_EQ(next.Port(), port);
+}
+
 } // namespace
