@@ -17,7 +17,7 @@ class CIFSVorrax;
 // the received-frame queue for scripts, the server parameters, the downlink
 // switches, the LoRa module's AT port and the three LoRa log sinks. Requests
 // arrive one at a time through ProcessRequest; gateway datagrams through the
-// UDP callback registered with the main frame.
+// UDP callback registered with the LoRa server.
 //
 // Threads: script requests and datagrams on the UI thread, the 50 ms flush
 // (code 6) on the worker thread, module replies on the device-link
