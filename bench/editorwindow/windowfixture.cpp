@@ -7,7 +7,7 @@
 WindowFixture::WindowFixture()
 {
     qputenv("QUIBEX_LORA_PORT", "0");
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(lora);
     frame->Start({});
     frame->show();
     frame->activateWindow();

@@ -1,4 +1,5 @@
 #pragma once
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
@@ -18,6 +19,7 @@ struct WindowFixture {
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     TempProgramFolder home;
+    CLoraServer lora;
     std::unique_ptr<CMainFrame> frame;
 };
 

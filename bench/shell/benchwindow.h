@@ -1,4 +1,5 @@
 #pragma once
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
@@ -12,7 +13,8 @@ struct BenchWindow {
     BenchWindow();
 
     TempProgramFolder home;
-    CMainFrame frame;
+    CLoraServer lora;
+    CMainFrame frame{lora};
 };
 
 // Turns the window's event loop until `done` answers true or `timeoutMs`

@@ -41,13 +41,13 @@ enum Load { Idle = 0, Busy = 1 };
 
 // The server on, through the worker; the window keeps turning meanwhile
 // (the worker opens the socket on the window's thread).
-bool TurnServerOn(CMainFrame& frame, LoraRequest& on)
+bool TurnServerOn(BenchWindow& window, LoraRequest& on)
 {
     on = LoraRequest();
     on.code = LORA_SERVER_ONOFF_CMD;
     on.flag = 1;
-    frame.GetIfsMain()->PostCmd(IFS_LORA, &on, int(sizeof on), 0);
-    return PumpUntil([&] { return frame.UdpServerRunning(); }, 10000);
+    window.frame.GetIfsMain()->PostCmd(IFS_LORA, &on, int(sizeof on), 0);
+    return PumpUntil([&] { return window.lora.IsRunning(); }, 10000);
 }
 
 // A script that keeps the script engine busy, without a device command, for
@@ -158,13 +158,12 @@ void BM_PushDataToPushAck(benchmark::State& state)
     const std::vector<Bytes> datagrams = Uplinks();
     for (auto _ : state) {
         BenchWindow window;
-        CMainFrame& frame = window.frame;
         LoraRequest on;
-        if (!TurnServerOn(frame, on)) {
+        if (!TurnServerOn(window, on)) {
             state.SkipWithError("the LoRa server did not start");
             return;
         }
-        const unsigned port = frame.UdpPort();
+        const unsigned port = window.lora.Port();
         // With its pull port known the server handles each uplink in full.
         GatewaySim gateway(port);
         if (gateway.Pull().empty()) {
@@ -236,13 +235,12 @@ void BM_FloodWithOneRealGateway(benchmark::State& state)
     const Bytes flood = PushDataDatagram("{\"stat\":{\"time\":\"2026-12-13 09:30:00 GMT\",\"rxnb\":2}}", 0x7777);
     for (auto _ : state) {
         BenchWindow window;
-        CMainFrame& frame = window.frame;
         LoraRequest on;
-        if (!TurnServerOn(frame, on)) {
+        if (!TurnServerOn(window, on)) {
             state.SkipWithError("the LoRa server did not start");
             return;
         }
-        const unsigned port = frame.UdpPort();
+        const unsigned port = window.lora.Port();
         GatewaySim gateway(port, "127.0.0.1");
         if (gateway.Pull().empty()) {
             state.SkipWithError("no PULL_ACK");

@@ -52,7 +52,7 @@ CIFSLora::~CIFSLora()
         std::lock_guard<std::mutex> lock(g_liveLock); // waits for a datagram being handled
         g_live.erase(this);
     }
-    // The socket and its timer belong to the frame's thread; stop them from
+    // The socket and its timer belong to the server's thread; stop them from
     // there. From another thread the datagrams that still come are dropped.
     if (m_serverStarted && m_pMainFrame && OnApplicationThread())
         m_pMainFrame->StopUdpServer();
@@ -60,11 +60,11 @@ CIFSLora::~CIFSLora()
     CloseModulePort();
 }
 
-IfsTargetFactory CIFSLora::TargetFactory()
+IfsTargetFactory CIFSLora::TargetFactory(CBaseFrame* server)
 {
-    return [](CIFSVorrax* vorrax, CBaseFrame* frame) -> std::unique_ptr<IIfsTarget> {
+    return [server](CIFSVorrax* vorrax, CBaseFrame*) -> std::unique_ptr<IIfsTarget> {
         auto lora = std::make_unique<CIFSLora>(vorrax);
-        lora->m_pMainFrame = frame;
+        lora->m_pMainFrame = server;
         return lora;
     };
 }

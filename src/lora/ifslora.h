@@ -17,7 +17,7 @@ class CIFSVorrax;
 // the received-frame queue for scripts, the server parameters, the downlink
 // switches, the LoRa module's AT port and the three LoRa log sinks. Requests
 // arrive one at a time through ProcessRequest; gateway datagrams through the
-// UDP callback registered with the main frame.
+// UDP callback registered with the LoRa server.
 //
 // Threads: script requests and datagrams on the UI thread, the 50 ms flush
 // (code 6) on the worker thread, module replies on the device-link
@@ -36,8 +36,8 @@ public:
     CIFSLora& operator=(const CIFSLora&) = delete;
 
     // The worker's factory for target type 5: builds the front end and
-    // gives it the main frame.
-    static IfsTargetFactory TargetFactory();
+    // gives it the server whose socket it starts and stops.
+    static IfsTargetFactory TargetFactory(CBaseFrame* server);
 
     // Executes the LoraRequest in cmd.pData; its result (also left in the
     // block's result field). 0 for a missing or short block.
@@ -103,7 +103,7 @@ private:
     bool m_moduleChannel = false; // a serial channel was created for the module
 };
 
-// The output tabs behind the three LoRa log sinks, for the main frame to
+// The output tabs behind the three LoRa log sinks, for the LoRa server to
 // hand to CIFSMain::Init: each splits the text into lines and adds them to
 // "Lora Server", "Lora Device" or "SendToLog" (and their run-log files),
 // then scrolls that tab to its end. Texts are cut at 6142 bytes.

@@ -133,10 +133,55 @@ void CLoRaDevice::GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], ui
     std::memcpy(appSKey, m_appSKey, 16);
 }
 
-void CLoRaDevice::NonceBytes(uint32_t appNonce, uint8_t out[6]) const
+int CLoRaDevice::ProcessUpLink(const uint8_t* frame, int length)
 {
-    for (int i = 0; i < 3; ++i) {
-        out[i] = uint8_t(appNonce >> (8 * i));
-        out[3 + i] = uint8_t(m_netId >> (8 * i));
-    }
+    const LoraUplink uplink = ReadUplink(frame, length, Session());
+    ApplySession(uplink.session);
+    return uplink.result;
+}
+
+LoraSession CLoRaDevice::Session() const
+{
+    LoraSession s;
+    s.devAddr = m_devAddr;
+    s.netId = m_netId;
+    s.appNonce = m_appNonce;
+    s.sentAppNonce = m_sentAppNonce;
+    s.fCntDown = m_fCntDown;
+    s.rx1DrOffset = m_rx1DrOffset;
+    s.rx2DataRate = m_rx2DataRate;
+    s.rxDelay = m_rxDelay;
+    s.cfListSendLen = m_cfListSendLen;
+    std::memcpy(s.cfListSend, m_cfListSend, 16);
+    std::memcpy(s.appKey, m_appKey, 16);
+    std::memcpy(s.appSKey, m_appSKey, 16);
+    std::memcpy(s.nwkSKey, m_nwkSKey, 16);
+    std::memcpy(s.cfList, m_cfList, 16);
+    s.state = m_state;
+    s.pending = m_pending;
+    s.rx = m_rx;
+    s.tx = m_tx;
+    return s;
+}
+
+void CLoRaDevice::ApplySession(const LoraSession& s)
+{
+    m_devAddr = s.devAddr;
+    m_netId = s.netId;
+    m_appNonce = s.appNonce;
+    m_sentAppNonce = s.sentAppNonce;
+    m_fCntDown = s.fCntDown;
+    m_rx1DrOffset = s.rx1DrOffset;
+    m_rx2DataRate = s.rx2DataRate;
+    m_rxDelay = s.rxDelay;
+    m_cfListSendLen = s.cfListSendLen;
+    std::memcpy(m_cfListSend, s.cfListSend, 16);
+    std::memcpy(m_appKey, s.appKey, 16);
+    std::memcpy(m_appSKey, s.appSKey, 16);
+    std::memcpy(m_nwkSKey, s.nwkSKey, 16);
+    std::memcpy(m_cfList, s.cfList, 16);
+    m_state = s.state;
+    m_pending = s.pending;
+    m_rx = s.rx;
+    m_tx = s.tx;
 }

@@ -3,6 +3,7 @@
 #include "lora/json/jsoniface.h"
 #include "lora/loraclock.h"
 #include "lora/loratypes.h"
+#include "lora/lorauplink.h"
 
 #include <QString>
 
@@ -29,7 +30,9 @@ struct TxItem {
 class CLoRaDevice : public CBaseLock {
 public:
     // Results of ProcessUpLink.
-    enum UplinkResult { kDataAccepted = 0, kJoinAccepted = 1, kAddressError = 2, kMicError = 3, kUnknownType = 4 };
+    enum UplinkResult { kDataAccepted = kUplinkDataAccepted, kJoinAccepted = kUplinkJoinAccepted,
+                        kAddressError = kUplinkAddressError, kMicError = kUplinkMicError,
+                        kUnknownType = kUplinkUnknownType };
 
     explicit CLoRaDevice(const LoraClock& clock = LoraSteadyClock::Instance());
     ~CLoRaDevice() override;
@@ -62,14 +65,12 @@ public:
     void SetSession(const LoraServerParam& param);
     void GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], uint8_t appSKey[16]) const;
 
-    // One received PHYPayload: records it, answers joins and data frames and
-    // builds the downlink in m_tx. Results as UplinkResult.
+    // One received PHYPayload: reads it against the session (ReadUplink)
+    // and takes the session it leaves: the record in m_rx, the downlink in
+    // m_tx. Results as UplinkResult.
     int ProcessUpLink(const uint8_t* frame, int length);
-    int SetUpLinkJoinParse(const uint8_t* frame, int length);
-    int SetUpLinkDataParse(uint8_t mhdr, const uint8_t* frame, int length);
-    // Records bytes [first, end) as the uplink's MAC commands (cut at the
-    // record's size) and traces them.
-    void ProcessMacCommands(const uint8_t* bytes, uint8_t first, uint8_t end);
+    LoraSession Session() const;
+    void ApplySession(const LoraSession& session);
 
     // LoRaWAN state, written by joins and by the front end's parameters.
     uint32_t m_devAddr = 1;
@@ -91,11 +92,6 @@ public:
     std::string m_state = "None";
 
 private:
-    // Nonce bytes of the derivations: AppNonce then NetID, 3 bytes each.
-    void NonceBytes(uint32_t appNonce, uint8_t out[6]) const;
-    void PrepareProfileAnswer(const uint8_t* answer, int length);
-    void BuildDataDownlink(bool uplinkConfirmed);
-
     const LoraClock& m_clock;
     std::list<TxItem> m_txList;
     QString m_address;

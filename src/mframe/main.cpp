@@ -1,6 +1,7 @@
 #include "common/allocatorsettings.h"
 #include "common/apputils.h"
 #include "common/messagebox.h"
+#include "lora/loraserver.h"
 #include "mframe/controls/skinpanedivider.h"
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/mainfrm.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv)
 
     QApplication::setStyle(new CSkinPaneDivider);
     const QStringList problems = RunProgramStartup();
-    CMainFrame frame;
+    CLoraServer lora; // outlives the window, which stops it on close
+    CMainFrame frame(lora);
     CTermSignals termSignals;
     g_frame = &frame;
     QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &CMainFrame::RequestTerminate);

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <tuple>
 #include <fstream>
 
 namespace {
@@ -69,7 +71,33 @@ PendingDownlink ToPending(const Json::Value& p)
     return out;
 }
 
-TEST(OracleVectors, ScenariosMatchTheOracle)
+// What a step of a scenario expects of the session its uplink leaves.
+void ExpectStep(const Json::Value& step, int result, const LoraSession& s)
+{
+    ASSERT_EQ(result, step["result"].asInt());
+    EXPECT_EQ(ToHex(s.tx.frame, s.tx.frameLen), step["downlink"].asString());
+    if (step.isMember("state")) {
+        EXPECT_EQ(s.state, step["state"].asString());
+    }
+    if (step.isMember("nwkSKey")) {
+        EXPECT_EQ(ToHex(s.nwkSKey, 16), step["nwkSKey"].asString());
+        EXPECT_EQ(ToHex(s.appSKey, 16), step["appSKey"].asString());
+    }
+    if (step.isMember("payload")) {
+        EXPECT_EQ(ToHex(s.rx.payload, s.rx.payloadLen), step["payload"].asString());
+        EXPECT_EQ(s.rx.fPort, step["fPort"].asInt());
+    }
+    if (step.isMember("fCntDownAfter")) {
+        EXPECT_EQ(s.fCntDown, step["fCntDownAfter"].asInt());
+    }
+    if (step.isMember("appRealKey")) {
+        EXPECT_EQ(ToHex(s.rx.appRealKey, 16), step["appRealKey"].asString());
+    }
+}
+
+// Walks every scenario: `run` reads one step's frame on the device that
+// holds the session (its setup already applied) and answers the result.
+void WalkScenarios(const std::function<int(CLoRaDevice&, const Bytes&)>& run)
 {
     const Json::Value vectors = LoadVectors();
     ASSERT_TRUE(vectors["scenarios"].isArray());
@@ -86,27 +114,41 @@ TEST(OracleVectors, ScenariosMatchTheOracle)
             if (step.isMember("pending"))
                 d.SetDownlink(ToPending(step["pending"]));
             const Bytes frame = Hex(step["frame"].asString());
-            ASSERT_EQ(d.ProcessUpLink(frame.data(), int(frame.size())), step["result"].asInt());
-            EXPECT_EQ(ToHex(d.m_tx.frame, d.m_tx.frameLen), step["downlink"].asString());
-            if (step.isMember("state")) {
-                EXPECT_EQ(d.m_state, step["state"].asString());
-            }
-            if (step.isMember("nwkSKey")) {
-                EXPECT_EQ(ToHex(d.m_nwkSKey, 16), step["nwkSKey"].asString());
-                EXPECT_EQ(ToHex(d.m_appSKey, 16), step["appSKey"].asString());
-            }
-            if (step.isMember("payload")) {
-                EXPECT_EQ(ToHex(d.m_rx.payload, d.m_rx.payloadLen), step["payload"].asString());
-                EXPECT_EQ(d.m_rx.fPort, step["fPort"].asInt());
-            }
-            if (step.isMember("fCntDownAfter")) {
-                EXPECT_EQ(d.m_fCntDown, step["fCntDownAfter"].asInt());
-            }
-            if (step.isMember("appRealKey")) {
-                EXPECT_EQ(ToHex(d.m_rx.appRealKey, 16), step["appRealKey"].asString());
-            }
+            const int result = run(d, frame);
+            ExpectStep(step, result, d.Session());
         }
     }
+}
+
+TEST(OracleVectors, ScenariosMatchTheOracle)
+{
+    WalkScenarios([](CLoRaDevice& d, const Bytes& frame) { return d.ProcessUpLink(frame.data(), int(frame.size())); });
+}
+
+// The uplink alone: the same bytes and session give the same record and
+// downlink each time (nothing else is read), and the device holds nothing
+// but the session the function left.
+TEST(OracleVectors, TheUplinkIsAFunctionOfBytesAndSession)
+{
+    WalkScenarios([](CLoRaDevice& d, const Bytes& frame) {
+        const LoraSession before = d.Session();
+        const LoraUplink first = ReadUplink(frame.data(), int(frame.size()), before);
+        const LoraUplink again = ReadUplink(frame.data(), int(frame.size()), before);
+        EXPECT_EQ(first.result, again.result);
+        EXPECT_EQ(ToHex(first.session.tx.frame, first.session.tx.frameLen),
+                  ToHex(again.session.tx.frame, again.session.tx.frameLen));
+        EXPECT_EQ(ToHex(first.session.nwkSKey, 16), ToHex(again.session.nwkSKey, 16));
+        EXPECT_EQ(first.session.fCntDown, again.session.fCntDown);
+        const LoraRxRecord& a = first.session.rx;
+        const LoraRxRecord& b = again.session.rx;
+        EXPECT_EQ(std::tie(a.msgType, a.mic, a.devAddr, a.fCnt, a.fPort, a.devNonce),
+                  std::tie(b.msgType, b.mic, b.devAddr, b.fCnt, b.fPort, b.devNonce));
+        EXPECT_EQ(ToHex(a.payload, a.payloadLen), ToHex(b.payload, b.payloadLen));
+        EXPECT_EQ(ToHex(a.fOpts, a.fOptsLen), ToHex(b.fOpts, b.fOptsLen));
+        EXPECT_EQ(ToHex(a.appRealKey, 16), ToHex(b.appRealKey, 16));
+        d.ApplySession(first.session);
+        return first.result;
+    });
 }
 
 TEST(OracleVectors, RealKeyDerivation)

@@ -28,7 +28,7 @@ TEST(LoraWiring, TheWorkerBuildsTheFrontEndWithItsFrame)
 
     TestFrame frame;
     CIFSMain worker;
-    worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory());
+    worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory(&frame));
     ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &frame, nullptr), 1);
 
     LoraRequest read;
@@ -66,7 +66,7 @@ TEST(LoraWiring, DatagramsAfterTheWorkerEndedAreDropped)
     qputenv("QUIBEX_LORA_PORT", "0");
     TestFrame frame;
     CIFSMain worker;
-    worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory());
+    worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory(&frame));
     ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &frame, nullptr), 1);
     LoraRequest on;
     on.code = LORA_SERVER_ONOFF_CMD;

@@ -5,6 +5,7 @@
 #include "iface/devicestate.h"
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/shell/commandids.h"
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         qputenv("QUIBEX_LORA_PORT", "0");
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(m_lora);
         m_frame->Start({});
         m_frame->resize(1000, 700);
         m_frame->show();
@@ -48,6 +49,7 @@ protected:
     }
 
     TempProgramFolder m_home;
+    CLoraServer m_lora;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

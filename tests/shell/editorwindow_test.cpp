@@ -5,6 +5,7 @@
 #include "editor/mframedoc.h"
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/shell/commandids.h"
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         qputenv("QUIBEX_LORA_PORT", "0"); // any free port
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(m_lora);
         m_frame->Start({});
         m_frame->show();
         QApplication::setActiveWindow(m_frame.get());
@@ -38,6 +39,7 @@ protected:
         QTest::keyClicks(target, text);
     }
     TempProgramFolder m_home;
+    CLoraServer m_lora;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

@@ -12,6 +12,7 @@
 #include "mframe/panes/objecttreeloader.h"
 #include "mframe/panes/propertytreewnd.h"
 #include "mframe/shell/aboutdlg.h"
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "mframe/editor/views/screditerview.h"
 #include "support/tempprogramfolder.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         qputenv("QUIBEX_LORA_PORT", "0"); // any free port
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(m_lora);
         m_frame->Start({});
     }
     void TearDown() override
@@ -47,6 +48,7 @@ protected:
         }
     }
     TempProgramFolder m_home;
+    CLoraServer m_lora;
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -202,13 +204,13 @@ TEST_F(FrameTest, DisabledCommandsAreRefusedAtDispatch)
 
 TEST_F(FrameTest, UdpDatagramsArriveWholeAndTheServerStartsTwice)
 {
-    CMainFrame& f = *m_frame;
+    CLoraServer& f = m_lora; // the server the window was given
     static QList<int> lengths;
     lengths.clear();
     auto record = [](const unsigned char*, int n, CBaseSocket*, const QString&, unsigned, void*) { lengths << n; };
     ASSERT_NE(f.StartUdpServer(record, nullptr), 0);
     ASSERT_NE(f.StartUdpServer(record, nullptr), 0); // a second start replaces the first
-    const quint16 port = quint16(f.UdpPort());
+    const quint16 port = quint16(f.Port());
     ASSERT_NE(port, 0);
 
     QUdpSocket gateway;
@@ -224,25 +226,26 @@ TEST_F(FrameTest, UdpDatagramsArriveWholeAndTheServerStartsTwice)
     // A second program cannot take the same port: it says so.
     qputenv("QUIBEX_LORA_PORT", QByteArray::number(port));
     TempProgramFolder other;
-    CMainFrame second;
+    CLoraServer secondServer;
+    CMainFrame second(secondServer);
     second.Start({});
-    EXPECT_EQ(second.StartUdpServer(record, nullptr), 0);
-    EXPECT_FALSE(second.UdpServerRunning());
+    EXPECT_EQ(secondServer.StartUdpServer(record, nullptr), 0);
+    EXPECT_FALSE(secondServer.IsRunning());
 
     EXPECT_EQ(f.StopUdpServer(), 1);
-    EXPECT_FALSE(f.UdpServerRunning());
+    EXPECT_FALSE(f.IsRunning());
 }
 
 TEST_F(FrameTest, AFloodOfDatagramsLeavesTheWindowResponsive)
 {
-    CMainFrame& f = *m_frame;
+    CLoraServer& f = m_lora; // the server the window was given
     static int received = 0;
     received = 0;
     auto count = [](const unsigned char*, int, CBaseSocket*, const QString&, unsigned, void*) { ++received; };
     ASSERT_NE(f.StartUdpServer(count, nullptr), 0);
     QUdpSocket gateway;
     for (int i = 0; i < 2000; ++i)
-        gateway.writeDatagram(QByteArray(40, 'f'), QHostAddress::LocalHost, quint16(f.UdpPort()));
+        gateway.writeDatagram(QByteArray(40, 'f'), QHostAddress::LocalHost, quint16(f.Port()));
     // A timer armed now fires before the flood has been read to the end:
     // each turn reads a bounded batch.
     int seenAtTimer = -1;

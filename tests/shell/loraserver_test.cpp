@@ -4,6 +4,7 @@
 #include "iface/ifsdefs.h"
 #include "lora/lorarequest.h"
 #include "lorafront_support.h"
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
@@ -21,7 +22,7 @@ protected:
     {
         qputenv("QUIBEX_LORA_PORT", "0"); // any free port
         InstallVorrax(m_home); // the worker runs only with its library
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(m_lora);
         m_frame->Start({});
     }
     void TearDown() override
@@ -35,10 +36,11 @@ protected:
         m_on.code = LORA_SERVER_ONOFF_CMD;
         m_on.flag = 1;
         m_frame->GetIfsMain()->PostCmd(IFS_LORA, &m_on, int(sizeof m_on), 0);
-        return QTest::qWaitFor([&] { return m_frame->UdpServerRunning(); }, 10000);
+        return QTest::qWaitFor([&] { return m_lora.IsRunning(); }, 10000);
     }
 
     TempProgramFolder m_home;
+    CLoraServer m_lora;
     std::unique_ptr<CMainFrame> m_frame;
     LoraRequest m_on;
 };
@@ -46,7 +48,7 @@ protected:
 TEST_F(LoraServerTest, EveryPushDataOfABurstIsAcknowledgedInOrder)
 {
     ASSERT_TRUE(TurnServerOn());
-    GatewaySim gateway(m_frame->UdpPort());
+    GatewaySim gateway(m_lora.Port());
     ASSERT_FALSE(gateway.Pull().empty()); // with the pull port known, uplinks are handled in full
 
     // More than one read batch, sent at once: the burst waits in the
@@ -68,6 +70,22 @@ TEST_F(LoraServerTest, EveryPushDataOfABurstIsAcknowledgedInOrder)
             acked.push_back((got[1] << 8) | got[2]);
     }
     EXPECT_EQ(acked, expected);
+}
+
+// The server outlives the window: closing the window stops it, so the
+// gateway port is free for the next program.
+TEST_F(LoraServerTest, ClosingTheWindowStopsTheServerItWasGiven)
+{
+    ASSERT_TRUE(TurnServerOn());
+    const unsigned port = m_lora.Port();
+    m_frame->close();
+    EXPECT_FALSE(m_lora.IsRunning());
+
+    qputenv("QUIBEX_LORA_PORT", QByteArray::number(port));
+    CLoraServer next;
+    auto record = [](const unsigned char*, int, CBaseSocket*, const QString&, unsigned, void*) {};
+    EXPECT_NE(next.StartUdpServer(record, nullptr), 0);
+    EXPECT_EQ(next.Port(), port);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // up while the LoRa front end is busy, and Stop ends them.
 #include "iface/ifsmain.h"
 #include "lora/lorarequest.h"
-#include "mframe/shell/loraticker.h"
+#include "lora/loraticker.h"
 #include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
 

@@ -6,6 +6,7 @@
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/toolbarview.h"
 #include "run/scriptrunhooks.h"
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
@@ -34,7 +35,7 @@ protected:
             return int(ID_OK_ANSWER);
         });
         qputenv("QUIBEX_LORA_PORT", "0"); // any free port
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(m_lora);
         m_frame->Start({});
     }
     void TearDown() override
@@ -80,6 +81,7 @@ protected:
 
     TempProgramFolder m_home;
     QStringList m_boxes;
+    CLoraServer m_lora;
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -146,13 +148,13 @@ TEST_F(RunControlTest, SrvOnFromAScriptOpensTheWindowsSocket)
 {
     ASSERT_TRUE(m_frame->OpenScript(Script("    SrvOn();\r\n    SetWait(300000);")));
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
-    ASSERT_TRUE(WaitFor([&] { return m_frame->UdpServerRunning(); })) << Report();
+    ASSERT_TRUE(WaitFor([&] { return m_lora.IsRunning(); })) << Report();
 
     // A gateway's PUSH_DATA is acknowledged by the window's server.
     QUdpSocket gateway;
     const QByteArray push = QByteArray::fromHex("02abcd00") + QByteArray::fromHex("0102030405060708")
                             + QByteArray("{\"stat\":{\"rxnb\":0}}");
-    gateway.writeDatagram(push, QHostAddress::LocalHost, quint16(m_frame->UdpPort()));
+    gateway.writeDatagram(push, QHostAddress::LocalHost, quint16(m_lora.Port()));
     EXPECT_TRUE(WaitFor([&] { return gateway.hasPendingDatagrams(); }));
     QByteArray ack(16, 0);
     ack.resize(gateway.readDatagram(ack.data(), ack.size()));

@@ -8,6 +8,7 @@
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/shell/commandids.h"
+#include "lora/loraserver.h"
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
@@ -63,7 +64,7 @@ public:
             m_boxes << text;
             return m_answers.isEmpty() ? int(ID_OK_ANSWER) : m_answers.takeFirst();
         });
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(m_lora);
         m_frame->Start({});
         m_frame->show();
     }
@@ -97,6 +98,7 @@ public:
         emit tree->itemDoubleClicked(items[0], 0);
     }
     TempProgramFolder m_home;
+    CLoraServer m_lora;
     std::unique_ptr<CMainFrame> m_frame;
     QStringList m_boxes;
     QList<int> m_answers;

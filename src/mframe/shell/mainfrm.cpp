@@ -21,7 +21,7 @@
 #include "common/mframeoption.h"
 #include "mframe/controls/skinstatusbar.h"
 #include "mframe/controls/toolbarview.h"
-#include "mframe/shell/loraticker.h"
+#include "lora/loraserver.h"
 #include "mframe/shell/startup.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
@@ -39,7 +39,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent), m_lora(lora)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Quibex Tool"));
@@ -51,7 +51,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_ExecuteMgr = std::make_unique<CSrcExecuteMgr>(*this, [this](const QString& header) {
         return std::make_unique<CScrRun>(m_pScriptHost, &RunHooks(), header);
     });
-    m_loraTicker = std::make_unique<CLoraTicker>(m_IfsMain);
 
     m_central = new QStackedWidget(this);
     m_startView = new CMFrameView(m_central);
@@ -99,12 +98,13 @@ CMainFrame::~CMainFrame()
     // rules read members that are gone by then.
     for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndObjectTree, m_wndPropertyTree})
         disconnect(dock, nullptr, this, nullptr);
-    StopUdpServer();
+    m_lora.StopUdpServer();
     // A load ends before the worker goes; the loader itself stays until the
     // members go, since the worker's exit still delivers queued calls here.
     m_objectLoader->Cancel();
     m_objectLoader->Wait();
     m_IfsMain.Exit();
+    m_lora.Detach();
     delete m_pScriptHost;
     m_pScriptHost = nullptr;
     // The editor's views listen to the document's buffer: they go before
@@ -192,7 +192,9 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_cmd->StoreAdbPath(CAppUtils::AdbProgram());
     m_cmd->SetIFSMain(&m_IfsMain);
     RegisterWorkerTargets(m_IfsMain);
-    m_IfsMain.Init(OnMasterLog, OnSlaveLog, OnLoraServerLog, OnLoraDeviceLog, OnSendToLog, OnWorkerState, this,
+    m_lora.Attach(m_IfsMain);
+    const CLoraServer::LogSinks lora = CLoraServer::Sinks();
+    m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, OnWorkerState, this,
                    m_ExecuteMgr.get());
     m_ExecuteMgr->SetOwner(this);
     m_workerStarted = true;
@@ -280,12 +282,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     m_closed = true;
-    StopUdpServer();
+    m_lora.StopUdpServer();
     m_objectLoader->Cancel();
     m_objectLoader->Wait();
     delete m_pScriptHost;
     m_pScriptHost = nullptr;
     m_IfsMain.Exit();
+    m_lora.Detach();
     event->accept();
     if (m_ending)
         QCoreApplication::quit(); // whatever windows are left, the program ends

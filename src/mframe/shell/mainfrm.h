@@ -1,6 +1,5 @@
 #pragma once
 #include "common/baseframe.h"
-#include "common/basesocket.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsmain.h"
 #include "plan/srcexecutemgr.h"
@@ -20,7 +19,7 @@
 class CDeviceWatcher;
 class CFt232Switch;
 class CJSParserDlg;
-class CLoraTicker;
+class CLoraServer;
 class CMFrameDoc;
 class CMFrameView;
 class COutputPane;
@@ -43,13 +42,14 @@ struct DeviceRemoval;
 struct ViewNode;
 
 // The workbench's main window: docks, menus, the central start view and
-// editor, the device worker, the execution manager, the hidden script host
-// and the LoRa server's UDP socket. Every command goes through Dispatch,
+// editor, the device worker and the execution manager, the hidden script
+// host, and the output lines of the LoRa server it is given. Every command goes through Dispatch,
 // which refuses a command its rule disables.
 class CMainFrame : public QMainWindow, public CBaseFrame, public IExecuteHost, public IScriptFrame {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // The LoRa server outlives the window; the window gives it the worker.
+    explicit CMainFrame(CLoraServer& lora, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // The start-up sequence's last steps: the worker with its callbacks, the
@@ -109,17 +109,6 @@ public:
     CToolbarView* ToolbarDock() const { return m_toolbarDock; }
     COutputPane* OutputPane() const { return m_outputPane; }
     CJSParserDlg* ScriptHost() const { return m_pScriptHost; }
-    bool UdpServerRunning() const;
-    unsigned int UdpPort() const { return m_UdpSocket.LocalPort(); }
-
-    // CBaseFrame: the LoRa server's socket.
-    int StartUdpServer(UdpRxCallback callback, void* context) override;
-    int StopUdpServer() override;
-    void OnUdpAccept() override {}
-    void OnUdpClose() override {}
-    void OnUdpConnect() override {}
-    void OnUdpReceive() override;
-    void OnUdpSend() override {}
 
     // IExecuteHost: called on the worker's thread, carried to this one.
     HandOver OpenNextScript(int timeoutMs) override;
@@ -167,9 +156,6 @@ private:
 
     static void OnMasterLog(char* text, int length, void* context);
     static void OnSlaveLog(char* text, int length, void* context);
-    static void OnLoraServerLog(char* text, int length, void* context);
-    static void OnLoraDeviceLog(char* text, int length, void* context);
-    static void OnSendToLog(char* text, int length, void* context);
     static int OnWorkerState(int code, CBaseFrame* frame);
 
     std::unique_ptr<CMFrameDoc> m_doc;
@@ -178,10 +164,7 @@ private:
     std::unique_ptr<CFt232Switch> m_Ft232;
     CJSParserDlg* m_pScriptHost = nullptr;
     CIFSMain m_IfsMain;
-    CBaseSocket m_UdpSocket;
-    UdpRxCallback m_pfnUdpReceive = nullptr;
-    void* m_pUdpArg = nullptr;
-    std::unique_ptr<CLoraTicker> m_loraTicker;
+    CLoraServer& m_lora;
     bool m_workerStarted = false;
 
     QStackedWidget* m_central = nullptr;

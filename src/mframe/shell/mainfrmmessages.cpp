@@ -1,6 +1,5 @@
 // The main window's messages: worker callbacks, the execution manager's
-// hand-over, the command-line timers, device removal and the UDP socket of
-// the LoRa server. Whatever arrives on another thread is queued to this one.
+// hand-over, the command-line timers and device removal. Whatever arrives on another thread is queued to this one.
 #include "mainfrm.h"
 
 #include "common/consoletrace.h"
@@ -17,12 +16,9 @@
 #include "mframe/shell/commandids.h"
 #include "mframe/shell/devicewatcher.h"
 #include "mframe/shell/logsplit.h"
-#include "mframe/shell/loraticker.h"
-#include "lora/loraserverconfig.h"
 
 #include <QFile>
 #include <QSemaphore>
-#include <sys/socket.h>
 #include <QThread>
 #include <vector>
 
@@ -53,21 +49,6 @@ void CMainFrame::OnSlaveLog(char* text, int length, void* context)
 {
     COutputWnd::WriteSlaveLogcat(text, length);
     FrameOf(context)->ShowLog(TAB_S_LOGCAT, QByteArray(text, qMax(length, 0)), true, 1);
-}
-
-void CMainFrame::OnLoraServerLog(char* text, int length, void* context)
-{
-    FrameOf(context)->ShowLog(TAB_LORA_SERVER, QByteArray(text, qMax(length, 0)), false, -1);
-}
-
-void CMainFrame::OnLoraDeviceLog(char* text, int length, void* context)
-{
-    FrameOf(context)->ShowLog(TAB_LORA_DEVICE, QByteArray(text, qMax(length, 0)), false, -1);
-}
-
-void CMainFrame::OnSendToLog(char* text, int length, void* context)
-{
-    FrameOf(context)->ShowLog(TAB_SEND_TO_LOG, QByteArray(text, qMax(length, 0)), false, -1);
 }
 
 int CMainFrame::OnWorkerState(int, CBaseFrame* frame)
@@ -229,51 +210,4 @@ void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
     // sends in between would find them gone and read as an empty answer.
     OnStop();
     m_IfsMain.DeviceLink().HandsetLost();
-}
-
-// ---- UDP socket of the LoRa server
-
-int CMainFrame::StartUdpServer(UdpRxCallback callback, void* context)
-{
-    // The LoRa front end asks from the worker's thread; the socket and its
-    // timer live on this one.
-    if (QThread::currentThread() != thread()) {
-        int result = 0;
-        QMetaObject::invokeMethod(
-            this, [&] { result = StartUdpServer(callback, context); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
-    StopUdpServer();
-    m_pfnUdpReceive = callback;
-    m_pUdpArg = context;
-    const LoraServerConfig config = LoraServerConfig::Load();
-    if (!m_UdpSocket.Create(this, config.port, SOCK_DGRAM, config.bindAddress)) {
-        COutputWnd::AddLogLine(TAB_LORA_SERVER,
-                               QStringLiteral("[[RED]]UDP port %1 could not be opened (in use by another program?)")
-                                   .arg(config.port));
-        return 0;
-    }
-    m_loraTicker->Start();
-    return 1;
-}
-
-int CMainFrame::StopUdpServer()
-{
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { StopUdpServer(); }, Qt::BlockingQueuedConnection);
-        return 1;
-    }
-    m_loraTicker->Stop();
-    m_UdpSocket.Close();
-    return 1;
-}
-
-bool CMainFrame::UdpServerRunning() const { return m_UdpSocket.IsOpen(); }
-
-// A bounded batch per turn: the socket's notifier fires again on the next
-// turn while datagrams wait, so a flood never holds the window.
-void CMainFrame::OnUdpReceive()
-{
-    if (m_pfnUdpReceive)
-        m_UdpSocket.DeliverPending(m_pfnUdpReceive, m_pUdpArg, CBaseSocket::kDatagramsPerTurn);
 }

@@ -7,7 +7,6 @@
 #include "iface/devassign.h"
 #include "iface/ifsadb.h"
 #include "iface/ifsmain.h"
-#include "lora/ifslora.h"
 #include "objectdb/objectdbbootstrap.h"
 #include "run/userfunctionlib.h"
 
@@ -72,5 +71,4 @@ QStringList RunProgramStartup()
 void RegisterWorkerTargets(CIFSMain& worker)
 {
     worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
-    worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory());
 }

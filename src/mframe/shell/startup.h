@@ -17,8 +17,8 @@ QStringList RunProgramStartup();
 // more) in the program folder and the plan folders.
 void RemoveInterruptedSavesAtStart();
 
-// The handset links and the LoRa front end as the worker's targets; before
-// the worker starts.
+// The handset links as the worker's target; before the worker starts (the
+// LoRa server gives the worker its own front end).
 void RegisterWorkerTargets(CIFSMain& worker);
 
 // Copies the files of a resource folder into a folder of the program folder

@@ -1,4 +1,4 @@
-#include "loraticker.h"
+#include "lora/loraticker.h"
 
 #include "iface/ifsmain.h"
 #include "lora/lorarequest.h"

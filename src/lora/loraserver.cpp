@@ -1,0 +1,75 @@
+#include "lora/loraserver.h"
+
+#include "iface/ifsmain.h"
+#include "lora/ifslora.h"
+#include "lora/loraserverconfig.h"
+#include "lora/loraticker.h"
+#include "output/outputwnd.h"
+
+#include <QThread>
+#include <sys/socket.h>
+
+CLoraServer::CLoraServer() = default;
+
+CLoraServer::~CLoraServer() { Detach(); }
+
+void CLoraServer::Attach(CIFSMain& worker)
+{
+    Detach();
+    m_ticker = std::make_unique<CLoraTicker>(worker);
+    worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory(this));
+}
+
+void CLoraServer::Detach()
+{
+    StopUdpServer();
+    m_ticker.reset(); // joins the stopped ticks
+}
+
+CLoraServer::LogSinks CLoraServer::Sinks()
+{
+    return {&LoraServerLogToOutput, &LoraDeviceLogToOutput, &SendToLogToOutput};
+}
+
+bool CLoraServer::OnOwnThread() const { return QThread::currentThread() == m_home.thread(); }
+
+int CLoraServer::StartUdpServer(UdpRxCallback callback, void* context)
+{
+    if (!OnOwnThread()) {
+        int result = 0;
+        QMetaObject::invokeMethod(
+            &m_home, [&] { result = StartUdpServer(callback, context); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    StopUdpServer();
+    m_callback = callback;
+    m_context = context;
+    const LoraServerConfig config = LoraServerConfig::Load();
+    if (!m_socket.Create(this, config.port, SOCK_DGRAM, config.bindAddress)) {
+        COutputWnd::AddLogLine(TAB_LORA_SERVER,
+                               QStringLiteral("[[RED]]UDP port %1 could not be opened (in use by another program?)")
+                                   .arg(config.port));
+        return 0;
+    }
+    if (m_ticker)
+        m_ticker->Start();
+    return 1;
+}
+
+int CLoraServer::StopUdpServer()
+{
+    if (!OnOwnThread()) {
+        QMetaObject::invokeMethod(&m_home, [this] { StopUdpServer(); }, Qt::BlockingQueuedConnection);
+        return 1;
+    }
+    if (m_ticker)
+        m_ticker->Stop();
+    m_socket.Close();
+    return 1;
+}
+
+void CLoraServer::OnUdpReceive()
+{
+    if (m_callback)
+        m_socket.DeliverPending(m_callback, m_context, CBaseSocket::kDatagramsPerTurn);
+}
