@@ -160,9 +160,11 @@ TEST(Toolbar, DisabledButtonsShowTheirDisabledImageFoundInAnyLetterCase)
         EXPECT_EQ(look.pixel(12, 15), row.enabled ? kIcon : kDisabledIcon) << row.caption;
         EXPECT_EQ(look.pixel(look.width() - 1, 15), kFace) << row.caption << ": the pane's face shows through";
     }
-    bar.SetState(ID_RUN, {true});
+    CommandState state;
+    bar.SetState(ID_RUN, state);
     EXPECT_EQ(bar.Look(ID_RUN).pixel(12, 15), kIcon);
-    bar.SetState(ID_RUN, {false});
+    state.enabled = false;
+    bar.SetState(ID_RUN, state);
     EXPECT_EQ(bar.Look(ID_RUN).pixel(12, 15), kDisabledIcon);
 }
 

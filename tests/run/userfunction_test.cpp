@@ -180,8 +180,9 @@ TEST_F(UserFunctionContract, EveryArgumentArrivesWholeWhateverItHolds)
             const auto fields = CommandTable::SplitFields(value, QLatin1Char(row->separator), count);
             ASSERT_TRUE(fields) << command.id << " " << value.toStdString();
             EXPECT_EQ(fields->value(command.first).toStdString(), a.toStdString()) << command.id << " " << value.toStdString();
-            if (QString::fromLatin1(command.call).contains("%2"))
+            if (QString::fromLatin1(command.call).contains("%2")) {
                 EXPECT_EQ(fields->value(command.first + 1).toStdString(), b.toStdString()) << command.id;
+            }
         }
     }
 }
