@@ -36,9 +36,9 @@ void BM_GatewayUplinkToDownlink(benchmark::State& state)
 {
     const std::vector<unsigned char> datagram = PushData();
     CLoRaDevice device;
-    device.m_devAddr = 0x49BE7DF1;
-    std::memcpy(device.m_nwkSKey, kNwkSKey, 16);
-    std::memcpy(device.m_appSKey, kAppSKey, 16);
+    device.m_session.devAddr = 0x49BE7DF1;
+    std::memcpy(device.m_session.nwkSKey, kNwkSKey, 16);
+    std::memcpy(device.m_session.appSKey, kAppSKey, 16);
     CLoRaQueue queue;
     CWinUtils utils;
     PendingDownlink pending;
@@ -53,11 +53,11 @@ void BM_GatewayUplinkToDownlink(benchmark::State& state)
             state.SkipWithError("refused");
         std::memcpy(frame, data.c_str(), data.size() + 1);
         const int n = utils.Base64Decode(frame, int(data.size()));
-        if (device.ProcessUpLink(frame, n) != 0 || device.m_tx.frameLen == 0)
+        if (device.ProcessUpLink(frame, n) != 0 || device.m_session.tx.frameLen == 0)
             state.SkipWithError("not accepted");
-        queue.PushQueue(device.m_rx);
-        std::memcpy(frame, device.m_tx.frame, device.m_tx.frameLen);
-        utils.Base64Encode(frame, device.m_tx.frameLen);
+        queue.PushQueue(device.m_session.rx);
+        std::memcpy(frame, device.m_session.tx.frame, device.m_session.tx.frameLen);
+        utils.Base64Encode(frame, device.m_session.tx.frameLen);
         json.SetTxRoot("txpk");
         json.SetTxUInt("tmst", 3513348611u);
         json.SetTxDouble("freq", 866.349812);
@@ -67,7 +67,7 @@ void BM_GatewayUplinkToDownlink(benchmark::State& state)
         json.SetTxString("modu", "LORA");
         json.SetTxString("codr", "4/5");
         json.SetTxBool("ipol", true);
-        json.SetTxInt("size", device.m_tx.frameLen);
+        json.SetTxInt("size", device.m_session.tx.frameLen);
         json.SetTxString("data", reinterpret_cast<const char*>(frame));
         json.GetTxText(text);
         device.ClearTxJson();

@@ -108,7 +108,7 @@ int CIFSLora::Execute(LoraRequest& request)
         return GetParam(request);
     case LORA_SERVER_GET_STATE_CMD: {
         CLoRaDevice* device = ParamDevice();
-        SetReply(request, device ? device->m_state : std::string("None"));
+        SetReply(request, device ? device->m_session.state : std::string("None"));
         return device ? 1 : 0;
     }
     case LORA_SERVER_SET_PARAM_CMD:

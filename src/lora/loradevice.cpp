@@ -18,7 +18,7 @@ void CLoRaDevice::SetGateway(const QString& address, CBaseSocket* socket)
     m_pushPort = 0;
     m_address = address;
     m_socket = socket;
-    m_state = "None";
+    m_session.state = "None";
 }
 
 int CLoRaDevice::IsGateway(const QString& address) const
@@ -91,23 +91,23 @@ void CLoRaDevice::ClearTxJson()
 
 void CLoRaDevice::SetDownlink(const PendingDownlink& pending)
 {
-    m_pending.confirmed = pending.confirmed;
+    m_session.pending.confirmed = pending.confirmed;
     if (pending.macValid) {
         if (pending.macLen <= PendingDownlink::kMaxMacData) {
-            m_pending.macValid = pending.macValid;
-            m_pending.macCid = pending.macCid;
-            m_pending.macLen = pending.macLen;
-            std::memcpy(m_pending.macData, pending.macData, sizeof m_pending.macData);
+            m_session.pending.macValid = pending.macValid;
+            m_session.pending.macCid = pending.macCid;
+            m_session.pending.macLen = pending.macLen;
+            std::memcpy(m_session.pending.macData, pending.macData, sizeof m_session.pending.macData);
         } else {
             LORA_TRACE("CLoRaDevice::SetDownlink MAC data of %d bytes does not fit FOpts\n", int(pending.macLen));
         }
     }
     if (pending.appValid) {
         if (pending.appLen <= PendingDownlink::kMaxAppData) {
-            m_pending.appValid = pending.appValid;
-            m_pending.appPort = pending.appPort;
-            m_pending.appLen = pending.appLen;
-            std::memcpy(m_pending.appData, pending.appData, sizeof m_pending.appData);
+            m_session.pending.appValid = pending.appValid;
+            m_session.pending.appPort = pending.appPort;
+            m_session.pending.appLen = pending.appLen;
+            std::memcpy(m_session.pending.appData, pending.appData, sizeof m_session.pending.appData);
         } else {
             LORA_TRACE("CLoRaDevice::SetDownlink payload of %d bytes is too long\n", int(pending.appLen));
         }
@@ -116,72 +116,27 @@ void CLoRaDevice::SetDownlink(const PendingDownlink& pending)
 
 void CLoRaDevice::SetSession(const LoraServerParam& param)
 {
-    m_devAddr = param.dwDevAddr;
-    m_netId = param.dwNetID;
-    m_appNonce = param.dwAppNonce;
-    std::memcpy(m_appKey, param.byAppKey, 16);
-    std::memcpy(m_nwkSKey, param.byNwkSKey, 16);
-    std::memcpy(m_appSKey, param.byAppSKey, 16);
-    std::memcpy(m_cfList, param.byCFList, 16);
-    m_fCntDown = 1;
+    m_session.devAddr = param.dwDevAddr;
+    m_session.netId = param.dwNetID;
+    m_session.appNonce = param.dwAppNonce;
+    std::memcpy(m_session.appKey, param.byAppKey, 16);
+    std::memcpy(m_session.nwkSKey, param.byNwkSKey, 16);
+    std::memcpy(m_session.appSKey, param.byAppSKey, 16);
+    std::memcpy(m_session.cfList, param.byCFList, 16);
+    m_session.fCntDown = 1;
 }
 
 void CLoRaDevice::GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], uint8_t appSKey[16]) const
 {
-    std::memcpy(appRealKey, m_rx.appRealKey, 16);
-    std::memcpy(nwkSKey, m_nwkSKey, 16);
-    std::memcpy(appSKey, m_appSKey, 16);
+    std::memcpy(appRealKey, m_session.rx.appRealKey, 16);
+    std::memcpy(nwkSKey, m_session.nwkSKey, 16);
+    std::memcpy(appSKey, m_session.appSKey, 16);
 }
 
 int CLoRaDevice::ProcessUpLink(const uint8_t* frame, int length)
 {
-    const LoraUplink uplink = ReadUplink(frame, length, Session());
-    ApplySession(uplink.session);
+    LoraUplink uplink = ReadUplink(frame, length, m_session);
+    m_session = std::move(uplink.session);
     return uplink.result;
 }
 
-LoraSession CLoRaDevice::Session() const
-{
-    LoraSession s;
-    s.devAddr = m_devAddr;
-    s.netId = m_netId;
-    s.appNonce = m_appNonce;
-    s.sentAppNonce = m_sentAppNonce;
-    s.fCntDown = m_fCntDown;
-    s.rx1DrOffset = m_rx1DrOffset;
-    s.rx2DataRate = m_rx2DataRate;
-    s.rxDelay = m_rxDelay;
-    s.cfListSendLen = m_cfListSendLen;
-    std::memcpy(s.cfListSend, m_cfListSend, 16);
-    std::memcpy(s.appKey, m_appKey, 16);
-    std::memcpy(s.appSKey, m_appSKey, 16);
-    std::memcpy(s.nwkSKey, m_nwkSKey, 16);
-    std::memcpy(s.cfList, m_cfList, 16);
-    s.state = m_state;
-    s.pending = m_pending;
-    s.rx = m_rx;
-    s.tx = m_tx;
-    return s;
-}
-
-void CLoRaDevice::ApplySession(const LoraSession& s)
-{
-    m_devAddr = s.devAddr;
-    m_netId = s.netId;
-    m_appNonce = s.appNonce;
-    m_sentAppNonce = s.sentAppNonce;
-    m_fCntDown = s.fCntDown;
-    m_rx1DrOffset = s.rx1DrOffset;
-    m_rx2DataRate = s.rx2DataRate;
-    m_rxDelay = s.rxDelay;
-    m_cfListSendLen = s.cfListSendLen;
-    std::memcpy(m_cfListSend, s.cfListSend, 16);
-    std::memcpy(m_appKey, s.appKey, 16);
-    std::memcpy(m_appSKey, s.appSKey, 16);
-    std::memcpy(m_nwkSKey, s.nwkSKey, 16);
-    std::memcpy(m_cfList, s.cfList, 16);
-    m_state = s.state;
-    m_pending = s.pending;
-    m_rx = s.rx;
-    m_tx = s.tx;
-}

@@ -61,35 +61,18 @@ public:
     // bytes, which FOpts cannot carry) and the application part when
     // appValid (refused beyond 66 bytes).
     void SetDownlink(const PendingDownlink& pending);
-    const PendingDownlink& GetDownlink() const { return m_pending; }
+    const PendingDownlink& GetDownlink() const { return m_session.pending; }
     void SetSession(const LoraServerParam& param);
     void GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], uint8_t appSKey[16]) const;
 
     // One received PHYPayload: reads it against the session (ReadUplink)
-    // and takes the session it leaves: the record in m_rx, the downlink in
-    // m_tx. Results as UplinkResult.
+    // and takes the session it leaves. Results as UplinkResult.
     int ProcessUpLink(const uint8_t* frame, int length);
-    LoraSession Session() const;
-    void ApplySession(const LoraSession& session);
 
-    // LoRaWAN state, written by joins and by the front end's parameters.
-    uint32_t m_devAddr = 1;
-    uint32_t m_netId = 0;
-    uint32_t m_appNonce = 0;
-    uint32_t m_sentAppNonce = 0;
-    uint16_t m_fCntDown = 1;
-    uint8_t m_rx1DrOffset = 0;
-    uint8_t m_rx2DataRate = 0;
-    uint8_t m_rxDelay = 1;
-    int32_t m_cfListSendLen = 0;
-    uint8_t m_cfListSend[16] = {};
-    uint8_t m_appKey[16] = {};
-    uint8_t m_appSKey[16] = {};
-    uint8_t m_nwkSKey[16] = {};
-    uint8_t m_cfList[16] = {};
-    LoraRxRecord m_rx; // last uplink; its appRealKey is the device's AppRealKey
-    LoraDownlink m_tx; // the downlink built for it
-    std::string m_state = "None";
+    // LoRaWAN state, written by joins and by the front end's parameters; the
+    // record of the last uplink in rx (its appRealKey is the device's
+    // AppRealKey), the downlink built for it in tx.
+    LoraSession m_session;
 
 private:
     const LoraClock& m_clock;
@@ -99,5 +82,4 @@ private:
     int m_pushPort = 0;
     CJSonIFace m_json;
     CBaseSocket* m_socket = nullptr;
-    PendingDownlink m_pending;
 };

@@ -76,7 +76,7 @@ std::vector<CLoRaDevice*> CLoRaDeviceMgr::ParamTargets(uint32_t devAddr)
     std::vector<CLoRaDevice*> all, named;
     for (const Entry& entry : m_devices) {
         all.push_back(entry.device.get());
-        if (entry.device->m_devAddr == devAddr)
+        if (entry.device->m_session.devAddr == devAddr)
             named.push_back(entry.device.get());
     }
     if (named.size() == 1)

@@ -112,7 +112,7 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     PrintMacData(device);
     PrintUpLink(device);
     PrintDownLink(device);
-    if (!m_bTxEnable || device->m_tx.frameLen == 0)
+    if (!m_bTxEnable || device->m_session.tx.frameLen == 0)
         return;
     SendDownlink(device, result);
 }
@@ -120,7 +120,7 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
 void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
 {
     CJSonIFace& json = device->GetJSon();
-    const LoraDownlink& tx = device->m_tx;
+    const LoraDownlink& tx = device->m_session.tx;
     const bool join = uplinkResult == CLoRaDevice::kJoinAccepted;
     const uint32_t addedUs = join ? kJoinTmstOffsetUs : uint32_t(int64_t(m_sParam.nTxDelay) * 1000);
     const int delayMs = join ? int(kJoinAnswerDelayMs) : 0;
@@ -169,28 +169,28 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
 
 void CIFSLora::SetRxAddQueue(CLoRaDevice* device)
 {
-    m_Queue.PushQueue(device->m_rx);
-    if (device->m_rx.payloadLen != 0)
-        ConsoleTrace("CIFSLora::SetRxAddQueue %d\n", device->m_rx.payloadLen);
+    m_Queue.PushQueue(device->m_session.rx);
+    if (device->m_session.rx.payloadLen != 0)
+        ConsoleTrace("CIFSLora::SetRxAddQueue %d\n", device->m_session.rx.payloadLen);
 }
 
 void CIFSLora::PrintMacData(CLoRaDevice* device)
 {
-    if (ServerLogListens() && device->m_tx.fOptsLen > 0)
-        SetServerLog(HexBlock(device->m_rx.fOpts, device->m_rx.fOptsLen));
+    if (ServerLogListens() && device->m_session.tx.fOptsLen > 0)
+        SetServerLog(HexBlock(device->m_session.rx.fOpts, device->m_session.rx.fOptsLen));
 }
 
 void CIFSLora::PrintUpLink(CLoRaDevice* device)
 {
     if (ServerLogListens())
-        SetServerLog(UpLinkText(device->m_rx));
+        SetServerLog(UpLinkText(device->m_session.rx));
 }
 
 void CIFSLora::PrintDownLink(CLoRaDevice* device)
 {
     if (!ServerLogListens() && !lcLora().isDebugEnabled())
         return;
-    const std::string text = DownLinkText(device->m_tx);
+    const std::string text = DownLinkText(device->m_session.tx);
     SetServerLog(text);
     LORA_TRACE("%s", text.c_str());
 }

@@ -27,20 +27,20 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"DEVADDR", Kind::Number32, &LoraServerParam::dwDevAddr, nullptr, [](CLoRaDevice& d) { return &d.m_devAddr; }},
-    {"NETWORKID", Kind::Number32, &LoraServerParam::dwNetID, nullptr, [](CLoRaDevice& d) { return &d.m_netId; }},
+    {"DEVADDR", Kind::Number32, &LoraServerParam::dwDevAddr, nullptr, [](CLoRaDevice& d) { return &d.m_session.devAddr; }},
+    {"NETWORKID", Kind::Number32, &LoraServerParam::dwNetID, nullptr, [](CLoRaDevice& d) { return &d.m_session.netId; }},
     {"APPNONCE", Kind::Number32, &LoraServerParam::dwAppNonce, nullptr,
-     [](CLoRaDevice& d) { return &d.m_appNonce; }},
+     [](CLoRaDevice& d) { return &d.m_session.appNonce; }},
     {"APPKEY", Kind::Key16, nullptr, &LoraServerParam::byAppKey, nullptr,
-     [](CLoRaDevice& d) { return &d.m_appKey[0]; }, false, true},
+     [](CLoRaDevice& d) { return &d.m_session.appKey[0]; }, false, true},
     {"APPREALKEY", Kind::Key16, nullptr, &LoraServerParam::byAppRealKey, nullptr,
-     [](CLoRaDevice& d) { return &d.m_rx.appRealKey[0]; }, true, true},
+     [](CLoRaDevice& d) { return &d.m_session.rx.appRealKey[0]; }, true, true},
     {"NETSKEY", Kind::Key16, nullptr, &LoraServerParam::byNwkSKey, nullptr,
-     [](CLoRaDevice& d) { return &d.m_nwkSKey[0]; }, true, true},
+     [](CLoRaDevice& d) { return &d.m_session.nwkSKey[0]; }, true, true},
     {"APPSKEY", Kind::Key16, nullptr, &LoraServerParam::byAppSKey, nullptr,
-     [](CLoRaDevice& d) { return &d.m_appSKey[0]; }, true, true},
+     [](CLoRaDevice& d) { return &d.m_session.appSKey[0]; }, true, true},
     {"CFLIST", Kind::Key16, nullptr, &LoraServerParam::byCFList, nullptr,
-     [](CLoRaDevice& d) { return &d.m_cfList[0]; }},
+     [](CLoRaDevice& d) { return &d.m_session.cfList[0]; }},
     {"TXDELAY", Kind::TxDelay},
     {"RX2CHAN", Kind::Rx2Chan},
     {"SERVERSTATE", Kind::ServerState},
@@ -154,7 +154,7 @@ int Write(const std::string& name, const std::string& value, LoraServerParam& pa
         return 1;
     case Kind::ServerState:
         for (CLoRaDevice* device : devices)
-            device->m_state = "None";
+            device->m_session.state = "None";
         return 1;
     }
     return 0;

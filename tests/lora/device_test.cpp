@@ -51,14 +51,14 @@ TEST_F(DeviceTest, NewDeviceDefaults)
 {
     CLoRaDevice* d = Gateway();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->m_devAddr, 1u);
-    EXPECT_EQ(d->m_fCntDown, 1);
-    EXPECT_EQ(d->m_rxDelay, 1);
-    EXPECT_EQ(d->m_netId, 0u);
-    EXPECT_EQ(d->m_appNonce, 0u);
-    EXPECT_EQ(ToHex(d->m_appKey, 16), std::string(32, '0'));
-    EXPECT_EQ(ToHex(d->m_nwkSKey, 16), std::string(32, '0'));
-    EXPECT_EQ(d->m_state, "None");
+    EXPECT_EQ(d->m_session.devAddr, 1u);
+    EXPECT_EQ(d->m_session.fCntDown, 1);
+    EXPECT_EQ(d->m_session.rxDelay, 1);
+    EXPECT_EQ(d->m_session.netId, 0u);
+    EXPECT_EQ(d->m_session.appNonce, 0u);
+    EXPECT_EQ(ToHex(d->m_session.appKey, 16), std::string(32, '0'));
+    EXPECT_EQ(ToHex(d->m_session.nwkSKey, 16), std::string(32, '0'));
+    EXPECT_EQ(d->m_session.state, "None");
     EXPECT_EQ(d->GetPullPort(), 0);
     EXPECT_EQ(d->GetPushPort(), 0);
     EXPECT_EQ(d->IsGateway("127.0.0.1"), 1);
@@ -177,11 +177,11 @@ TEST_F(DeviceTest, SessionInAndKeysOut)
         p.byAppSKey[i] = uint8_t(0x20 + i);
         p.byCFList[i] = uint8_t(0x30 + i);
     }
-    d->m_fCntDown = 77;
+    d->m_session.fCntDown = 77;
     d->SetSession(p);
-    EXPECT_EQ(d->m_devAddr, 0x26011BDAu);
-    EXPECT_EQ(d->m_fCntDown, 1);
-    EXPECT_EQ(d->m_cfList[0], 0x30);
+    EXPECT_EQ(d->m_session.devAddr, 0x26011BDAu);
+    EXPECT_EQ(d->m_session.fCntDown, 1);
+    EXPECT_EQ(d->m_session.cfList[0], 0x30);
     uint8_t real[16], nwk[16], app[16];
     d->GetSessionKeys(real, nwk, app);
     EXPECT_EQ(ToHex(real, 16), std::string(32, '0')) << "AppRealKey is not taken from the block";

@@ -37,15 +37,15 @@ void CopyKey(uint8_t* field, const Json::Value& hex)
 
 void SetUpDevice(CLoRaDevice& d, const Json::Value& dev)
 {
-    CopyKey(d.m_appKey, dev["appKey"]);
-    CopyKey(d.m_rx.appRealKey, dev["appRealKey"]);
-    CopyKey(d.m_nwkSKey, dev["nwkSKey"]);
-    CopyKey(d.m_appSKey, dev["appSKey"]);
-    CopyKey(d.m_cfList, dev["cfList"]);
-    d.m_appNonce = dev["appNonce"].asUInt();
-    d.m_netId = dev["netId"].asUInt();
-    d.m_devAddr = dev["devAddr"].asUInt();
-    d.m_fCntDown = uint16_t(dev["fCntDown"].asUInt());
+    CopyKey(d.m_session.appKey, dev["appKey"]);
+    CopyKey(d.m_session.rx.appRealKey, dev["appRealKey"]);
+    CopyKey(d.m_session.nwkSKey, dev["nwkSKey"]);
+    CopyKey(d.m_session.appSKey, dev["appSKey"]);
+    CopyKey(d.m_session.cfList, dev["cfList"]);
+    d.m_session.appNonce = dev["appNonce"].asUInt();
+    d.m_session.netId = dev["netId"].asUInt();
+    d.m_session.devAddr = dev["devAddr"].asUInt();
+    d.m_session.fCntDown = uint16_t(dev["fCntDown"].asUInt());
 }
 
 PendingDownlink ToPending(const Json::Value& p)
@@ -110,12 +110,12 @@ void WalkScenarios(const std::function<int(CLoRaDevice&, const Bytes&)>& run)
         for (const Json::Value& step : scenario["steps"]) {
             SCOPED_TRACE(testing::Message() << "step " << ++stepNumber);
             if (step.isMember("setCfList"))
-                CopyKey(d.m_cfList, step["setCfList"]);
+                CopyKey(d.m_session.cfList, step["setCfList"]);
             if (step.isMember("pending"))
                 d.SetDownlink(ToPending(step["pending"]));
             const Bytes frame = Hex(step["frame"].asString());
             const int result = run(d, frame);
-            ExpectStep(step, result, d.Session());
+            ExpectStep(step, result, d.m_session);
         }
     }
 }
@@ -131,7 +131,7 @@ TEST(OracleVectors, ScenariosMatchTheOracle)
 TEST(OracleVectors, TheUplinkIsAFunctionOfBytesAndSession)
 {
     WalkScenarios([](CLoRaDevice& d, const Bytes& frame) {
-        const LoraSession before = d.Session();
+        const LoraSession before = d.m_session;
         const LoraUplink first = ReadUplink(frame.data(), int(frame.size()), before);
         const LoraUplink again = ReadUplink(frame.data(), int(frame.size()), before);
         EXPECT_EQ(first.result, again.result);
@@ -146,7 +146,7 @@ TEST(OracleVectors, TheUplinkIsAFunctionOfBytesAndSession)
         EXPECT_EQ(ToHex(a.payload, a.payloadLen), ToHex(b.payload, b.payloadLen));
         EXPECT_EQ(ToHex(a.fOpts, a.fOptsLen), ToHex(b.fOpts, b.fOptsLen));
         EXPECT_EQ(ToHex(a.appRealKey, 16), ToHex(b.appRealKey, 16));
-        d.ApplySession(first.session);
+        d.m_session = first.session;
         return first.result;
     });
 }

@@ -79,14 +79,14 @@ TEST(RandomInput, UplinkProcessingStaysInItsFields)
     std::mt19937 rng(777);
     CLoRaDevice d;
     const Bytes key = Hex("000102030405060708090A0B0C0D0E0F");
-    std::memcpy(d.m_appKey, key.data(), 16);
-    std::memcpy(d.m_nwkSKey, key.data(), 16);
-    std::memcpy(d.m_appSKey, key.data(), 16);
-    d.m_devAddr = 0x01020304;
+    std::memcpy(d.m_session.appKey, key.data(), 16);
+    std::memcpy(d.m_session.nwkSKey, key.data(), 16);
+    std::memcpy(d.m_session.appSKey, key.data(), 16);
+    d.m_session.devAddr = 0x01020304;
     int accepted = 0;
     for (int round = 0; round < kRounds; ++round) {
-        std::memcpy(d.m_nwkSKey, key.data(), 16); // an accepted join derives new ones
-        std::memcpy(d.m_appSKey, key.data(), 16);
+        std::memcpy(d.m_session.nwkSKey, key.data(), 16); // an accepted join derives new ones
+        std::memcpy(d.m_session.appSKey, key.data(), 16);
         const size_t length = rng() % 270;
         Bytes f(length);
         for (auto& b : f)
@@ -96,13 +96,13 @@ TEST(RandomInput, UplinkProcessingStaysInItsFields)
             const uint8_t types[] = {0x00, 0x40, 0x80};
             f[0] = types[rng() % 3];
             if (f[0] != 0x00) {
-                const uint32_t addr = d.m_devAddr;
+                const uint32_t addr = d.m_session.devAddr;
                 std::memcpy(f.data() + 1, &addr, 4);
             }
             const uint16_t fCnt = uint16_t(f[6] | f[7] << 8);
             const uint32_t mic = f[0] == 0x00
                 ? LoRaMac::JoinComputeMic(f.data(), uint16_t(length - 4), key.data(), nullptr)
-                : LoRaMac::ComputeMic(f.data(), uint16_t(length - 4), key.data(), d.m_devAddr, 0, fCnt, nullptr);
+                : LoRaMac::ComputeMic(f.data(), uint16_t(length - 4), key.data(), d.m_session.devAddr, 0, fCnt, nullptr);
             std::memcpy(f.data() + length - 4, &mic, 4);
         }
         if (round % 50 == 0) {
@@ -122,19 +122,19 @@ TEST(RandomInput, UplinkProcessingStaysInItsFields)
         const int result = d.ProcessUpLink(exact.get(), int(length));
         ASSERT_GE(result, 0);
         ASSERT_LE(result, 4);
-        ASSERT_LE(d.m_rx.fOptsLen, LoraRxRecord::kMaxFOpts);
-        ASSERT_LE(d.m_rx.payloadLen, LoraRxRecord::kMaxPayload);
-        ASSERT_LE(d.m_tx.fOptsLen, 15);
+        ASSERT_LE(d.m_session.rx.fOptsLen, LoraRxRecord::kMaxFOpts);
+        ASSERT_LE(d.m_session.rx.payloadLen, LoraRxRecord::kMaxPayload);
+        ASSERT_LE(d.m_session.tx.fOptsLen, 15);
         if (result <= 1 && length <= 255 && length >= 12)
             ++accepted;
-        if (result == 0 && d.m_tx.frameLen > 0) {
+        if (result == 0 && d.m_session.tx.frameLen > 0) {
             // Every downlink built is a well-formed, correctly signed frame.
-            const uint8_t* t = d.m_tx.frame;
-            const int n = d.m_tx.frameLen;
+            const uint8_t* t = d.m_session.tx.frame;
+            const int n = d.m_session.tx.frameLen;
             ASSERT_GE(n, 12);
-            ASSERT_EQ(t[5] & 0x0F, d.m_tx.fOptsLen);
-            const uint16_t down = uint16_t(d.m_fCntDown - 1);
-            const uint32_t mic = LoRaMac::ComputeMic(t, uint16_t(n - 4), key.data(), d.m_devAddr, 1, down, nullptr);
+            ASSERT_EQ(t[5] & 0x0F, d.m_session.tx.fOptsLen);
+            const uint16_t down = uint16_t(d.m_session.fCntDown - 1);
+            const uint32_t mic = LoRaMac::ComputeMic(t, uint16_t(n - 4), key.data(), d.m_session.devAddr, 1, down, nullptr);
             ASSERT_EQ(std::memcmp(&mic, t + n - 4, 4), 0);
         }
     }

@@ -72,10 +72,10 @@ class UplinkTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        d.m_devAddr = kDevAddr;
-        std::memcpy(d.m_appKey, kAppKey.data(), 16);
-        std::memcpy(d.m_nwkSKey, kNwkSKey.data(), 16);
-        std::memcpy(d.m_appSKey, kAppSKey.data(), 16);
+        d.m_session.devAddr = kDevAddr;
+        std::memcpy(d.m_session.appKey, kAppKey.data(), 16);
+        std::memcpy(d.m_session.nwkSKey, kNwkSKey.data(), 16);
+        std::memcpy(d.m_session.appSKey, kAppSKey.data(), 16);
     }
 
     // Exactly `frame.size()` bytes on the heap, so a read past either end
@@ -88,7 +88,7 @@ protected:
         return d.ProcessUpLink(exact.get(), int(frame.size()));
     }
 
-    Bytes Downlink() const { return Bytes(d.m_tx.frame, d.m_tx.frame + d.m_tx.frameLen); }
+    Bytes Downlink() const { return Bytes(d.m_session.tx.frame, d.m_session.tx.frame + d.m_session.tx.frameLen); }
 
     // Checks the downlink's MIC and gives its FRMPayload in plain text.
     Bytes OpenDownlink(uint16_t fCntDown, int fOptsLen)
@@ -113,14 +113,14 @@ protected:
 TEST_F(UplinkTest, PublicFrameIsAcceptedAndRecorded)
 {
     ASSERT_EQ(Process(Hex("40F17DBE4900020001954378762B11FF0D")), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_rx.msgType, 2);
-    EXPECT_EQ(d.m_rx.devAddr, kDevAddr);
-    EXPECT_EQ(d.m_rx.fCnt, 2);
-    EXPECT_EQ(d.m_rx.fPort, 1);
-    EXPECT_EQ(d.m_rx.mic, 0x0DFF112Bu);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(d.m_rx.payload), d.m_rx.payloadLen), "test");
-    EXPECT_EQ(d.m_tx.frameLen, 0) << "unconfirmed, nothing pending: no downlink";
-    EXPECT_EQ(d.m_fCntDown, 1);
+    EXPECT_EQ(d.m_session.rx.msgType, 2);
+    EXPECT_EQ(d.m_session.rx.devAddr, kDevAddr);
+    EXPECT_EQ(d.m_session.rx.fCnt, 2);
+    EXPECT_EQ(d.m_session.rx.fPort, 1);
+    EXPECT_EQ(d.m_session.rx.mic, 0x0DFF112Bu);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(d.m_session.rx.payload), d.m_session.rx.payloadLen), "test");
+    EXPECT_EQ(d.m_session.tx.frameLen, 0) << "unconfirmed, nothing pending: no downlink";
+    EXPECT_EQ(d.m_session.fCntDown, 1);
     // A replayed frame with a valid MIC is accepted again.
     EXPECT_EQ(Process(Hex("40F17DBE4900020001954378762B11FF0D")), CLoRaDevice::kDataAccepted);
 }
@@ -153,24 +153,24 @@ TEST_F(UplinkTest, RefusedFrames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Process(c.frame), c.result);
-        EXPECT_EQ(d.m_tx.frameLen, 0);
+        EXPECT_EQ(d.m_session.tx.frameLen, 0);
     }
     // After a wrong MIC the record holds what the frame said.
     Process(badMic);
-    EXPECT_EQ(d.m_rx.devAddr, kDevAddr);
-    EXPECT_EQ(d.m_rx.fCnt, 1);
-    EXPECT_EQ(d.m_rx.payloadLen, 0);
+    EXPECT_EQ(d.m_session.rx.devAddr, kDevAddr);
+    EXPECT_EQ(d.m_session.rx.fCnt, 1);
+    EXPECT_EQ(d.m_session.rx.payloadLen, 0);
 }
 
 TEST_F(UplinkTest, JoinWithEitherKey)
 {
     ASSERT_EQ(Process(JoinRequest(kAppKey, 0x0102)), CLoRaDevice::kJoinAccepted);
-    EXPECT_EQ(d.m_state, "PsuedoJoined");
-    EXPECT_EQ(ToHex(d.m_rx.appEui, 8), "1011121314151617");
-    EXPECT_EQ(ToHex(d.m_rx.devEui, 8), "2021222324252627");
-    EXPECT_EQ(d.m_rx.devNonce, 0x0102);
-    EXPECT_EQ(d.m_tx.msgType, 1);
-    ASSERT_EQ(d.m_tx.frameLen, 17);
+    EXPECT_EQ(d.m_session.state, "PsuedoJoined");
+    EXPECT_EQ(ToHex(d.m_session.rx.appEui, 8), "1011121314151617");
+    EXPECT_EQ(ToHex(d.m_session.rx.devEui, 8), "2021222324252627");
+    EXPECT_EQ(d.m_session.rx.devNonce, 0x0102);
+    EXPECT_EQ(d.m_session.tx.msgType, 1);
+    ASSERT_EQ(d.m_session.tx.frameLen, 17);
 
     // The device's side: decrypt with the forward cipher, check the MIC.
     Bytes accept = Downlink();
@@ -181,19 +181,19 @@ TEST_F(UplinkTest, JoinWithEitherKey)
               uint32_t(accept[13] | accept[14] << 8 | accept[15] << 16 | uint32_t(accept[16]) << 24));
 
     const Bytes realKey = Hex("000102030405060708090A0B0C0D0E0F");
-    std::memcpy(d.m_rx.appRealKey, realKey.data(), 16);
+    std::memcpy(d.m_session.rx.appRealKey, realKey.data(), 16);
     ASSERT_EQ(Process(JoinRequest(realKey, 7)), CLoRaDevice::kJoinAccepted);
-    EXPECT_EQ(d.m_state, "RealJoined");
+    EXPECT_EQ(d.m_session.state, "RealJoined");
     accept = Downlink();
     LoRaMac::JoinAcceptDecrypt(accept.data() + 1, 16, realKey.data(), accept.data() + 1);
     EXPECT_EQ(LoRaMac::JoinComputeMic(accept.data(), 13, realKey.data(), nullptr),
               uint32_t(accept[13] | accept[14] << 8 | accept[15] << 16 | uint32_t(accept[16]) << 24));
 
-    const uint8_t nwkAfterRealJoin = d.m_nwkSKey[0];
+    const uint8_t nwkAfterRealJoin = d.m_session.nwkSKey[0];
     EXPECT_EQ(Process(JoinRequest(Hex("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"), 8)), CLoRaDevice::kMicError);
-    EXPECT_EQ(d.m_state, "None");
-    EXPECT_EQ(d.m_nwkSKey[0], nwkAfterRealJoin) << "a refused join leaves the keys";
-    EXPECT_EQ(d.m_tx.frameLen, 0);
+    EXPECT_EQ(d.m_session.state, "None");
+    EXPECT_EQ(d.m_session.nwkSKey[0], nwkAfterRealJoin) << "a refused join leaves the keys";
+    EXPECT_EQ(d.m_session.tx.frameLen, 0);
 }
 
 TEST_F(UplinkTest, JoinAcceptCarriesCfListOnlyWhenItsFirstByteIsSet)
@@ -209,10 +209,10 @@ TEST_F(UplinkTest, JoinAcceptCarriesCfListOnlyWhenItsFirstByteIsSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cfList);
         const Bytes cf = Hex(c.cfList);
-        std::memcpy(d.m_cfList, cf.data(), 16);
+        std::memcpy(d.m_session.cfList, cf.data(), 16);
         ASSERT_EQ(Process(JoinRequest(kAppKey, 1)), CLoRaDevice::kJoinAccepted);
-        EXPECT_EQ(d.m_tx.frameLen, c.length);
-        EXPECT_EQ(d.m_cfListSendLen, c.length == 33 ? 16 : 0);
+        EXPECT_EQ(d.m_session.tx.frameLen, c.length);
+        EXPECT_EQ(d.m_session.cfListSendLen, c.length == 33 ? 16 : 0);
     }
 }
 
@@ -223,26 +223,26 @@ TEST_F(UplinkTest, ShortJoinReadsZerosPastItsEnd)
     Bytes f = {0x00, 0x10, 0x11, 0x12, 0x13, 0x14};
     PutLe(f, LoRaMac::JoinComputeMic(f.data(), 6, kAppKey.data(), nullptr), 4);
     ASSERT_EQ(Process(f), CLoRaDevice::kJoinAccepted);
-    EXPECT_EQ(ToHex(d.m_rx.appEui, 8), ToHex(Bytes(f.begin() + 1, f.begin() + 9)));
-    EXPECT_EQ(ToHex(d.m_rx.devEui, 8), ToHex(Bytes{f[9], 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(d.m_rx.devNonce, 0);
+    EXPECT_EQ(ToHex(d.m_session.rx.appEui, 8), ToHex(Bytes(f.begin() + 1, f.begin() + 9)));
+    EXPECT_EQ(ToHex(d.m_session.rx.devEui, 8), ToHex(Bytes{f[9], 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(d.m_session.rx.devNonce, 0);
 }
 
 TEST_F(UplinkTest, ConfirmedUplinkGetsAnAcknowledgement)
 {
     Uplink u;
     u.mhdr = 0x80;
-    d.m_fCntDown = 0xFFFF;
+    d.m_session.fCntDown = 0xFFFF;
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
     const Bytes f = Downlink();
     ASSERT_EQ(f.size(), 12u);
     EXPECT_EQ(ToHex(Bytes(f.begin(), f.begin() + 8)), "60F17DBE4920FFFF");
     OpenDownlink(0xFFFF, 0);
-    EXPECT_EQ(d.m_fCntDown, 0) << "the 16-bit counter wraps";
-    EXPECT_EQ(d.m_tx.msgType, 3);
+    EXPECT_EQ(d.m_session.fCntDown, 0) << "the 16-bit counter wraps";
+    EXPECT_EQ(d.m_session.tx.msgType, 3);
 
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(ToHex(Bytes(d.m_tx.frame + 6, d.m_tx.frame + 8)), "0000");
+    EXPECT_EQ(ToHex(Bytes(d.m_session.tx.frame + 6, d.m_session.tx.frame + 8)), "0000");
 }
 
 TEST_F(UplinkTest, PendingMacCommandAndPayload)
@@ -260,7 +260,7 @@ TEST_F(UplinkTest, PendingMacCommandAndPayload)
     EXPECT_EQ(d.GetDownlink().macValid, 0) << "consumed";
 
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_tx.frameLen, 0) << "nothing pending any more";
+    EXPECT_EQ(d.m_session.tx.frameLen, 0) << "nothing pending any more";
 
     p = PendingDownlink();
     p.confirmed = 1;
@@ -277,7 +277,7 @@ TEST_F(UplinkTest, PendingMacCommandAndPayload)
     EXPECT_EQ(f[5], 0x00) << "unconfirmed uplink: no ACK";
     EXPECT_EQ(f[8], 10);
     EXPECT_EQ(ToHex(OpenDownlink(2, 0)), ToHex(Bytes(p.appData, p.appData + 66)));
-    EXPECT_EQ(d.m_tx.msgType, 5);
+    EXPECT_EQ(d.m_session.tx.msgType, 5);
 }
 
 TEST_F(UplinkTest, MacCommandsOfTheUplink)
@@ -287,22 +287,22 @@ TEST_F(UplinkTest, MacCommandsOfTheUplink)
     u.fPort = 0;
     u.payload = Hex("0203");
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(ToHex(d.m_rx.fOpts, d.m_rx.fOptsLen), "0203");
-    EXPECT_EQ(ToHex(d.m_rx.payload, d.m_rx.payloadLen), "0203");
+    EXPECT_EQ(ToHex(d.m_session.rx.fOpts, d.m_session.rx.fOptsLen), "0203");
+    EXPECT_EQ(ToHex(d.m_session.rx.payload, d.m_session.rx.payloadLen), "0203");
 
     // FPort 0 with FOpts as well: the payload is left alone.
     u.fOpts = Hex("06");
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_rx.fOptsLen, 0);
-    EXPECT_EQ(d.m_rx.payloadLen, 0);
+    EXPECT_EQ(d.m_session.rx.fOptsLen, 0);
+    EXPECT_EQ(d.m_session.rx.payloadLen, 0);
 
     // FOpts with an application port.
     u.fOpts = Hex("0203");
     u.fPort = 5;
     u.payload = Hex("AABB");
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(ToHex(d.m_rx.fOpts, d.m_rx.fOptsLen), "0203");
-    EXPECT_EQ(ToHex(d.m_rx.payload, d.m_rx.payloadLen), "AABB");
+    EXPECT_EQ(ToHex(d.m_session.rx.fOpts, d.m_session.rx.fOptsLen), "0203");
+    EXPECT_EQ(ToHex(d.m_session.rx.payload, d.m_session.rx.payloadLen), "AABB");
 
     // Exactly 12 + FOptsLen bytes: no FPort, no payload.
     u.fPort = -1;
@@ -310,9 +310,9 @@ TEST_F(UplinkTest, MacCommandsOfTheUplink)
     const Bytes noPort = Frame(u);
     ASSERT_EQ(noPort.size(), 14u);
     ASSERT_EQ(Process(noPort), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_rx.fPort, 0);
-    EXPECT_EQ(d.m_rx.payloadLen, 0);
-    EXPECT_EQ(ToHex(d.m_rx.fOpts, d.m_rx.fOptsLen), "0203");
+    EXPECT_EQ(d.m_session.rx.fPort, 0);
+    EXPECT_EQ(d.m_session.rx.payloadLen, 0);
+    EXPECT_EQ(ToHex(d.m_session.rx.fOpts, d.m_session.rx.fOptsLen), "0203");
 }
 
 TEST_F(UplinkTest, OversizedUplinkFieldsAreCutToTheRecord)
@@ -323,9 +323,9 @@ TEST_F(UplinkTest, OversizedUplinkFieldsAreCutToTheRecord)
     for (size_t i = 0; i < u.payload.size(); ++i)
         u.payload[i] = uint8_t(i);
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_rx.fOptsLen, LoraRxRecord::kMaxFOpts);
-    EXPECT_EQ(d.m_rx.payloadLen, LoraRxRecord::kMaxPayload);
-    EXPECT_EQ(d.m_rx.payload[64], 64);
+    EXPECT_EQ(d.m_session.rx.fOptsLen, LoraRxRecord::kMaxFOpts);
+    EXPECT_EQ(d.m_session.rx.payloadLen, LoraRxRecord::kMaxPayload);
+    EXPECT_EQ(d.m_session.rx.payload[64], 64);
 
     // FOptsLen says 15, but only 2 bytes stand before the MIC.
     Bytes f = {0x40};
@@ -336,13 +336,13 @@ TEST_F(UplinkTest, OversizedUplinkFieldsAreCutToTheRecord)
     f.push_back(0x03);
     PutLe(f, LoRaMac::ComputeMic(f.data(), uint16_t(f.size()), kNwkSKey.data(), kDevAddr, 0, 9, nullptr), 4);
     ASSERT_EQ(Process(f), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(ToHex(d.m_rx.fOpts, d.m_rx.fOptsLen), "0203");
+    EXPECT_EQ(ToHex(d.m_session.rx.fOpts, d.m_session.rx.fOptsLen), "0203");
 }
 
 TEST_F(UplinkTest, OperatorProfileFlowThenJoinWithTheDerivedKey)
 {
-    d.m_appNonce = 0x00ABCDEF;
-    d.m_netId = 0x000013;
+    d.m_session.appNonce = 0x00ABCDEF;
+    d.m_session.netId = 0x000013;
     PendingDownlink mac;
     mac.macValid = 1;
     mac.macCid = 0x02;
@@ -352,9 +352,9 @@ TEST_F(UplinkTest, OperatorProfileFlowThenJoinWithTheDerivedKey)
     u.fPort = 223;
     u.payload = Hex("000000");
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_state, "RealKey0");
-    EXPECT_EQ(d.m_tx.frameLen, 0) << "answered only with a confirmed uplink";
-    EXPECT_EQ(d.m_sentAppNonce, 0x00ABCDEFu);
+    EXPECT_EQ(d.m_session.state, "RealKey0");
+    EXPECT_EQ(d.m_session.tx.frameLen, 0) << "answered only with a confirmed uplink";
+    EXPECT_EQ(d.m_session.sentAppNonce, 0x00ABCDEFu);
 
     u.mhdr = 0x80;
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
@@ -365,22 +365,22 @@ TEST_F(UplinkTest, OperatorProfileFlowThenJoinWithTheDerivedKey)
     EXPECT_EQ(ToHex(OpenDownlink(1, 0)), "000103EFCDAB");
     EXPECT_EQ(d.GetDownlink().macValid, 1) << "the MAC command waits for another uplink";
 
-    d.m_appNonce = 0x111111; // the announced nonce counts, not the current one
+    d.m_session.appNonce = 0x111111; // the announced nonce counts, not the current one
     u.payload = Hex("000200");
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_state, "RealKey2");
+    EXPECT_EQ(d.m_session.state, "RealKey2");
     EXPECT_EQ(ToHex(OpenDownlink(2, 0)), "000300");
     uint8_t expected[16];
     const uint8_t nonce[6] = {0xEF, 0xCD, 0xAB, 0x13, 0x00, 0x00};
     LoRaMac::ComputeRealKey(kAppKey.data(), nonce, expected);
-    EXPECT_EQ(ToHex(d.m_rx.appRealKey, 16), ToHex(expected, 16));
+    EXPECT_EQ(ToHex(d.m_session.rx.appRealKey, 16), ToHex(expected, 16));
 
     u.payload = Hex("0001");
     ASSERT_EQ(Process(Frame(u)), CLoRaDevice::kDataAccepted);
-    EXPECT_EQ(d.m_state, "RealKey2") << "other requests change nothing";
+    EXPECT_EQ(d.m_session.state, "RealKey2") << "other requests change nothing";
 
     ASSERT_EQ(Process(JoinRequest(Bytes(expected, expected + 16), 3)), CLoRaDevice::kJoinAccepted);
-    EXPECT_EQ(d.m_state, "RealJoined");
+    EXPECT_EQ(d.m_session.state, "RealJoined");
 }
 
 // Session keys never reach the trace, whatever is switched on.
@@ -406,7 +406,7 @@ TEST_F(UplinkTest, TracesCarryNoKeyBytes)
         if (text.find("SKEY") != std::string::npos) {
             EXPECT_FALSE(std::regex_search(text, keyPair)) << text;
         }
-        for (const uint8_t* key : {d.m_nwkSKey, d.m_appSKey, d.m_appKey}) {
+        for (const uint8_t* key : {d.m_session.nwkSKey, d.m_session.appSKey, d.m_session.appKey}) {
             char spaced[16];
             snprintf(spaced, sizeof spaced, "%02X %02X %02X %02X", key[0], key[1], key[2], key[3]);
             EXPECT_EQ(text.find(ToHex(key, 4)), std::string::npos) << text;

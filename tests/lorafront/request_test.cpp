@@ -67,20 +67,20 @@ TEST_F(RequestTest, NumbersAreHexTextIntoParamsAndFirstDevice)
         const char* name;
         const char* value;
         const char* readBack;
-        uint32_t CLoRaDevice::*field;
+        uint32_t LoraSession::*field;
     } cases[] = {
-        {"DEVADDR", "0000ABCD", "0000ABCD", &CLoRaDevice::m_devAddr},
-        {"DEVADDR", "12345678AB", "345678AB", &CLoRaDevice::m_devAddr}, // low 32 bits of the number
-        {"DEVADDR", "123", "00000012", &CLoRaDevice::m_devAddr},        // an odd last digit does not count
-        {"DEVADDR", "26 01 1b da", "26011BDA", &CLoRaDevice::m_devAddr}, // blanks, lower case
-        {"NETWORKID", "000013", "00000013", &CLoRaDevice::m_netId},
-        {"APPNONCE", "C0FFEE", "00C0FFEE", &CLoRaDevice::m_appNonce},
+        {"DEVADDR", "0000ABCD", "0000ABCD", &LoraSession::devAddr},
+        {"DEVADDR", "12345678AB", "345678AB", &LoraSession::devAddr}, // low 32 bits of the number
+        {"DEVADDR", "123", "00000012", &LoraSession::devAddr},        // an odd last digit does not count
+        {"DEVADDR", "26 01 1b da", "26011BDA", &LoraSession::devAddr}, // blanks, lower case
+        {"NETWORKID", "000013", "00000013", &LoraSession::netId},
+        {"APPNONCE", "C0FFEE", "00C0FFEE", &LoraSession::appNonce},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
         EXPECT_EQ(Write(c.name, c.value), 1);
         EXPECT_EQ(Read(c.name), c.readBack);
-        EXPECT_EQ(device->*(c.field), uint32_t(std::stoul(c.readBack, nullptr, 16)));
+        EXPECT_EQ(device->m_session.*(c.field), uint32_t(std::stoul(c.readBack, nullptr, 16)));
     }
 }
 
@@ -94,11 +94,11 @@ TEST_F(RequestTest, KeysAreSixteenHexBytesAndReachTheDevice)
         const char* name;
         const uint8_t* deviceCopy;
     } cases[] = {
-        {"APPKEY", device->m_appKey},
-        {"APPREALKEY", device->m_rx.appRealKey}, // written into the device too, so joins use it
-        {"NETSKEY", device->m_nwkSKey},
-        {"APPSKEY", device->m_appSKey},
-        {"CFLIST", device->m_cfList},
+        {"APPKEY", device->m_session.appKey},
+        {"APPREALKEY", device->m_session.rx.appRealKey}, // written into the device too, so joins use it
+        {"NETSKEY", device->m_session.nwkSKey},
+        {"APPSKEY", device->m_session.appSKey},
+        {"CFLIST", device->m_session.cfList},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +164,7 @@ TEST_F(RequestTest, RefusedReadsAndWrites)
 TEST_F(RequestTest, ServerStateWriteResetsTheDeviceState)
 {
     CLoRaDevice* device = AddGateway();
-    device->m_state = "PsuedoJoined";
+    device->m_session.state = "PsuedoJoined";
     LoraRequest state = DoRequest(lora, LORA_SERVER_GET_STATE_CMD);
     EXPECT_EQ(std::string(state.reply), "PsuedoJoined");
     EXPECT_EQ(state.result, 1);
@@ -193,7 +193,7 @@ TEST_F(RequestTest, ServerStartResetsParametersAndSwitches)
     EXPECT_EQ(lora.m_bTxEnable, 0);
     EXPECT_EQ(lora.m_bConfirmed, 0);
     // Devices and their state survive the restart.
-    EXPECT_EQ(lora.m_DeviceMgr.GetFirst()->m_devAddr, 0x11223344u);
+    EXPECT_EQ(lora.m_DeviceMgr.GetFirst()->m_session.devAddr, 0x11223344u);
 
     LoraRequest off;
     off.code = LORA_SERVER_ONOFF_CMD;
