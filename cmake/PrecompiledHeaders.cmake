@@ -17,11 +17,12 @@ set(quibex_pch_gui
   <QPainter> <QPushButton> <QWidget>)
 set(quibex_pch_test <gmock/gmock.h> <gtest/gtest.h>)
 
-file(WRITE ${CMAKE_BINARY_DIR}/pch_donor.cpp "")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_donor.cpp CONTENT "")
 
 function(quibex_add_pch_donor name)
   cmake_parse_arguments(D "" "" "HEADERS;LIBS" ${ARGN})
   add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/pch_donor.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE ${D_LIBS})
   target_precompile_headers(${name} PRIVATE ${D_HEADERS})
 endfunction()
