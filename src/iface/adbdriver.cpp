@@ -118,6 +118,33 @@ QList<QByteArray> AdbReadyHandsets(int timeoutMs)
     return adbhost::ReadySerials(list.devices);
 }
 
+namespace {
+
+// Sends one request and reads the server's four-byte status.
+bool RequestOkay(QTcpSocket& socket, const QByteArray& text, const QDeadlineTimer& deadline)
+{
+    socket.write(adbhost::FrameRequest(text));
+    QByteArray status;
+    while (status.size() < 4) {
+        if (!socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            return false;
+        status += socket.read(4 - status.size());
+    }
+    return status == "OKAY";
+}
+
+} // namespace
+
+bool AdbAgentListening(const QByteArray& serial, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTcpSocket socket;
+    const bool listening = ConnectToServer(socket) && RequestOkay(socket, "host:transport:" + serial, deadline)
+                           && RequestOkay(socket, adbhost::kAgentSocket, deadline);
+    socket.abort();
+    return listening;
+}
+
 int GetAdbDriverCount()
 {
     const std::optional<unsigned> vendor = AdbVendorFilter();

@@ -20,6 +20,10 @@ QString NoHandsetReason();
 // protocol; a server that does not run is started. Waits up to `timeoutMs`
 // while the list is empty or a handset is still coming up.
 QList<QByteArray> AdbReadyHandsets(int timeoutMs);
+// Whether the agent on the handset with that serial takes a connection on
+// its socket, asked of the adb server directly (no forward, no channel of
+// the links). Waits up to `timeoutMs` for the server's answers.
+bool AdbAgentListening(const QByteArray& serial, int timeoutMs);
 // The option file's [ADB DRIVER] "VID" (hex), when set.
 std::optional<unsigned> AdbVendorFilter();
 // 1 when the text holds "VID_" and the maker's vendor id as four upper-case

@@ -156,7 +156,7 @@ QByteArray ForwardRequest(ForwardKind kind, int device, const QByteArray& serial
     const QByteArray local = kind == ForwardKind::ViewServer ? (slave ? "tcp:4940" : "tcp:4939")
                                                              : (slave ? "tcp:9070" : "tcp:9062");
     const QByteArray remote =
-        kind == ForwardKind::ViewServer ? "tcp:4939" : "localabstract:velbrix.agent.socket";
+        kind == ForwardKind::ViewServer ? QByteArray("tcp:4939") : QByteArray(kAgentSocket);
     // The server names a forward by its local end alone when removing it.
     if (remove)
         return "host-serial:" + serial + ":killforward:" + local;

@@ -63,6 +63,8 @@ QList<QByteArray> LostSerials(const QList<ListedDevice>& before, const QList<Lis
 // The forward texts of a device (0 master, 1 slave): the view server's TCP
 // port 4939 and the agent's abstract socket, to the device's local ports.
 enum class ForwardKind { ViewServer, Agent };
+// The on-device agent's socket.
+inline constexpr char kAgentSocket[] = "localabstract:velbrix.agent.socket";
 QByteArray ForwardRequest(ForwardKind kind, int device, const QByteArray& serial, bool remove);
 
 } // namespace adbhost

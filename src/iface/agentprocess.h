@@ -5,6 +5,9 @@
 // Reading the handset's process list for the on-device agent.
 namespace agentprocess {
 
+// The shell command that starts the installed agent.
+inline constexpr char kStartCommand[] = "/data/local/tmp/qoragent";
+
 // The reply of "ps qoragent" (after the adb server's "OKAY") names the agent.
 bool Listed(const QByteArray& psReply);
 

@@ -18,6 +18,7 @@ struct ChannelState {
     std::mutex lock;
     uint64_t generation = 0;
     bool armed = false;
+    bool endsOnOkay = false;
     QList<QByteArray> awaitedHandsets; // what a device list waits for
 };
 
@@ -47,7 +48,10 @@ bool Okay(const ChannelBuffer& b) { return adbhost::OkayTest(b.pData, b.nLength)
 // After a chunk of an adb host reply was appended.
 void AdbHostChunk(ChannelBuffer& b, ChannelState& s)
 {
-    if (b.nCode == 5) {
+    if (s.endsOnOkay && Okay(b)) {
+        b.nResult = 1;
+        Complete(b, s);
+    } else if (b.nCode == 5) {
         // The transport answers once and leaves the connection open.
         ConsoleTrace("%s", reinterpret_cast<const char*>(b.pData));
         b.nResult = Okay(b) ? 1 : 0;
@@ -125,7 +129,7 @@ void AgentClosed(ChannelBuffer& b, ChannelState& s)
 
 } // namespace
 
-uint64_t Arm(int socId, int code)
+uint64_t Arm(int socId, int code, bool endsOnOkay)
 {
     if (!ValidChannel(socId))
         return 0;
@@ -140,6 +144,7 @@ uint64_t Arm(int socId, int code)
     if (b.hEvent)
         b.hEvent->Reset();
     s.armed = true;
+    s.endsOnOkay = endsOnOkay;
     return ++s.generation;
 }
 

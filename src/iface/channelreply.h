@@ -27,8 +27,10 @@ inline int DeviceOf(int socId) { return socId / 4; }
 inline bool ValidChannel(int socId) { return socId >= 0 && socId < SOC_CHANNEL_COUNT; }
 
 // Clears length and result, sets the awaited code and resets the event.
-// Answers the request's generation.
-uint64_t Arm(int socId, int code);
+// Answers the request's generation. With `endsOnOkay`, an adb host request
+// completes, successful, on the server's "OKAY": for a command that keeps
+// its shell open, the acceptance is all there is to wait for.
+uint64_t Arm(int socId, int code, bool endsOnOkay = false);
 // The serials a device list (code 4) on the channel waits for; see
 // adbhost::ReadDeviceList.
 void AwaitHandsets(int socId, const QList<QByteArray>& serials);

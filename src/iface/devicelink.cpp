@@ -12,6 +12,9 @@
 #include "iface/ifsmain.h"
 #include "iface/linktiming.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -85,6 +88,10 @@ void ForgetServiceChannels(int device)
     g_DeviceState[device].nVsrUp = 0;
 }
 
+// Up to this long after its start the agent is given to take connections.
+constexpr int kAgentStartMs = 3000;
+constexpr int kAgentProbeGapMs = 50;
+
 // Whether a handset is attached; when none is, a line says what was looked for.
 bool HandsetAttached()
 {
@@ -142,6 +149,22 @@ QByteArray CDeviceLink::Reply() const
 }
 
 // ---- connect ----
+
+// Starts the installed agent and waits until it takes connections on its
+// socket, for kAgentStartMs at most; the version request that follows tells
+// whether it answers. The probe goes to the adb server directly, so a probe
+// that finds no agent yet never sets off the links' agent restart.
+void CDeviceLink::StartAgent(int device)
+{
+    Shell(device, agentprocess::kStartCommand);
+    const QDeadlineTimer deadline(kAgentStartMs);
+    const QByteArray serial(g_DeviceState[device].szSerial);
+    while (!AdbAgentListening(serial, int(qMax<qint64>(1, deadline.remainingTime())))) {
+        if (deadline.remainingTime() <= kAgentProbeGapMs)
+            return;
+        QThread::msleep(kAgentProbeGapMs);
+    }
+}
 
 // Restarts the adb server, opens the master's adb host channel and reads
 // the device list.
@@ -331,8 +354,7 @@ int CDeviceLink::InstallAgent(int device)
     Shell(device, "chmod 755 /data/local/tmp/qoragent");
     linktiming::Sleep(1000);
     ForgetServiceChannels(device);
-    Shell(device, "/data/local/tmp/qoragent");
-    linktiming::Sleep(3000);
+    StartAgent(device);
 
     if (!Agent(device, "version")) {
         ConsoleTrace("%s", t.versionTrace);
@@ -358,8 +380,7 @@ int CDeviceLink::RestartAgent(int device)
     if (!KillOldAgents(device))
         return 0;
     ForgetServiceChannels(device);
-    Shell(device, "/data/local/tmp/qoragent");
-    linktiming::Sleep(3000);
+    StartAgent(device);
     if (!Agent(device, "version")) {
         ConsoleTrace("%s", t.versionTrace);
         Line(t.versionFail);

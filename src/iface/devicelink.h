@@ -47,6 +47,7 @@ private:
     int OpenSlaveHost(bool withLines);
     int InstallAgent(int device);
     int RestartAgent(int device);
+    void StartAgent(int device);
     int KillOldAgents(int device);
     void ReadAgentDetails(int device);
     int CaptureScreen(int device, bool withSuccessLine, bool withBox);

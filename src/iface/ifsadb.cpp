@@ -224,9 +224,9 @@ int CIFSAdb::Composite(HandsetRequest& req)
     return 0;
 }
 
-int CIFSAdb::SendAndWait(int socId, int code, const QByteArray& bytes, int timeoutMs)
+int CIFSAdb::SendAndWait(int socId, int code, const QByteArray& bytes, int timeoutMs, bool endsOnOkay)
 {
-    const uint64_t generation = channelreply::Arm(socId, code);
+    const uint64_t generation = channelreply::Arm(socId, code, endsOnOkay);
     if (!m_pVorrax->m_sVorraxF.ADBWrite(socId, reinterpret_cast<const unsigned char*>(bytes.constData()),
                                         int(bytes.size()))) {
         // Nothing went out (no link): no reply can come.

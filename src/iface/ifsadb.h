@@ -44,7 +44,7 @@ public:
     // ---- Receive side and send-and-wait ----
     // Sends the bytes on the channel (armed for `code`) and waits for the
     // reply: the reply's result, 0 when the wait ran out.
-    int SendAndWait(int socId, int code, const QByteArray& bytes, int timeoutMs);
+    int SendAndWait(int socId, int code, const QByteArray& bytes, int timeoutMs, bool endsOnOkay = false);
     int LogcatRequest(HandsetRequest& req);
     void SetLogcatLiveCheck();
     int SetAdbShellLogcatOn() { return 1; }

@@ -181,7 +181,7 @@ int CIFSAdb::SetAgentReCommand(HandsetRequest& req)
         return 0;
     // The agent keeps its shell open: the request counts once the server
     // accepted it.
-    if (!shell("/data/local/tmp/qoragent"))
+    if (!shell(agentprocess::kStartCommand))
         return 0;
 
     m_restartText = "getpid";

@@ -1,6 +1,7 @@
 // The adb host client: the requests of the adb host channels to the local
 // adb server, and the file and package commands that run the adb tool.
 #include "iface/adbhostproto.h"
+#include "iface/agentprocess.h"
 #include "iface/channelreply.h"
 #include "iface/devassign.h"
 #include "iface/devicestate.h"
@@ -149,7 +150,11 @@ int CIFSAdb::HostTextRequest(HandsetRequest& req)
         ConsoleTrace("%s Send\n", row.name);
     else
         ConsoleTrace("%s Send \n", row.name);
-    int result = SendAndWait(socId, req.nCmd, framed, ReplyTimeout(req.nCmd));
+    // The agent keeps its starting shell open: it is started once the server
+    // accepted the command.
+    const bool agentStart = req.nCmd == ADB_SHELL_CMD && req.pszParam
+                            && QByteArray(req.pszParam) == agentprocess::kStartCommand;
+    int result = SendAndWait(socId, req.nCmd, framed, ReplyTimeout(req.nCmd), agentStart);
     // A command whose output goes on beyond the wait still counts as started
     // once the server accepted it.
     if (!result && req.nCmd == ADB_SHELL_CMD && channelreply::BufferOkay(socId))

@@ -377,6 +377,37 @@ TEST_F(VorraxTest, ChannelReplyGrowsToItsCapAndFailsBeyondIt)
     FreeChannelBuffers();
 }
 
+// A shell that keeps running (the agent's start) counts once the server
+// accepted it; every other host request waits for the end of its reply.
+TEST_F(VorraxTest, OnlyARequestArmedToEndOnOkayCompletesOnTheServersStatus)
+{
+    AllocateChannelBuffers();
+    struct Case {
+        bool endsOnOkay;
+        QByteArray chunk;
+        bool completes;
+        int result;
+    } cases[] = {
+        {true, "OKAY", true, 1},
+        {true, "FAIL0006closed", false, 0},
+        {false, "OKAY", false, 0},
+        {false, "OKAYUSER     PID", false, 0},
+    };
+    for (const Case& c : cases) {
+        const uint64_t request = channelreply::Arm(4, ADB_SHELL_CMD, c.endsOnOkay);
+        channelreply::OnChunk(4, reinterpret_cast<const unsigned char*>(c.chunk.constData()), int(c.chunk.size()));
+        bool timedOut = false;
+        EXPECT_EQ(channelreply::Wait(4, request, 0, &timedOut), c.result) << c.chunk.constData();
+        EXPECT_EQ(!timedOut, c.completes) << c.chunk.constData();
+    }
+    // The next request on the channel waits for its reply's end again.
+    const uint64_t request = channelreply::Arm(4, ADB_SHELL_CMD);
+    channelreply::OnChunk(4, reinterpret_cast<const unsigned char*>("OKAY"), 4);
+    channelreply::OnClosed(4);
+    EXPECT_EQ(channelreply::Wait(4, request, 0), 1);
+    FreeChannelBuffers();
+}
+
 namespace {
 const VorraxFunctions* g_functions = nullptr;
 void CloseFromReceiver(unsigned char*, int, void* context)

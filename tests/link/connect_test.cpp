@@ -109,9 +109,9 @@ TEST_F(ConnectTest, ConnectInstallsTheAgentOnBothHandsetsAndDisconnectEndsThem)
     EXPECT_EQ(m_worker.m_strApiLevel, QStringLiteral("API_17"));
     EXPECT_EQ(m_worker.m_nSlaveLinked, 1);
     EXPECT_EQ(g_MFrameOption.Get(OPT_MODEL_NAME), QStringLiteral("QX-SIM-M"));
-    // Seven pauses of a second and one of three per handset; the agent
-    // channel's forwards are waited for by their answers.
-    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000, 3000};
+    // Seven pauses of a second per handset; the agent channel's forwards are
+    // waited for by their answers, the started agent by its socket.
+    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000};
     EXPECT_EQ(m_sleeps, perHandset + perHandset);
     for (int device = 0; device < 2; ++device) {
         const DeviceState& d = g_DeviceState[device];
@@ -144,6 +144,7 @@ TEST_F(ConnectTest, UsbConnectRestartsTheInstalledAgentsOnce)
     const QByteArray masterPid = AgentPid(simsupport::SimulatedHandsets::kMasterSerial);
     const QByteArray slavePid = AgentPid(simsupport::SimulatedHandsets::kSlaveSerial);
     Sim().ClearLog();
+    m_sleeps.clear();
     ASSERT_EQ(m_worker.UsbConnect(), 1) << m_lines.join('\n').toStdString();
     const Lines restarts{"SUCCESS :: MASTER : 000 : [MSG : KILL QORAGENT]", "SUCCESS :: MASTER : 000 : [MSG : QORAGENT CLEAR]",
                          "SUCCESS :: SLAVE : 000 : [MSG : KILL QORAGENT]", "SUCCESS :: SLAVE : 000 : [MSG : QORAGENT CLEAR]"};
@@ -151,6 +152,9 @@ TEST_F(ConnectTest, UsbConnectRestartsTheInstalledAgentsOnce)
     EXPECT_EQ(Log("master", "shell"), QList<QByteArray>({"ps qoragent", "kill -9 " + masterPid, "/data/local/tmp/qoragent",
                                                          "getprop ro.product.model"}));
     EXPECT_EQ(Log("slave", "shell"), QList<QByteArray>({"ps qoragent", "kill -9 " + slavePid, "/data/local/tmp/qoragent"}));
+    // No fixed pause: the started agent is waited for until it takes
+    // connections, and probing it set off no restart (one start above).
+    EXPECT_TRUE(m_sleeps.isEmpty());
     EXPECT_TRUE(Log("master", "sync").isEmpty()); // nothing installed
     for (const char* handset : {"master", "slave"})
         EXPECT_EQ(Log(handset, "agent"), QList<QByteArray>({AgentLine("version"), AgentLine("getpid")})) << handset;
