@@ -370,8 +370,9 @@ TEST_F(VorraxTest, ChannelReplyGrowsToItsCapAndFailsBeyondIt)
         EXPECT_EQ(channelreply::Wait(4, request, 30000), c.result) << c.bytes;
         sender.join();
         EXPECT_LE(g_ChannelBuffer[4].nCapacity, kMaxChannelReplyBytes + 1) << c.bytes;
-        if (c.result)
+        if (c.result) {
             EXPECT_TRUE(QByteArray(channelreply::BufferText(4), channelreply::BufferLength(4)) == reply) << c.bytes;
+        }
         f.ADBDestroy(4);
     }
     FreeChannelBuffers();
