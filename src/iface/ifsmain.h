@@ -120,8 +120,24 @@ private:
     bool AcquireTarget(Target& t);
     static void ReleaseSharedRecords();
     int ReportState(int code);
-    void Trace(const char* phrase);
+    void Trace(const QByteArray& phrase);
+    void TraceRun(const char* verb);
+
+    // The run-state machine: one step walks a table of (state, command)
+    // rows to one of these handlers; each may set the next state and cmd.
     int RunStateStep(int& cmd);
+    template <int State>
+    void GoTo(int&) { m_nNextState = State; }
+    void ConnectDevice(int& cmd);
+    void DisconnectDevice(int& cmd);
+    void DropCmd(int& cmd);
+    void EnterReady(int& cmd);
+    void StartScript(int& cmd);
+    void StartPlan(int& cmd);
+    void StepPlan(int& cmd);
+    void StopRun(int& cmd);
+    void PauseRun(int& cmd);
+    void EndScript(int& cmd);
 
     std::thread m_hThread;
     std::atomic<int> m_nRunning{0};

@@ -23,11 +23,45 @@ bool ExceptionScriptEnabled()
     return g_MFrameOption.Get(OPT_EXCEPTION_PROCESS) == QLatin1String("2");
 }
 
+// What differs between a script run from the editor and a plan run.
+struct RunKind {
+    const char* name;     // in the trace lines
+    const char* finished; // traced when the manager has no next step
+    const char* more;     // traced when it has one
+    int moreCmd;          // and the command and state that follow it
+    int moreState;
+    int afterException; // state after the exception script; 0 stays
+};
+
+constexpr RunKind kScriptRun{"Script Edit Run Process", "Success Script Edit Run Process", "ERROR ScrExePlanNext",
+                             UI_CMD_NONE, UI_STATE_READY, UI_STATE_READY};
+constexpr RunKind kPlanRun{"Script Plan Run Process", "Finish Script Plan Run Process",
+                           "Next Script Plan Run Process", UI_CMD_PLAN_STEP, UI_STATE_PLAN_RUN, 0};
+
+const RunKind& RunOf(int state)
+{
+    return state == UI_STATE_PLAN_RUN ? kPlanRun : kScriptRun;
+}
+
+constexpr int kEveryCmd = -1; // runs first whatever the command; the walk goes on
+constexpr int kOtherCmd = -2; // any command no earlier row of the state took
+
+struct StateRow {
+    int state;
+    int cmd;
+    void (CIFSMain::*handler)(int& cmd);
+};
+
 } // namespace
 
-void CIFSMain::Trace(const char* phrase)
+void CIFSMain::Trace(const QByteArray& phrase)
 {
-    ConsoleTrace("====================> %s <====================\n", phrase);
+    ConsoleTrace("====================> %s <====================\n", phrase.constData());
+}
+
+void CIFSMain::TraceRun(const char* verb)
+{
+    Trace(QByteArray(verb) + ' ' + RunOf(m_nState).name);
 }
 
 int CIFSMain::SetUIDispatcher(sCmdType msg)
@@ -50,173 +84,159 @@ int CIFSMain::SetUIDispatcher(sCmdType msg)
     return 1;
 }
 
-// One step of the current state; may set the next state and change cmd.
 int CIFSMain::RunStateStep(int& cmd)
 {
-    IExecuteManager* mgr = m_pExecMgr;
-    switch (m_nState.load()) {
-    case UI_STATE_INIT:
-        m_nNextState = UI_STATE_READY;
-        break;
+    static constexpr StateRow kTable[] = {
+        {UI_STATE_INIT, kOtherCmd, &CIFSMain::GoTo<UI_STATE_READY>},
 
-    case UI_STATE_DEVICE:
-        if (cmd == UI_CMD_CONNECT) {
-            if (Connect() == 1) {
-                if (ReportState(UI_STATE_CONNECTED)) {
-                    m_nNextState = UI_STATE_READY;
-                } else {
-                    Disconnect();
-                    ReportState(UI_STATE_DISCONNECTED);
-                    m_nNextState = UI_STATE_INIT;
-                }
-                cmd = UI_CMD_NONE;
-            } else {
-                // Through init and ready back here with a disconnect.
-                cmd = UI_CMD_DISCONNECT;
-                m_nNextState = UI_STATE_INIT;
-            }
-        } else if (cmd == UI_CMD_DISCONNECT) {
-            Disconnect();
-            ReportState(UI_STATE_DISCONNECTED);
-            m_nNextState = UI_STATE_INIT;
-            cmd = UI_CMD_NONE;
-        } else {
-            cmd = UI_CMD_NONE;
-        }
-        break;
+        {UI_STATE_DEVICE, UI_CMD_CONNECT, &CIFSMain::ConnectDevice},
+        {UI_STATE_DEVICE, UI_CMD_DISCONNECT, &CIFSMain::DisconnectDevice},
+        {UI_STATE_DEVICE, kOtherCmd, &CIFSMain::DropCmd},
 
-    case UI_STATE_READY:
-        SetExceptionClear();
-        if (TakeAutoRun(g_CommandLineRun.bScript)) {
-            cmd = UI_CMD_SCRIPT_RUN;
-            m_nNextState = UI_STATE_SCRIPT_RUN;
-        } else if (TakeAutoRun(g_CommandLineRun.bPlan)) {
-            cmd = UI_CMD_PLAN_RUN;
-            m_nNextState = UI_STATE_PLAN_RUN;
-        } else if (cmd == UI_CMD_CONNECT || cmd == UI_CMD_DISCONNECT) {
-            // The window's Connect and Disconnect both go through the device state.
-            m_nNextState = UI_STATE_DEVICE;
-        } else if (cmd == UI_CMD_SCRIPT_RUN) {
-            m_nNextState = UI_STATE_SCRIPT_RUN;
-        } else if (cmd == UI_CMD_PLAN_RUN) {
-            m_nNextState = UI_STATE_PLAN_RUN;
-        }
-        break;
+        {UI_STATE_READY, kEveryCmd, &CIFSMain::EnterReady},
+        // The window's Connect and Disconnect both go through the device state.
+        {UI_STATE_READY, UI_CMD_CONNECT, &CIFSMain::GoTo<UI_STATE_DEVICE>},
+        {UI_STATE_READY, UI_CMD_DISCONNECT, &CIFSMain::GoTo<UI_STATE_DEVICE>},
+        {UI_STATE_READY, UI_CMD_SCRIPT_RUN, &CIFSMain::GoTo<UI_STATE_SCRIPT_RUN>},
+        {UI_STATE_READY, UI_CMD_PLAN_RUN, &CIFSMain::GoTo<UI_STATE_PLAN_RUN>},
 
-    case UI_STATE_SCRIPT_RUN:
-        switch (cmd) {
-        case UI_CMD_DISCONNECT:
-            m_nNextState = UI_STATE_READY; // ready passes the disconnect on
-            break;
-        case UI_CMD_STOP:
-            if (mgr)
-                mgr->Stop(1);
-            m_nNextState = UI_STATE_READY;
-            Trace("Stopped Script Edit Run Process");
-            cmd = UI_CMD_NONE;
-            break;
-        case UI_CMD_SCRIPT_RUN:
-            if (!mgr || mgr->RunScript() == 0) {
-                if (mgr)
-                    mgr->Stop(1);
-                m_nNextState = UI_STATE_READY;
-            }
-            cmd = UI_CMD_NONE;
-            break;
-        case UI_CMD_SCRIPT_END:
-            CheckDeviceExceptions();
-            if (GetExceptionActive()) {
-                if (ExceptionScriptEnabled()) {
-                    SetExceptPopupClose();
-                    if (mgr)
-                        mgr->RunException();
-                    Trace("ScrExceptionRun Script Edit Run Process");
-                    m_nNextState = UI_STATE_READY;
-                    cmd = UI_CMD_NONE;
-                } else {
-                    cmd = UI_CMD_STOP;
-                    m_nNextState = UI_STATE_SCRIPT_RUN;
-                }
-            } else {
-                if (!mgr || mgr->NextStep() == 0)
-                    Trace("Success Script Edit Run Process");
-                else
-                    Trace("ERROR ScrExePlanNext");
-                m_nNextState = UI_STATE_READY;
-                cmd = UI_CMD_NONE;
-            }
-            break;
-        case UI_CMD_PAUSE:
-            if (mgr)
-                mgr->TogglePause();
-            Trace("Pause Script Edit Run Process");
-            cmd = UI_CMD_NONE;
-            break;
-        default:
+        // A disconnect during a run: ready passes it on.
+        {UI_STATE_SCRIPT_RUN, UI_CMD_DISCONNECT, &CIFSMain::GoTo<UI_STATE_READY>},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_STOP, &CIFSMain::StopRun},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_SCRIPT_RUN, &CIFSMain::StartScript},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_SCRIPT_END, &CIFSMain::EndScript},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_PAUSE, &CIFSMain::PauseRun},
+
+        {UI_STATE_PLAN_RUN, UI_CMD_DISCONNECT, &CIFSMain::GoTo<UI_STATE_READY>},
+        {UI_STATE_PLAN_RUN, UI_CMD_STOP, &CIFSMain::StopRun},
+        {UI_STATE_PLAN_RUN, UI_CMD_PLAN_RUN, &CIFSMain::StartPlan},
+        {UI_STATE_PLAN_RUN, UI_CMD_SCRIPT_END, &CIFSMain::EndScript},
+        {UI_STATE_PLAN_RUN, UI_CMD_PLAN_STEP, &CIFSMain::StepPlan},
+        {UI_STATE_PLAN_RUN, UI_CMD_PAUSE, &CIFSMain::PauseRun},
+    };
+    const int state = m_nState.load();
+    for (const StateRow& row : kTable) {
+        if (row.state != state)
+            continue;
+        if (row.cmd == kEveryCmd) {
+            (this->*row.handler)(cmd);
+        } else if (row.cmd == cmd || row.cmd == kOtherCmd) {
+            (this->*row.handler)(cmd);
             break;
         }
-        break;
-
-    case UI_STATE_PLAN_RUN:
-        switch (cmd) {
-        case UI_CMD_DISCONNECT:
-            m_nNextState = UI_STATE_READY;
-            break;
-        case UI_CMD_STOP:
-            if (mgr)
-                mgr->Stop(1);
-            m_nNextState = UI_STATE_READY;
-            Trace("Stopped Script Plan Run Process");
-            cmd = UI_CMD_NONE;
-            break;
-        case UI_CMD_PLAN_RUN:
-            Trace("Started Script Plan Run Process");
-            if (mgr)
-                mgr->StartPlan();
-            cmd = UI_CMD_SCRIPT_END;
-            m_nNextState = UI_STATE_PLAN_RUN;
-            break;
-        case UI_CMD_SCRIPT_END:
-            CheckDeviceExceptions();
-            if (GetExceptionActive()) {
-                if (ExceptionScriptEnabled()) {
-                    SetExceptPopupClose();
-                    if (mgr)
-                        mgr->RunException();
-                    Trace("ScrExceptionRun Script Plan Run Process");
-                    cmd = UI_CMD_NONE;
-                } else {
-                    cmd = UI_CMD_STOP;
-                    m_nNextState = UI_STATE_PLAN_RUN;
-                }
-            } else if (!mgr || mgr->NextStep() == 0) {
-                Trace("Finish Script Plan Run Process");
-                cmd = UI_CMD_NONE;
-                m_nNextState = UI_STATE_READY;
-            } else {
-                Trace("Next Script Plan Run Process");
-                cmd = UI_CMD_PLAN_STEP;
-                m_nNextState = UI_STATE_PLAN_RUN;
-            }
-            break;
-        case UI_CMD_PLAN_STEP:
-            if (mgr)
-                mgr->RunCurrent();
-            cmd = UI_CMD_NONE;
-            break;
-        case UI_CMD_PAUSE:
-            if (mgr)
-                mgr->TogglePause();
-            Trace("Pause Script Plan Run Process");
-            cmd = UI_CMD_NONE;
-            break;
-        default:
-            break;
-        }
-        break;
-
-    default:
-        break;
     }
     return 1;
+}
+
+void CIFSMain::ConnectDevice(int& cmd)
+{
+    if (Connect() != 1) {
+        // Through init and ready back here with a disconnect.
+        cmd = UI_CMD_DISCONNECT;
+        m_nNextState = UI_STATE_INIT;
+        return;
+    }
+    if (!ReportState(UI_STATE_CONNECTED)) {
+        DisconnectDevice(cmd);
+        return;
+    }
+    m_nNextState = UI_STATE_READY;
+    cmd = UI_CMD_NONE;
+}
+
+void CIFSMain::DisconnectDevice(int& cmd)
+{
+    Disconnect();
+    ReportState(UI_STATE_DISCONNECTED);
+    m_nNextState = UI_STATE_INIT;
+    cmd = UI_CMD_NONE;
+}
+
+void CIFSMain::DropCmd(int& cmd)
+{
+    cmd = UI_CMD_NONE;
+}
+
+// Clears the exceptions; a run named on the command line replaces cmd.
+void CIFSMain::EnterReady(int& cmd)
+{
+    SetExceptionClear();
+    if (TakeAutoRun(g_CommandLineRun.bScript))
+        cmd = UI_CMD_SCRIPT_RUN;
+    else if (TakeAutoRun(g_CommandLineRun.bPlan))
+        cmd = UI_CMD_PLAN_RUN;
+}
+
+void CIFSMain::StartScript(int& cmd)
+{
+    if (!m_pExecMgr || m_pExecMgr->RunScript() == 0) {
+        if (m_pExecMgr)
+            m_pExecMgr->Stop(1);
+        m_nNextState = UI_STATE_READY;
+    }
+    cmd = UI_CMD_NONE;
+}
+
+void CIFSMain::StartPlan(int& cmd)
+{
+    TraceRun("Started");
+    if (m_pExecMgr)
+        m_pExecMgr->StartPlan();
+    cmd = UI_CMD_SCRIPT_END;
+    m_nNextState = UI_STATE_PLAN_RUN;
+}
+
+void CIFSMain::StepPlan(int& cmd)
+{
+    if (m_pExecMgr)
+        m_pExecMgr->RunCurrent();
+    cmd = UI_CMD_NONE;
+}
+
+void CIFSMain::StopRun(int& cmd)
+{
+    if (m_pExecMgr)
+        m_pExecMgr->Stop(1);
+    m_nNextState = UI_STATE_READY;
+    TraceRun("Stopped");
+    cmd = UI_CMD_NONE;
+}
+
+void CIFSMain::PauseRun(int& cmd)
+{
+    if (m_pExecMgr)
+        m_pExecMgr->TogglePause();
+    TraceRun("Pause");
+    cmd = UI_CMD_NONE;
+}
+
+// A script ended: the exception script or a stop after a device exception,
+// else the manager's next step.
+void CIFSMain::EndScript(int& cmd)
+{
+    const RunKind& run = RunOf(m_nState);
+    CheckDeviceExceptions();
+    if (GetExceptionActive()) {
+        if (!ExceptionScriptEnabled()) {
+            cmd = UI_CMD_STOP;
+            m_nNextState = m_nState.load();
+            return;
+        }
+        SetExceptPopupClose();
+        if (m_pExecMgr)
+            m_pExecMgr->RunException();
+        TraceRun("ScrExceptionRun");
+        m_nNextState = run.afterException;
+        cmd = UI_CMD_NONE;
+        return;
+    }
+    if (!m_pExecMgr || m_pExecMgr->NextStep() == 0) {
+        Trace(run.finished);
+        m_nNextState = UI_STATE_READY;
+        cmd = UI_CMD_NONE;
+    } else {
+        Trace(run.more);
+        m_nNextState = run.moreState;
+        cmd = run.moreCmd;
+    }
 }

@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"StopScript", 7, UI_CMD_STOP, 1, {}, 0, "", 0, {"Stop(1)", "state 6"}, 6},
         Row{"PauseScript", 7, UI_CMD_PAUSE, 1, {}, 0, "", 0, {"TogglePause"}, 7},
         Row{"ScriptEnds", 7, UI_CMD_SCRIPT_END, 1, {0}, 0, "", 0, {"NextStep", "state 6"}, 6},
+        // A script run has no next step to run: the manager's answer changes nothing.
+        Row{"ScriptEndsWithAStepLeft", 7, UI_CMD_SCRIPT_END, 1, {1}, 0, "", 0, {"NextStep", "state 6"}, 6},
         Row{"DisconnectDuringScript", 7, UI_CMD_DISCONNECT, 1, {}, 0, "", 0,
             {"state 6", "Disconnect", "state 5", "state 2", "state 1", "state 6"}, 6},
         Row{"ScriptExceptionRunsExceptionScript", 7, UI_CMD_SCRIPT_END, 1, {}, 2, "2", 0,
@@ -154,4 +156,30 @@ TEST_F(RunStateTest, EnteringReadyClearsExceptionFlagsButKeepsTheKind)
     Command(UI_CMD_STOP);
     EXPECT_EQ(g_DeviceState[1].nExceptPending.load(), 0);
     EXPECT_EQ(g_DeviceState[1].nExceptKind.load(), 3);
+}
+
+// A link that fails goes back through init and ready with a disconnect; a
+// link the window does not confirm is undone at once. Both end in ready.
+TEST_F(RunStateTest, FailedConnectEndsDisconnectedInReady)
+{
+    struct Case {
+        const char* name;
+        int linkAnswer;
+        int confirmAnswer;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"LinkFails", 0, 1,
+         {"Connect", "state 2", "state 1", "state 6", "Disconnect", "state 5", "state 2", "state 1", "state 6"}},
+        {"NotConfirmed", 1, 0, {"Connect", "state 3", "Disconnect", "state 5", "state 2", "state 1", "state 6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BringTo(UI_STATE_READY);
+        m_links.connectAnswer = c.linkAnswer;
+        g_connectedAnswer = c.confirmAnswer;
+        Command(UI_CMD_CONNECT);
+        EXPECT_EQ(m_log.Take(), c.expected);
+        EXPECT_EQ(m_worker.GetState(), UI_STATE_READY);
+    }
 }
