@@ -5,6 +5,7 @@
 #include "common/apputils.h"
 #include "common/consoletrace.h"
 #include "common/winutils.h"
+#include "iface/linkfault.h"
 #include "iface/devicestate.h"
 #include "iface/ifsdefs.h"
 
@@ -96,6 +97,10 @@ QString CScrUserCmd::DeviceName(int device)
     QByteArray name = answer.reply.mid(4);
     while (name.endsWith('\n') || name.endsWith('\r'))
         name.chop(1);
+    // Every handset has a name: an empty answer is a shell that ended with
+    // the handset (pulled while the command ran), not a name.
+    if (name.isEmpty())
+        linkfault::Note("the handset's shell ended without an answer");
     return QString::fromUtf8(name);
 }
 

@@ -55,33 +55,19 @@ protected:
     // report files' lines.
     QStringList RunProgram(const QStringList& args, int ends)
     {
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUIBEX_HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(QUIBEX_EXE), args);
-        EXPECT_TRUE(program.waitForStarted(10000));
-        QStringList lines;
+        StartProgram(args);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 120000 && program.state() == QProcess::Running) {
-            lines = ReportLines();
-            if (lines.filter(QStringLiteral("SCRIPT END")).size() >= ends)
+        while (t.elapsed() < 120000 && m_program.state() == QProcess::Running) {
+            if (ReportLines().filter(QStringLiteral("SCRIPT END")).size() >= ends)
                 break;
             QThread::msleep(200);
         }
-        ::kill(pid_t(program.processId()), SIGTERM);
-        EXPECT_TRUE(program.waitForFinished(30000));
-        EXPECT_EQ(program.exitCode(), 0);
-        m_output = program.readAll();
+        EXPECT_EQ(EndProgram(), 0);
         return ReportLines();
     }
 
-    // Starts the program as RunProgram does and leaves it running.
+    // Starts the program and leaves it running.
     void StartProgram(const QStringList& args)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
