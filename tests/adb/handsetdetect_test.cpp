@@ -3,9 +3,12 @@
 #include "fakeadbserver.h"
 
 #include "iface/adbdriver.h"
+#include "iface/adbtracker.h"
 #include "support/tempprogramfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -86,4 +89,60 @@ TEST(HandsetDetection, WithoutUsbHandsetsTheAdbServerIsAsked)
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_EQ(NoHandsetReason(), QStringLiteral("NO USB DEVICE WITH AN ADB INTERFACE AND NO HANDSET READY IN ADB"));
     SetSysfsRoot(QString());
+}
+
+// The tracker reports a handset that stops being ready, and one that was
+// ready before a server restart and is not back on the new server in
+// time; a restart after which the handsets come back reports nothing.
+TEST(HandsetDetection, TrackerReportsHandsetsLostAlsoAcrossAServerRestart)
+{
+    const QByteArray ready = Block("emulator-5554\tdevice\n");
+    struct Case {
+        const char* name;
+        QList<QList<QByteArray>> sessions; // one per connection; the last stays open
+        QList<QByteArray> lost;
+    } cases[] = {
+        {"a handset that leaves the list", {{"OKAY", ready, Block("")}}, {"emulator-5554"}},
+        {"a handset that goes offline", {{"OKAY", ready, Block("emulator-5554\toffline\n")}}, {"emulator-5554"}},
+        {"a restart after which the handset comes back",
+         {{"OKAY", ready}, {"OKAY", Block(""), Block("emulator-5554\toffline\n"), ready}},
+         {}},
+        {"a handset pulled during a restart", {{"OKAY", ready}, {"OKAY", Block("")}}, {"emulator-5554"}},
+        {"a handset pulled while the new server does not answer yet",
+         {{"OKAY", ready}, {}, {"OKAY", Block("")}},
+         {"emulator-5554"}},
+        {"a new server listing another handset first",
+         {{"OKAY", ready}, {"OKAY", Block("emulator-5556\tdevice\n"), Block("emulator-5556\tdevice\nemulator-5554\tdevice\n")}},
+         {}},
+    };
+    constexpr int kReturnMs = 300;
+    for (const Case& c : cases) {
+        auto connection = std::make_shared<std::atomic<int>>(0);
+        FakeAdbServer server([&c, connection](FakeAdbSession& s) {
+            const int n = connection->fetch_add(1);
+            if (n >= c.sessions.size() || s.ReadRequest() != "0012host:track-devices")
+                return;
+            for (const QByteArray& chunk : c.sessions[n]) {
+                s.Send(chunk);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            if (n == c.sessions.size() - 1)
+                s.WaitForClientClose();
+        });
+        ServerPortOverride port(server.Port());
+        CAdbDeviceTracker tracker(nullptr, kReturnMs);
+        QList<QByteArray> lost;
+        QObject::connect(&tracker, &CAdbDeviceTracker::lost, [&lost](const QByteArray& serial) { lost << serial; });
+        tracker.Start();
+        // Every connection made, the last one's list sent, and the time to
+        // come back over twice.
+        QElapsedTimer clock;
+        clock.start();
+        while (connection->load() < c.sessions.size() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const qint64 settle = clock.elapsed() + 200 + 2 * kReturnMs;
+        while (clock.elapsed() < settle)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(lost.join(' ').toStdString(), c.lost.join(' ').toStdString()) << c.name;
+    }
 }

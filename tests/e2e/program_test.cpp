@@ -61,7 +61,7 @@ protected:
         while (t.elapsed() < 120000 && m_program.state() == QProcess::Running) {
             if (ReportLines().filter(QStringLiteral("SCRIPT END")).size() >= ends)
                 break;
-            QThread::msleep(200);
+            Drain(200);
         }
         EXPECT_EQ(EndProgram(), 0);
         return ReportLines();
@@ -85,18 +85,27 @@ protected:
     {
         ::kill(pid_t(m_program.processId()), SIGTERM);
         EXPECT_TRUE(m_program.waitForFinished(30000));
-        m_output = m_program.readAll();
+        m_output += m_program.readAll();
         return m_program.exitCode();
+    }
+    // Keeps the program's output read while a test waits (at most `ms`):
+    // with traces on, a full pipe would hold the program's next trace
+    // line, and with it the thread that writes it.
+    void Drain(int ms)
+    {
+        if (m_program.state() != QProcess::Running || !m_program.waitForReadyRead(ms))
+            QThread::msleep(ms);
+        m_output += m_program.readAll();
     }
     // Polls the report files until `done` holds for their lines (at most
     // `waitMs`); the lines last read.
-    QStringList WaitForReport(const std::function<bool(const QStringList&)>& done, int waitMs = 120000) const
+    QStringList WaitForReport(const std::function<bool(const QStringList&)>& done, int waitMs = 120000)
     {
         QElapsedTimer t;
         t.start();
         QStringList lines = ReportLines();
         while (!done(lines) && t.elapsed() < waitMs) {
-            QThread::msleep(20);
+            Drain(20);
             lines = ReportLines();
         }
         return lines;
@@ -277,7 +286,10 @@ protected:
             EXPECT_FALSE(line.contains(QLatin1String("\tDeviceName\t")) && line.endsWith(u'\t')) << line.toStdString();
         }
         // Nothing runs on: the log stays as it was at the stop.
-        QThread::msleep(1500);
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 1500)
+            Drain(20);
         EXPECT_EQ(ReportLines().size(), lines.size()) << ReportLines().mid(lines.size()).join('\n').toStdString();
         return after;
     }

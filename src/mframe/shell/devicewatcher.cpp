@@ -1,6 +1,6 @@
 #include "devicewatcher.h"
 
-#include "adbtracker.h"
+#include "iface/adbtracker.h"
 #include "common/consoletrace.h"
 
 #include <QSocketNotifier>

@@ -8,11 +8,14 @@ namespace {
 constexpr int kRetryMs = 500;
 }
 
-CAdbDeviceTracker::CAdbDeviceTracker(QObject* parent) : QObject(parent)
+CAdbDeviceTracker::CAdbDeviceTracker(QObject* parent, int returnMs) : QObject(parent)
 {
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMs);
+    m_return.setSingleShot(true);
+    m_return.setInterval(returnMs);
     connect(&m_retry, &QTimer::timeout, this, &CAdbDeviceTracker::Connect);
+    connect(&m_return, &QTimer::timeout, this, &CAdbDeviceTracker::ReportAwaited);
     connect(&m_socket, &QTcpSocket::connected, this, &CAdbDeviceTracker::OnConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &CAdbDeviceTracker::OnReadable);
     connect(&m_socket, &QTcpSocket::disconnected, this, &CAdbDeviceTracker::OnDropped);
@@ -56,24 +59,53 @@ void CAdbDeviceTracker::OnReadable()
         m_stream.remove(0, 4);
     }
     bool bad = false;
-    const QList<QList<adbhost::ListedDevice>> blocks = adbhost::TakeDeviceBlocks(m_stream, &bad);
-    for (const QList<adbhost::ListedDevice>& devices : blocks) {
-        if (m_haveList)
-            for (const QByteArray& serial : adbhost::LostSerials(m_devices, devices)) {
-                ConsoleTrace("adb server: %s is no longer ready\n", serial.constData());
-                emit lost(serial);
-            }
-        m_devices = devices;
-        m_haveList = true;
-    }
+    for (const QList<adbhost::ListedDevice>& devices : adbhost::TakeDeviceBlocks(m_stream, &bad))
+        TakeList(devices);
     if (bad) {
         m_socket.abort();
         OnDropped();
     }
 }
 
+void CAdbDeviceTracker::TakeList(const QList<adbhost::ListedDevice>& devices)
+{
+    if (m_haveList)
+        for (const QByteArray& serial : adbhost::LostSerials(m_devices, devices))
+            Report(serial);
+    else if (!m_awaited.isEmpty())
+        m_return.start();
+    for (const QByteArray& serial : adbhost::ReadySerials(devices))
+        m_awaited.removeAll(serial);
+    if (m_awaited.isEmpty())
+        m_return.stop();
+    m_devices = devices;
+    m_haveList = true;
+}
+
+void CAdbDeviceTracker::ReportAwaited()
+{
+    // Judged only against a list of the server that is there now.
+    if (!m_haveList)
+        return;
+    const QList<QByteArray> gone = m_awaited;
+    m_awaited.clear();
+    for (const QByteArray& serial : gone)
+        Report(serial);
+}
+
+void CAdbDeviceTracker::Report(const QByteArray& serial)
+{
+    ConsoleTrace("adb server: %s is no longer ready\n", serial.constData());
+    emit lost(serial);
+}
+
 void CAdbDeviceTracker::OnDropped()
 {
+    if (m_haveList)
+        for (const QByteArray& serial : adbhost::ReadySerials(m_devices))
+            if (!m_awaited.contains(serial))
+                m_awaited << serial;
+    m_return.stop();
     m_haveList = false;
     m_devices.clear();
     if (!m_retry.isActive())
