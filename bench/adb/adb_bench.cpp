@@ -9,7 +9,6 @@
 #include "sim/simsupport.h"
 #include "support/tempprogramfolder.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -101,12 +100,3 @@ void BM_Compare400Region(benchmark::State& state)
 BENCHMARK(BM_Compare400Region)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

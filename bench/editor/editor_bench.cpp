@@ -2,7 +2,6 @@
 // the real window, beside Python, in bench/editorwindow.
 #include "editor/kxtextbuffer.h"
 #include "run/scriptrunhooks.h"
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -36,12 +35,3 @@ void BM_OnScriptLineWithoutBreakpoints(benchmark::State& state)
 BENCHMARK(BM_OnScriptLineWithoutBreakpoints)->Unit(benchmark::kMillisecond); // goal: 100,000 calls under 50 ms
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

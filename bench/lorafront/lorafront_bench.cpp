@@ -369,12 +369,3 @@ void BM_DatagramSocketFloor(benchmark::State& state)
 BENCHMARK(BM_DatagramSocketFloor)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

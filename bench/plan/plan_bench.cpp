@@ -5,7 +5,6 @@
 #include "support/tempprogramfolder.h"
 #include "../../tests/plan/memorytree.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -56,11 +55,3 @@ void BM_LoadOnly(benchmark::State& state)
 BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -147,6 +148,23 @@ std::vector<double> RunGateway(GatewaySocket& up, unsigned port, const std::vect
     return ackMs;
 }
 
+// Turns the window's LoRa server on and has a gateway pull from it, so that
+// the server knows its pull port and handles each uplink in full; null,
+// with the benchmark skipped, when either fails.
+std::unique_ptr<GatewaySim> PulledGateway(BenchWindow& window, LoraRequest& on, benchmark::State& state)
+{
+    if (!TurnServerOn(window, on)) {
+        state.SkipWithError("the LoRa server did not start");
+        return nullptr;
+    }
+    auto gateway = std::make_unique<GatewaySim>(window.lora.Port());
+    if (gateway->Pull().empty()) {
+        state.SkipWithError("no PULL_ACK");
+        return nullptr;
+    }
+    return gateway;
+}
+
 double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -159,17 +177,10 @@ void BM_PushDataToPushAck(benchmark::State& state)
     for (auto _ : state) {
         BenchWindow window;
         LoraRequest on;
-        if (!TurnServerOn(window, on)) {
-            state.SkipWithError("the LoRa server did not start");
+        const std::unique_ptr<GatewaySim> gateway = PulledGateway(window, on, state);
+        if (!gateway)
             return;
-        }
         const unsigned port = window.lora.Port();
-        // With its pull port known the server handles each uplink in full.
-        GatewaySim gateway(port);
-        if (gateway.Pull().empty()) {
-            state.SkipWithError("no PULL_ACK");
-            return;
-        }
         const bool busy = state.range(0) == Busy;
         BusyScript script(window);
 
@@ -182,7 +193,7 @@ void BM_PushDataToPushAck(benchmark::State& state)
         }
         beat.Start();
         std::thread sender([&] {
-            ackMs = RunGateway(gateway.up, port, datagrams);
+            ackMs = RunGateway(gateway->up, port, datagrams);
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         const auto start = Clock::now();
@@ -236,16 +247,10 @@ void BM_FloodWithOneRealGateway(benchmark::State& state)
     for (auto _ : state) {
         BenchWindow window;
         LoraRequest on;
-        if (!TurnServerOn(window, on)) {
-            state.SkipWithError("the LoRa server did not start");
+        const std::unique_ptr<GatewaySim> gateway = PulledGateway(window, on, state);
+        if (!gateway)
             return;
-        }
         const unsigned port = window.lora.Port();
-        GatewaySim gateway(port, "127.0.0.1");
-        if (gateway.Pull().empty()) {
-            state.SkipWithError("no PULL_ACK");
-            return;
-        }
         GatewaySocket stray("127.0.0.2");
         const double rssBefore = RssMb();
 
@@ -274,12 +279,12 @@ void BM_FloodWithOneRealGateway(benchmark::State& state)
                 RxPacket packet;
                 packet.frame = DataUplink(0x40, uint16_t(i + 1), 1, Hex("0102030405060708"));
                 const auto sentAt = Clock::now();
-                gateway.up.SendTo(port, PushDataDatagram(RxpkJson({packet}), token));
+                gateway->up.SendTo(port, PushDataDatagram(RxpkJson({packet}), token));
                 for (;;) {
                     const int left = 1000 - int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sentAt).count());
                     if (left <= 0)
                         break;
-                    const Bytes got = gateway.up.Receive(left);
+                    const Bytes got = gateway->up.Receive(left);
                     if (got.size() == 4 && got[3] == 1 && ((got[1] << 8) | got[2]) == token)
                         ++acked;
                 }

@@ -4,6 +4,7 @@
 // to the moment the reader has it all: cat's and picocom's files hold the
 // last byte; Sorbequint has read every byte and gone quiet, which it does
 // only after painting what it read. CPU time is each reader's own.
+#include "mixedlog.h"
 #include "support/xvfbserver.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,21 +23,10 @@ namespace {
 
 constexpr qint64 FloodBytes = 50 * 1000 * 1000;
 
+// The log, then a line of its own by which the readers' end is known.
 QByteArray FloodText()
 {
-    static const char* const lines[] = {
-        "\x1b[32m[INFO]\x1b[0m rx frame fcnt=%d rssi=-87 snr=7.5 len=23\r\n",
-        "+CSQ: 21,99\r\n",
-        "\x1b[31mERROR\x1b[0m timeout after %d ms on channel 3\r\n",
-        "\tAT+CGATT?\t\x1b[33mOK\x1b[0m\r\n",
-        "plain text line without any number in it at all, just words\r\n",
-    };
-    QByteArray out;
-    out.reserve(FloodBytes + 256);
-    for (int i = 0; out.size() < FloodBytes - 64; ++i)
-        out += QByteArray(lines[i % 5]).replace("%d", QByteArray::number(i));
-    out += "the last line of the flood\r\n";
-    return out;
+    return MixedLog(FloodBytes - 64) + "\r\nthe last line of the flood\r\n";
 }
 
 // Milliseconds of CPU the process has used, and the bytes it has read.

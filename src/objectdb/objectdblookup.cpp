@@ -17,6 +17,21 @@ int WithoutGivenConnection(int selector)
     return selector == OBJECTDB_GIVEN ? OBJECTDB_GLOBAL : selector;
 }
 
+// Runs `read`, which fills `items`; a failure leaves them empty and is shown,
+// or passed on to the caller with `rethrow`.
+template <typename Items, typename Read>
+void ReadAll(Items& items, int rethrow, Read read)
+{
+    try {
+        read();
+    } catch (const CObjectDbError& e) {
+        if (rethrow)
+            throw;
+        ShowMessageBox(e.Message());
+        items.clear();
+    }
+}
+
 } // namespace
 
 ViewNode CObjectDb::ReadObject(const QSqlRecord& row)
@@ -83,18 +98,13 @@ sActivityObjects CObjectDb::GetTableObjects(const QString& activityName, const Q
     sActivityObjects result;
     result.ActivityName = activityName;
     result.ActivityTableName = activityTable;
-    try {
+    ReadAll(result.Objects, rethrow, [&] {
         const ObjectDbConnection& db = RequireConnection(Connection(selector, connection));
         const QList<QSqlRecord> rows = AllRows(db, ObjectDbSchema::RequireActivityTable(activityTable));
         result.Objects.reserve(rows.size());
         for (const QSqlRecord& row : rows)
             result.Objects.append(ReadObject(row));
-    } catch (const CObjectDbError& e) {
-        if (rethrow)
-            throw;
-        ShowMessageBox(e.Message());
-        result.Objects.clear();
-    }
+    });
     return result;
 }
 
@@ -104,7 +114,7 @@ sPackageActivities CObjectDb::GetActivityList(const QString& packageName, const 
     sPackageActivities result;
     result.PackageName = packageName;
     result.PackageTableName = packageTable;
-    try {
+    ReadAll(result.Activities, rethrow, [&] {
         const ObjectDbConnection& db = RequireConnection(Connection(selector, connection));
         const QList<QSqlRecord> rows = AllRows(db, ObjectDbSchema::RequirePackageTable(packageTable));
         result.Activities.reserve(rows.size());
@@ -112,12 +122,7 @@ sPackageActivities CObjectDb::GetActivityList(const QString& packageName, const 
             result.Activities.append(GetTableObjects(ObjectDbSchema::TextOf(row, "Activity_Name"),
                                                      ObjectDbSchema::TextOf(row, "Activity_TableName"), selector, 1,
                                                      connection));
-    } catch (const CObjectDbError& e) {
-        if (rethrow)
-            throw;
-        ShowMessageBox(e.Message());
-        result.Activities.clear();
-    }
+    });
     return result;
 }
 

@@ -1,13 +1,10 @@
 // Korean typed into the real window: a CP949 script whose bytes are also
 // valid UTF-8 is shown as Korean, a syllable being composed shows at the
 // caret, and what is committed is saved in the script's own encoding.
+#include "windowfixture.h"
 #include "common/textcodec.h"
-#include "iface/devicestate.h"
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/shell/commandids.h"
-#include "lora/loraserver.h"
-#include "mframe/shell/mainfrm.h"
-#include "support/tempprogramfolder.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
@@ -15,25 +12,14 @@
 
 namespace {
 
-class EditorInputTest : public ::testing::Test {
+class EditorInputTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        qputenv("QUIBEX_LORA_PORT", "0");
-        m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start({});
+        StartWindow();
         m_frame->resize(1000, 700);
         m_frame->show();
         QApplication::setActiveWindow(m_frame.get());
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        qunsetenv("QUIBEX_LORA_PORT");
-        for (DeviceState& d : g_DeviceState) {
-            d.nLinked = 0;
-            d.nPresent = 0;
-        }
     }
     static void Compose(QWidget* view, const QString& preedit, const QString& commit = QString())
     {
@@ -48,9 +34,6 @@ protected:
         return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    TempProgramFolder m_home;
-    CLoraServer m_lora;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }

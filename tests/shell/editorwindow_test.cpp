@@ -1,13 +1,11 @@
 // The script editor inside the main window, offscreen: where the keyboard
 // goes after the toolbar is used.
+#include "windowfixture.h"
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/toolbarview.h"
 #include "editor/mframedoc.h"
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/shell/commandids.h"
-#include "lora/loraserver.h"
-#include "mframe/shell/mainfrm.h"
-#include "support/tempprogramfolder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,21 +13,14 @@
 
 namespace {
 
-class EditorWindowTest : public ::testing::Test {
+class EditorWindowTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        qputenv("QUIBEX_LORA_PORT", "0"); // any free port
-        m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start({});
+        StartWindow();
         m_frame->show();
         QApplication::setActiveWindow(m_frame.get());
         QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        qunsetenv("QUIBEX_LORA_PORT");
     }
     // Keys to whatever widget has the keyboard, as a user's typing does.
     static void TypeToFocus(const QString& text)
@@ -38,9 +29,6 @@ protected:
         ASSERT_NE(target, nullptr) << "no widget has the keyboard";
         QTest::keyClicks(target, text);
     }
-    TempProgramFolder m_home;
-    CLoraServer m_lora;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(EditorWindowTest, TypingAfterAToolbarSaveGoesOnIntoTheScript)

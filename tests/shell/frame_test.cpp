@@ -1,7 +1,7 @@
 // The main window offscreen: its structure, the dispatcher's refusals, the
 // LoRa server's socket and device removals.
+#include "windowfixture.h"
 #include "common/messagebox.h"
-#include "iface/devicestate.h"
 #include "mframe/outputpane.h"
 #include "output/outputwnd.h"
 #include "mframe/shell/commandids.h"
@@ -12,10 +12,7 @@
 #include "mframe/panes/objecttreeloader.h"
 #include "mframe/panes/propertytreewnd.h"
 #include "mframe/shell/aboutdlg.h"
-#include "lora/loraserver.h"
-#include "mframe/shell/mainfrm.h"
 #include "mframe/editor/views/screditerview.h"
-#include "support/tempprogramfolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,26 +27,9 @@
 
 namespace {
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("QUIBEX_LORA_PORT", "0"); // any free port
-        m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start({});
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        qunsetenv("QUIBEX_LORA_PORT");
-        for (DeviceState& d : g_DeviceState) {
-            d.nLinked = 0;
-            d.nPresent = 0;
-        }
-    }
-    TempProgramFolder m_home;
-    CLoraServer m_lora;
-    std::unique_ptr<CMainFrame> m_frame;
+    void SetUp() override { StartWindow(); }
 };
 
 TEST_F(FrameTest, StartsWithTheDefaultLayout)

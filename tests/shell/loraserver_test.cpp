@@ -1,12 +1,10 @@
 // The LoRa server in the real window: turned on by a request posted to the
 // window's worker (as a script's SrvOn is), it answers a packet-forwarder
 // gateway on loopback through the window's own UDP socket.
+#include "windowfixture.h"
 #include "iface/ifsdefs.h"
 #include "lora/lorarequest.h"
 #include "lorafront_support.h"
-#include "lora/loraserver.h"
-#include "mframe/shell/mainfrm.h"
-#include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
 
 #include <QTest>
@@ -16,19 +14,12 @@
 
 namespace {
 
-class LoraServerTest : public ::testing::Test {
+class LoraServerTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        qputenv("QUIBEX_LORA_PORT", "0"); // any free port
         InstallVorrax(m_home); // the worker runs only with its library
-        m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start({});
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        qunsetenv("QUIBEX_LORA_PORT");
+        StartWindow();
     }
     // Posted without waiting: the worker opens the socket on this thread.
     bool TurnServerOn()
@@ -39,9 +30,6 @@ protected:
         return QTest::qWaitFor([&] { return m_lora.IsRunning(); }, 10000);
     }
 
-    TempProgramFolder m_home;
-    CLoraServer m_lora;
-    std::unique_ptr<CMainFrame> m_frame;
     LoraRequest m_on;
 };
 

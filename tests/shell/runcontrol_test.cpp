@@ -1,14 +1,12 @@
 // Run control through the window's own commands, issued on the window's
 // thread as a user does: Run, the close that is refused while running, Stop.
+#include "windowfixture.h"
 #include "common/messagebox.h"
 #include "iface/ifsdefs.h"
 #include "mframe/shell/commandids.h"
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/toolbarview.h"
 #include "run/scriptrunhooks.h"
-#include "lora/loraserver.h"
-#include "mframe/shell/mainfrm.h"
-#include "support/tempprogramfolder.h"
 #include "ifstestsupport.h"
 
 #include "common/apputils.h"
@@ -23,7 +21,7 @@
 
 namespace {
 
-class RunControlTest : public ::testing::Test {
+class RunControlTest : public WindowTest {
 protected:
     void SetUp() override
     {
@@ -34,15 +32,12 @@ protected:
             m_boxes << text;
             return int(ID_OK_ANSWER);
         });
-        qputenv("QUIBEX_LORA_PORT", "0"); // any free port
-        m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start({});
+        StartWindow();
     }
     void TearDown() override
     {
-        m_frame.reset();
+        WindowTest::TearDown();
         SetMessageBoxHandler(nullptr);
-        qunsetenv("QUIBEX_LORA_PORT");
     }
     // Waits (the window's events keep running) until the worker is in `state`.
     bool WaitForState(int state, int ms = 30000)
@@ -79,10 +74,7 @@ protected:
         return m_home.file("TestSuite/Script/Run.kx");
     }
 
-    TempProgramFolder m_home;
     QStringList m_boxes;
-    CLoraServer m_lora;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(RunControlTest, AScriptThatCannotBeOpenedIsSaidAndNothingRuns)
@@ -131,7 +123,8 @@ TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
     ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE));
     EXPECT_TRUE(WaitFor([&] { return hooks.IsWaiting(); })) << "no line held after Pause";
     EXPECT_TRUE(hooks.GetStepFlag());
-    EXPECT_EQ(m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText(), "Resume");
+    // The worker sets the flag, then has the window update its buttons.
+    EXPECT_TRUE(WaitFor([&] { return m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText() == "Resume"; }));
     // While held, scripts and plans may be opened again; Run stays refused.
     EXPECT_TRUE(m_frame->Action(ID_OPEN_SCRIPT)->isEnabled());
     EXPECT_FALSE(m_frame->Dispatch(ID_RUN));

@@ -1,6 +1,7 @@
 // The save question on every road that closes or replaces a modified script,
 // through the real window offscreen: its commands, its close and the plan
 // pane. Typing goes through the editor view.
+#include "windowfixture.h"
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
@@ -8,9 +9,6 @@
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/shell/commandids.h"
-#include "lora/loraserver.h"
-#include "mframe/shell/mainfrm.h"
-#include "support/tempprogramfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,11 +49,14 @@ void AnswerFileDialog(const QString& path)
     timer->start(10);
 }
 
-class SaveQuestionTest : public ::testing::Test {
+class SaveQuestionTest : public WindowTest {
 public:
+    // The road table below reaches the window and its folder.
+    using WindowTest::m_frame;
+    using WindowTest::m_home;
+
     void SetUp() override
     {
-        qputenv("QUIBEX_LORA_PORT", "0");
         m_home.write("TestSuite/Script/A.kx", kOriginal);
         m_home.write("TestSuite/Script/B.KX", "// other\r\n");
         m_home.write("TestSuite/Plan.Plan", kPlan);
@@ -64,15 +65,13 @@ public:
             m_boxes << text;
             return m_answers.isEmpty() ? int(ID_OK_ANSWER) : m_answers.takeFirst();
         });
-        m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start({});
+        StartWindow();
         m_frame->show();
     }
     void TearDown() override
     {
-        m_frame.reset();
+        WindowTest::TearDown();
         SetMessageBoxHandler(nullptr);
-        qunsetenv("QUIBEX_LORA_PORT");
     }
     QString Script(const char* name) const { return m_home.file(QStringLiteral("TestSuite/Script/") + name); }
     void Type(const QString& text)
@@ -97,9 +96,6 @@ public:
         ASSERT_EQ(items.size(), 1);
         emit tree->itemDoubleClicked(items[0], 0);
     }
-    TempProgramFolder m_home;
-    CLoraServer m_lora;
-    std::unique_ptr<CMainFrame> m_frame;
     QStringList m_boxes;
     QList<int> m_answers;
 };
