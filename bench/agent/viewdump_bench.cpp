@@ -55,13 +55,14 @@ BENCHMARK(BM_ReadViewDump5000)->Unit(benchmark::kMillisecond);
 
 constexpr const char* kFirstReadArg = "--first-read";
 
-// The child's side: the allocator set-up as main() does it, the first read
+// The child's side: the allocator set-up as the program does it, the first read
 // of the process, then a warm one, in ms.
 int TimeFirstRead()
 {
     QElapsedTimer setup;
     setup.start();
     KeepFreedMemoryForReuse();
+    MakeHeapResident();
     const double setupMs = double(setup.nsecsElapsed()) / 1e6;
     const QByteArray dump = NestedDump();
     QElapsedTimer clock;

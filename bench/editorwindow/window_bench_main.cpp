@@ -63,7 +63,9 @@ void StopXvfb()
 
 int main(int argc, char** argv)
 {
-    KeepFreedMemoryForReuse(); // as the program's main() does first
+    // As the program does before a user can act.
+    KeepFreedMemoryForReuse();
+    MakeHeapResident();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const int display = StartXvfb();
         if (display < 0) {

@@ -16,8 +16,8 @@
 
 namespace {
 
-// As the program's main() does first.
-const bool kAllocatorSet = (KeepFreedMemoryForReuse(), true);
+// As the program does before a user can act.
+const bool kAllocatorSet = (KeepFreedMemoryForReuse(), MakeHeapResident(), true);
 
 // A window with 50 lists of 99 rows (every tenth row right of the screen),
 // one view per line: 5,001 views.

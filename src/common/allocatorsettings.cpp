@@ -16,6 +16,8 @@ constexpr int kMmapThreshold = 16 * 1024 * 1024; // smaller blocks come from the
 constexpr int kTrimThreshold = 64 * 1024 * 1024; // free memory kept at the heap's top
 constexpr size_t kReadyHeap = 16 * 1024 * 1024;  // heap made resident at start
 
+} // namespace
+
 // Grows the heap by kReadyHeap and makes those pages resident in one call
 // (huge pages where the system gives them), then hands the block back: it
 // stays at the heap's top, below the trim threshold, for the first big jobs.
@@ -38,8 +40,6 @@ void MakeHeapResident()
     std::free(block);
 }
 
-} // namespace
-
 void KeepFreedMemoryForReuse()
 {
     // Blocks above the threshold come from the heap too: a block mapped for
@@ -50,5 +50,4 @@ void KeepFreedMemoryForReuse()
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-    MakeHeapResident();
 }

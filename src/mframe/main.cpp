@@ -102,13 +102,15 @@ int main(int argc, char** argv)
 #endif
     QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
                      [&frame](const QStringList& arguments) { frame.OpenHandedOver(ParseRunCommandLine(arguments)); });
-    // The window shows first; the worker, the script host, the command line
-    // and the desktop registration follow on the first turn of the loop.
+    // The window shows first; the worker, the script host, the command line,
+    // the desktop registration and the resident heap follow on the first
+    // turn of the loop.
     frame.show();
     const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
     QTimer::singleShot(0, &frame, [&frame, commandLine, problems] {
         frame.Start(commandLine);
         ShellRegistration::ForCurrentUser().Register();
+        MakeHeapResident();
         if (!problems.isEmpty())
             ShowMessageBox(problems.join(QLatin1Char('\n')));
     });
