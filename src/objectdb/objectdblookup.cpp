@@ -17,13 +17,16 @@ int WithoutGivenConnection(int selector)
     return selector == OBJECTDB_GIVEN ? OBJECTDB_GLOBAL : selector;
 }
 
-// Runs `read`, which fills `items`; a failure leaves them empty and is shown,
-// or passed on to the caller with `rethrow`.
-template <typename Items, typename Read>
-void ReadAll(Items& items, int rethrow, Read read)
+// Reads every row `rows` gives into `items`, one item per row; a failure
+// leaves them empty and is shown, or passed on to the caller with `rethrow`.
+template <typename Items, typename Rows, typename ReadRow>
+void ReadAll(Items& items, int rethrow, Rows rows, ReadRow readRow)
 {
     try {
-        read();
+        const QList<QSqlRecord> all = rows();
+        items.reserve(all.size());
+        for (const QSqlRecord& row : all)
+            items.append(readRow(row));
     } catch (const CObjectDbError& e) {
         if (rethrow)
             throw;
@@ -98,13 +101,13 @@ sActivityObjects CObjectDb::GetTableObjects(const QString& activityName, const Q
     sActivityObjects result;
     result.ActivityName = activityName;
     result.ActivityTableName = activityTable;
-    ReadAll(result.Objects, rethrow, [&] {
-        const ObjectDbConnection& db = RequireConnection(Connection(selector, connection));
-        const QList<QSqlRecord> rows = AllRows(db, ObjectDbSchema::RequireActivityTable(activityTable));
-        result.Objects.reserve(rows.size());
-        for (const QSqlRecord& row : rows)
-            result.Objects.append(ReadObject(row));
-    });
+    ReadAll(
+        result.Objects, rethrow,
+        [&] {
+            return AllRows(RequireConnection(Connection(selector, connection)),
+                           ObjectDbSchema::RequireActivityTable(activityTable));
+        },
+        [](const QSqlRecord& row) { return ReadObject(row); });
     return result;
 }
 
@@ -114,15 +117,16 @@ sPackageActivities CObjectDb::GetActivityList(const QString& packageName, const 
     sPackageActivities result;
     result.PackageName = packageName;
     result.PackageTableName = packageTable;
-    ReadAll(result.Activities, rethrow, [&] {
-        const ObjectDbConnection& db = RequireConnection(Connection(selector, connection));
-        const QList<QSqlRecord> rows = AllRows(db, ObjectDbSchema::RequirePackageTable(packageTable));
-        result.Activities.reserve(rows.size());
-        for (const QSqlRecord& row : rows)
-            result.Activities.append(GetTableObjects(ObjectDbSchema::TextOf(row, "Activity_Name"),
-                                                     ObjectDbSchema::TextOf(row, "Activity_TableName"), selector, 1,
-                                                     connection));
-    });
+    ReadAll(
+        result.Activities, rethrow,
+        [&] {
+            return AllRows(RequireConnection(Connection(selector, connection)),
+                           ObjectDbSchema::RequirePackageTable(packageTable));
+        },
+        [&](const QSqlRecord& row) {
+            return GetTableObjects(ObjectDbSchema::TextOf(row, "Activity_Name"),
+                                   ObjectDbSchema::TextOf(row, "Activity_TableName"), selector, 1, connection);
+        });
     return result;
 }
 
