@@ -21,6 +21,7 @@ public:
         m_write.store(0, std::memory_order_relaxed);
         m_read.store(0, std::memory_order_relaxed);
         m_producerWaiting.store(false);
+        m_noticePending.store(false);
         m_bytes.fill(0);
         m_stamps.fill(0);
     }
@@ -81,6 +82,12 @@ public:
     void MarkProducerWaiting() { m_producerWaiting.store(true); }
     bool TakeProducerWaiting() { return m_producerWaiting.exchange(false); }
 
+    // One notice at a time: the producer tells the consumer only when no
+    // notice of its is still unanswered, and the consumer answers it before
+    // it drains, so bytes pushed after its drain began bring a new notice.
+    bool TakeNoticeDue() { return !m_noticePending.exchange(true); }
+    void AnswerNotice() { m_noticePending.exchange(false); }
+
 private:
     template <typename Sink>
     void Hand(Sink& sink, int from, int to)
@@ -100,6 +107,7 @@ private:
     }
 
     std::atomic<bool> m_producerWaiting{false};
+    std::atomic<bool> m_noticePending{false};
     std::array<char, Size> m_bytes{};
     std::array<int, Size> m_stamps{};
     std::atomic<int> m_write{0};

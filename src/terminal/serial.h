@@ -11,7 +11,9 @@ class SerialReader;
 
 // The terminal's one serial port. The port itself lives on a reader thread
 // of its own (a QSerialPort there); received bytes go into the receive ring
-// and dataReceived(count) tells the owner, queued to the owner's thread.
+// and dataReceived(count) tells the owner, queued to the owner's thread;
+// until the owner answers it (Ring().AnswerNotice(), before it drains) no
+// further notice is sent, so a flood queues one notice, not one per read.
 // Nothing received is dropped, and the backlog is bounded: while the ring is
 // full the reader keeps at most one ring's worth and stops reading, so the
 // rest waits in the driver and the line's own flow control holds the sender;

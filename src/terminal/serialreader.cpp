@@ -169,7 +169,7 @@ int SerialReader::feedRing()
         m_heldOffset += pushed;
         added += pushed;
     }
-    if (added > 0)
+    if (added > 0 && m_ring.TakeNoticeDue())
         emit dataReceived(added);
     return added;
 }

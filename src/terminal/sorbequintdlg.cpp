@@ -263,6 +263,7 @@ void CSorbequintDlg::OnConnect()
 void CSorbequintDlg::OnSerialData()
 {
     bool widened = false;
+    m_port.Ring().AnswerNotice();
     m_port.Ring().Drain([&](const char* bytes, int size, int arrivalMs) {
         widened |= m_receive.Process(bytes, size, arrivalMs);
     });

@@ -17,8 +17,8 @@ struct Consumer
 {
     explicit Consumer(CSerial& serial) : port(serial)
     {
-        QObject::connect(&port, &CSerial::dataReceived, [this](int count) {
-            notified += count;
+        QObject::connect(&port, &CSerial::dataReceived, [this](int) {
+            ++notices;
             if (stalled)
                 return;
             Drain();
@@ -30,12 +30,13 @@ struct Consumer
     }
     void Drain()
     {
+        port.Ring().AnswerNotice();
         port.Ring().Drain([this](const char* data, int n) { received.append(data, n); });
         port.ResumeReading();
     }
     CSerial& port;
     QByteArray received;
-    qint64 notified = 0;
+    int notices = 0;
     bool stalled = false;
     int lost = 0;
     qsizetype bytesWhenLost = -1;
@@ -75,9 +76,10 @@ TEST(SerialPort, OneMegabyteBurstArrivesWholeAndInOrder)
     ASSERT_EQ(serial.Open(peer.Device(), 115200, 8, 0, 0), CSerial::Ok);
     const QByteArray burst = Pattern(1 << 20);
     ASSERT_TRUE(peer.Send(burst));
-    // A drain takes bytes whose notice is still queued: wait for every notice.
-    ASSERT_TRUE(WaitUntil([&] { return consumer.notified == burst.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return consumer.received.size() >= burst.size(); }));
     EXPECT_EQ(consumer.received.size(), burst.size());
+    // One notice at a time: far fewer than the reads a megabyte takes.
+    EXPECT_LT(consumer.notices, burst.size() / 4096);
     EXPECT_TRUE(consumer.received == burst);
 }
 
@@ -90,9 +92,10 @@ TEST(SerialPort, StalledConsumerFillsTheRingAndLosesNothing)
     ASSERT_EQ(serial.Open(peer.Device(), 115200, 8, 0, 0), CSerial::Ok);
     const QByteArray data = Pattern(100000);
     ASSERT_TRUE(peer.Send(data));
-    // The notices are queued after the bytes: wait for the last of them.
-    ASSERT_TRUE(WaitUntil([&] { return consumer.notified == ReceiveRing::Size - 1; }));
-    EXPECT_EQ(serial.Ring().Available(), ReceiveRing::Size - 1);
+    ASSERT_TRUE(WaitUntil([&] { return serial.Ring().Available() == ReceiveRing::Size - 1; }));
+    // Unanswered, the first notice is the only one.
+    WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(consumer.notices, 1);
 
     consumer.stalled = false;
     consumer.Drain();

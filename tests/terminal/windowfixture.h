@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 
 // The terminal window on a temporary profile, its message boxes recorded,
@@ -49,7 +50,7 @@ struct TerminalWindow
         // on it), after the filter dialog came up.
         QCoreApplication::processEvents();
         dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog.get(), 5000);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), 5000));
     }
     void Close()
     {
