@@ -5,6 +5,7 @@
 #include "fakeworker.h"
 #include "iface/devicestate.h"
 #include "iface/ifsmain.h"
+#include "support/privateadbport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -141,6 +142,7 @@ TEST(ScrUserCmdTest, RequestBlockHoldsNoTextOfAnEarlierCommand)
 
 TEST(ScrUserCmdTest, RealWorkerWithoutHandsetLinksAnswersFailure)
 {
+    PrivateAdbPort adb; // UsbConnect restarts the adb server
     CIFSMain worker; // not started: no handler for any target
     CScrUserCmd cmd;
     cmd.StoreAdbPath("/tmp/ADB/adb");

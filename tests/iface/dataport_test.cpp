@@ -7,6 +7,7 @@
 #include "iface/ifsdataport.h"
 #include "iface/ifsmain.h"
 #include "iface/ifsvorrax.h"
+#include "support/ttyexclusive.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,6 @@
 namespace {
 
 constexpr int kCom = 7;
-
-// Whether the tty is in exclusive mode (TIOCEXCL), asked through a
-// descriptor of our own (root may open it either way).
-bool TtyIsExclusive(const QString& device)
-{
-    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    int exclusive = -1;
-    if (fd >= 0) {
-        ::ioctl(fd, TIOCGEXCL, &exclusive);
-        ::close(fd);
-    }
-    return exclusive != 0;
-}
 
 class DataPortTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "iface/devicestate.h"
 #include "iface/ifsusb.h"
 #include "iface/ifsvorrax.h"
+#include "support/privateadbport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 bool Listening(int port)
 {
@@ -57,14 +45,10 @@ class AdbSwitchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_port = FreePort();
-        qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(m_port));
         InstallVorrax(m_folder);
     }
     void TearDown() override
     {
-        CAppUtils::RunAdb({QStringLiteral("kill-server")});
-        qunsetenv("ANDROID_ADB_SERVER_PORT");
         m_vorrax.Unload();
     }
     int Switch(CIFSUsb& usb, int on, IfsUsbRequest& req)
@@ -79,7 +63,8 @@ protected:
 
     TempProgramFolder m_folder;
     CIFSVorrax m_vorrax;
-    int m_port = 0;
+    PrivateAdbPort m_adb;
+    const int m_port = m_adb.Port();
 };
 
 } // namespace

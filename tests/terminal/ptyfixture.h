@@ -128,16 +128,3 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     }
     return true;
 }
-
-// Whether the tty is in exclusive mode (TIOCEXCL), asked through a
-// descriptor of our own (root may open it either way).
-inline bool TtyIsExclusive(const QString& device)
-{
-    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    int exclusive = -1;
-    if (fd >= 0) {
-        ::ioctl(fd, TIOCGEXCL, &exclusive);
-        ::close(fd);
-    }
-    return exclusive != 0;
-}

@@ -2,6 +2,7 @@
 #include "ptyfixture.h"
 #include "terminal/receivering.h"
 #include "terminal/serial.h"
+#include "support/ttyexclusive.h"
 #include "terminal/writelimit.h"
 #include <QElapsedTimer>
 #include <QProcess>
