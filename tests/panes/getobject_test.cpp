@@ -147,7 +147,7 @@ TEST_F(GetObjectTest, TreeOfTheFocusedWindowThenSavedAndFoundByAScript)
     CHSTreeCtrl& props = m_property.Tree();
     for (quintptr item : props.Children(props.Children(0).first()))
         if (props.ItemText(item).startsWith(QStringLiteral("mText : ")))
-            props.setCurrentItem(CHSTreeCtrl::ToWidgetItem(item));
+            props.SetCurrentItem(item);
     m_property.RunCommand(ScriptLines::PropertyCommand::PushByTextRO);
     EXPECT_EQ(m_scriptLines, QStringList({"M.PushByTextRO(\"android.widget.Button\", \"Save \\\"now\\\"\");"}));
 }

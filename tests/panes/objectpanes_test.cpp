@@ -10,6 +10,7 @@
 #include "mframe/panes/propertytreewnd.h"
 #include "support/tempprogramfolder.h"
 
+#include <QFont>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,10 +135,10 @@ TEST_F(ObjectPanesTest, MenuLinesByTreeLevel)
 TEST_F(ObjectPanesTest, PropertiesOfTheDoubleClickedViewAndTheirScriptLines)
 {
     m_pane->OnDoubleClickItem(m_pane->ActivityItem()); // a top item lists nothing
-    EXPECT_EQ(m_property.Tree().topLevelItemCount(), 0);
+    EXPECT_EQ(m_property.Tree().Children(0).size(), 0);
     m_pane->OnDoubleClickItem(ItemOf("Say \"hi\"\\n"));
     CHSTreeCtrl& tree = m_property.Tree();
-    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    ASSERT_EQ(tree.Children(0).size(), 1);
     QStringList listed;
     for (quintptr item : tree.Children(tree.Children(0).first()))
         listed << tree.ItemText(item);
@@ -147,7 +148,7 @@ TEST_F(ObjectPanesTest, PropertiesOfTheDoubleClickedViewAndTheirScriptLines)
     EXPECT_EQ(listed.last(), "szPath : com.android.internal.policy.impl.PhoneWindow$DecorView-android.widget.Button");
 
     // Scrolled or not, the class is the listed view's own.
-    tree.scrollToItem(CHSTreeCtrl::ToWidgetItem(PropertyItem("szPath")));
+    tree.scrollTo(tree.IndexOf(PropertyItem("szPath")));
     struct Case {
         const char* label;
         ScriptLines::PropertyCommand command;
@@ -160,16 +161,16 @@ TEST_F(ObjectPanesTest, PropertiesOfTheDoubleClickedViewAndTheirScriptLines)
     };
     for (const Case& c : cases) {
         m_lines.clear();
-        tree.setCurrentItem(CHSTreeCtrl::ToWidgetItem(PropertyItem(c.label)));
+        tree.SetCurrentItem(PropertyItem(c.label));
         m_property.RunCommand(c.command);
         EXPECT_EQ(m_lines, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{}) << c.label;
-        EXPECT_TRUE(CHSTreeCtrl::ToWidgetItem(PropertyItem(c.label))->font(0).bold());
+        EXPECT_TRUE(tree.IndexOf(PropertyItem(c.label)).data(Qt::FontRole).value<QFont>().bold());
     }
 
     // A single click empties the property pane; with a title it shows the
     // categories.
     m_pane->OnClickItem(ItemOf("logo"));
-    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    EXPECT_EQ(tree.Children(0).size(), 0);
     m_property.ResetTree(QStringLiteral("View"));
     EXPECT_EQ(tree.Children(tree.Children(0).first()).size(), 9);
 }

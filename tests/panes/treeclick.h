@@ -8,10 +8,10 @@
 // Where an item's check mark lies on the tree's viewport.
 inline QRect CheckMarkRect(CHSTreeCtrl& tree, quintptr item)
 {
-    tree.scrollToItem(CHSTreeCtrl::ToWidgetItem(item));
+    tree.scrollTo(tree.IndexOf(item));
     QStyleOptionViewItem option;
     option.initFrom(&tree);
-    option.rect = tree.visualItemRect(CHSTreeCtrl::ToWidgetItem(item));
+    option.rect = tree.visualRect(tree.IndexOf(item));
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     return tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
 }

@@ -3,10 +3,17 @@
 #include "plan/planfile.h"
 #include "support/tempprogramfolder.h"
 
+#include <QFont>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The check mark the view shows for an item.
+Qt::CheckState Shown(const CHSTreeCtrl& tree, quintptr item)
+{
+    return Qt::CheckState(tree.IndexOf(item).data(Qt::CheckStateRole).toInt());
+}
 
 TEST(HSTreeCtrl, ShowsStatesWithoutQtTogglingThem)
 {
@@ -14,15 +21,15 @@ TEST(HSTreeCtrl, ShowsStatesWithoutQtTogglingThem)
     const auto root = tree.InsertItemWithState("plan", 0, 4, 0);
     const auto a = tree.InsertItemWithState("a", 2, 1, root);
     const auto b = tree.InsertItemWithState("b", 2, 0, root);
-    EXPECT_EQ(CHSTreeCtrl::ToWidgetItem(root)->checkState(0), Qt::PartiallyChecked);
-    EXPECT_EQ(CHSTreeCtrl::ToWidgetItem(a)->checkState(0), Qt::Checked);
-    EXPECT_FALSE(CHSTreeCtrl::ToWidgetItem(b)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(Shown(tree, root), Qt::PartiallyChecked);
+    EXPECT_EQ(Shown(tree, a), Qt::Checked);
+    EXPECT_FALSE(tree.IndexOf(b).flags() & Qt::ItemIsUserCheckable);
 
     tree.ToggleCheck(root);
     EXPECT_EQ(tree.GetCheckState(b), 1);
-    EXPECT_EQ(CHSTreeCtrl::ToWidgetItem(b)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Shown(tree, b), Qt::Checked);
     tree.SetItemBold(a, true);
-    EXPECT_TRUE(CHSTreeCtrl::ToWidgetItem(a)->font(0).bold());
+    EXPECT_TRUE(tree.IndexOf(a).data(Qt::FontRole).value<QFont>().bold());
 }
 
 TEST(HSTreeCtrl, ClickOnTheCheckMarkToggles)
@@ -39,7 +46,7 @@ TEST(HSTreeCtrl, ClickOnTheCheckMarkToggles)
     QObject::connect(&tree, &CHSTreeCtrl::checkToggled, [&](quintptr item) { toggled = item; });
     QStyleOptionViewItem option;
     option.initFrom(&tree);
-    option.rect = tree.visualItemRect(CHSTreeCtrl::ToWidgetItem(a));
+    option.rect = tree.visualRect(tree.IndexOf(a));
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect mark = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, mark.center());
@@ -48,8 +55,37 @@ TEST(HSTreeCtrl, ClickOnTheCheckMarkToggles)
     EXPECT_EQ(tree.GetCheckState(root), 1);
 
     // A click on the text selects, it does not toggle.
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(CHSTreeCtrl::ToWidgetItem(a)).center() + QPoint(40, 0));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(tree.IndexOf(a)).center() + QPoint(40, 0));
     EXPECT_EQ(tree.GetCheckState(a), 1);
+}
+
+// After items come and go, the view reaches every item where the tree has
+// it: the rows it asks for and the parents it walks back up.
+TEST(HSTreeCtrl, ViewFollowsInsertsAndRemovals)
+{
+    CHSTreeCtrl tree;
+    const auto root = tree.InsertItemWithState("plan", 0, 1, 0);
+    QList<quintptr> cases;
+    for (const char* name : {"a", "b", "c", "d"})
+        cases << tree.InsertItemWithState(name, 2, 1, root);
+    tree.RemoveItem(cases[1]);
+    tree.RemoveItem(cases[0]);
+    cases << tree.InsertItemWithState("e", 2, 0, root);
+    const QAbstractItemModel& model = *tree.model();
+    const QModelIndex top = model.index(0, 0);
+    ASSERT_EQ(CHSTreeCtrl::ItemOf(top), root);
+    ASSERT_EQ(model.rowCount(top), 3);
+    const QStringList expected{"c", "d", "e"};
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = model.index(row, 0, top);
+        EXPECT_EQ(index.data().toString(), expected[row]);
+        EXPECT_EQ(index, tree.IndexOf(tree.Children(root)[row]));
+        EXPECT_EQ(index.parent(), top);
+    }
+    EXPECT_EQ(tree.ComputeState(root), CCheckTree::Partial);
+    tree.Clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(tree.Children(0).isEmpty());
 }
 
 TEST(HSTreeCtrl, PlanFileLoadsIntoTheWidget)
@@ -60,9 +96,9 @@ TEST(HSTreeCtrl, PlanFileLoadsIntoTheWidget)
     plan.SetFile(dir.file("PLAN.Plan"));
     CHSTreeCtrl tree;
     ASSERT_EQ(plan.Load(tree), 1);
-    ASSERT_EQ(tree.topLevelItemCount(), 1);
-    EXPECT_EQ(tree.topLevelItem(0)->text(0), "PlanTest (1)");
-    EXPECT_EQ(tree.topLevelItem(0)->checkState(0), Qt::Checked);
+    ASSERT_EQ(tree.Children(0).size(), 1);
+    EXPECT_EQ(tree.ItemText(tree.Children(0).first()), "PlanTest (1)");
+    EXPECT_EQ(Shown(tree, tree.Children(0).first()), Qt::Checked);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -89,12 +89,13 @@ public:
     }
     void DoubleClickPlanCase(const QString& name)
     {
-        auto* tree = m_frame->PlanDock()->findChild<QTreeWidget*>(QStringLiteral("planTree"));
+        auto* tree = m_frame->PlanDock()->findChild<QTreeView*>(QStringLiteral("planTree"));
         ASSERT_NE(tree, nullptr);
         tree->expandAll();
-        const QList<QTreeWidgetItem*> items = tree->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+        const QModelIndexList items = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, -1,
+                                                           Qt::MatchStartsWith | Qt::MatchRecursive);
         ASSERT_EQ(items.size(), 1);
-        emit tree->itemDoubleClicked(items[0], 0);
+        emit tree->doubleClicked(items[0]);
     }
     QStringList m_boxes;
     QList<int> m_answers;

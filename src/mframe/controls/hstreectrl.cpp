@@ -1,149 +1,172 @@
 #include "mframe/controls/hstreectrl.h"
 
+#include "mframe/controls/checktreemodel.h"
+
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionViewItem>
 
 namespace {
 
-enum Role { DataRole = Qt::UserRole, StateImageRole, ImageRole, SelectedImageRole };
+using Node = CheckTreeModel::Node;
 
-Qt::CheckState Shown(int state)
+Node* NodeOf(CCheckTree::Item item)
 {
-    switch (state) {
-    case CCheckTree::Checked: return Qt::Checked;
-    case CCheckTree::Partial: return Qt::PartiallyChecked;
-    default: return Qt::Unchecked;
-    }
+    return reinterpret_cast<Node*>(item);
+}
+
+CCheckTree::Item ItemOfNode(const Node* node)
+{
+    return CCheckTree::Item(node);
 }
 
 } // namespace
 
-CHSTreeCtrl::CHSTreeCtrl(QWidget* parent) : QTreeWidget(parent)
+CHSTreeCtrl::CHSTreeCtrl(QWidget* parent) : QTreeView(parent), m_model(new CheckTreeModel(this))
 {
+    setModel(m_model);
     setHeaderHidden(true);
-    setColumnCount(1);
 }
 
 void CHSTreeCtrl::SetImageList(const QList<QIcon>& images)
 {
-    m_images = images;
+    m_model->SetImages(images);
 }
 
 CCheckTree::Item CHSTreeCtrl::InsertItem(Item parent, const QString& text, int image, int selectedImage, const QVariant& data)
 {
-    auto* item = parent ? new QTreeWidgetItem(ToWidgetItem(parent)) : new QTreeWidgetItem(this);
-    item->setText(0, text);
-    item->setData(0, DataRole, data);
-    item->setData(0, StateImageRole, 0);
-    SetItemImage(ToItem(item), image, selectedImage);
-    // The check mark is drawn by the view but never toggled by Qt itself.
-    item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate));
-    return ToItem(item);
+    return ItemOfNode(m_model->Insert(parent ? NodeOf(parent) : m_model->Root(), text, image, selectedImage, data));
 }
 
 CCheckTree::Item CHSTreeCtrl::Parent(Item item) const
 {
-    return item ? ToItem(ToWidgetItem(item)->parent()) : 0;
+    if (!item)
+        return 0;
+    const Node* parent = NodeOf(item)->parent;
+    return parent == m_model->Root() ? 0 : ItemOfNode(parent);
 }
 
 QList<CCheckTree::Item> CHSTreeCtrl::Children(Item parent) const
 {
+    const Node* node = parent ? NodeOf(parent) : m_model->Root();
     QList<Item> out;
-    if (!parent) {
-        for (int i = 0; i < topLevelItemCount(); ++i)
-            out.append(ToItem(topLevelItem(i)));
-        return out;
-    }
-    const QTreeWidgetItem* p = ToWidgetItem(parent);
-    for (int i = 0; i < p->childCount(); ++i)
-        out.append(ToItem(p->child(i)));
+    out.reserve(qsizetype(node->children.size()));
+    for (const auto& child : node->children)
+        out.append(ItemOfNode(child.get()));
     return out;
 }
 
 int CHSTreeCtrl::StateImage(Item item) const
 {
-    return ToWidgetItem(item)->data(0, StateImageRole).toInt();
+    return NodeOf(item)->stateImage;
 }
 
 void CHSTreeCtrl::SetStateImage(Item item, int image)
 {
-    QTreeWidgetItem* w = ToWidgetItem(item);
-    w->setData(0, StateImageRole, image);
-    if (image > 0)
-        w->setData(0, Qt::CheckStateRole, Shown(image - 1));
-    else
-        w->setData(0, Qt::CheckStateRole, QVariant());
+    NodeOf(item)->stateImage = qint16(image);
+    m_model->Changed(NodeOf(item));
 }
 
 void CHSTreeCtrl::Expand(Item item, bool expand)
 {
     if (item)
-        ToWidgetItem(item)->setExpanded(expand);
+        setExpanded(IndexOf(item), expand);
 }
 
 QString CHSTreeCtrl::ItemText(Item item) const
 {
-    return ToWidgetItem(item)->text(0);
+    return NodeOf(item)->text;
 }
 
 QVariant CHSTreeCtrl::ItemData(Item item) const
 {
-    return ToWidgetItem(item)->data(0, DataRole);
+    return NodeOf(item)->data;
 }
 
 int CHSTreeCtrl::ItemImage(Item item) const
 {
-    return ToWidgetItem(item)->data(0, ImageRole).toInt();
+    return NodeOf(item)->image;
 }
 
 void CHSTreeCtrl::SetItemImage(Item item, int image, int selectedImage)
 {
-    QTreeWidgetItem* w = ToWidgetItem(item);
-    w->setData(0, ImageRole, image);
-    w->setData(0, SelectedImageRole, selectedImage);
-    w->setIcon(0, image >= 0 && image < m_images.size() ? m_images[image] : QIcon());
+    NodeOf(item)->image = qint16(image);
+    NodeOf(item)->selectedImage = qint16(selectedImage);
+    m_model->Changed(NodeOf(item));
 }
 
 void CHSTreeCtrl::SetItemText(Item item, const QString& text)
 {
-    ToWidgetItem(item)->setText(0, text);
+    NodeOf(item)->text = text;
+    m_model->Changed(NodeOf(item));
 }
 
 void CHSTreeCtrl::SetItemData(Item item, const QVariant& data)
 {
-    ToWidgetItem(item)->setData(0, DataRole, data);
+    NodeOf(item)->data = data;
 }
 
 void CHSTreeCtrl::SetItemBold(Item item, bool bold)
 {
-    QTreeWidgetItem* w = ToWidgetItem(item);
-    QFont font = w->font(0);
-    font.setBold(bold);
-    w->setFont(0, font);
+    NodeOf(item)->bold = bold;
+    m_model->Changed(NodeOf(item));
+}
+
+void CHSTreeCtrl::SetItemMarked(Item item, bool marked)
+{
+    if (NodeOf(item)->marked == marked)
+        return;
+    NodeOf(item)->marked = marked;
+    m_model->Changed(NodeOf(item));
+}
+
+bool CHSTreeCtrl::IsItemMarked(Item item) const
+{
+    return NodeOf(item)->marked;
+}
+
+void CHSTreeCtrl::RemoveItem(Item item)
+{
+    m_model->Remove(NodeOf(item));
+}
+
+void CHSTreeCtrl::Clear()
+{
+    m_model->Clear();
+}
+
+QModelIndex CHSTreeCtrl::IndexOf(Item item) const
+{
+    return m_model->IndexOf(NodeOf(item));
+}
+
+CCheckTree::Item CHSTreeCtrl::ItemOf(const QModelIndex& index)
+{
+    return index.isValid() ? ItemOfNode(CheckTreeModel::NodeOf(index)) : 0;
 }
 
 void CHSTreeCtrl::mousePressEvent(QMouseEvent* event)
 {
-    QTreeWidgetItem* item = itemAt(event->position().toPoint());
-    if (item && event->button() == Qt::LeftButton && StateImage(ToItem(item)) > 0) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const Item item = ItemOf(index);
+    if (item && event->button() == Qt::LeftButton && StateImage(item) > 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        option.rect = visualItemRect(item);
+        option.rect = visualRect(index);
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
         const QRect mark = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
         if (mark.contains(event->position().toPoint())) {
             {
                 // A suite of thousands of cases: one repaint of the tree
                 // instead of a view update for every item changed.
-                const QSignalBlocker quiet(model());
-                ToggleCheck(ToItem(item));
+                const QSignalBlocker quiet(m_model);
+                ToggleCheck(item);
             }
             viewport()->update();
-            emit checkToggled(ToItem(item));
+            emit checkToggled(item);
             event->accept();
             return;
         }
     }
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }

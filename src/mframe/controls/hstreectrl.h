@@ -3,13 +3,16 @@
 
 #include <QIcon>
 #include <QList>
-#include <QTreeWidget>
+#include <QTreeView>
+
+class CheckTreeModel;
 
 // The tree of the plan, object and property panes: items with a three-state
 // check mark (unchecked, checked, partial) that follows the check-tree rules
 // rather than Qt's own tristate handling. A click on an item's check mark
-// toggles it and emits checkToggled.
-class CHSTreeCtrl : public QTreeWidget, public CCheckTree {
+// toggles it and emits checkToggled. An item handle is the address of the
+// item's record in the tree's own model.
+class CHSTreeCtrl : public QTreeView, public CCheckTree {
     Q_OBJECT
 public:
     explicit CHSTreeCtrl(QWidget* parent = nullptr);
@@ -32,8 +35,18 @@ public:
     void SetItemText(Item item, const QString& text);
     void SetItemData(Item item, const QVariant& data);
     void SetItemBold(Item item, bool bold);
-    static QTreeWidgetItem* ToWidgetItem(Item item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
-    static Item ToItem(QTreeWidgetItem* item) { return Item(item); }
+    // The marked item shows white on blue (the plan's running case).
+    void SetItemMarked(Item item, bool marked);
+    bool IsItemMarked(Item item) const;
+    void RemoveItem(Item item);
+    void Clear();
+
+    QModelIndex IndexOf(Item item) const;
+    static Item ItemOf(const QModelIndex& index);
+    // The item under a point of the viewport, or 0.
+    Item ItemAt(const QPoint& pos) const { return ItemOf(indexAt(pos)); }
+    Item CurrentItem() const { return ItemOf(currentIndex()); }
+    void SetCurrentItem(Item item) { setCurrentIndex(IndexOf(item)); }
 
     // The pane's current item (the one a click or context menu hit).
     Item m_hCurrentItem = 0;
@@ -45,5 +58,5 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QList<QIcon> m_images;
+    CheckTreeModel* m_model;
 };

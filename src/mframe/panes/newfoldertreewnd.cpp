@@ -34,8 +34,6 @@ PlanItemInfo InfoOf(const CCheckTree& tree, CCheckTree::Item item)
     return tree.ItemData(item).value<PlanItemInfo>();
 }
 
-const QColor kHighlight(51, 153, 255);
-
 } // namespace
 
 // The status lines under the tree, painted on a grey panel.
@@ -96,16 +94,16 @@ CNewFolderTreeWnd::CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent)
     setWidget(body);
 
     connect(m_tree, &CHSTreeCtrl::checkToggled, this, [this](quintptr item) { OnCheckToggled(item); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenCase(CHSTreeCtrl::ToItem(item)); });
+    connect(m_tree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { OpenCase(CHSTreeCtrl::ItemOf(index)); });
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { ShowMenu(pos); });
-    const auto folderImage = [this](QTreeWidgetItem* item, bool expanded) {
-        const CCheckTree::Item handle = CHSTreeCtrl::ToItem(item);
-        if (!InfoOf(*m_tree, handle).isCase())
-            m_tree->SetItemImage(handle, expanded ? 1 : 0, expanded ? 1 : 0);
+    const auto folderImage = [this](const QModelIndex& index, bool expanded) {
+        const CCheckTree::Item item = CHSTreeCtrl::ItemOf(index);
+        if (!InfoOf(*m_tree, item).isCase())
+            m_tree->SetItemImage(item, expanded ? 1 : 0, expanded ? 1 : 0);
     };
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [folderImage](QTreeWidgetItem* item) { folderImage(item, true); });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [folderImage](QTreeWidgetItem* item) { folderImage(item, false); });
+    connect(m_tree, &QTreeView::expanded, this, [folderImage](const QModelIndex& index) { folderImage(index, true); });
+    connect(m_tree, &QTreeView::collapsed, this, [folderImage](const QModelIndex& index) { folderImage(index, false); });
 }
 
 CNewFolderTreeWnd::~CNewFolderTreeWnd() = default;
@@ -128,7 +126,7 @@ QString CNewFolderTreeWnd::PlanRootFolder() const
 
 bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile)
 {
-    m_tree->clear();
+    m_tree->Clear();
     m_tree->m_hCurrentItem = 0;
     m_planFile.SetFile(programFolder + QLatin1Char('/') + StoredPath::ToNative(planRoot) + QLatin1Char('/')
                        + StoredPath::ToNative(planFile));
@@ -173,10 +171,7 @@ void CNewFolderTreeWnd::ExpandAll()
 void CNewFolderTreeWnd::HighlightCase(const QString& name)
 {
     const std::function<void(CCheckTree::Item)> visit = [&](CCheckTree::Item item) {
-        QTreeWidgetItem* w = CHSTreeCtrl::ToWidgetItem(item);
-        const bool match = InfoOf(*m_tree, item).name == name;
-        w->setBackground(0, match ? QBrush(kHighlight) : QBrush());
-        w->setForeground(0, match ? QBrush(Qt::white) : QBrush());
+        m_tree->SetItemMarked(item, InfoOf(*m_tree, item).name == name);
         for (CCheckTree::Item child : m_tree->Children(item))
             visit(child);
     };
@@ -186,7 +181,7 @@ void CNewFolderTreeWnd::HighlightCase(const QString& name)
 
 bool CNewFolderTreeWnd::IsHighlighted(CCheckTree::Item item) const
 {
-    return CHSTreeCtrl::ToWidgetItem(item)->background(0).color() == kHighlight;
+    return m_tree->IsItemMarked(item);
 }
 
 std::vector<sExecuteFileType> CNewFolderTreeWnd::ScheduleSnapshot() const
@@ -230,10 +225,10 @@ void CNewFolderTreeWnd::RememberItem(CCheckTree::Item item) { m_tree->m_hCurrent
 
 void CNewFolderTreeWnd::ShowMenu(const QPoint& pos)
 {
-    QTreeWidgetItem* hit = m_tree->itemAt(pos);
+    const CCheckTree::Item hit = m_tree->ItemAt(pos);
     if (!hit)
         return;
-    RememberItem(CHSTreeCtrl::ToItem(hit));
+    RememberItem(hit);
     QMenu menu(this);
     menu.addAction(QStringLiteral("Delete"), this, [this] { OnDelete(); });
     menu.addAction(QStringLiteral("Loop  Count"), this, [this] { OnLoopCount(); });
@@ -289,7 +284,7 @@ void CNewFolderTreeWnd::OnDelete()
     m_planFile.DeleteItem(CPlanFile::PathOf(*m_tree, item));
     StoreRootState();
     UpdateToolbar();
-    delete CHSTreeCtrl::ToWidgetItem(item);
+    m_tree->RemoveItem(item);
     m_tree->m_hCurrentItem = 0;
 }
 

@@ -24,11 +24,11 @@ CNewObjectTreeWnd::CNewObjectTreeWnd(ObjectPaneHost host, QWidget* parent)
     m_treeCtrl->setUniformRowHeights(true);
     setWidget(m_treeCtrl);
 
-    connect(m_treeCtrl, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { OnClickItem(CHSTreeCtrl::ToItem(item)); });
+    connect(m_treeCtrl, &QTreeView::clicked, this,
+            [this](const QModelIndex& index) { OnClickItem(CHSTreeCtrl::ItemOf(index)); });
     connect(m_treeCtrl, &CHSTreeCtrl::checkToggled, this, [this](quintptr item) { OnClickItem(item); });
-    connect(m_treeCtrl, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OnDoubleClickItem(CHSTreeCtrl::ToItem(item)); });
+    connect(m_treeCtrl, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { OnDoubleClickItem(CHSTreeCtrl::ItemOf(index)); });
     connect(m_treeCtrl, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { ShowMenu(pos); });
 }
 
@@ -38,7 +38,7 @@ void CNewObjectTreeWnd::ApplyObjectTree(ObjectTree tree)
 {
     m_tree = std::move(tree);
     m_treeCtrl->setUpdatesEnabled(false);
-    m_treeCtrl->clear();
+    m_treeCtrl->Clear();
     m_treeCtrl->m_hCurrentItem = 0;
     m_hRoot = m_treeCtrl->InsertItem(0, m_tree.root, kTopImage, kTopImage, QVariant());
     m_hPackage = m_treeCtrl->InsertItem(m_hRoot, m_tree.package, kTopImage, kTopImage, QVariant());
@@ -144,10 +144,10 @@ void CNewObjectTreeWnd::OnIsActivityPackage()
 
 void CNewObjectTreeWnd::ShowMenu(const QPoint& pos)
 {
-    QTreeWidgetItem* hit = m_treeCtrl->itemAt(pos);
+    const quintptr hit = m_treeCtrl->ItemAt(pos);
     if (!hit)
         return;
-    RememberItem(CHSTreeCtrl::ToItem(hit));
+    RememberItem(hit);
     QMenu menu(this);
     menu.addAction(QStringLiteral("AppLaunch"), this, [this] { OnAppLaunch(); });
     menu.addAction(QStringLiteral("IsActivity / IsPackage"), this, [this] { OnIsActivityPackage(); });

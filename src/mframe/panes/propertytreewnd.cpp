@@ -62,7 +62,7 @@ CPropertyTreeWnd::~CPropertyTreeWnd() = default;
 
 void CPropertyTreeWnd::ShowNode(const ViewNode& node)
 {
-    m_treeCtrl->clear();
+    m_treeCtrl->Clear();
     m_className = node.ClassName;
     const quintptr title = m_treeCtrl->InsertItem(0, node.TitleName, 0, 0, QVariant());
     for (const PropertyRow& row : kRows) {
@@ -76,7 +76,7 @@ void CPropertyTreeWnd::ShowNode(const ViewNode& node)
 
 void CPropertyTreeWnd::ResetTree(const QString& title)
 {
-    m_treeCtrl->clear();
+    m_treeCtrl->Clear();
     m_className.clear();
     if (title.isEmpty())
         return;
@@ -87,10 +87,9 @@ void CPropertyTreeWnd::ResetTree(const QString& title)
 
 void CPropertyTreeWnd::RunCommand(ScriptLines::PropertyCommand command)
 {
-    QTreeWidgetItem* selected = m_treeCtrl->currentItem();
-    if (!selected)
+    const quintptr item = m_treeCtrl->CurrentItem();
+    if (!item)
         return;
-    const quintptr item = CHSTreeCtrl::ToItem(selected);
     m_treeCtrl->SetItemBold(item, true);
     const PropertyValue property = m_treeCtrl->ItemData(item).value<PropertyValue>();
     if (property.label != QLatin1String(ScriptLines::InfoOf(command).label))
@@ -101,11 +100,11 @@ void CPropertyTreeWnd::RunCommand(ScriptLines::PropertyCommand command)
 
 void CPropertyTreeWnd::ShowMenu(const QPoint& pos)
 {
-    QTreeWidgetItem* hit = m_treeCtrl->itemAt(pos);
+    const quintptr hit = m_treeCtrl->ItemAt(pos);
     if (!hit)
         return;
-    m_treeCtrl->m_hCurrentItem = CHSTreeCtrl::ToItem(hit);
-    m_treeCtrl->setCurrentItem(hit);
+    m_treeCtrl->m_hCurrentItem = hit;
+    m_treeCtrl->SetCurrentItem(hit);
     QMenu menu(this);
     for (ScriptLines::PropertyCommand command :
          {ScriptLines::PropertyCommand::PushByFullIdRO, ScriptLines::PropertyCommand::PushByTextRO,
