@@ -27,6 +27,7 @@ namespace {
 
 const QString AppName = QStringLiteral("Sorbequint");
 constexpr int ToolbarHeight = 20;
+constexpr int FrameMs = 16;
 
 // The context menu, in order; 0 is a separator.
 struct MenuRow
@@ -149,6 +150,9 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
             Qt::QueuedConnection);
     m_search->Start();
 
+    m_viewTimer = new QTimer(this);
+    m_viewTimer->setSingleShot(true);
+    connect(m_viewTimer, &QTimer::timeout, this, &CSorbequintDlg::UpdateViewAfterData);
     connect(&m_port, &CSerial::dataReceived, this, &CSorbequintDlg::OnSerialData);
     connect(&m_port, &CSerial::connectionLost, this, &CSorbequintDlg::OnSerialError);
     connect(&m_port, &CSerial::writeCutOff, this, [](qint64 dropped) {
@@ -262,13 +266,31 @@ void CSorbequintDlg::OnConnect()
 
 void CSorbequintDlg::OnSerialData()
 {
-    bool widened = false;
     m_port.Ring().AnswerNotice();
     m_port.Ring().Drain([&](const char* bytes, int size, int arrivalMs) {
-        widened |= m_receive.Process(bytes, size, arrivalMs);
+        m_widened |= m_receive.Process(bytes, size, arrivalMs);
     });
     m_port.ResumeReading();
-    if (widened) {
+    ScheduleViewUpdate();
+}
+
+void CSorbequintDlg::ScheduleViewUpdate()
+{
+    if (m_viewTimer->isActive())
+        return;
+    const qint64 wait = m_sinceViewUpdate.isValid() ? FrameMs - m_sinceViewUpdate.elapsed() : 0;
+    if (wait <= 0)
+        UpdateViewAfterData();
+    else
+        m_viewTimer->start(static_cast<int>(wait));
+}
+
+void CSorbequintDlg::UpdateViewAfterData()
+{
+    m_viewTimer->stop();
+    m_sinceViewUpdate.start();
+    if (m_widened) {
+        m_widened = false;
         m_filterPage->Lines().RaiseWidest(m_mainPage->Lines().Widest());
         m_filterPage->UpdateScrollBars();
     }
@@ -294,6 +316,7 @@ void CSorbequintDlg::OnSerialError()
     do
         OnSerialData();
     while (m_port.TakeRest());
+    UpdateViewAfterData();
     if (m_connected)
         OnConnect();
     ShowMessage(QStringLiteral("The session was disconnected"), QStringLiteral("Fatal Error"));
