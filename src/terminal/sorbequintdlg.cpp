@@ -3,6 +3,7 @@
 #include "terminal/filterdlg.h"
 #include "terminal/filterfile.h"
 #include "terminal/finddlg.h"
+#include "terminal/heapgrowth.h"
 #include "terminal/keybytes.h"
 #include "terminal/setupdlg.h"
 #include "terminal/portname.h"
@@ -271,6 +272,7 @@ void CSorbequintDlg::OnSerialData()
         m_widened |= m_receive.Process(bytes, size, arrivalMs);
     });
     m_port.ResumeReading();
+    MarkHeapGrowthForHugePages();
     ScheduleViewUpdate();
 }
 
