@@ -220,6 +220,8 @@ TEST(TimeStamp, Format)
 
 TEST(HeapGrowth, WhatTheHeapGrewByIsMarkedForHugePages)
 {
+    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage")))
+        GTEST_SKIP() << "the kernel has no huge pages for ordinary memory";
     // Many small blocks, as received lines are, until the heap takes a step.
     GrowHeapInLargeSteps();
     std::vector<std::unique_ptr<char[]>> blocks;
