@@ -1,6 +1,7 @@
 // Sorbequint: receive processing throughput, painting a long log, appending
 // to it while it is shown, and a line of 10 MB.
 #include "mixedlog.h"
+#include "terminal/heapgrowth.h"
 #include "terminal/receiveprocessor.h"
 #include "terminal/receivering.h"
 #include "terminal/scrollablepage.h"
@@ -16,13 +17,19 @@ namespace {
 
 void BM_ReceiveProcessing10MB(benchmark::State& state)
 {
-    // The window's path with the program's own clock: the reader stamps each
-    // chunk it takes from the port (reads of up to 4 KB, pushed in pieces of
-    // 256 bytes) into the ring; the window drains the ring into the lines.
+    // The window's path with the program's own clock and heap: the reader
+    // stamps each chunk it takes from the port (reads of up to 4 KB, pushed
+    // in pieces of 256 bytes) into the ring; the window drains the ring into
+    // the lines and marks what the heap grew by.
+    GrowHeapInLargeSteps();
     const QByteArray log = MixedLog(10 * 1024 * 1024);
     LineStore page;
     ReceiveProcessor processor(page, LocalTimeOfDayMs);
     auto ring = std::make_unique<ReceiveRing>();
+    const auto drain = [&] {
+        ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
+        MarkHeapGrowthForHugePages();
+    };
     for (auto _ : state) {
         state.PauseTiming();
         processor.StartPage();
@@ -34,13 +41,13 @@ void BM_ReceiveProcessing10MB(benchmark::State& state)
             for (qsizetype end = at + read; at < end;) {
                 const int pushed = ring->Push(log.constData() + at, static_cast<int>(std::min<qsizetype>(256, end - at)), arrival);
                 if (pushed == 0)
-                    ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
+                    drain();
                 at += pushed;
             }
             if (ring->Available() > ReceiveRing::Size / 2)
-                ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
+                drain();
         }
-        ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
+        drain();
         benchmark::DoNotOptimize(page.Count());
     }
     state.SetBytesProcessed(state.iterations() * log.size());

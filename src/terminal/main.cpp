@@ -1,10 +1,12 @@
 #include "common/termsignals.h"
+#include "terminal/heapgrowth.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
 #include <QSettings>
 
 int main(int argc, char** argv)
 {
+    GrowHeapInLargeSteps();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("folquette"));
     QApplication::setApplicationName(QStringLiteral("Sorbequint"));

@@ -3,6 +3,7 @@
 #include "terminal/filterdlg.h"
 #include "terminal/filterfile.h"
 #include "terminal/finddlg.h"
+#include "terminal/heapgrowth.h"
 #include "terminal/keybytes.h"
 #include "terminal/setupdlg.h"
 #include "terminal/portname.h"
@@ -27,6 +28,7 @@ namespace {
 
 const QString AppName = QStringLiteral("Sorbequint");
 constexpr int ToolbarHeight = 20;
+constexpr int FrameMs = 16;
 
 // The context menu, in order; 0 is a separator.
 struct MenuRow
@@ -149,6 +151,9 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
             Qt::QueuedConnection);
     m_search->Start();
 
+    m_viewTimer = new QTimer(this);
+    m_viewTimer->setSingleShot(true);
+    connect(m_viewTimer, &QTimer::timeout, this, &CSorbequintDlg::UpdateViewAfterData);
     connect(&m_port, &CSerial::dataReceived, this, &CSorbequintDlg::OnSerialData);
     connect(&m_port, &CSerial::connectionLost, this, &CSorbequintDlg::OnSerialError);
     connect(&m_port, &CSerial::writeCutOff, this, [](qint64 dropped) {
@@ -262,13 +267,32 @@ void CSorbequintDlg::OnConnect()
 
 void CSorbequintDlg::OnSerialData()
 {
-    bool widened = false;
     m_port.Ring().AnswerNotice();
     m_port.Ring().Drain([&](const char* bytes, int size, int arrivalMs) {
-        widened |= m_receive.Process(bytes, size, arrivalMs);
+        m_widened |= m_receive.Process(bytes, size, arrivalMs);
     });
     m_port.ResumeReading();
-    if (widened) {
+    MarkHeapGrowthForHugePages();
+    ScheduleViewUpdate();
+}
+
+void CSorbequintDlg::ScheduleViewUpdate()
+{
+    if (m_viewTimer->isActive())
+        return;
+    const qint64 wait = m_sinceViewUpdate.isValid() ? FrameMs - m_sinceViewUpdate.elapsed() : 0;
+    if (wait <= 0)
+        UpdateViewAfterData();
+    else
+        m_viewTimer->start(static_cast<int>(wait));
+}
+
+void CSorbequintDlg::UpdateViewAfterData()
+{
+    m_viewTimer->stop();
+    m_sinceViewUpdate.start();
+    if (m_widened) {
+        m_widened = false;
         m_filterPage->Lines().RaiseWidest(m_mainPage->Lines().Widest());
         m_filterPage->UpdateScrollBars();
     }
@@ -294,6 +318,7 @@ void CSorbequintDlg::OnSerialError()
     do
         OnSerialData();
     while (m_port.TakeRest());
+    UpdateViewAfterData();
     if (m_connected)
         OnConnect();
     ShowMessage(QStringLiteral("The session was disconnected"), QStringLiteral("Fatal Error"));

@@ -5,6 +5,7 @@
 #include "terminal/serial.h"
 #include "terminal/terminalsettings.h"
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@ class CFindDlg;
 class QPushButton;
 class QSettings;
 class QSplitter;
+class QTimer;
 
 // The terminal window: four buttons, the main page with every received
 // line, a divider and the filter page. It owns the serial port, turns
@@ -84,6 +86,10 @@ protected:
 
 private:
     void OnSerialData();
+    // The view follows received text at most once a frame, however often
+    // the reader hands over bytes.
+    void ScheduleViewUpdate();
+    void UpdateViewAfterData();
     void OnSerialError();
     void TypeKey(QKeyEvent* event);
     void OnPaste();
@@ -106,6 +112,9 @@ private:
     CScrollablePage* m_mainPage = nullptr;
     CScrollablePage* m_filterPage = nullptr;
     ReceiveProcessor m_receive;
+    QTimer* m_viewTimer = nullptr;
+    QElapsedTimer m_sinceViewUpdate;
+    bool m_widened = false;
     std::unique_ptr<SearchThread> m_search;
     CFilterDlg* m_filterDlg = nullptr;
     CFindDlg* m_findDlg = nullptr;

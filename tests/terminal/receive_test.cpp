@@ -1,8 +1,12 @@
 // Receive processing as a table: bytes in (with the time they arrive),
 // lines out.
+#include "terminal/heapgrowth.h"
 #include "terminal/receiveprocessor.h"
+#include <QFile>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +216,37 @@ TEST(TimeStamp, Format)
     EXPECT_EQ(FormatTimeStamp(0), QStringLiteral("[00:00:00.000]"));
     EXPECT_EQ(FormatTimeStamp(((13 * 60 + 5) * 60 + 9) * 1000 + 42), QStringLiteral("[13:05:09.042]"));
     EXPECT_EQ(FormatTimeStamp(-1), QString());
+}
+
+TEST(HeapGrowth, WhatTheHeapGrewByIsMarkedForHugePages)
+{
+    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage")))
+        GTEST_SKIP() << "the kernel has no huge pages for ordinary memory";
+    // Many small blocks, as received lines are, until the heap takes a step.
+    GrowHeapInLargeSteps();
+    std::vector<std::unique_ptr<char[]>> blocks;
+    const void* start = sbrk(0);
+    while (sbrk(0) == start)
+        blocks.emplace_back(new char[200]);
+    const auto inStep = reinterpret_cast<uintptr_t>(sbrk(0)) - 4096;
+    MarkHeapGrowthForHugePages();
+
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    ASSERT_TRUE(smaps.open(QIODevice::ReadOnly));
+    bool inside = false;
+    bool marked = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.left(space).endsWith(':')) { // a mapping's first line
+            const uintptr_t from = line.left(dash).toULongLong(nullptr, 16);
+            const uintptr_t to = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
+            inside = from <= inStep && inStep < to;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            marked = line.split(' ').contains("hg");
+        }
+    }
+    EXPECT_TRUE(marked);
 }
 
 } // namespace
