@@ -146,8 +146,9 @@ TEST(ReceiveProcessing, Table)
         }
         EXPECT_EQ(processor.ColourNumber(), c.colourNumber);
         EXPECT_EQ(processor.EscapeState(), 0);
-        if (c.column >= 0)
+        if (c.column >= 0) {
             EXPECT_EQ(processor.Column(), c.column);
+        }
     }
 }
 
