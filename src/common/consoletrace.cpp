@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -45,14 +46,40 @@ bool FindConsolePlace(ConsolePlace& place)
     return true;
 }
 
+// A console is looked for at most once a second per thread while none is
+// at its place: a flood of texts costs a clock read each, and a console
+// started while the program runs is picked up within the second. Once
+// something is at the place it is checked on every text, so a socket whose
+// owner or permissions change is never written to again.
+struct Absent {
+    char path[sizeof(sockaddr_un::sun_path)] = {};
+    timespec retry{};
+};
+
+bool Before(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
 // Is a console listening: a socket of the user's alone, in a folder of the
-// user's alone. Looked up on every call, so a console started or closed while
-// the program runs is picked up at once; with none, this is one lstat.
+// user's alone.
 bool ConsoleListens(ConsolePlace& place)
 {
+    thread_local Absent absent;
+    if (!FindConsolePlace(place))
+        return false;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (Before(now, absent.retry) && strcmp(absent.path, place.path) == 0)
+        return false;
     struct stat socketStat {};
-    if (!FindConsolePlace(place) || lstat(place.path, &socketStat) != 0 || !S_ISSOCK(socketStat.st_mode)
-        || !OwnerOnly(socketStat))
+    if (lstat(place.path, &socketStat) != 0) {
+        memcpy(absent.path, place.path, sizeof absent.path);
+        absent.retry = {now.tv_sec + 1, now.tv_nsec};
+        return false;
+    }
+    absent.path[0] = '\0';
+    if (!S_ISSOCK(socketStat.st_mode) || !OwnerOnly(socketStat))
         return false;
     char folder[sizeof place.path];
     memcpy(folder, place.path, place.folderLength);

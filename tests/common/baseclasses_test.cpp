@@ -321,6 +321,24 @@ TEST_F(TraceConsoleTest, NothingGoesToASocketOthersCanReach)
     EXPECT_TRUE(abstract.next().isEmpty());
 }
 
+// A console started while the program runs hears the texts traced after it
+// came, however many went unheard before.
+TEST_F(TraceConsoleTest, ConsoleStartedLaterIsPickedUp)
+{
+    for (int i = 0; i < 1000; ++i)
+        ConsoleTrace("unheard %d\n", i);
+    const auto console = Console();
+    QByteArray got;
+    QElapsedTimer waited;
+    waited.start();
+    while (got.isEmpty() && waited.elapsed() < 10000) {
+        ConsoleTrace("heard\n");
+        got = console->next();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(got, QByteArray("heard\n", 7));
+}
+
 TEST(MessagePump, ZeroReturnsAtOnceAndAWaitDeliversEvents)
 {
     bool delivered = false;
