@@ -133,7 +133,7 @@ int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCo
                 return count; // closed by a callback: the rest of the batch goes with the socket
             ++count;
             unsigned int port = 0;
-            const QString address = SenderOf(i, port);
+            const QString& address = SenderOf(i, port);
             if (callback)
                 callback(m_received[size_t(i)].data, m_received[size_t(i)].length, this, address, port, context);
         }
@@ -143,17 +143,26 @@ int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCo
     return count;
 }
 
+bool CBaseSocket::Address(const QString& host, unsigned int port, sockaddr_in& out)
+{
+    out = {};
+    out.sin_family = AF_INET;
+    out.sin_port = htons(uint16_t(port));
+    return inet_pton(AF_INET, host.toLatin1().constData(), &out.sin_addr) == 1;
+}
+
 int CBaseSocket::SendTo(const void* buffer, int length, unsigned int port, const QString& host)
 {
     sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(uint16_t(port));
-    if (inet_pton(AF_INET, host.toLatin1().constData(), &to.sin_addr) != 1)
-        return -1;
+    return Address(host, port, to) ? SendTo(buffer, length, to) : -1;
+}
+
+int CBaseSocket::SendTo(const void* buffer, int length, const sockaddr_in& to)
+{
     QMutexLocker lock(&m_sendLock);
     if (m_fd < 0)
         return -1;
-    const ssize_t n = sendto(m_fd, buffer, size_t(length), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const ssize_t n = sendto(m_fd, buffer, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     return n < 0 ? -1 : int(n);
 }
 

@@ -46,6 +46,9 @@ public:
     int DeliverPending(UdpRxCallback callback, void* context, int maxCount);
     // Sends one datagram to host:port; answers the byte count or -1.
     int SendTo(const void* buffer, int length, unsigned int port, const QString& host);
+    int SendTo(const void* buffer, int length, const sockaddr_in& to);
+    // The IPv4 address host:port; false when host is no dotted IPv4 address.
+    static bool Address(const QString& host, unsigned int port, sockaddr_in& out);
 
     // Forwards a notification to the owner as the framework did: receive,
     // send, accept and close only without an error code, connect always.
@@ -56,7 +59,7 @@ private:
     // Reads up to `count` waiting datagrams in one call; answers how many.
     int ReadBatch(int count);
     // The sender of datagram i of the batch; the text of the last sender is
-    // kept, since a gateway sends from one address.
+    // kept, since a gateway sends from one address. Valid until the next call.
     const QString& SenderOf(int i, unsigned int& port);
 
     CBaseFrame* m_owner = nullptr;

@@ -23,12 +23,6 @@ constexpr int kTextField = 1024; // the received "data" text and the downlink te
 
 } // namespace
 
-void CIFSLora::SendToGateway(CLoRaDevice* device, const unsigned char* header, const char* text, int port, int delayMs)
-{
-    device->AddTx(header, 4, text, port, delayMs);
-    device->FlushTx();
-}
-
 void CIFSLora::SetUdpRxReport(const unsigned char* data, int length, CBaseSocket* socket, const QString& address,
                               unsigned int port)
 {
@@ -47,7 +41,7 @@ void CIFSLora::SetUdpRxReport(const unsigned char* data, int length, CBaseSocket
         // The forwarder protocol wants every PUSH_DATA acknowledged at once.
         unsigned char ack[4];
         MakePushAck(header, ack);
-        SendToGateway(device, ack, nullptr, int(port), 0);
+        device->Send(ack, 4, nullptr, int(port), 0);
         LORA_TRACE("Up Ack done ~~~~~~~~~~~~~\n");
     }
 
@@ -70,7 +64,7 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     if (isPull) {
         int headerLength = 0;
         const unsigned char* ack = json.MakePullAck(headerLength);
-        SendToGateway(device, ack, nullptr, device->GetPullPort(), 0);
+        device->Send(ack, headerLength, nullptr, device->GetPullPort(), 0);
         SetServerLog("Gateway is alive");
         return;
     }
@@ -163,7 +157,7 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     int headerLength = 0;
     const unsigned char* header = json.MakePullResp(headerLength);
     LORA_TRACE(">>>>> %08X >>> TX DATA SAVE ======================== %d \n", m_clock->TickCount(), delayMs);
-    SendToGateway(device, header, compact.c_str(), device->GetPullPort(), delayMs);
+    device->Send(header, headerLength, compact.c_str(), device->GetPullPort(), delayMs);
     device->ClearTxJson();
 }
 
