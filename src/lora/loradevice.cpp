@@ -63,11 +63,8 @@ void CLoRaDevice::Send(const unsigned char* header, int headerLength, const char
     SendDue();
     const int head = header && headerLength > 0 ? headerLength : 0;
     const int body = text ? int(std::strlen(text)) : 0;
-    m_sendBuffer.resize(size_t(head + body));
-    if (head)
-        std::memcpy(m_sendBuffer.data(), header, size_t(head));
-    if (body)
-        std::memcpy(m_sendBuffer.data() + head, text, size_t(body));
+    m_sendBuffer.assign(header, header + head);
+    m_sendBuffer.insert(m_sendBuffer.end(), text, text + body);
     Transmit(m_sendBuffer.data(), head + body, port);
 }
 
@@ -167,8 +164,6 @@ void CLoRaDevice::GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], ui
 
 int CLoRaDevice::ProcessUpLink(const uint8_t* frame, int length)
 {
-    LoraUplink uplink = ReadUplink(frame, length, m_session);
-    m_session = std::move(uplink.session);
-    return uplink.result;
+    return ApplyUplink(frame, length, m_session);
 }
 

@@ -69,8 +69,8 @@ public:
     void SetSession(const LoraServerParam& param);
     void GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], uint8_t appSKey[16]) const;
 
-    // One received PHYPayload: reads it against the session (ReadUplink)
-    // and takes the session it leaves. Results as UplinkResult.
+    // One received PHYPayload: reads it against the session (ApplyUplink)
+    // and keeps the session it leaves. Results as UplinkResult.
     int ProcessUpLink(const uint8_t* frame, int length);
 
     // LoRaWAN state, written by joins and by the front end's parameters; the
