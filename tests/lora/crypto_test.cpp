@@ -35,6 +35,9 @@ TEST(Aes, FipsAppendixCVectorsBothDirections)
         AesKeyContext ctx;
         ASSERT_EQ(AesSetKey(key.data(), c.keyLength, &ctx), 0);
         uint8_t block[16];
+        // With the processor's instructions (where it has them) and without.
+        ASSERT_EQ(AesEncryptTables(kFipsPlain.data(), block, &ctx), 0);
+        EXPECT_EQ(ToHex(block, 16), c.cipher);
         ASSERT_EQ(AesEncrypt(kFipsPlain.data(), block, &ctx), 0);
         EXPECT_EQ(ToHex(block, 16), c.cipher);
         // In place, the inverse cipher gives the plain text back.
@@ -50,6 +53,7 @@ TEST(Aes, KeyOfWrongLengthLeavesNoKey)
     EXPECT_EQ(AesSetKey(key.data(), 20, &ctx), 0xFF);
     uint8_t block[16] = {};
     EXPECT_EQ(AesEncrypt(block, block, &ctx), 0xFF);
+    EXPECT_EQ(AesEncryptTables(block, block, &ctx), 0xFF);
     EXPECT_EQ(AesDecrypt(block, block, &ctx), 0xFF);
     uint8_t iv[16] = {};
     EXPECT_EQ(AesCbcEncrypt(block, block, 1, iv, &ctx), 1);
