@@ -249,7 +249,8 @@ int DrainSocket(int fd)
 // turn of the program's LoRa server (its receive hook) over a batch of 32
 // datagrams already waiting. Goal: at most 1.3 times the floor, with and
 // without an 8-byte payload; BM_DatagramSocketFloor below shows how much of
-// that the socket calls alone take on the machine. Also reported: the
+// that the socket calls alone take on the machine, batched_sends:1 being
+// the calls the server makes. Also reported: the
 // PUSH_ACKs and PULL_RESPs that reached the gateway per datagram (1 each).
 // An independent decoder timed on the same frame: bench/lorapacket/run.sh.
 void BM_DatagramPath(benchmark::State& state)
