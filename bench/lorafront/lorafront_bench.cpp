@@ -1,13 +1,13 @@
 // Datagram in to answer out on loopback: a gateway on its own thread sends
 // 50 confirmed uplinks a second for 10 s to the front end, which runs on
-// the application thread behind a real UDP socket with its 50 ms flush
-// timer, as in the program with the UI idle. Reported: the time from each
+// the application thread behind the program's LoRa server (its UDP socket)
+// with a 50 ms flush timer, as in the program with the UI idle. Reported: the time from each
 // PUSH_DATA to its PUSH_ACK and to its PULL_RESP. Goal: p99 under 5 ms.
-#include "common/baseframe.h"
 #include "common/basesocket.h"
 #include "iface/ifsdefs.h"
 #include "lora/ifslora.h"
 #include "lora/loraiface.h"
+#include "lora/loraserver.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -55,45 +55,21 @@ bool ServerOn(CIFSLora& lora)
     return Request(lora, on) != 0;
 }
 
-// The program's frame, reduced to what the LoRa server needs.
-class BenchFrame : public CBaseFrame {
+// The program's LoRa server on a port of the system's choice on loopback,
+// given to the front end as the program's worker gives it.
+class BenchServer {
 public:
-    explicit BenchFrame(CIFSLora& lora) : m_lora(lora)
+    explicit BenchServer(CIFSLora& lora)
     {
-        m_flush.code = LORA_SERVER_FLUSH_CMD;
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Request(m_lora, m_flush); });
+        qputenv("QUIBEX_LORA_PORT", "0");
+        qputenv("QUIBEX_LORA_BIND", "127.0.0.1");
+        lora.m_pMainFrame = &m_server;
     }
-    int StartUdpServer(UdpRxCallback callback, void* context) override
-    {
-        StopUdpServer();
-        m_callback = callback;
-        m_context = context;
-        if (!m_socket.Create(this, 0, SOCK_DGRAM, QStringLiteral("127.0.0.1")))
-            return 0;
-        m_timer.start(50);
-        return 1;
-    }
-    int StopUdpServer() override
-    {
-        m_timer.stop();
-        m_socket.Close();
-        return 1;
-    }
-    void OnUdpAccept() override {}
-    void OnUdpClose() override {}
-    void OnUdpConnect() override {}
-    void OnUdpSend() override {}
-    void OnUdpReceive() override { Deliver(CBaseSocket::kDatagramsPerTurn); }
-    int Deliver(int count) { return m_socket.DeliverPending(m_callback, m_context, count); }
-    unsigned Port() const { return m_socket.LocalPort(); }
+    CLoraServer& Server() { return m_server; }
+    unsigned Port() const { return m_server.Port(); }
 
 private:
-    CIFSLora& m_lora;
-    CBaseSocket m_socket;
-    QTimer m_timer;
-    LoraRequest m_flush;
-    UdpRxCallback m_callback = nullptr;
-    void* m_context = nullptr;
+    CLoraServer m_server;
 };
 
 int LoopbackSocket()
@@ -185,15 +161,20 @@ void BM_UplinkToAnswer(benchmark::State& state)
 {
     for (auto _ : state) {
         CIFSLora lora(nullptr);
-        BenchFrame frame(lora);
-        lora.m_pMainFrame = &frame;
+        BenchServer server(lora);
         if (!ServerOn(lora)) {
             state.SkipWithError("no UDP socket");
             return;
         }
+        // The send tick, as the program's ticker asks for it.
+        LoraRequest flush;
+        flush.code = LORA_SERVER_FLUSH_CMD;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { Request(lora, flush); });
+        tick.start(50);
         const int up = LoopbackSocket();
         const int down = LoopbackSocket();
-        SendTo(down, frame.Port(), Header(2));
+        SendTo(down, server.Port(), Header(2));
         while (!ReceiveId(down, 4, 1))
             QCoreApplication::processEvents();
         SetSessionAndAnswer(lora);
@@ -205,7 +186,7 @@ void BM_UplinkToAnswer(benchmark::State& state)
         std::vector<double> ackMs;
         std::vector<double> respMs;
         int lost = 0;
-        const unsigned port = frame.Port();
+        const unsigned port = server.Port();
         std::thread gateway([&] {
             auto next = Clock::now();
             for (const Bytes& uplink : uplinks) {
@@ -251,52 +232,55 @@ void ReportPerDatagram(benchmark::State& state, int64_t datagrams)
         benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void DrainSocket(int fd)
+// Empties the socket; answers how many datagrams it held.
+int DrainSocket(int fd)
 {
     unsigned char buffer[2048];
-    while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) {
-    }
+    int count = 0;
+    while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0)
+        ++count;
+    return count;
 }
 
 // The whole datagram path on the front end's thread: each confirmed uplink
 // is read from the real UDP socket, its gateway looked up, PUSH_ACK sent,
 // the JSON parsed, MIC checked, the frame queued and the downlink's txpk
-// built and sent, with no log sink installed (the pane closed). Timed: the
-// front end's handling of batches of 32 datagrams already waiting. Goal:
-// under 8 us per datagram, with and without an 8-byte payload, and at most
-// 1.3 times the floor; BM_DatagramSocketFloor below shows how much of
-// that the socket calls alone take on the machine. An independent decoder
-// timed on the same frame: bench/lorapacket/run.sh.
+// built and sent, with no log sink installed (the pane closed). Timed: one
+// turn of the program's LoRa server (its receive hook) over a batch of 32
+// datagrams already waiting. Goal: at most 1.3 times the floor, with and
+// without an 8-byte payload; BM_DatagramSocketFloor below shows how much of
+// that the socket calls alone take on the machine, batched_sends:1 being
+// the calls the server makes. Also reported: the
+// PUSH_ACKs and PULL_RESPs that reached the gateway per datagram (1 each).
+// An independent decoder timed on the same frame: bench/lorapacket/run.sh.
 void BM_DatagramPath(benchmark::State& state)
 {
     CIFSLora lora(nullptr);
-    BenchFrame frame(lora);
-    lora.m_pMainFrame = &frame;
+    BenchServer server(lora);
     if (!ServerOn(lora)) {
         state.SkipWithError("no UDP socket");
         return;
     }
     const int up = LoopbackSocket();
     const int down = LoopbackSocket();
-    SendTo(down, frame.Port(), Header(2));
-    while (frame.Deliver(1) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SendTo(down, server.Port(), Header(2));
+    while (!ReceiveId(down, 4, 1))
+        server.Server().OnUdpReceive();
     SetSessionAndAnswer(lora);
 
     constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
+    const unsigned port = server.Port();
     uint16_t fCnt = 0;
-    int64_t datagrams = 0;
+    int64_t datagrams = 0, acks = 0, answers = 0;
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i)
-            SendTo(up, frame.Port(), ConfirmedUplink(++fCnt, int(state.range(0))));
+            SendTo(up, port, ConfirmedUplink(++fCnt, int(state.range(0))));
         const auto start = Clock::now();
-        int handled = 0;
-        while (handled < kBatch)
-            handled += frame.Deliver(kBatch - handled);
+        server.Server().OnUdpReceive();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        datagrams += handled;
-        DrainSocket(up);
-        DrainSocket(down);
+        datagrams += kBatch;
+        acks += DrainSocket(up);
+        answers += DrainSocket(down);
         LoraRequest clear;
         clear.code = LORA_QUEUE_CLEAR_CMD;
         Request(lora, clear);
@@ -304,13 +288,17 @@ void BM_DatagramPath(benchmark::State& state)
     close(up);
     close(down);
     ReportPerDatagram(state, datagrams);
+    state.counters["acks_per_datagram"] = double(acks) / double(std::max<int64_t>(datagrams, 1));
+    state.counters["answers_per_datagram"] = double(answers) / double(std::max<int64_t>(datagrams, 1));
 }
 BENCHMARK(BM_DatagramPath)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The floor under the path above: the same socket calls on this machine
-// with no work between them. Batches of 32 uplinks are read eight at a time,
-// and each is answered with a 4-byte PUSH_ACK and a PULL_RESP of the size
-// the front end sends. What the front end itself costs is the difference.
+// The floor under the path above: the socket calls on this machine with no
+// work between them. Batches of 32 uplinks are read eight at a time, and
+// each is answered with a 4-byte PUSH_ACK and a PULL_RESP of the size the
+// front end sends: with batched_sends:0 by a sendto each, with 1 by one
+// sendmmsg per read, as the server's socket sends them. What the front end
+// itself costs is the difference.
 void BM_DatagramSocketFloor(benchmark::State& state)
 {
     const int server = LoopbackSocket();
@@ -327,6 +315,7 @@ void BM_DatagramSocketFloor(benchmark::State& state)
     getsockname(down, reinterpret_cast<sockaddr*>(&downAddr), &len);
     const Bytes ack = {2, 0x12, 0x34, 1};
     Bytes resp(4 + 230, '0'); // header and a txpk of the front end's size
+    const bool batched = state.range(1) != 0;
 
     constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
     constexpr int kRead = CBaseSocket::kDatagramsPerRead;
@@ -350,7 +339,20 @@ void BM_DatagramSocketFloor(benchmark::State& state)
                 messages[i].msg_hdr.msg_iovlen = 1;
             }
             const int n = recvmmsg(server, messages, unsigned(std::min(kRead, kBatch - handled)), MSG_DONTWAIT, nullptr);
-            for (int i = 0; i < n; ++i) {
+            if (batched && n > 0) {
+                mmsghdr answers[2 * kRead] = {};
+                iovec parts[2 * kRead];
+                for (int i = 0; i < 2 * n; ++i) {
+                    const bool isAck = i % 2 == 0;
+                    parts[i] = {const_cast<uint8_t*>(isAck ? ack.data() : resp.data()), isAck ? ack.size() : resp.size()};
+                    answers[i].msg_hdr.msg_name = isAck ? &upAddr : &downAddr;
+                    answers[i].msg_hdr.msg_namelen = sizeof upAddr;
+                    answers[i].msg_hdr.msg_iov = &parts[i];
+                    answers[i].msg_hdr.msg_iovlen = 1;
+                }
+                sendmmsg(server, answers, unsigned(2 * n), 0);
+            }
+            for (int i = 0; i < n && !batched; ++i) {
                 sendto(server, ack.data(), ack.size(), 0, reinterpret_cast<sockaddr*>(&upAddr), sizeof upAddr);
                 sendto(server, resp.data(), resp.size(), 0, reinterpret_cast<sockaddr*>(&downAddr), sizeof downAddr);
             }
@@ -366,6 +368,10 @@ void BM_DatagramSocketFloor(benchmark::State& state)
     close(down);
     ReportPerDatagram(state, datagrams);
 }
-BENCHMARK(BM_DatagramSocketFloor)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatagramSocketFloor)
+    ->ArgNames({"payload_bytes", "batched_sends"})
+    ->ArgsProduct({{0, 8}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -11,6 +11,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace {
+
+// The socket whose callbacks this thread runs, if any: only their sends are
+// held back for the end of the read; sends of other threads go at once.
+thread_local const CBaseSocket* t_delivering = nullptr;
+
+// Datagrams one sendmmsg call takes; more held back are sent at once.
+constexpr int kSendsPerCall = 64;
+
+} // namespace
+
 CBaseSocket::CBaseSocket() = default;
 
 CBaseSocket::~CBaseSocket()
@@ -57,6 +68,8 @@ void CBaseSocket::Close()
         m_readNotifier->setEnabled(false);
         m_readNotifier.release()->deleteLater();
     }
+    if (t_delivering == this)
+        SendHeldBack(); // sent before the close, as they were asked for
     QMutexLocker lock(&m_sendLock);
     if (m_fd >= 0) {
         close(m_fd);
@@ -124,6 +137,7 @@ int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCo
     if (m_delivering)
         return 0; // the notifier fires again once this batch is done
     const QScopedValueRollback<bool> delivering(m_delivering, true);
+    const QScopedValueRollback<const CBaseSocket*> holding(t_delivering, this);
     int count = 0;
     while (count < maxCount && m_fd >= 0) {
         const int wanted = std::min(maxCount - count, kDatagramsPerRead);
@@ -133,28 +147,78 @@ int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCo
                 return count; // closed by a callback: the rest of the batch goes with the socket
             ++count;
             unsigned int port = 0;
-            const QString address = SenderOf(i, port);
+            const QString& address = SenderOf(i, port);
             if (callback)
                 callback(m_received[size_t(i)].data, m_received[size_t(i)].length, this, address, port, context);
         }
+        SendHeldBack();
         if (got < wanted)
             break; // nothing more is waiting
     }
     return count;
 }
 
+bool CBaseSocket::Address(const QString& host, unsigned int port, sockaddr_in& out)
+{
+    out = {};
+    out.sin_family = AF_INET;
+    out.sin_port = htons(uint16_t(port));
+    return inet_pton(AF_INET, host.toLatin1().constData(), &out.sin_addr) == 1;
+}
+
 int CBaseSocket::SendTo(const void* buffer, int length, unsigned int port, const QString& host)
 {
     sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(uint16_t(port));
-    if (inet_pton(AF_INET, host.toLatin1().constData(), &to.sin_addr) != 1)
-        return -1;
+    return Address(host, port, to) ? SendTo(buffer, length, to) : -1;
+}
+
+int CBaseSocket::SendTo(const void* buffer, int length, const sockaddr_in& to)
+{
+    if (t_delivering == this) {
+        // On the delivering thread, which alone opens and closes the socket.
+        if (m_fd < 0 || length < 0)
+            return -1;
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        m_heldBack.push_back({m_heldBytes.size(), length, to});
+        m_heldBytes.insert(m_heldBytes.end(), bytes, bytes + length);
+        if (m_heldBack.size() >= size_t(kSendsPerCall))
+            SendHeldBack();
+        return length;
+    }
     QMutexLocker lock(&m_sendLock);
     if (m_fd < 0)
         return -1;
-    const ssize_t n = sendto(m_fd, buffer, size_t(length), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const ssize_t n = sendto(m_fd, buffer, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     return n < 0 ? -1 : int(n);
+}
+
+void CBaseSocket::SendHeldBack()
+{
+    if (m_heldBack.empty())
+        return;
+    mmsghdr messages[kSendsPerCall];
+    iovec vectors[kSendsPerCall];
+    QMutexLocker lock(&m_sendLock);
+    size_t next = 0;
+    while (m_fd >= 0 && next < m_heldBack.size()) {
+        const int n = int(std::min(m_heldBack.size() - next, size_t(kSendsPerCall)));
+        for (int i = 0; i < n; ++i) {
+            HeldBack& held = m_heldBack[next + size_t(i)];
+            vectors[i] = {m_heldBytes.data() + held.offset, size_t(held.length)};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &held.to;
+            messages[i].msg_hdr.msg_namelen = sizeof held.to;
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int sent = sendmmsg(m_fd, messages, unsigned(n), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        // A datagram the system refuses is dropped, as its own sendto would be.
+        next += sent > 0 ? size_t(sent) : 1;
+    }
+    m_heldBack.clear();
+    m_heldBytes.clear();
 }
 
 void CBaseSocket::Notify(Notification what, int errorCode)

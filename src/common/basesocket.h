@@ -42,10 +42,15 @@ public:
     // Reads up to `maxCount` waiting datagrams and hands each to the callback
     // (the bytes NUL-terminated); answers how many. The receive hook calls it
     // with kDatagramsPerTurn; a call from inside one of the callbacks reads
-    // nothing.
+    // nothing. What the callbacks send goes out in one call per read, in the
+    // order sent, once the datagrams of that read are handled.
     int DeliverPending(UdpRxCallback callback, void* context, int maxCount);
-    // Sends one datagram to host:port; answers the byte count or -1.
+    // Sends one datagram to host:port; answers the byte count or -1 (a send
+    // held back for the end of a read answers the byte count).
     int SendTo(const void* buffer, int length, unsigned int port, const QString& host);
+    int SendTo(const void* buffer, int length, const sockaddr_in& to);
+    // The IPv4 address host:port; false when host is no dotted IPv4 address.
+    static bool Address(const QString& host, unsigned int port, sockaddr_in& out);
 
     // Forwards a notification to the owner as the framework did: receive,
     // send, accept and close only without an error code, connect always.
@@ -55,8 +60,10 @@ private:
     void OnReadable();
     // Reads up to `count` waiting datagrams in one call; answers how many.
     int ReadBatch(int count);
+    // Sends what the callbacks of a read held back.
+    void SendHeldBack();
     // The sender of datagram i of the batch; the text of the last sender is
-    // kept, since a gateway sends from one address.
+    // kept, since a gateway sends from one address. Valid until the next call.
     const QString& SenderOf(int i, unsigned int& port);
 
     CBaseFrame* m_owner = nullptr;
@@ -70,6 +77,14 @@ private:
     };
     std::vector<Received> m_received;
     bool m_delivering = false; // a callback that pumps events must not read over the batch
+    // Sends of the delivering thread held back until the end of a read.
+    struct HeldBack {
+        size_t offset = 0; // in m_heldBytes
+        int length = 0;
+        sockaddr_in to{};
+    };
+    std::vector<HeldBack> m_heldBack;
+    std::vector<unsigned char> m_heldBytes;
     in_addr m_lastSender{};
     QString m_lastSenderText;
     mutable QMutex m_sendLock;

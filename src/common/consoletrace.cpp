@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -30,7 +31,7 @@ struct ConsolePlace {
     size_t folderLength;
 };
 
-bool FindConsolePlace(ConsolePlace& place)
+const char* ConsoleFolder()
 {
     const char* folder = getenv("XDG_RUNTIME_DIR");
     if (!folder || !*folder) {
@@ -38,27 +39,64 @@ bool FindConsolePlace(ConsolePlace& place)
             QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
         folder = fallback.constData();
     }
-    const int n = snprintf(place.path, sizeof place.path, "%s/%s", folder, kTraceConsoleName);
-    if (n < 0 || size_t(n) >= sizeof place.path)
+    return folder;
+}
+
+bool FindConsolePlace(const char* folder, ConsolePlace& place)
+{
+    const size_t folderLength = strlen(folder);
+    const size_t nameLength = strlen(kTraceConsoleName);
+    if (folderLength + 1 + nameLength >= sizeof place.path)
         return false;
-    place.folderLength = strlen(folder);
+    memcpy(place.path, folder, folderLength);
+    place.path[folderLength] = '/';
+    memcpy(place.path + folderLength + 1, kTraceConsoleName, nameLength + 1);
+    place.folderLength = folderLength;
     return true;
 }
 
+// A console is looked for at most once a second per thread while none is
+// in its folder: a flood of texts costs a clock read each, and a console
+// started while the program runs is picked up within the second. Once
+// something is at the place it is checked on every text, so a socket whose
+// owner or permissions change is never written to again.
+struct Absent {
+    char folder[sizeof(sockaddr_un::sun_path)] = {};
+    timespec retry{};
+};
+
+bool Before(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
 // Is a console listening: a socket of the user's alone, in a folder of the
-// user's alone. Looked up on every call, so a console started or closed while
-// the program runs is picked up at once; with none, this is one lstat.
+// user's alone.
 bool ConsoleListens(ConsolePlace& place)
 {
-    struct stat socketStat {};
-    if (!FindConsolePlace(place) || lstat(place.path, &socketStat) != 0 || !S_ISSOCK(socketStat.st_mode)
-        || !OwnerOnly(socketStat))
+    thread_local Absent absent;
+    const char* folder = ConsoleFolder();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (Before(now, absent.retry) && strcmp(absent.folder, folder) == 0)
         return false;
-    char folder[sizeof place.path];
-    memcpy(folder, place.path, place.folderLength);
-    folder[place.folderLength] = '\0';
+    if (!FindConsolePlace(folder, place))
+        return false;
+    struct stat socketStat {};
+    if (lstat(place.path, &socketStat) != 0) {
+        memcpy(absent.folder, place.path, place.folderLength);
+        absent.folder[place.folderLength] = '\0';
+        absent.retry = {now.tv_sec + 1, now.tv_nsec};
+        return false;
+    }
+    absent.retry = {};
+    if (!S_ISSOCK(socketStat.st_mode) || !OwnerOnly(socketStat))
+        return false;
+    char folderCopy[sizeof place.path];
+    memcpy(folderCopy, place.path, place.folderLength);
+    folderCopy[place.folderLength] = '\0';
     struct stat folderStat {};
-    return lstat(folder, &folderStat) == 0 && S_ISDIR(folderStat.st_mode) && OwnerOnly(folderStat);
+    return lstat(folderCopy, &folderStat) == 0 && S_ISDIR(folderStat.st_mode) && OwnerOnly(folderStat);
 }
 
 // One socket for the program's life, opened at the first text a console gets.

@@ -8,7 +8,9 @@
 // up to 256 characters as one datagram: at most 255 characters and the
 // terminator. The socket must be the user's own and open to no one else,
 // in a folder open to no one else; otherwise nothing is sent, so another
-// local user can never read the trace. Texts are cut at 1023 bytes;
+// local user can never read the trace. While no console is there, its place
+// is looked at once a second, so one started later is heard within the
+// second. Texts are cut at 1023 bytes;
 // callers pass outside text as an argument, never as the format.
 void ConsoleTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // The tables are computed at compile time from the field arithmetic, so
@@ -143,7 +147,48 @@ uint8_t AesSetKey(const uint8_t* key, int keyLength, AesKeyContext* ctx)
     return 0;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+bool HasAesInstructions()
+{
+    static const bool has = __builtin_cpu_supports("aes");
+    return has;
+}
+
+// The round keys are the schedule's bytes as they stand.
+__attribute__((target("aes,sse2"))) void EncryptWithInstructions(const uint8_t in[16], uint8_t out[16],
+                                                                  const AesKeyContext& ctx)
+{
+    auto roundKey = [&](int r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ctx.ksch + 16 * r)); };
+    __m128i state = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), roundKey(0));
+    for (int r = 1; r < ctx.rnd; ++r)
+        state = _mm_aesenc_si128(state, roundKey(r));
+    state = _mm_aesenclast_si128(state, roundKey(ctx.rnd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), state);
+}
+
+} // namespace
+
 uint8_t AesEncrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx)
+{
+    if (!ctx || ctx->rnd == 0 || !HasAesInstructions())
+        return AesEncryptTables(in, out, ctx);
+    EncryptWithInstructions(in, out, *ctx);
+    return 0;
+}
+
+#else
+
+uint8_t AesEncrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx)
+{
+    return AesEncryptTables(in, out, ctx);
+}
+
+#endif
+
+uint8_t AesEncryptTables(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx)
 {
     if (!ctx || ctx->rnd == 0)
         return 0xFF;

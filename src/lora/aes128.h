@@ -13,7 +13,10 @@ struct AesKeyContext {
 // the context without a key and answers 0xFF.
 uint8_t AesSetKey(const uint8_t* key, int keyLength, AesKeyContext* ctx);
 // One block; `in` and `out` may be the same. 0, or 0xFF without a key.
+// Encryption uses the processor's AES instructions where it has them.
 uint8_t AesEncrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
+// The same encryption with lookup tables alone, as on processors without.
+uint8_t AesEncryptTables(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
 uint8_t AesDecrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
 // Cipher block chaining over `blocks` blocks; `iv` is updated to carry on
 // with the next call. 0, or 1 without a key.

@@ -33,6 +33,11 @@ void CmacInit(CmacContext* ctx)
 void CmacSetKey(CmacContext* ctx, const uint8_t key[16])
 {
     AesSetKey(key, 16, &ctx->aes);
+    uint8_t l[16] = {};
+    AesEncrypt(l, l, &ctx->aes);
+    ShiftSubkey(l, ctx->k1);
+    ShiftSubkey(ctx->k1, ctx->k2);
+    explicit_bzero(l, sizeof l);
 }
 
 void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length)
@@ -53,15 +58,12 @@ void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length)
 
 void CmacFinal(uint8_t tag[16], CmacContext* ctx)
 {
-    uint8_t subkey[16] = {};
-    uint8_t l[16] = {};
-    AesEncrypt(l, l, &ctx->aes);
-    ShiftSubkey(l, subkey); // K1
     uint8_t block[16];
+    const uint8_t* subkey = ctx->k1;
     if (ctx->held == 16) {
         std::memcpy(block, ctx->last, 16);
     } else {
-        ShiftSubkey(subkey, subkey); // K2
+        subkey = ctx->k2;
         std::memset(block, 0, 16);
         std::memcpy(block, ctx->last, ctx->held);
         block[ctx->held] = 0x80;
@@ -70,7 +72,5 @@ void CmacFinal(uint8_t tag[16], CmacContext* ctx)
         block[i] ^= subkey[i];
     AbsorbBlock(ctx, block);
     std::memcpy(tag, ctx->x, 16);
-    // The subkeys derive from the key: leave no copy on the stack.
-    for (uint8_t* p : {subkey, l, block})
-        explicit_bzero(p, 16);
+    explicit_bzero(block, sizeof block); // holds the subkey's bits
 }

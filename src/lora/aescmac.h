@@ -9,10 +9,14 @@ struct CmacContext {
     uint32_t held;      // bytes held in `last`
     uint8_t x[16];      // chaining value
     uint8_t last[16];   // the partial (or complete, not yet absorbed) last block
+    uint8_t k1[16];     // subkey for a complete last block
+    uint8_t k2[16];     // subkey for a padded one
     AesKeyContext aes;
 };
 
 void CmacInit(CmacContext* ctx);
+// Expands the key and derives its subkeys. A context with its key set and
+// nothing absorbed may be copied and each copy used for a message.
 void CmacSetKey(CmacContext* ctx, const uint8_t key[16]);
 // Absorbs the bytes, keeping the last block back for CmacFinal.
 void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length);

@@ -93,7 +93,6 @@ private:
     int OpenModulePort(int comPort, int baud);
     int CloseModulePort();
     void LogModuleLines(const std::vector<std::string>& lines);
-    void SendToGateway(CLoRaDevice* device, const unsigned char* header, const char* text, int port, int delayMs);
     void SendDownlink(CLoRaDevice* device, int uplinkResult);
 
     const LoraClock* m_clock = &LoraSteadyClock::Instance();

@@ -17,6 +17,7 @@ void CLoRaDevice::SetGateway(const QString& address, CBaseSocket* socket)
     m_pullPort = 0;
     m_pushPort = 0;
     m_address = address;
+    m_peerValid = CBaseSocket::Address(address, 0, m_peer);
     m_socket = socket;
     m_session.state = "None";
 }
@@ -33,7 +34,6 @@ void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const cha
     item.port = port;
     item.tick = m_clock.TickCount();
     item.delay = delayMs;
-    item.address = m_address;
     const int head = header && headerLength > 0 ? headerLength : 0;
     const int body = text ? int(std::strlen(text)) : 0;
     item.size = head + body;
@@ -48,6 +48,28 @@ void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const cha
 int CLoRaDevice::FlushTx()
 {
     Scoped lock(*this);
+    SendDue();
+    return 1;
+}
+
+void CLoRaDevice::Send(const unsigned char* header, int headerLength, const char* text, int port, int delayMs)
+{
+    if (delayMs > 0) {
+        AddTx(header, headerLength, text, port, delayMs);
+        FlushTx();
+        return;
+    }
+    Scoped lock(*this);
+    SendDue();
+    const int head = header && headerLength > 0 ? headerLength : 0;
+    const int body = text ? int(std::strlen(text)) : 0;
+    m_sendBuffer.assign(header, header + head);
+    m_sendBuffer.insert(m_sendBuffer.end(), text, text + body);
+    Transmit(m_sendBuffer.data(), head + body, port);
+}
+
+void CLoRaDevice::SendDue()
+{
     for (auto it = m_txList.begin(); it != m_txList.end();) {
         const uint32_t now = m_clock.TickCount();
         if (it->delay > 0 && now - it->tick >= uint32_t(it->delay))
@@ -56,15 +78,22 @@ int CLoRaDevice::FlushTx()
             ++it;
             continue;
         }
-        if (m_socket)
-            m_socket->SendTo(it->buffer.data(), it->size, unsigned(it->port), it->address);
-        if (it->size > 4)
-            LORA_TRACE(">>>>> %08X >>> TX DATA   IP:%s,  PORT:%d, SIZE:%d \n", now, qUtf8Printable(it->address),
-                       it->port, it->size);
-        LoraTraceBytes(__FILE__, __LINE__, it->buffer.data(), it->size);
+        Transmit(it->buffer.data(), it->size, it->port);
         it = m_txList.erase(it);
     }
-    return 1;
+}
+
+void CLoRaDevice::Transmit(const unsigned char* bytes, int size, int port)
+{
+    if (m_socket && m_peerValid) {
+        sockaddr_in to = m_peer;
+        to.sin_port = htons(uint16_t(port));
+        m_socket->SendTo(bytes, size, to);
+    }
+    if (size > 4)
+        LORA_TRACE(">>>>> %08X >>> TX DATA   IP:%s,  PORT:%d, SIZE:%d \n", m_clock.TickCount(),
+                   qUtf8Printable(m_address), port, size);
+    LoraTraceBytes(__FILE__, __LINE__, bytes, size);
 }
 
 void CLoRaDevice::ClearTxList()
@@ -135,8 +164,6 @@ void CLoRaDevice::GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], ui
 
 int CLoRaDevice::ProcessUpLink(const uint8_t* frame, int length)
 {
-    LoraUplink uplink = ReadUplink(frame, length, m_session);
-    m_session = std::move(uplink.session);
-    return uplink.result;
+    return ApplyUplink(frame, length, m_session);
 }
 

@@ -7,15 +7,16 @@
 
 #include <QString>
 
+#include <netinet/in.h>
+
 #include <list>
 #include <string>
 #include <vector>
 
 class CBaseSocket;
 
-// One datagram waiting to be sent to a gateway.
+// One datagram waiting to be sent to the device's gateway.
 struct TxItem {
-    QString address;
     int port = 0;
     std::vector<unsigned char> buffer; // header then text, zero-padded
     int size = 0;                      // header length plus text length
@@ -50,6 +51,9 @@ public:
     void AddTx(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
     // Sends every due item, in the order added; answers 1.
     int FlushTx();
+    // Sends header + text (no NUL) to the gateway's port after the items
+    // already due; with delayMs > 0 queues it instead, as AddTx.
+    void Send(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
     void ClearTxList();
     int TxCount();
     void Release();
@@ -65,8 +69,8 @@ public:
     void SetSession(const LoraServerParam& param);
     void GetSessionKeys(uint8_t appRealKey[16], uint8_t nwkSKey[16], uint8_t appSKey[16]) const;
 
-    // One received PHYPayload: reads it against the session (ReadUplink)
-    // and takes the session it leaves. Results as UplinkResult.
+    // One received PHYPayload: reads it against the session (ApplyUplink)
+    // and keeps the session it leaves. Results as UplinkResult.
     int ProcessUpLink(const uint8_t* frame, int length);
 
     // LoRaWAN state, written by joins and by the front end's parameters; the
@@ -75,9 +79,15 @@ public:
     LoraSession m_session;
 
 private:
+    void SendDue();
+    void Transmit(const unsigned char* bytes, int size, int port);
+
     const LoraClock& m_clock;
     std::list<TxItem> m_txList;
     QString m_address;
+    sockaddr_in m_peer{}; // m_address, parsed once
+    bool m_peerValid = false;
+    std::vector<unsigned char> m_sendBuffer; // kept between sends
     int m_pullPort = 0;
     int m_pushPort = 0;
     CJSonIFace m_json;

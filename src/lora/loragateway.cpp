@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 using namespace LoraGatewayFormat;
 
@@ -22,12 +21,6 @@ namespace {
 constexpr int kTextField = 1024; // the received "data" text and the downlink text
 
 } // namespace
-
-void CIFSLora::SendToGateway(CLoRaDevice* device, const unsigned char* header, const char* text, int port, int delayMs)
-{
-    device->AddTx(header, 4, text, port, delayMs);
-    device->FlushTx();
-}
 
 void CIFSLora::SetUdpRxReport(const unsigned char* data, int length, CBaseSocket* socket, const QString& address,
                               unsigned int port)
@@ -47,7 +40,7 @@ void CIFSLora::SetUdpRxReport(const unsigned char* data, int length, CBaseSocket
         // The forwarder protocol wants every PUSH_DATA acknowledged at once.
         unsigned char ack[4];
         MakePushAck(header, ack);
-        SendToGateway(device, ack, nullptr, int(port), 0);
+        device->Send(ack, 4, nullptr, int(port), 0);
         LORA_TRACE("Up Ack done ~~~~~~~~~~~~~\n");
     }
 
@@ -70,7 +63,7 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     if (isPull) {
         int headerLength = 0;
         const unsigned char* ack = json.MakePullAck(headerLength);
-        SendToGateway(device, ack, nullptr, device->GetPullPort(), 0);
+        device->Send(ack, headerLength, nullptr, device->GetPullPort(), 0);
         SetServerLog("Gateway is alive");
         return;
     }
@@ -79,17 +72,16 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
         LORA_TRACE("TX DATA PENDING .....\n");
         return;
     }
-    std::string text;
-    json.GetRxValue("data", text);
-    if (text.empty() || text.size() >= size_t(kTextField))
+    const std::string* text = json.FindRxValue("data");
+    if (!text || text->empty() || text->size() >= size_t(kTextField))
         return;
-    std::vector<unsigned char> frame(text.begin(), text.end());
-    frame.push_back(0);
-    const int n = CWinUtils().Base64Decode(frame.data(), int(text.size()));
+    unsigned char frame[kTextField];
+    std::memcpy(frame, text->c_str(), text->size() + 1);
+    const int n = CWinUtils().Base64Decode(frame, int(text->size()));
     if (ServerLogListens())
-        SetServerLog(RxDataLine(frame.data(), n));
+        SetServerLog(RxDataLine(frame, n));
 
-    const int result = device->ProcessUpLink(frame.data(), n);
+    const int result = device->ProcessUpLink(frame, n);
     switch (result) {
     case CLoRaDevice::kJoinAccepted:
     case CLoRaDevice::kDataAccepted:
@@ -130,21 +122,22 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     CWinUtils().Base64Encode(base64, tx.frameLen);
 
     json.SetTxRoot("txpk");
-    std::string received;
-    if (json.GetRxValue("tmst", received)) {
-        const uint32_t tmst = uint32_t(std::strtoull(received.c_str(), nullptr, 10));
+    if (const std::string* received = json.FindRxValue("tmst")) {
+        const uint32_t tmst = uint32_t(std::strtoull(received->c_str(), nullptr, 10));
         const uint32_t answer = tmst + addedUs; // the gateway's counter wraps at 2^32
         json.SetTxUInt("tmst", answer);
-        LORA_TRACE("==================== %s %u %u  \n", received.c_str(), addedUs, answer);
+        LORA_TRACE("==================== %s %u %u  \n", received->c_str(), addedUs, answer);
     }
     if (m_sParam.dRx2Chan > 0) {
         json.SetTxDouble("freq", m_sParam.dRx2Chan);
         json.SetTxString("datr", "SF12BW125");
     } else {
-        json.GetRxValue("freq", received);
-        json.SetTxDouble("freq", LoraParams::LeadingReal(received));
-        json.GetRxValue("datr", received);
-        json.SetTxString("datr", received.c_str());
+        // A missing member reads as an empty text.
+        static const std::string kNone;
+        const std::string* freq = json.FindRxValue("freq");
+        json.SetTxDouble("freq", LoraParams::LeadingReal(freq ? *freq : kNone));
+        const std::string* datr = json.FindRxValue("datr");
+        json.SetTxString("datr", datr ? datr->c_str() : "");
     }
     json.SetTxInt("rfch", 0);
     json.SetTxInt("powe", 14);
@@ -163,7 +156,7 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     int headerLength = 0;
     const unsigned char* header = json.MakePullResp(headerLength);
     LORA_TRACE(">>>>> %08X >>> TX DATA SAVE ======================== %d \n", m_clock->TickCount(), delayMs);
-    SendToGateway(device, header, compact.c_str(), device->GetPullPort(), delayMs);
+    device->Send(header, headerLength, compact.c_str(), device->GetPullPort(), delayMs);
     device->ClearTxJson();
 }
 

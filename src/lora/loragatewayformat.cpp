@@ -3,6 +3,7 @@
 #include "common/winutils.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 
@@ -61,8 +62,14 @@ void MakePushAck(const Header& pushData, unsigned char out[4])
 
 std::string CompactTxText(std::string styled)
 {
+    static constexpr auto kDropped = [] {
+        std::array<bool, 256> dropped{};
+        for (unsigned char c : {' ', '\r', '\n', '[', ']'})
+            dropped[c] = true;
+        return dropped;
+    }();
     styled.erase(std::remove_if(styled.begin(), styled.end(),
-                                [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '[' || c == ']'; }),
+                                [](char c) { return kDropped[static_cast<unsigned char>(c)]; }),
                  styled.end());
     return styled;
 }

@@ -4,6 +4,7 @@
 #include "lora/aescmac.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -39,12 +40,35 @@ void Wipe(void* p, size_t n)
     explicit_bzero(p, n);
 }
 
+// The keys used last on this thread, each expanded with its CMAC subkeys:
+// a session's keys come back with every frame, and expanding one costs more
+// than the few blocks a frame takes. Kept per thread, so callers on several
+// threads never share one.
+const CmacContext& PreparedKey(const uint8_t key[16])
+{
+    struct Slot {
+        bool used = false;
+        uint8_t key[16] = {};
+        CmacContext cmac{};
+    };
+    thread_local Slot slots[8];
+    thread_local unsigned next = 0;
+    for (const Slot& slot : slots)
+        if (slot.used && std::memcmp(slot.key, key, 16) == 0)
+            return slot.cmac;
+    Slot& slot = slots[next];
+    next = (next + 1) % std::size(slots);
+    std::memcpy(slot.key, key, 16);
+    CmacInit(&slot.cmac);
+    CmacSetKey(&slot.cmac, key);
+    slot.used = true;
+    return slot.cmac;
+}
+
 uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const uint8_t key[16],
                uint32_t* mic)
 {
-    CmacContext ctx;
-    CmacInit(&ctx);
-    CmacSetKey(&ctx, key);
+    CmacContext ctx = PreparedKey(key);
     if (prefix)
         CmacUpdate(&ctx, prefix, 16);
     CmacUpdate(&ctx, message, length);
@@ -93,8 +117,7 @@ uint32_t ComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[1
 void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
                   uint8_t direction, uint32_t frameCounter, uint8_t* out)
 {
-    AesKeyContext aes;
-    AesSetKey(key, 16, &aes);
+    const AesKeyContext& aes = PreparedKey(key).aes;
     uint8_t a[16], s[16];
     uint16_t done = 0;
     for (uint8_t i = 1; done < length; ++i) {
@@ -105,7 +128,6 @@ void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uin
             out[done + k] = uint8_t(in[done + k] ^ s[k]);
         done = uint16_t(done + n);
     }
-    Wipe(&aes, sizeof aes);
     Wipe(s, sizeof s);
 }
 

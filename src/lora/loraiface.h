@@ -4,7 +4,8 @@
 // LoRaWAN 1.0 cryptography: data and join MICs, FRMPayload encryption,
 // join-accept encryption, session-key derivation, and the operator
 // profile's AppRealKey derivation. Every function keeps its working blocks
-// on its own stack, so they may run on several threads at once.
+// on its own stack and the keys it expanded last in storage of the calling
+// thread, so they may run on several threads at once.
 namespace LoRaMac {
 
 inline constexpr uint8_t kUp = 0;

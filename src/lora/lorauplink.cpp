@@ -290,30 +290,32 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
 
 } // namespace
 
-LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& session)
+int ApplyUplink(const uint8_t* frame, int length, LoraSession& s)
 {
-    LoraUplink u;
-    u.session = session;
-    LoraSession& s = u.session;
     s.tx.frameLen = 0;
     s.tx.fOptsLen = 0;
     s.rx.fOptsLen = 0;
     s.tx.appLen = 0;
     s.rx.payloadLen = 0;
     if (!frame || length <= 0)
-        return u; // a MIC error
+        return kUplinkMicError;
     const uint8_t mhdr = frame[0];
     s.rx.msgType = uint8_t(mhdr >> 5);
     switch (s.rx.msgType) {
     case 0:
-        u.result = ReadJoin(s, frame, length);
-        return u;
+        return ReadJoin(s, frame, length);
     case 2:
     case 4:
-        u.result = ReadData(s, mhdr, frame, length);
-        return u;
+        return ReadData(s, mhdr, frame, length);
     default:
-        u.result = kUplinkUnknownType;
-        return u;
+        return kUplinkUnknownType;
     }
+}
+
+LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& session)
+{
+    LoraUplink u;
+    u.session = session;
+    u.result = ApplyUplink(frame, length, u.session);
+    return u;
 }

@@ -43,3 +43,5 @@ struct LoraUplink {
     LoraSession session;
 };
 LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& session);
+// The same read with the session taken in place: answers the result.
+int ApplyUplink(const uint8_t* frame, int length, LoraSession& session);

@@ -161,6 +161,58 @@ TEST(BaseSocket, BatchedReadsKeepOrderSendersAndStopAtClose)
     EXPECT_EQ(server.DeliverPending(callback, &seen, 8), 0);
 }
 
+// What callbacks send while datagrams are delivered reaches the peer whole
+// and in the order sent, however many there are, and what they sent before
+// a close still leaves; a send after the close fails.
+TEST(BaseSocket, AnswersFromCallbacksLeaveInOrderAndBeforeAClose)
+{
+    CBaseSocket server, client;
+    ASSERT_TRUE(server.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.1"));
+    ASSERT_TRUE(client.Create(nullptr, 0, SOCK_DGRAM, "127.0.0.1"));
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray text = QByteArray::number(i);
+        ASSERT_GT(client.SendTo(text.constData(), int(text.size()), server.LocalPort(), "127.0.0.1"), 0);
+    }
+    constexpr int kAnswers = 9; // more per read than one send call takes
+    constexpr int kCloseAt = 12;
+    struct Answering {
+        int handled = 0;
+        int failedSends = 0;
+        int afterClose = 0;
+    } answering;
+    auto answer = [](const unsigned char* data, int length, CBaseSocket* socket, const QString& address,
+                     unsigned int port, void* context) {
+        auto* a = static_cast<Answering*>(context);
+        for (int k = 0; k < kAnswers; ++k) {
+            const QByteArray text = QByteArray(reinterpret_cast<const char*>(data), length) + '.' + QByteArray::number(k);
+            if (socket->SendTo(text.constData(), int(text.size()), port, address) != int(text.size()))
+                ++a->failedSends;
+        }
+        if (a->handled++ == kCloseAt) {
+            socket->Close();
+            a->afterClose = socket->SendTo("late", 4, port, address);
+        }
+    };
+    EXPECT_EQ(server.DeliverPending(answer, &answering, CBaseSocket::kDatagramsPerTurn), kCloseAt + 1);
+    EXPECT_EQ(answering.failedSends, 0);
+    EXPECT_EQ(answering.afterClose, -1);
+
+    QStringList got;
+    auto collect = [](const unsigned char* data, int length, CBaseSocket*, const QString&, unsigned int, void* context) {
+        *static_cast<QStringList*>(context) << QString::fromLatin1(reinterpret_cast<const char*>(data), length);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (got.size() < (kCloseAt + 1) * kAnswers && clock.elapsed() < 5000)
+        client.DeliverPending(collect, &got, CBaseSocket::kDatagramsPerTurn);
+    QStringList expected;
+    for (int i = 0; i <= kCloseAt; ++i)
+        for (int k = 0; k < kAnswers; ++k)
+            expected << QStringLiteral("%1.%2").arg(i).arg(k);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(client.DeliverPending(collect, &got, 1), 0) << "nothing after the close";
+}
+
 TEST(BaseSocket, NotificationForwardingRules)
 {
     RecordingFrame frame;
@@ -319,6 +371,24 @@ TEST_F(TraceConsoleTest, NothingGoesToASocketOthersCanReach)
     ListeningSocket abstract(kTraceConsoleName, true);
     ConsoleTrace("secret %d\n", 3);
     EXPECT_TRUE(abstract.next().isEmpty());
+}
+
+// A console started while the program runs hears the texts traced after it
+// came, however many went unheard before.
+TEST_F(TraceConsoleTest, ConsoleStartedLaterIsPickedUp)
+{
+    for (int i = 0; i < 1000; ++i)
+        ConsoleTrace("unheard %d\n", i);
+    const auto console = Console();
+    QByteArray got;
+    QElapsedTimer waited;
+    waited.start();
+    while (got.isEmpty() && waited.elapsed() < 10000) {
+        ConsoleTrace("heard\n");
+        got = console->next();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(got, QByteArray("heard\n", 7));
 }
 
 TEST(MessagePump, ZeroReturnsAtOnceAndAWaitDeliversEvents)

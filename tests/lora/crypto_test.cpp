@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,9 @@ TEST(Aes, FipsAppendixCVectorsBothDirections)
         AesKeyContext ctx;
         ASSERT_EQ(AesSetKey(key.data(), c.keyLength, &ctx), 0);
         uint8_t block[16];
+        // With the processor's instructions (where it has them) and without.
+        ASSERT_EQ(AesEncryptTables(kFipsPlain.data(), block, &ctx), 0);
+        EXPECT_EQ(ToHex(block, 16), c.cipher);
         ASSERT_EQ(AesEncrypt(kFipsPlain.data(), block, &ctx), 0);
         EXPECT_EQ(ToHex(block, 16), c.cipher);
         // In place, the inverse cipher gives the plain text back.
@@ -49,6 +53,7 @@ TEST(Aes, KeyOfWrongLengthLeavesNoKey)
     EXPECT_EQ(AesSetKey(key.data(), 20, &ctx), 0xFF);
     uint8_t block[16] = {};
     EXPECT_EQ(AesEncrypt(block, block, &ctx), 0xFF);
+    EXPECT_EQ(AesEncryptTables(block, block, &ctx), 0xFF);
     EXPECT_EQ(AesDecrypt(block, block, &ctx), 0xFF);
     uint8_t iv[16] = {};
     EXPECT_EQ(AesCbcEncrypt(block, block, 1, iv, &ctx), 1);
@@ -189,6 +194,53 @@ TEST(LoRaMacFunctions, JoinAcceptRoundTripAndDerivations)
     EXPECT_NE(ToHex(nwk, 16), ToHex(app, 16));
     EXPECT_NE(ToHex(real, 16), ToHex(nwk, 16));
     EXPECT_NE(ToHex(real, 16), ToHex(app, 16));
+}
+
+// The data MIC made independently of the code under test: CMAC over B0
+// and the message with a context of its own.
+uint32_t ReferenceMic(const Bytes& key, const Bytes& msg, uint32_t addr, uint8_t dir, uint32_t fcnt)
+{
+    const uint8_t b0[16] = {0x49, 0, 0, 0, 0, dir, uint8_t(addr), uint8_t(addr >> 8), uint8_t(addr >> 16),
+                            uint8_t(addr >> 24), uint8_t(fcnt), uint8_t(fcnt >> 8), uint8_t(fcnt >> 16),
+                            uint8_t(fcnt >> 24), 0, uint8_t(msg.size())};
+    CmacContext ctx;
+    CmacInit(&ctx);
+    CmacSetKey(&ctx, key.data());
+    CmacUpdate(&ctx, b0, 16);
+    CmacUpdate(&ctx, msg.data(), msg.size());
+    uint8_t tag[16];
+    CmacFinal(tag, &ctx);
+    return uint32_t(tag[0]) | uint32_t(tag[1]) << 8 | uint32_t(tag[2]) << 16 | uint32_t(tag[3]) << 24;
+}
+
+// Many session keys in turn, more than stay expanded, some a single bit
+// apart: every MIC and key stream is the one of its own key, whatever keys
+// came before.
+TEST(LoRaMacFunctions, EachKeyAnswersForItselfWhateverCameBefore)
+{
+    constexpr int kKeys = 20;
+    std::vector<Bytes> keys;
+    for (int k = 0; k < kKeys; ++k) {
+        Bytes key = kNwkSKey;
+        if (k > 0)
+            key[size_t((k - 1) % 16)] ^= k <= 16 ? 0x01 : 0x80;
+        keys.push_back(key);
+    }
+    const Bytes msg = Hex("80DA1B0126000100013031323334353637");
+    CLoRaIFace mac;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kKeys; ++i) {
+            const int k = (i * 7 + round) % kKeys;
+            SCOPED_TRACE(testing::Message() << "round " << round << " key " << k);
+            EXPECT_EQ(mac.MacComputeMic(msg.data(), uint16_t(msg.size()), keys[size_t(k)].data(), 0x26011BDA, 0, 9,
+                                        nullptr),
+                      ReferenceMic(keys[size_t(k)], msg, 0x26011BDA, 0, 9));
+            const Bytes zeros(16, 0);
+            Bytes stream(16);
+            mac.MacPayloadEncrypt(zeros.data(), 16, keys[size_t(k)].data(), 0x26011BDA, 1, 9, stream.data());
+            EXPECT_EQ(ToHex(stream), ToHex(KeyStream(keys[size_t(k)], 0x26011BDA, 1, 9, 1)));
+        }
+    }
 }
 
 // The LoRa path is entered from two threads: with no shared working

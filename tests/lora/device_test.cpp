@@ -104,6 +104,29 @@ TEST_F(DeviceTest, DueItemsLeaveInOrderAdded)
     EXPECT_TRUE(m_peer.Receive().empty());
 }
 
+// An answer due now leaves at once, after what was queued before it and is
+// due by then; one with a delay waits in the list like any other.
+TEST_F(DeviceTest, AnswerDueNowFollowsTheDueItemsQueuedBeforeIt)
+{
+    CLoRaDevice* d = Gateway();
+    const unsigned char header[4] = {2, 0, 0, 3};
+    d->AddTx(header, 4, "queued", m_peer.Port(), 10);
+    d->Send(header, 4, "later", m_peer.Port(), 20);
+    m_clock.Advance(10);
+    d->Send(header, 4, "now", m_peer.Port(), 0);
+    for (const char* expected : {"queued", "now"}) {
+        const Bytes got = m_peer.Receive(1000);
+        ASSERT_GT(got.size(), 4u);
+        EXPECT_EQ(std::string(got.begin() + 4, got.end()), expected);
+    }
+    EXPECT_TRUE(m_peer.Receive().empty());
+    EXPECT_EQ(d->TxCount(), 1);
+    m_clock.Advance(10);
+    m_mgr.FlushAll();
+    const Bytes later = m_peer.Receive(1000);
+    EXPECT_EQ(std::string(later.begin() + 4, later.end()), "later");
+}
+
 TEST_F(DeviceTest, SendTickOnAnotherThreadMeetsNewItemsSafely)
 {
     CLoRaDevice* d = Gateway();

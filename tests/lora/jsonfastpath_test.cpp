@@ -192,6 +192,14 @@ TEST(GatewayJsonText, RealsArePrintedAsJsoncppPrintsThem)
         JsonText::AppendReal(fast, d);
         ASSERT_EQ(fast, Json::valueToString(d)) << std::hexfloat << d;
     }
+    // A few values over and over, as a gateway sends them, more than are
+    // remembered and in a changing order.
+    for (int i = 0; i < 200; ++i) {
+        const double d = values[size_t(i * 7 % 13)];
+        std::string fast = "x";
+        JsonText::AppendReal(fast, d);
+        ASSERT_EQ(fast, "x" + Json::valueToString(d)) << std::hexfloat << d;
+    }
 }
 
 TEST(GatewayJsonText, DownlinkLineIsWhatTheFastWriterWrites)

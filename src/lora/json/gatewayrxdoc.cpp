@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 void GatewayRxDoc::Clear()
@@ -165,15 +166,25 @@ private:
 
     bool Packet(GatewayRxDoc::Packet& packet)
     {
+        // One bit per name's hash: a name whose bit is clear came for the
+        // first time, and only the others are looked for in the packet.
+        uint64_t seen = 0;
         return Object([&](const std::string& name) {
+            const uint64_t bit = uint64_t(1) << (std::hash<std::string>{}(name) % 64);
+            const bool maybeSeen = (seen & bit) != 0;
+            seen |= bit;
             if (AtContainer()) {
-                EraseMember(packet, name);
+                if (maybeSeen)
+                    EraseMember(packet, name);
                 return Skip(3);
             }
             std::string text;
             if (!Scalar(text))
                 return false;
-            GatewayRxReader::SetMember(packet, name, std::move(text));
+            if (maybeSeen)
+                GatewayRxReader::SetMember(packet, name, std::move(text));
+            else
+                packet.emplace_back(name, std::move(text));
             return true;
         });
     }

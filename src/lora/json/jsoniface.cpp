@@ -154,20 +154,27 @@ const GatewayRxDoc::Member* CJSonIFace::RxArray() const
 
 int CJSonIFace::GetRxValue(const char* name, std::string& out) const
 {
-    out.clear();
+    const std::string* text = name ? FindRxValue(name) : nullptr;
+    if (!text) {
+        out.clear();
+        return 0;
+    }
+    out = *text;
+    return 1;
+}
+
+const std::string* CJSonIFace::FindRxValue(std::string_view name) const
+{
     // Only an accepted PUSH_DATA names the array of received packets.
     const GatewayRxDoc::Member* packets = m_result.valid && !m_result.isPull ? RxArray() : nullptr;
-    if (!name || !packets)
-        return 0;
+    if (!packets)
+        return nullptr;
     // The first packet that has the member answers.
-    const std::string key(name);
     for (const GatewayRxDoc::Packet& packet : packets->packets)
         for (const auto& [member, text] : packet)
-            if (member == key) {
-                out = text;
-                return 1;
-            }
-    return 0;
+            if (member == name)
+                return &text;
+    return nullptr;
 }
 
 int CJSonIFace::GetTxValue(const char* name, std::string& out) const

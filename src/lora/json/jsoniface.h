@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What one accepted gateway datagram held. Cleared by every Parse.
@@ -55,6 +56,9 @@ public:
     // The member of the first received packet that has it, as text: 1 found,
     // 0 not (out empty). Members holding arrays or objects are passed over.
     int GetRxValue(const char* name, std::string& out) const;
+    // The same text where it is kept, valid until the next Parse or change
+    // of the received packets; null when not found.
+    const std::string* FindRxValue(std::string_view name) const;
     int GetTxValue(const char* name, std::string& out) const;
 
     void ClearTx();

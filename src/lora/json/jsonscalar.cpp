@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace JsonText {
 
@@ -13,14 +15,35 @@ void AppendReal(std::string& out, double value)
         out += Json::valueToString(value);
         return;
     }
+    // A gateway repeats a few values (its frequencies, signal figures): the
+    // texts of the last ones are kept per thread.
+    struct Known {
+        uint64_t bits = 0;
+        uint8_t length = 0; // 0: empty slot
+        char text[40];
+    };
+    thread_local Known known[8];
+    thread_local unsigned next = 0;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (const Known& k : known)
+        if (k.length && k.bits == bits) {
+            out.append(k.text, k.length);
+            return;
+        }
     // The same digits as printf("%.17g"), which jsoncpp uses, in a fraction
     // of the time.
-    char buffer[40];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    const std::string_view text(buffer, size_t(r.ptr - buffer));
-    out += text;
-    if (text.find_first_of(".e") == std::string_view::npos)
-        out += ".0";
+    Known& k = known[next];
+    next = (next + 1) % std::size(known);
+    const std::to_chars_result r = std::to_chars(k.text, k.text + sizeof k.text - 2, value, std::chars_format::general, 17);
+    size_t length = size_t(r.ptr - k.text);
+    if (std::string_view(k.text, length).find_first_of(".e") == std::string_view::npos) {
+        std::memcpy(k.text + length, ".0", 2);
+        length += 2;
+    }
+    k.bits = bits;
+    k.length = uint8_t(length);
+    out.append(k.text, length);
 }
 
 namespace {
