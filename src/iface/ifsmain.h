@@ -4,6 +4,7 @@
 #include "iface/ifsdefs.h"
 #include "iface/ifstarget.h"
 #include "iface/ifsvorrax.h"
+#include "iface/scrdevicelink.h"
 #include "iface/targetlock.h"
 
 #include <QString>
@@ -25,13 +26,13 @@ class CDeviceLink;
 // caller's thread). Each target's handler runs one call at a time: a
 // recursive, first-come lock per target, so the worker's own procedures may
 // call CallCmd from inside a posted message and a loop of calls from the UI
-// thread cannot starve the worker.
-class CIFSMain {
+// thread cannot starve the worker. The script commands call it directly.
+class CIFSMain : public IScrDeviceLink {
 public:
     static constexpr int kPostWaitMs = 30000;
 
     CIFSMain();
-    virtual ~CIFSMain();
+    ~CIFSMain() override;
     CIFSMain(const CIFSMain&) = delete;
     CIFSMain& operator=(const CIFSMain&) = delete;
 
@@ -49,7 +50,7 @@ public:
     // answers 0 when the wait timed out (the message is still handled later).
     int PostCmd(int nType, void* pData, int nSize, int nWait);
     // Runs the handler on the caller's thread; its result, 0 without one.
-    int CallCmd(int nType, void* pData, int nSize);
+    int CallCmd(int nType, void* pData, int nSize) override;
     int GetState() const { return m_nState.load(); }
 
     // The run-state machine (target type 0).
@@ -60,8 +61,8 @@ public:
     int Disconnect();
     // The script commands' link and unlink of the handsets, on the caller's
     // thread; SlaveDisconnect is UsbConnect's first step.
-    int UsbConnect();
-    int UsbDisconnect();
+    int UsbConnect() override;
+    int UsbDisconnect() override;
     int SlaveDisconnect();
     // Screen size from the master's agent into the device records.
     void SetScreenSize();

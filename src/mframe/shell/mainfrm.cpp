@@ -190,7 +190,7 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_pScriptHost = new CJSParserDlg(parts);
 
     m_cmd->StoreAdbPath(CAppUtils::AdbProgram());
-    m_cmd->SetIFSMain(&m_IfsMain);
+    m_cmd->SetDeviceLink(&m_IfsMain);
     RegisterWorkerTargets(m_IfsMain);
     m_lora.Attach(m_IfsMain);
     const CLoraServer::LogSinks lora = CLoraServer::Sinks();
