@@ -25,7 +25,7 @@
 #include "mframe/shell/startup.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
-#include "run/scrrun.h"
+#include "run/scriptpage.h"
 #include "mframe/shell/commandids.h"
 #include "mframe/shell/devicewatcher.h"
 
