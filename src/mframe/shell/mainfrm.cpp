@@ -193,6 +193,12 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_cmd->SetDeviceLink(&m_IfsMain);
     RegisterWorkerTargets(m_IfsMain);
     m_lora.Attach(m_IfsMain);
+    // The plan pane takes the run's status straight from the manager and
+    // queues it to its own thread.
+    connect(m_ExecuteMgr.get(), &CSrcExecuteMgr::statusChanged, m_wndPlanTree, &CNewFolderTreeWnd::SetStatus,
+            Qt::DirectConnection);
+    connect(m_ExecuteMgr.get(), &CSrcExecuteMgr::progressChanged, m_wndPlanTree, &CNewFolderTreeWnd::SetProgress,
+            Qt::DirectConnection);
     const CLoraServer::LogSinks lora = CLoraServer::Sinks();
     m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, OnWorkerState, this,
                    m_ExecuteMgr.get());

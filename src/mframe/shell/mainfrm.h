@@ -115,10 +115,9 @@ public:
     void PostScriptEnd() override;
     void ToggleStepFlag() override;
     void ExpandPlan() override;
-    void SetStatus(int code, const QString& text) override;
-    void SetProgress(int type, int count, int index) override;
 
     // IScriptFrame: on this thread.
+    void SetStatus(int code, const QString& text) override;
     void OnScriptEnd(int code) override;
     int GetLoopCount() override { return m_ExecuteMgr->CurrentStep().index; }
     ScriptStepInfo CurrentStep() override;

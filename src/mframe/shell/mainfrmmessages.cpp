@@ -126,9 +126,6 @@ void CMainFrame::ToggleStepFlag()
     OnFrameThread(this, [this] { UpdateToolbarButtons(); });
 }
 
-// The plan pane queues what comes from the worker to its own thread.
-void CMainFrame::SetStatus(int code, const QString& text) { m_wndPlanTree->SetStatus(code, text); }
-void CMainFrame::SetProgress(int type, int count, int index) { m_wndPlanTree->SetProgress(type, count, index); }
 void CMainFrame::ExpandPlan()
 {
     OnFrameThread(this, [this] { m_wndPlanTree->ExpandAll(); });
@@ -147,6 +144,8 @@ ScriptStepInfo CMainFrame::CurrentStep()
 }
 
 // ---- Script host (this thread)
+
+void CMainFrame::SetStatus(int code, const QString& text) { m_wndPlanTree->SetStatus(code, text); }
 
 void CMainFrame::OnScriptEnd(int code)
 {
