@@ -7,6 +7,7 @@
 #include "iface/scrdevicelink.h"
 #include "iface/targetlock.h"
 
+#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -27,7 +28,10 @@ class CDeviceLink;
 // recursive, first-come lock per target, so the worker's own procedures may
 // call CallCmd from inside a posted message and a loop of calls from the UI
 // thread cannot starve the worker. The script commands call it directly.
-class CIFSMain : public IScrDeviceLink {
+// Each state it reports also goes out as stateReported, on the thread that
+// changed the state.
+class CIFSMain : public QObject, public IScrDeviceLink {
+    Q_OBJECT
 public:
     static constexpr int kPostWaitMs = 30000;
 
@@ -95,6 +99,10 @@ public:
     IExecuteManager* m_pExecMgr = nullptr;
     int m_nSlaveLinked = 0;
     IfsStateCallback m_pfnStateCb = nullptr;
+
+signals:
+    // A run state or the codes 3 / 5, as given to the state callback.
+    void stateReported(int code);
 
 private:
     struct Completion;

@@ -111,13 +111,14 @@ TEST_P(StopTest, StopFromTheWindowEndsTheRun)
     EXPECT_TRUE(m_frame->close());
 }
 
-// The plan pane follows a script run: its name and loop while it runs, the
-// stop once it is stopped.
+// The plan pane and the commands follow a script run: its name and loop
+// while it runs, Run disabled; the stop once it is stopped, Run enabled.
 TEST_F(RunControlTest, ThePlanPaneShowsTheRunningScriptAndItsStop)
 {
     ASSERT_TRUE(m_frame->OpenScript(Script("    while (true) {\r\n        SetWait(10);\r\n    }")));
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
     ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
+    EXPECT_TRUE(WaitFor([&] { return !m_frame->Action(ID_RUN)->isEnabled(); }));
     const QStringList& lines = m_frame->PlanDock()->StatusLines();
     EXPECT_TRUE(WaitFor([&] { return lines[1] == ": Run.kx"; })) << lines.join('\n').toStdString();
     EXPECT_TRUE(WaitFor([&] { return lines[2].contains("CASE [001/001]"); })) << lines.join('\n').toStdString();
@@ -125,6 +126,7 @@ TEST_F(RunControlTest, ThePlanPaneShowsTheRunningScriptAndItsStop)
     ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
     EXPECT_TRUE(WaitFor([&] { return lines[0] == "STOP"; })) << lines.join('\n').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return m_frame->Action(ID_RUN)->isEnabled(); }));
 }
 
 TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)

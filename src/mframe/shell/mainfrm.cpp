@@ -200,7 +200,8 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     connect(m_ExecuteMgr.get(), &CSrcExecuteMgr::progressChanged, m_wndPlanTree, &CNewFolderTreeWnd::SetProgress,
             Qt::DirectConnection);
     const CLoraServer::LogSinks lora = CLoraServer::Sinks();
-    m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, OnWorkerState, this,
+    connect(&m_IfsMain, &CIFSMain::stateReported, this, &CMainFrame::UpdateToolbarButtons);
+    m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, nullptr, this,
                    m_ExecuteMgr.get());
     m_ExecuteMgr->SetOwner(this);
     m_workerStarted = true;

@@ -86,9 +86,9 @@ struct ViewNode;
 //     vorrax/vorraxtcp.cpp              ADBWrite: the agent's channel
 //     vorrax/readlink.cpp               Write: the bytes on the socket
 //
-// The worker's state comes back through the state callback (OnWorkerState
-// queues the toolbar update), and the manager's status and progress signals
-// go to the plan pane, which queues them to this thread.
+// What comes back is queued to this thread, never a step of the road: the
+// worker's stateReported updates the toolbar, and the manager's status and
+// progress signals go to the plan pane.
 class CMainFrame : public QMainWindow, public CBaseFrame, public IExecuteHost, public IScriptFrame {
     Q_OBJECT
 public:
@@ -199,7 +199,6 @@ private:
 
     static void OnMasterLog(char* text, int length, void* context);
     static void OnSlaveLog(char* text, int length, void* context);
-    static int OnWorkerState(int code, CBaseFrame* frame);
 
     std::unique_ptr<CMFrameDoc> m_doc;
     std::unique_ptr<CScrUserCmd> m_cmd;

@@ -51,13 +51,6 @@ void CMainFrame::OnSlaveLog(char* text, int length, void* context)
     FrameOf(context)->ShowLog(TAB_S_LOGCAT, QByteArray(text, qMax(length, 0)), true, 1);
 }
 
-int CMainFrame::OnWorkerState(int, CBaseFrame* frame)
-{
-    CMainFrame* self = static_cast<CMainFrame*>(frame);
-    OnFrameThread(self, [self] { self->UpdateToolbarButtons(); });
-    return 1;
-}
-
 // The lines go to the output pane's queue from this thread, in order, without
 // waiting for the window.
 void CMainFrame::ShowLog(int tab, const QByteArray& chunk, bool deviceLog, int device)
