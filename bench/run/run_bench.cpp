@@ -9,7 +9,6 @@
 #include "run/pagedocument.h"
 #include "run/scriptpage.h"
 #include "run/scriptpageview.h"
-#include "run/scrrun.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
 

@@ -49,12 +49,6 @@ CScrUserCmd::CScrUserCmd()
 
 CScrUserCmd::~CScrUserCmd() = default;
 
-void CScrUserCmd::SetIFSMain(CIFSMain* worker)
-{
-    m_pOwnedLink = std::make_unique<CIFSMainDeviceLink>(worker);
-    m_pLink = m_pOwnedLink.get();
-}
-
 int CScrUserCmd::DeviceWidth(int device) const
 {
     return StateOf(device).sFbHeader[3];

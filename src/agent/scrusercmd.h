@@ -1,6 +1,6 @@
 #pragma once
 #include "agent/iscrusercmd.h"
-#include "agent/scrdevicelink.h"
+#include "iface/scrdevicelink.h"
 #include "objectdb/viewnode.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdataport.h"
@@ -13,8 +13,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-
-class CIFSMain;
 
 // The device side of the script commands: each method turns its arguments
 // into request blocks, calls the device worker synchronously, tests the
@@ -30,8 +28,7 @@ public:
 
     // Setup.
     void StoreAdbPath(const QString& path) { m_strAdbPath = path; }
-    void SetIFSMain(CIFSMain* worker);
-    // The worker seam (tests put a fake here); not owned.
+    // The device worker (tests put a fake here); not owned.
     void SetDeviceLink(IScrDeviceLink* link) { m_pLink = link; }
     // The message-pumping wait behind SetWait and the presses' holds.
     void SetWaitFunction(std::function<void(int ms)> wait) { m_wait = std::move(wait); }
@@ -474,7 +471,6 @@ private:
     int SelectStoredItemByText(const StoredKey& key, const QString& itemText, int durationMs);
 
     QString m_strAdbPath;
-    std::unique_ptr<IScrDeviceLink> m_pOwnedLink;
     IScrDeviceLink* m_pLink = nullptr;
     HandsetRequest m_sHandsetReq;
     HandsetRequest m_sErrDumpReq; // SetErrDump's own block

@@ -342,5 +342,6 @@ void CIFSMain::SetScreenSize() { m_pDeviceLink->SetScreenSize(); }
 
 int CIFSMain::ReportState(int code)
 {
+    emit stateReported(code);
     return m_pfnStateCb ? m_pfnStateCb(code, m_pFrame) : 1;
 }

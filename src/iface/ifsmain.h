@@ -4,8 +4,10 @@
 #include "iface/ifsdefs.h"
 #include "iface/ifstarget.h"
 #include "iface/ifsvorrax.h"
+#include "iface/scrdevicelink.h"
 #include "iface/targetlock.h"
 
+#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -25,13 +27,16 @@ class CDeviceLink;
 // caller's thread). Each target's handler runs one call at a time: a
 // recursive, first-come lock per target, so the worker's own procedures may
 // call CallCmd from inside a posted message and a loop of calls from the UI
-// thread cannot starve the worker.
-class CIFSMain {
+// thread cannot starve the worker. The script commands call it directly.
+// Each state it reports also goes out as stateReported, on the thread that
+// changed the state.
+class CIFSMain : public QObject, public IScrDeviceLink {
+    Q_OBJECT
 public:
     static constexpr int kPostWaitMs = 30000;
 
     CIFSMain();
-    virtual ~CIFSMain();
+    ~CIFSMain() override;
     CIFSMain(const CIFSMain&) = delete;
     CIFSMain& operator=(const CIFSMain&) = delete;
 
@@ -49,7 +54,7 @@ public:
     // answers 0 when the wait timed out (the message is still handled later).
     int PostCmd(int nType, void* pData, int nSize, int nWait);
     // Runs the handler on the caller's thread; its result, 0 without one.
-    int CallCmd(int nType, void* pData, int nSize);
+    int CallCmd(int nType, void* pData, int nSize) override;
     int GetState() const { return m_nState.load(); }
 
     // The run-state machine (target type 0).
@@ -60,8 +65,8 @@ public:
     int Disconnect();
     // The script commands' link and unlink of the handsets, on the caller's
     // thread; SlaveDisconnect is UsbConnect's first step.
-    int UsbConnect();
-    int UsbDisconnect();
+    int UsbConnect() override;
+    int UsbDisconnect() override;
     int SlaveDisconnect();
     // Screen size from the master's agent into the device records.
     void SetScreenSize();
@@ -94,6 +99,10 @@ public:
     IExecuteManager* m_pExecMgr = nullptr;
     int m_nSlaveLinked = 0;
     IfsStateCallback m_pfnStateCb = nullptr;
+
+signals:
+    // A run state or the codes 3 / 5, as given to the state callback.
+    void stateReported(int code);
 
 private:
     struct Completion;

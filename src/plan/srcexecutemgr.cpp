@@ -217,7 +217,7 @@ int CSrcExecuteMgr::StartPlan()
     m_cursor = 0;
     m_lastStep = false;
     COutputWnd::BeginRunLog();
-    m_host.SetStatus(0, QString());
+    emit statusChanged(0, QString());
     return 1;
 }
 
@@ -250,7 +250,7 @@ int CSrcExecuteMgr::RunScript()
     // A run the window did not prepare (the command line's) runs the file as saved.
     const std::optional<QStringList> lines = snapshot ? std::optional<QStringList>(snapshot->lines)
                                                       : ScriptLines::ReadFile(path);
-    m_host.SetStatus(0, path);
+    emit statusChanged(0, path);
     if (!lines) {
         ShowMessageBox(QStringLiteral("Script file cannot be opened"));
         m_host.OnStop();
@@ -268,7 +268,7 @@ int CSrcExecuteMgr::RunScript()
     COutputWnd::BeginRunLog();
     COutputWnd::OpenLogFiles(title, 1, 1);
     Record(QStringLiteral("SCRIPT RUN"), 3, 2, title, path, 1, 1);
-    m_host.SetProgress(sExecuteFileType::Script, 1, 1);
+    emit progressChanged(sExecuteFileType::Script, 1, 1);
     return StartRunner(*lines);
 }
 
@@ -308,13 +308,13 @@ int CSrcExecuteMgr::NextStep()
         if (step.type < sExecuteFileType::PlanStart || step.type > sExecuteFileType::Script)
             continue;
         ReportStep(step);
-        m_host.SetProgress(step.type, step.count, step.index);
+        emit progressChanged(step.type, step.count, step.index);
         if (step.type == sExecuteFileType::Script)
             return 1;
     }
     m_schedule.clear();
     m_cursor = 0;
-    m_host.SetStatus(7, QString());
+    emit statusChanged(7, QString());
     return 0;
 }
 
@@ -372,7 +372,7 @@ void CSrcExecuteMgr::Stop(int report)
     }
     SetExceptionClear();
     m_runner->Stop();
-    m_host.SetStatus(7, QString());
+    emit statusChanged(7, QString());
 }
 
 void CSrcExecuteMgr::TogglePause()

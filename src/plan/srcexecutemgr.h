@@ -4,6 +4,7 @@
 #include "plan/checktree.h"
 #include "plan/scriptrunner.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,11 +26,12 @@ struct sExecuteFileType {
     int count = 0; // the item's loop count
 };
 
-// What the manager needs of the main window and the plan pane. It calls
-// these on the device worker's thread; the window carries them over to its
-// own thread without making the worker wait, except where noted. The plan
-// tree and the script a run uses reach the manager as snapshots the window
-// hands over on its own thread (PrepareScriptRun, PreparePlanRun).
+// What the manager needs of the main window. It calls these on the device
+// worker's thread; the window carries them over to its own thread without
+// making the worker wait, except where noted. The plan tree and the script a
+// run uses reach the manager as snapshots the window hands over on its own
+// thread (PrepareScriptRun, PreparePlanRun). The run's status and progress
+// go out as the manager's signals.
 class IExecuteHost {
 public:
     virtual ~IExecuteHost() = default;
@@ -43,12 +45,11 @@ public:
     virtual void UpdateToolbarButtons() = 0;
     virtual void ToggleStepFlag() = 0;           // pause or go on at the next script line
     virtual void ExpandPlan() = 0;
-    virtual void SetStatus(int code, const QString& text) = 0;
-    virtual void SetProgress(int type, int count, int index) = 0;
 };
 
 // Runs single scripts and plans step by step, on the device worker thread.
-class CSrcExecuteMgr : public IExecuteManager {
+class CSrcExecuteMgr : public QObject, public IExecuteManager {
+    Q_OBJECT
 public:
     using RunnerFactory = std::function<std::unique_ptr<IScriptRunner>(const QString& header)>;
 
@@ -99,6 +100,13 @@ public:
     void SetHandOverTimeout(int ms) { m_handOverTimeoutMs = ms; }
     // A lint tool still running after this counts as a failed check.
     void SetLintTimeout(int ms) { m_lintTimeoutMs = ms; }
+
+signals:
+    // Emitted on the worker's thread, in the order of the run: the status
+    // code and its text (the script's path or step), and each step's place
+    // in its loop.
+    void statusChanged(int code, const QString& text);
+    void progressChanged(int type, int count, int index);
 
 private:
     static qint64 SuiteSteps(const CCheckTree& tree, const QList<CCheckTree::Item>& items);

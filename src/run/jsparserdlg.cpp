@@ -107,14 +107,9 @@ void CJSParserDlg::PostToEngine(std::function<void()> call)
     QMetaObject::invokeMethod(m_engineContext, std::move(call), Qt::QueuedConnection);
 }
 
-void CJSParserDlg::OnRunPage(const QString& path)
-{
-    Navigate(path);
-}
-
 void CJSParserDlg::OnStopPage()
 {
-    Navigate(CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kStopPageFile));
+    OnRunPage(CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kStopPageFile));
 }
 
 void CJSParserDlg::RequestStop()
@@ -139,7 +134,7 @@ void CJSParserDlg::ClerVal()
         PostToEngine([this] { m_services.cmd->ClerVal(); });
 }
 
-void CJSParserDlg::Navigate(const QString& path)
+void CJSParserDlg::OnRunPage(const QString& path)
 {
     bool queue = false;
     {

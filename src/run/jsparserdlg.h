@@ -77,7 +77,6 @@ signals:
     void pageFinished(const QString& path);
 
 private:
-    void Navigate(const QString& path);
     void PostToEngine(std::function<void()> call);
     // The engine's thread.
     void ProcessPending();

@@ -2,7 +2,7 @@
 // A fake device worker behind CScrUserCmd: it records every request (and
 // every wait and output line the command object makes) in one sequence, and
 // answers handset requests from per-code scripts.
-#include "agent/scrdevicelink.h"
+#include "iface/scrdevicelink.h"
 #include "agent/scrusercmd.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdataport.h"

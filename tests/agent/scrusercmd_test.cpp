@@ -146,7 +146,7 @@ TEST(ScrUserCmdTest, RealWorkerWithoutHandsetLinksAnswersFailure)
     CIFSMain worker; // not started: no handler for any target
     CScrUserCmd cmd;
     cmd.StoreAdbPath("/tmp/ADB/adb");
-    cmd.SetIFSMain(&worker);
+    cmd.SetDeviceLink(&worker);
     EXPECT_EQ(cmd.PushTo(0, 1, 2, 70), 0);
     EXPECT_EQ(cmd.IsObjectByTextRO(0, "Button", "OK", 0), 0);
     EXPECT_EQ(cmd.GetItemCountRO(0, "ListView", "id/list", 0), -1);

@@ -39,7 +39,7 @@ void DeviceE2ETest::SetUp()
     if (HasFatalFailure())
         return;
     m_cmd.StoreAdbPath(CAppUtils::AdbProgram());
-    m_cmd.SetIFSMain(&m_worker);
+    m_cmd.SetDeviceLink(&m_worker);
     m_cmd.SetWaitFunction([this](int ms) { m_waits << ms; });
     m_cmd.SetLogLineSink([this](int, const QString& line) { m_cmdLines << line; });
     ASSERT_EQ(m_cmd.UsbConnect(), 1) << m_lines.join('\n').toStdString() << m_boxes.join('\n').toStdString();

@@ -82,6 +82,7 @@ protected:
             return std::make_unique<EndingScript>(m_worker, m_managerPtr, m_runs, m_runsLock);
         });
         m_managerPtr = m_manager.get();
+        m_host.Watch(*m_manager);
         m_execMgr = m_manager.get();
         DeviceE2ETest::SetUp();
         if (HasFatalFailure())

@@ -44,8 +44,7 @@ public:
     void UpdateToolbarButtons() override {}
     void ToggleStepFlag() override { log << "step flag"; }
     void ExpandPlan() override {}
-    void SetStatus(int code, const QString&) override { log << QString("status %1").arg(code); }
-    void SetProgress(int, int, int) override {}
+    void SetStatus(int code, const QString&) { log << QString("status %1").arg(code); }
 
     std::function<QString()> opened = [] { return QString(); };
     HandOver answer = Opened;
@@ -63,6 +62,8 @@ protected:
         g_MFrameOption.LoadOptions();
         COutputWnd::SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0)); });
         manager = std::make_unique<CSrcExecuteMgr>(host, [this](const QString&) { return std::make_unique<FakeRunner>(host.log, host.runLines); });
+        QObject::connect(manager.get(), &CSrcExecuteMgr::statusChanged,
+                         [this](int code, const QString& text) { host.SetStatus(code, text); });
         host.opened = [this] { return manager->CurrentStep().name; };
     }
     void TearDown() override

@@ -88,6 +88,7 @@ protected:
         host.plan.SetFile(home.file("TestSuite/Plan.Plan"));
         ASSERT_EQ(host.plan.Load(host.tree), 1);
         manager = std::make_unique<CSrcExecuteMgr>(host, [this](const QString&) { return std::make_unique<EndingRunner>(worker, host); });
+        host.Watch(*manager);
         manager->PreparePlanRun(host.tree, host.plan); // the window's Plan Run, on this thread
         ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, manager.get()), 1);
     }

@@ -31,12 +31,14 @@ public:
     void UpdateToolbarButtons() override {}
     void ToggleStepFlag() override {}
     void ExpandPlan() override {}
-    void SetStatus(int code, const QString&) override
+    // Takes the manager's status signal.
+    void Watch(CSrcExecuteMgr& manager)
     {
-        if (code == 7)
-            finished = true;
+        QObject::connect(&manager, &CSrcExecuteMgr::statusChanged, [this](int code, const QString&) {
+            if (code == 7)
+                finished = true;
+        });
     }
-    void SetProgress(int, int, int) override {}
 
     std::atomic<int> handOvers{0};
     std::atomic<bool> finished{false};

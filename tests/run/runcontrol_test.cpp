@@ -9,7 +9,7 @@
 #include "output/outputwnd.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
-#include "run/scrrun.h"
+#include "run/scriptpage.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"

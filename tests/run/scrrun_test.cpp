@@ -1,7 +1,6 @@
-#include "run/scrrun.h"
+#include "run/scriptpage.h"
 
 #include "run/jsparserdlg.h"
-#include "run/scriptpage.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"
 

@@ -6,6 +6,7 @@
 #include "mframe/shell/commandids.h"
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/toolbarview.h"
+#include "mframe/panes/newfoldertreewnd.h"
 #include "run/scriptrunhooks.h"
 #include "ifstestsupport.h"
 
@@ -108,6 +109,24 @@ TEST_P(StopTest, StopFromTheWindowEndsTheRun)
     ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
     EXPECT_TRUE(m_frame->close());
+}
+
+// The plan pane and the commands follow a script run: its name and loop
+// while it runs, Run disabled; the stop once it is stopped, Run enabled.
+TEST_F(RunControlTest, ThePlanPaneShowsTheRunningScriptAndItsStop)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    while (true) {\r\n        SetWait(10);\r\n    }")));
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
+    EXPECT_TRUE(WaitFor([&] { return !m_frame->Action(ID_RUN)->isEnabled(); }));
+    const QStringList& lines = m_frame->PlanDock()->StatusLines();
+    EXPECT_TRUE(WaitFor([&] { return lines[1] == ": Run.kx"; })) << lines.join('\n').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return lines[2].contains("CASE [001/001]"); })) << lines.join('\n').toStdString();
+
+    ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
+    EXPECT_TRUE(WaitFor([&] { return lines[0] == "STOP"; })) << lines.join('\n').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return m_frame->Action(ID_RUN)->isEnabled(); }));
 }
 
 TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)

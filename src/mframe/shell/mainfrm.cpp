@@ -25,7 +25,7 @@
 #include "mframe/shell/startup.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
-#include "run/scrrun.h"
+#include "run/scriptpage.h"
 #include "mframe/shell/commandids.h"
 #include "mframe/shell/devicewatcher.h"
 
@@ -190,11 +190,18 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_pScriptHost = new CJSParserDlg(parts);
 
     m_cmd->StoreAdbPath(CAppUtils::AdbProgram());
-    m_cmd->SetIFSMain(&m_IfsMain);
+    m_cmd->SetDeviceLink(&m_IfsMain);
     RegisterWorkerTargets(m_IfsMain);
     m_lora.Attach(m_IfsMain);
+    // The plan pane takes the run's status straight from the manager and
+    // queues it to its own thread.
+    connect(m_ExecuteMgr.get(), &CSrcExecuteMgr::statusChanged, m_wndPlanTree, &CNewFolderTreeWnd::SetStatus,
+            Qt::DirectConnection);
+    connect(m_ExecuteMgr.get(), &CSrcExecuteMgr::progressChanged, m_wndPlanTree, &CNewFolderTreeWnd::SetProgress,
+            Qt::DirectConnection);
     const CLoraServer::LogSinks lora = CLoraServer::Sinks();
-    m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, OnWorkerState, this,
+    connect(&m_IfsMain, &CIFSMain::stateReported, this, &CMainFrame::UpdateToolbarButtons);
+    m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, nullptr, this,
                    m_ExecuteMgr.get());
     m_ExecuteMgr->SetOwner(this);
     m_workerStarted = true;

@@ -45,6 +45,50 @@ struct ViewNode;
 // editor, the device worker and the execution manager, the hidden script
 // host, and the output lines of the LoRa server it is given. Every command goes through Dispatch,
 // which refuses a command its rule disables.
+//
+// Run, from the command to the handset's socket (here a script whose first
+// device command is M.Keycode), file by file under src/:
+//
+//   UI thread
+//     mframe/shell/commandrows.cpp      the Run row (F5) and its rule
+//     mframe/shell/mainfrmcommands.cpp  Dispatch; the Run handler clears the
+//                                       script variables, gives the script's
+//                                       lines to the execution manager
+//                                       (PrepareScriptRun) and posts
+//                                       UI_CMD_SCRIPT_RUN
+//     iface/ifsmain.cpp                 PostCmd: into the worker's mailbox
+//   worker thread
+//     iface/ifsmain.cpp                 ThreadProc, DispatchCmd
+//     iface/ifsstate.cpp                the run-state table: ready, then
+//                                       script run, whose StartScript calls
+//     plan/srcexecutemgr.cpp            RunScript: checks and logs the run,
+//                                       starts the runner
+//     run/scriptpage.cpp                CScrRun::Start: composes and writes
+//                                       the run page
+//     run/jsparserdlg.cpp               OnRunPage: queues the page to the
+//                                       script engine's thread
+//   script engine thread
+//     run/jsparserdlg.cpp               LoadPage; OnClick for each command
+//     run/pagedocument.cpp              the page's scripts and inputs
+//     run/scriptpageview.cpp            runs main() in the engine; a command
+//                                       call clicks its element
+//     run/commandtable.cpp              Find and Run: the command's row
+//     run/presscommands.cpp             KeycodeOp
+//     agent/scrhandsetcmds.cpp          CScrUserCmd::Keycode: key down, hold,
+//                                       key up
+//     agent/scrusercmd.cpp              Agent, Handset, CallWorker: one
+//                                       request block
+//     iface/ifsmain.cpp                 CallCmd: the handset links' lock, on
+//                                       the calling thread
+//     iface/ifsadb.cpp                  CIFSAdb::Process and Dispatch by link
+//     iface/ifsadbagent.cpp             AgentRequest, SendAgentLine
+//     iface/ifsadb.cpp                  SendAndWait: arms the reply, writes
+//     vorrax/vorraxtcp.cpp              ADBWrite: the agent's channel
+//     vorrax/readlink.cpp               Write: the bytes on the socket
+//
+// What comes back is queued to this thread, never a step of the road: the
+// worker's stateReported updates the toolbar, and the manager's status and
+// progress signals go to the plan pane.
 class CMainFrame : public QMainWindow, public CBaseFrame, public IExecuteHost, public IScriptFrame {
     Q_OBJECT
 public:
@@ -115,10 +159,9 @@ public:
     void PostScriptEnd() override;
     void ToggleStepFlag() override;
     void ExpandPlan() override;
-    void SetStatus(int code, const QString& text) override;
-    void SetProgress(int type, int count, int index) override;
 
     // IScriptFrame: on this thread.
+    void SetStatus(int code, const QString& text) override;
     void OnScriptEnd(int code) override;
     int GetLoopCount() override { return m_ExecuteMgr->CurrentStep().index; }
     ScriptStepInfo CurrentStep() override;
@@ -156,7 +199,6 @@ private:
 
     static void OnMasterLog(char* text, int length, void* context);
     static void OnSlaveLog(char* text, int length, void* context);
-    static int OnWorkerState(int code, CBaseFrame* frame);
 
     std::unique_ptr<CMFrameDoc> m_doc;
     std::unique_ptr<CScrUserCmd> m_cmd;

@@ -51,13 +51,6 @@ void CMainFrame::OnSlaveLog(char* text, int length, void* context)
     FrameOf(context)->ShowLog(TAB_S_LOGCAT, QByteArray(text, qMax(length, 0)), true, 1);
 }
 
-int CMainFrame::OnWorkerState(int, CBaseFrame* frame)
-{
-    CMainFrame* self = static_cast<CMainFrame*>(frame);
-    OnFrameThread(self, [self] { self->UpdateToolbarButtons(); });
-    return 1;
-}
-
 // The lines go to the output pane's queue from this thread, in order, without
 // waiting for the window.
 void CMainFrame::ShowLog(int tab, const QByteArray& chunk, bool deviceLog, int device)
@@ -126,9 +119,6 @@ void CMainFrame::ToggleStepFlag()
     OnFrameThread(this, [this] { UpdateToolbarButtons(); });
 }
 
-// The plan pane queues what comes from the worker to its own thread.
-void CMainFrame::SetStatus(int code, const QString& text) { m_wndPlanTree->SetStatus(code, text); }
-void CMainFrame::SetProgress(int type, int count, int index) { m_wndPlanTree->SetProgress(type, count, index); }
 void CMainFrame::ExpandPlan()
 {
     OnFrameThread(this, [this] { m_wndPlanTree->ExpandAll(); });
@@ -147,6 +137,8 @@ ScriptStepInfo CMainFrame::CurrentStep()
 }
 
 // ---- Script host (this thread)
+
+void CMainFrame::SetStatus(int code, const QString& text) { m_wndPlanTree->SetStatus(code, text); }
 
 void CMainFrame::OnScriptEnd(int code)
 {

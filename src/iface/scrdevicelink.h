@@ -1,7 +1,5 @@
 #pragma once
 
-class CIFSMain;
-
 // What the script commands need of the device worker: the synchronous call
 // with a target type and a request block, and the two script-driven link
 // procedures. CIFSMain is the real one; tests put a fake worker behind it.
@@ -12,19 +10,4 @@ public:
     virtual int CallCmd(int nType, void* pData, int nSize) = 0;
     virtual int UsbConnect() = 0;
     virtual int UsbDisconnect() = 0;
-};
-
-// IScrDeviceLink on the program's worker.
-class CIFSMainDeviceLink : public IScrDeviceLink {
-public:
-    explicit CIFSMainDeviceLink(CIFSMain* worker)
-        : m_pWorker(worker)
-    {
-    }
-    int CallCmd(int nType, void* pData, int nSize) override;
-    int UsbConnect() override;
-    int UsbDisconnect() override;
-
-private:
-    CIFSMain* m_pWorker;
 };
