@@ -4,6 +4,7 @@
 #include "iface/devassign.h"
 #include "sim/simsupport.h"
 #include "support/tempprogramfolder.h"
+#include "support/sigterm.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -83,7 +84,7 @@ protected:
     // Ends the program started by StartProgram; its exit code.
     int EndProgram()
     {
-        ::kill(pid_t(m_program.processId()), SIGTERM);
+        SendTerm(m_program);
         EXPECT_TRUE(m_program.waitForFinished(30000));
         m_output += m_program.readAll();
         return m_program.exitCode();

@@ -8,6 +8,7 @@
 #include "mframe/shell/startup.h"
 #include "support/tempprogramfolder.h"
 #include "support/xvfbserver.h"
+#include "support/sigterm.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -149,7 +150,7 @@ TEST(ProgramTest, StartsAndClosesCleanlyLeavingWindowsFilesAsTheyWere)
     EXPECT_TRUE(QFileInfo::exists(home.file("UserFunction.js")));
     EXPECT_TRUE(QFileInfo::exists(data.path() + "/applications/quibex.desktop"));
 
-    ::kill(pid_t(program.processId()), SIGTERM);
+    SendTerm(program);
     ASSERT_TRUE(program.waitForFinished(30000)) << program.readAll().constData();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().constData();
@@ -271,7 +272,7 @@ TEST(ProgramTest, OneProgramPerProgramFolder)
     ProgramOnFolder& stays = third.Running() ? third : fourth;
     ProgramOnFolder& leaves = third.Running() ? fourth : third;
     EXPECT_EQ(leaves.process.exitCode(), 0) << leaves.process.readAll().constData();
-    ::kill(pid_t(stays.process.processId()), SIGTERM);
+    SendTerm(stays.process);
     ASSERT_TRUE(stays.process.waitForFinished(30000));
     EXPECT_EQ(stays.process.exitCode(), 0) << stays.process.readAll().constData();
 }
