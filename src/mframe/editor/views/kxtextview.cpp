@@ -236,8 +236,12 @@ int CKxTextView::GetExpandedLineLength(int line)
     if (m_expandedLengths.empty())
         m_expandedLengths.assign(size_t(GetLineCount()), -1);
     int& cached = m_expandedLengths[size_t(line)];
-    if (cached < 0)
-        cached = KxExpandedLength(GetLine(line), m_encoding, m_tabSize);
+    if (cached < 0) {
+        const bool text = m_buffer && m_buffer->IsInitialized();
+        cached = text ? KxExpandedLength(QByteArrayView(m_buffer->GetLineChars(line), m_buffer->GetLineLength(line)),
+                                         m_encoding, m_tabSize)
+                      : 0;
+    }
     return cached;
 }
 
