@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 static bool IsReadOnlyFile(const QString& path)
@@ -48,19 +47,25 @@ static QByteArray SharedBytes(const QByteArray& whole, qsizetype start, qsizetyp
     return part;
 }
 
-// The LF bytes in p[0, n), eight at a time.
+// The LF bytes in p[0, n), eight at a time: up to 255 words add their LF
+// marks (one per byte) into byte lanes before the lanes are summed.
 static qsizetype CountLineFeeds(const char* p, qsizetype n)
 {
+    constexpr quint64 kOnes = 0x0101010101010101ull;
     constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7full;
+    constexpr quint64 kEvenBytes = 0x00ff00ff00ff00ffull;
     qsizetype count = 0;
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        const quint64 x = word ^ 0x0a0a0a0a0a0a0a0aull; // an LF becomes a zero byte
-        // The top bit of each byte that is not zero.
-        const quint64 nonZero = ((x & kLow7) + kLow7) | x;
-        count += std::popcount(~nonZero & ~kLow7);
+    while (i + 8 <= n) {
+        quint64 lanes = 0;
+        for (int words = 0; words < 255 && i + 8 <= n; ++words, i += 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            const quint64 x = word ^ ('\n' * kOnes); // an LF becomes a zero byte
+            lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+        }
+        const quint64 pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+        count += qsizetype((pairs * 0x0001000100010001ull) >> 48);
     }
     return count + std::count(p + i, p + n, '\n');
 }
