@@ -15,22 +15,68 @@ static bool IsReadOnlyFile(const QString& path)
     return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
 }
 
-// The whole file in one buffer, read straight into it; a file that grows
-// while it is read is read to its end.
-static bool ReadWholeFile(QFile& file, QByteArray& bytes)
+// What the bytes of a file tell before they are split into lines, taken in
+// while each block read is still in the cache.
+struct TextShape {
+    qsizetype lineFeeds = 0;
+    qsizetype firstNonAscii = -1; // none
+
+    // Takes in the n bytes at p, which stand at `offset` in the file, eight
+    // at a time: up to 255 words add their LF marks (one per byte) into byte
+    // lanes before the lanes are summed.
+    void Scan(const char* p, qsizetype n, qsizetype offset)
+    {
+        constexpr quint64 kOnes = 0x0101010101010101ull;
+        constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7full;
+        constexpr quint64 kEvenBytes = 0x00ff00ff00ff00ffull;
+        qsizetype i = 0;
+        while (i < n) {
+            const qsizetype begin = i;
+            quint64 lanes = 0;
+            quint64 seen = 0;
+            for (int words = 0; words < 255 && i + 8 <= n; ++words, i += 8) {
+                quint64 word;
+                std::memcpy(&word, p + i, 8);
+                seen |= word;
+                const quint64 x = word ^ ('\n' * kOnes); // an LF becomes a zero byte
+                lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+            }
+            if (i == begin) { // fewer than eight bytes left
+                for (; i < n; ++i) {
+                    lanes += p[i] == '\n';
+                    seen |= static_cast<unsigned char>(p[i]);
+                }
+            }
+            const quint64 pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+            lineFeeds += qsizetype((pairs * 0x0001000100010001ull) >> 48);
+            if (firstNonAscii < 0 && (seen & ~kLow7)) {
+                qsizetype at = begin;
+                while (static_cast<unsigned char>(p[at]) < 0x80)
+                    ++at;
+                firstNonAscii = offset + at;
+            }
+        }
+    }
+};
+
+// The whole file in one buffer, read straight into it block by block; a
+// file that grows while it is read is read to its end.
+static bool ReadWholeFile(QFile& file, QByteArray& bytes, TextShape& shape)
 {
+    constexpr qsizetype kBlock = 1 << 20;
     // One byte to spare, so the read that finds the end needs no larger buffer.
     bytes = QByteArray(qsizetype(std::max<qint64>(file.size(), 0)) + 1, Qt::Uninitialized);
     MakeResident(bytes.data(), size_t(bytes.size()));
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
-            bytes.resize(filled + std::max(filled / 2, CKxTextBuffer::kReadBlockSize));
-        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+            bytes.resize(filled + std::max(filled / 2, kBlock));
+        const qint64 got = file.read(bytes.data() + filled, std::min(bytes.size() - filled, kBlock));
         if (got < 0)
             return false;
         if (got == 0)
             break;
+        shape.Scan(bytes.constData() + filled, qsizetype(got), filled);
         filled += qsizetype(got);
     }
     bytes.resize(filled);
@@ -47,43 +93,6 @@ static QByteArray SharedBytes(const QByteArray& whole, qsizetype start, qsizetyp
     return part;
 }
 
-// The LF bytes in p[0, n), eight at a time: up to 255 words add their LF
-// marks (one per byte) into byte lanes before the lanes are summed.
-static qsizetype CountLineFeeds(const char* p, qsizetype n)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ull;
-    constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7full;
-    constexpr quint64 kEvenBytes = 0x00ff00ff00ff00ffull;
-    qsizetype count = 0;
-    qsizetype i = 0;
-    while (i + 8 <= n) {
-        quint64 lanes = 0;
-        for (int words = 0; words < 255 && i + 8 <= n; ++words, i += 8) {
-            quint64 word;
-            std::memcpy(&word, p + i, 8);
-            const quint64 x = word ^ ('\n' * kOnes); // an LF becomes a zero byte
-            lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
-        }
-        const quint64 pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
-        count += qsizetype((pairs * 0x0001000100010001ull) >> 48);
-    }
-    return count + std::count(p + i, p + n, '\n');
-}
-
-static qsizetype FirstNonAscii(const char* p, qsizetype n)
-{
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
-        ++i;
-    return i;
-}
-
 // The file is read whole into one buffer and its lines share it: a line gets
 // storage of its own only when it is changed. The line end after each line
 // is overwritten with a zero byte, which the line's bytes must be followed by.
@@ -93,7 +102,8 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
         return false;
     QFile file(path);
     QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadWholeFile(file, bytes)) {
+    TextShape shape;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadWholeFile(file, bytes, shape)) {
         m_lastError = file.errorString();
         return false;
     }
@@ -108,7 +118,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
             ConsoleTrace("%d lines loaded!\n", GetLineCount());
     };
     // Every line end holds an LF: their count bounds the lines.
-    m_lines.reserve(size_t(CountLineFeeds(text, size)) + 1);
+    m_lines.reserve(size_t(shape.lineFeeds) + 1);
     MakeResident(m_lines.data(), m_lines.capacity() * sizeof(SLineInfo));
     const qsizetype rest = LineEndSplitter::FindLineEnds(text, 0, size, LineEndOfMode(crlfMode),
                                                          [&](qsizetype start, qsizetype end) {
@@ -120,9 +130,8 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     // Line ends and zero bytes are ASCII and tell the detector nothing, so it
     // reads the text whole from the byte before the first that is not ASCII.
     EightBitTextDetector encoding;
-    const qsizetype firstNonAscii = FirstNonAscii(text, size);
-    if (firstNonAscii < size) {
-        const qsizetype from = std::max<qsizetype>(firstNonAscii - 1, 0);
+    if (shape.firstNonAscii >= 0) {
+        const qsizetype from = std::max<qsizetype>(shape.firstNonAscii - 1, 0);
         encoding.Feed(QByteArrayView(text + from, size - from));
     }
     m_encoding = encoding.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;

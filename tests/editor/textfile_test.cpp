@@ -130,6 +130,35 @@ TEST_F(TextFileTest, LoadedLinesAreTheSplittersAndSaveBack)
     }
 }
 
+// Korean deep in a long ASCII script, in whichever block of the read it
+// falls, decides the encoding as it does at the top.
+TEST_F(TextFileTest, KoreanAfterMegabytesOfAsciiDecidesTheEncoding)
+{
+    const QByteArray cp949 = "// \xC3\xBC\xC5\xA9";      // "체크" in CP949
+    const QByteArray utf8 = "// \xEC\xB2\xB4\xED\x81\xAC"; // "체크" in UTF-8
+    const qsizetype mb = 1 << 20;
+    const struct {
+        qsizetype asciiBytes;
+        QByteArray korean;
+        ScriptEncoding encoding;
+    } rows[] = {
+        {0, cp949, ScriptEncoding::Cp949},         {mb - 4, cp949, ScriptEncoding::Cp949},
+        {mb - 3, cp949, ScriptEncoding::Cp949},    {3 * mb + 5, cp949, ScriptEncoding::Cp949},
+        {3 * mb + 5, utf8, ScriptEncoding::Utf8},  {mb - 5, utf8, ScriptEncoding::Utf8},
+        {2 * mb, QByteArray(), ScriptEncoding::Utf8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.asciiBytes);
+        const QByteArray bytes = QByteArray("x;\r\n").repeated(row.asciiBytes / 4) + QByteArray(row.asciiBytes % 4, 'y')
+            + row.korean + "\r\nz";
+        WriteFileBytes(File("in.kx"), bytes);
+        buffer.ClearAll();
+        ASSERT_TRUE(buffer.LoadFromFile(File("in.kx")));
+        EXPECT_EQ(buffer.GetEncoding(), row.encoding);
+        EXPECT_EQ(buffer.GetLineCount(), row.asciiBytes / 4 + 2);
+    }
+}
+
 // The lines of a loaded file share one buffer: changing lines, joining them
 // and undoing leaves every other line, every copy taken before (the run's
 // snapshot) and the saved bytes as they should be, also once the buffer is
