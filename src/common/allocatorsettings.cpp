@@ -15,28 +15,38 @@ namespace {
 constexpr int kMmapThreshold = 16 * 1024 * 1024; // smaller blocks come from the reusable heap
 constexpr int kTrimThreshold = 64 * 1024 * 1024; // free memory kept at the heap's top
 constexpr size_t kReadyHeap = 16 * 1024 * 1024;  // heap made resident at start
+constexpr size_t kHugePage = 2 * 1024 * 1024;
 
 } // namespace
 
-// Grows the heap by kReadyHeap and makes those pages resident in one call
-// (huge pages where the system gives them), then hands the block back: it
-// stays at the heap's top, below the trim threshold, for the first big jobs.
+void MakeResident(void* block, size_t size)
+{
+    if (size < kHugePage)
+        return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + size) & ~(page - 1);
+    if (end <= begin)
+        return;
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0) {
+        // An older kernel: one touch per page does the same.
+        for (uintptr_t p = begin; p < end; p += page) {
+            volatile char* byte = reinterpret_cast<volatile char*>(p);
+            *byte = *byte;
+        }
+    }
+}
+
+// Grows the heap by kReadyHeap and makes those pages resident, then hands
+// the block back: it stays at the heap's top, below the trim threshold, for
+// the first big jobs.
 void MakeHeapResident()
 {
     void* block = std::malloc(kReadyHeap - 64 * 1024);
     if (!block)
         return;
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(block) + kReadyHeap - 64 * 1024) & ~(page - 1);
-    if (end > begin) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-        if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0) {
-            // An older kernel: one touch per page does the same.
-            for (uintptr_t p = begin; p < end; p += page)
-                *reinterpret_cast<volatile char*>(p) = 0;
-        }
-    }
+    MakeResident(block, kReadyHeap - 64 * 1024);
     std::free(block);
 }
 

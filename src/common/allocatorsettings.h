@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 // The C allocator's defaults hand freed memory back to the system at once
 // and take it again page by page on the next use, so that a repeated big
@@ -12,3 +13,8 @@ void KeepFreedMemoryForReuse();
 // of a session runs as fast as the next ones. It takes a few milliseconds
 // of page zeroing: the program calls it once its window is up.
 void MakeHeapResident();
+
+// Makes a block of memory resident in one call, in huge pages where the
+// system gives them, its contents kept: a large buffer about to be filled
+// then costs no page fault per page. Blocks under 2 MB are left as they are.
+void MakeResident(void* block, size_t size);

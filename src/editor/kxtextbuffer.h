@@ -18,7 +18,8 @@ enum KxLineFlags : uint32_t {
 };
 
 // One line of the script: its bytes (no line end; zero bytes are ordinary
-// bytes) and its flag word.
+// bytes) and its flag word. The lines of a loaded file share the file's one
+// buffer until each is changed.
 struct SLineInfo {
     QByteArray text;
     uint32_t flags = 0;
@@ -34,6 +35,7 @@ struct SLineInfo {
 class CKxTextBuffer {
 public:
     static constexpr int kUndoLimit = 1024;
+    // The line-end style of a file is detected from its first block.
     static constexpr qsizetype kReadBlockSize = 32768;
     static constexpr qsizetype kWriteBlockSize = 1 << 20;
 

@@ -1,12 +1,13 @@
 // Loading and saving scripts, byte for byte with their line-end style.
 #include "kxtextbuffer.h"
+#include "common/allocatorsettings.h"
 #include "common/consoletrace.h"
 #include "common/textcodec.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <memory>
+#include <cstring>
 
 static bool IsReadOnlyFile(const QString& path)
 {
@@ -14,57 +15,125 @@ static bool IsReadOnlyFile(const QString& path)
     return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
 }
 
-// Lines a file of `fileSize` bytes will give, from the line length of its
-// first block and a quarter to spare, so the line vector never regrows while
-// a large script loads; never more than one line per byte.
-static size_t ExpectedLineCount(const char* first, qsizetype size, qint64 fileSize)
+// What the bytes of a file tell before they are split into lines, taken in
+// while each block read is still in the cache.
+struct TextShape {
+    qsizetype lineFeeds = 0;
+    qsizetype firstNonAscii = -1; // none
+
+    // Takes in the n bytes at p, which stand at `offset` in the file, eight
+    // at a time: up to 255 words add their LF marks (one per byte) into byte
+    // lanes before the lanes are summed.
+    void Scan(const char* p, qsizetype n, qsizetype offset)
+    {
+        constexpr quint64 kOnes = 0x0101010101010101ull;
+        constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7full;
+        constexpr quint64 kEvenBytes = 0x00ff00ff00ff00ffull;
+        qsizetype i = 0;
+        while (i < n) {
+            const qsizetype begin = i;
+            quint64 lanes = 0;
+            quint64 seen = 0;
+            for (int words = 0; words < 255 && i + 8 <= n; ++words, i += 8) {
+                quint64 word;
+                std::memcpy(&word, p + i, 8);
+                seen |= word;
+                const quint64 x = word ^ ('\n' * kOnes); // an LF becomes a zero byte
+                lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+            }
+            if (i == begin) { // fewer than eight bytes left
+                for (; i < n; ++i) {
+                    lanes += p[i] == '\n';
+                    seen |= static_cast<unsigned char>(p[i]);
+                }
+            }
+            const quint64 pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+            lineFeeds += qsizetype((pairs * 0x0001000100010001ull) >> 48);
+            if (firstNonAscii < 0 && (seen & ~kLow7)) {
+                qsizetype at = begin;
+                while (static_cast<unsigned char>(p[at]) < 0x80)
+                    ++at;
+                firstNonAscii = offset + at;
+            }
+        }
+    }
+};
+
+// The whole file in one buffer, read straight into it block by block; a
+// file that grows while it is read is read to its end.
+static bool ReadWholeFile(QFile& file, QByteArray& bytes, TextShape& shape)
 {
-    if (size <= 0 || fileSize <= 0)
-        return 1;
-    const qint64 ends = std::count(first, first + size, '\n') + 1;
-    const qint64 expected = fileSize / size * ends + fileSize % size * ends / size + 1;
-    return size_t(std::min(expected + expected / 4, fileSize + 1));
+    constexpr qsizetype kBlock = 1 << 20;
+    // One byte to spare, so the read that finds the end needs no larger buffer.
+    bytes = QByteArray(qsizetype(std::max<qint64>(file.size(), 0)) + 1, Qt::Uninitialized);
+    MakeResident(bytes.data(), size_t(bytes.size()));
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(filled + std::max(filled / 2, kBlock));
+        const qint64 got = file.read(bytes.data() + filled, std::min(bytes.size() - filled, kBlock));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        shape.Scan(bytes.constData() + filled, qsizetype(got), filled);
+        filled += qsizetype(got);
+    }
+    bytes.resize(filled);
+    return true;
 }
 
+// The bytes of `whole` from `start`, sharing its storage: a change of either
+// copies them out first, as for any shared QByteArray.
+static QByteArray SharedBytes(const QByteArray& whole, qsizetype start, qsizetype length)
+{
+    QByteArray part = whole;
+    part.data_ptr().setBegin(const_cast<char*>(whole.constData()) + start);
+    part.data_ptr().size = length;
+    return part;
+}
+
+// The file is read whole into one buffer and its lines share it: a line gets
+// storage of its own only when it is changed. The line end after each line
+// is overwritten with a zero byte, which the line's bytes must be followed by.
 bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
 {
     if (m_initialized || !m_lines.empty() || crlfMode < -1 || crlfMode > 2)
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    TextShape shape;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadWholeFile(file, bytes, shape)) {
         m_lastError = file.errorString();
         return false;
     }
-    const std::unique_ptr<char[]> block(new char[kReadBlockSize]);
-    qsizetype size = file.read(block.get(), kReadBlockSize);
-    if (size < 0) {
-        m_lastError = file.errorString();
-        return false;
-    }
+    char* const text = bytes.data(); // taken before any line shares the storage
+    const qsizetype size = bytes.size();
     if (crlfMode == -1)
-        crlfMode = DetectCRLFMode(block.get(), size);
+        crlfMode = DetectCRLFMode(text, std::min(size, kReadBlockSize));
 
-    LineEndSplitter splitter(LineEndOfMode(crlfMode));
-    auto addLine = [this](QByteArray&& line) {
-        m_lines.push_back(SLineInfo{std::move(line), 0});
+    const auto addLine = [this, &bytes](qsizetype start, qsizetype length) {
+        m_lines.push_back(SLineInfo{SharedBytes(bytes, start, length), 0});
         if (m_lines.size() % 5000 == 0)
             ConsoleTrace("%d lines loaded!\n", GetLineCount());
     };
-    m_lines.reserve(ExpectedLineCount(block.get(), size, file.size()));
-    while (size > 0) {
-        splitter.Feed(block.get(), size, addLine);
-        size = file.read(block.get(), kReadBlockSize);
-        if (size < 0) {
-            m_lastError = file.errorString();
-            m_lines.clear();
-            return false;
-        }
-    }
-    addLine(splitter.Finish());
+    // Every line end holds an LF: their count bounds the lines.
+    m_lines.reserve(size_t(shape.lineFeeds) + 1);
+    MakeResident(m_lines.data(), m_lines.capacity() * sizeof(SLineInfo));
+    const qsizetype rest = LineEndSplitter::FindLineEnds(text, 0, size, LineEndOfMode(crlfMode),
+                                                         [&](qsizetype start, qsizetype end) {
+                                                             text[end] = '\0';
+                                                             addLine(start, end - start);
+                                                         });
+    addLine(rest, size - rest);
 
+    // Line ends and zero bytes are ASCII and tell the detector nothing, so it
+    // reads the text whole from the byte before the first that is not ASCII.
     EightBitTextDetector encoding;
-    for (const SLineInfo& line : m_lines)
-        encoding.Feed(line.text);
+    if (shape.firstNonAscii >= 0) {
+        const qsizetype from = std::max<qsizetype>(shape.firstNonAscii - 1, 0);
+        encoding.Feed(QByteArrayView(text + from, size - from));
+    }
     m_encoding = encoding.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
     m_crlfMode = crlfMode;
     m_initialized = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <cstring>
 #include <utility>
 
@@ -28,39 +29,52 @@ public:
     template <class Sink>
     void Feed(const char* data, qsizetype size, Sink&& sink)
     {
-        qsizetype i = 0;
-        const char first = m_end.at(0);
+        qsizetype start = 0;
         if (m_pendingFirst && size > 0) {
             m_pendingFirst = false;
             if (data[0] == m_end.at(1)) {
                 m_line.chop(1);
-                sink(std::move(m_line));
-                m_line = QByteArray();
-                i = 1;
+                sink(std::exchange(m_line, QByteArray()));
+                start = 1;
             }
         }
-        while (i < size) {
+        start = FindLineEnds(data, start, size, m_end, [&](qsizetype lineStart, qsizetype lineEnd) {
+            if (m_line.isEmpty()) {
+                sink(QByteArray(data + lineStart, lineEnd - lineStart));
+                return;
+            }
+            m_line.append(data + lineStart, lineEnd - lineStart);
+            sink(std::exchange(m_line, QByteArray()));
+        });
+        m_line.append(data + start, size - start);
+        m_pendingFirst = m_end.size() > 1 && size > start && data[size - 1] == m_end.at(0);
+    }
+
+    // Calls line(start, end) for each line of data[from, size) that a whole
+    // line end closes (end: where the line end begins) and answers where the
+    // rest after the last line end starts. A byte that breaks a partial match
+    // is compared again.
+    template <class Line>
+    static qsizetype FindLineEnds(const char* data, qsizetype from, qsizetype size, QByteArrayView end, Line&& line)
+    {
+        const char first = end[0];
+        qsizetype start = from;
+        for (qsizetype i = from; i < size;) {
             const void* hit = std::memchr(data + i, first, size_t(size - i));
-            if (!hit) {
-                m_line.append(data + i, size - i);
-                return;
-            }
+            if (!hit)
+                break;
             const qsizetype j = static_cast<const char*>(hit) - data;
-            if (m_end.size() == 1) {
-                Emit(data + i, j - i, sink);
-                i = j + 1;
-            } else if (j + 1 == size) {
-                m_line.append(data + i, size - i);
-                m_pendingFirst = true;
-                return;
-            } else if (data[j + 1] == m_end.at(1)) {
-                Emit(data + i, j - i, sink);
-                i = j + 2;
+            if (end.size() == 1) {
+                line(start, j);
+                start = i = j + 1;
+            } else if (j + 1 < size && data[j + 1] == end[1]) {
+                line(start, j);
+                start = i = j + 2;
             } else {
-                m_line.append(data + i, j + 1 - i);
                 i = j + 1;
             }
         }
+        return start;
     }
 
     // The last line: what follows the last line end (empty when the stream
@@ -72,18 +86,6 @@ public:
     }
 
 private:
-    template <class Sink>
-    void Emit(const char* data, qsizetype size, Sink& sink)
-    {
-        if (m_line.isEmpty()) {
-            sink(QByteArray(data, size));
-            return;
-        }
-        m_line.append(data, size);
-        sink(std::move(m_line));
-        m_line = QByteArray();
-    }
-
     QByteArray m_end;
     QByteArray m_line;
     bool m_pendingFirst = false; // m_line ends with the first byte of a two-byte line end

@@ -101,6 +101,106 @@ TEST(LineEndSplitterTest, BlockCutsDoNotChangeTheLines)
     }
 }
 
+// Scripts pieced together at random from line ends, zero bytes, tabs and
+// Korean in UTF-8 and CP949 load into the lines the splitter cuts, each
+// followed by a zero byte, in the encoding the lines give, and save back
+// byte for byte.
+TEST_F(TextFileTest, LoadedLinesAreTheSplittersAndSaveBack)
+{
+    const QByteArray pieces[] = {"Touch(1);", "\r\n", "\n", "\r", QByteArray("\0", 1), "\t",
+                                 "// \xEC\xB2\xB4\xED\x81\xAC", "// \xC3\xBC\xC5\xA9", "Gr\xC3\xBC\xC3\x9F" "e",
+                                 QByteArray(40, 'w')};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes;
+        for (int n = int(rng() % 12); n > 0; --n)
+            bytes += pieces[rng() % std::size(pieces)];
+        const int mode = int(rng() % 3);
+        SCOPED_TRACE(bytes.toPercentEncoding().toStdString() + " mode " + std::to_string(mode));
+        WriteFileBytes(File("in.kx"), bytes);
+        buffer.ClearAll();
+        ASSERT_TRUE(buffer.LoadFromFile(File("in.kx"), mode));
+        const QByteArrayList lines = SplitInBlocks(bytes, mode, qMax<qsizetype>(1, bytes.size()));
+        ASSERT_EQ(buffer.SnapshotLines(), lines);
+        for (int i = 0; i < buffer.GetLineCount(); ++i)
+            EXPECT_EQ(buffer.GetLineChars(i)[buffer.GetLineLength(i)], '\0') << i;
+        EXPECT_EQ(buffer.GetEncoding(), DetectScriptEncoding(lines));
+        ASSERT_TRUE(buffer.SaveToFile(File("out.kx")));
+        EXPECT_EQ(ReadFileBytes(File("out.kx")), bytes);
+    }
+}
+
+// Korean deep in a long ASCII script, in whichever block of the read it
+// falls, decides the encoding as it does at the top.
+TEST_F(TextFileTest, KoreanAfterMegabytesOfAsciiDecidesTheEncoding)
+{
+    const QByteArray cp949 = "// \xC3\xBC\xC5\xA9";      // "체크" in CP949
+    const QByteArray utf8 = "// \xEC\xB2\xB4\xED\x81\xAC"; // "체크" in UTF-8
+    const qsizetype mb = 1 << 20;
+    const struct {
+        qsizetype asciiBytes;
+        QByteArray korean;
+        ScriptEncoding encoding;
+    } rows[] = {
+        {0, cp949, ScriptEncoding::Cp949},         {mb - 4, cp949, ScriptEncoding::Cp949},
+        {mb - 3, cp949, ScriptEncoding::Cp949},    {3 * mb + 5, cp949, ScriptEncoding::Cp949},
+        {3 * mb + 5, utf8, ScriptEncoding::Utf8},  {mb - 5, utf8, ScriptEncoding::Utf8},
+        {2 * mb, QByteArray(), ScriptEncoding::Utf8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.asciiBytes);
+        const QByteArray bytes = QByteArray("x;\r\n").repeated(row.asciiBytes / 4) + QByteArray(row.asciiBytes % 4, 'y')
+            + row.korean + "\r\nz";
+        WriteFileBytes(File("in.kx"), bytes);
+        buffer.ClearAll();
+        ASSERT_TRUE(buffer.LoadFromFile(File("in.kx")));
+        EXPECT_EQ(buffer.GetEncoding(), row.encoding);
+        EXPECT_EQ(buffer.GetLineCount(), row.asciiBytes / 4 + 2);
+    }
+}
+
+// The lines of a loaded file share one buffer: changing lines, joining them
+// and undoing leaves every other line, every copy taken before (the run's
+// snapshot) and the saved bytes as they should be, also once the buffer is
+// cleared.
+TEST_F(TextFileTest, ChangedLinesLeaveTheOthersAndEarlierCopies)
+{
+    const QByteArray bytes = "alpha\r\nbeta\r\ngamma\r\ndelta";
+    WriteFileBytes(File("in.kx"), bytes);
+    ASSERT_TRUE(buffer.LoadFromFile(File("in.kx")));
+    const QByteArrayList before = buffer.SnapshotLines();
+    int endLine = 0, endChar = 0;
+    ASSERT_TRUE(buffer.InsertText(nullptr, 1, 4, "X", endLine, endChar, UNDO_TYPING));
+    ASSERT_TRUE(buffer.DeleteText(nullptr, 2, 1, 3, 2, UNDO_DELETE)); // "g" + "lta"
+    ASSERT_TRUE(buffer.InsertText(nullptr, 0, 5, "++", endLine, endChar, UNDO_TYPING));
+    const QByteArrayList edited{"alpha++", "betaX", "glta"};
+    EXPECT_EQ(buffer.SnapshotLines(), edited);
+    for (int i = 0; i < buffer.GetLineCount(); ++i)
+        EXPECT_EQ(QByteArray(buffer.GetLineChars(i)), edited[i]);
+    EXPECT_EQ(before, (QByteArrayList{"alpha", "beta", "gamma", "delta"}));
+
+    TextPos cursor;
+    while (buffer.CanUndo())
+        ASSERT_TRUE(buffer.Undo(cursor));
+    EXPECT_EQ(buffer.SnapshotLines(), before);
+    ASSERT_TRUE(buffer.SaveToFile(File("out.kx")));
+    EXPECT_EQ(ReadFileBytes(File("out.kx")), bytes);
+    const QByteArrayList last = buffer.SnapshotLines();
+    buffer.ClearAll();
+    EXPECT_EQ(last, before);
+    EXPECT_EQ(before, (QByteArrayList{"alpha", "beta", "gamma", "delta"}));
+
+    // A line alone on the buffer it was read into changes in place.
+    WriteFileBytes(File("one.kx"), "solo");
+    ASSERT_TRUE(buffer.LoadFromFile(File("one.kx")));
+    ASSERT_TRUE(buffer.InsertText(nullptr, 0, 4, "ist", endLine, endChar, UNDO_TYPING));
+    ASSERT_TRUE(buffer.DeleteText(nullptr, 0, 0, 0, 1, UNDO_DELETE));
+    EXPECT_EQ(QByteArray(buffer.GetLineChars(0)), "oloist");
+    while (buffer.CanUndo())
+        ASSERT_TRUE(buffer.Undo(cursor));
+    EXPECT_EQ(QByteArray(buffer.GetLineChars(0)), "solo");
+}
+
 TEST_F(TextFileTest, SaveInAnotherStyleKeepsTheBuffersOwn)
 {
     using namespace Qt::Literals::StringLiterals;

@@ -84,6 +84,26 @@ TEST(KxLineLayout, CellsExpandTabsAndWideCharacters)
     }
 }
 
+// Long lines are counted eight bytes at a time: a tab or a character of
+// several bytes anywhere in them, or a line of any length, gives the cells the
+// layout gives.
+TEST(KxLineLayout, CellCountOfLongLinesIsTheLayouts)
+{
+    const QByteArray inserts[] = {"", "\t", "\t\t", kHangul.toUtf8(), Cp949(kHangul)};
+    for (const QByteArray& insert : inserts) {
+        for (int at = 0; at <= 20; ++at) {
+            const QByteArray line = QByteArray(at, 'x') + insert + QByteArray(at % 9, 'y');
+            for (ScriptEncoding encoding : {ScriptEncoding::Utf8, ScriptEncoding::Cp949}) {
+                for (int tabSize : {4, 3, 0}) {
+                    KxLineLayout layout;
+                    layout.Build(line, encoding, tabSize);
+                    EXPECT_EQ(KxExpandedLength(line, encoding, tabSize), layout.Cells()) << line.toPercentEncoding().constData() << " " << tabSize;
+                }
+            }
+        }
+    }
+}
+
 TEST(KxLineLayout, BoundariesNeverSplitACharacter)
 {
     KxLineLayout layout;

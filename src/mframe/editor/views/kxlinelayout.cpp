@@ -1,5 +1,6 @@
 #include "kxlinelayout.h"
 #include <algorithm>
+#include <cstring>
 
 int KxCharCells(char32_t c)
 {
@@ -62,19 +63,37 @@ int KxLineLayout::NextBoundary(int byte) const
     return index < CharCount() ? ByteOfChar(index + 1) : ByteOfChar(index);
 }
 
-int KxExpandedLength(const QByteArray& line, ScriptEncoding encoding, int tabSize)
+int KxExpandedLength(QByteArrayView line, ScriptEncoding encoding, int tabSize)
 {
-    if (!IsAsciiText(line)) {
-        KxLineLayout layout;
-        layout.Build(line, encoding, tabSize);
-        return layout.Cells();
-    }
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const char* const p = line.data();
+    const qsizetype n = line.size();
     int cell = 0;
-    for (char ch : line) {
-        if (ch == '\t')
-            cell += tabSize > 0 ? tabSize - cell % tabSize : 0;
-        else
-            ++cell;
+    qsizetype i = 0;
+    for (;;) {
+        // Eight bytes without a tab or a non-ASCII byte are eight cells.
+        for (; i + 8 <= n; i += 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            const quint64 tabs = word ^ ('\t' * kOnes); // a tab becomes a zero byte
+            if ((word & kHigh) || ((tabs - kOnes) & ~tabs & kHigh))
+                break;
+            cell += 8;
+        }
+        if (i >= n)
+            return cell;
+        for (const qsizetype stop = std::min(n, i + 8); i < stop; ++i) {
+            const char ch = p[i];
+            if (static_cast<unsigned char>(ch) >= 0x80) {
+                KxLineLayout layout;
+                layout.Build(QByteArray::fromRawData(p, n), encoding, tabSize);
+                return layout.Cells();
+            }
+            if (ch == '\t')
+                cell += tabSize > 0 ? tabSize - cell % tabSize : 0;
+            else
+                ++cell;
+        }
     }
-    return cell;
 }

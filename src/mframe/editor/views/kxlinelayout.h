@@ -1,6 +1,7 @@
 #pragma once
 #include "common/scripttextcodec.h"
 #include <QByteArray>
+#include <QByteArrayView>
 #include <vector>
 
 // Display cells of one character: 2 for East Asian wide characters (Hangul,
@@ -29,4 +30,4 @@ struct KxLineLayout {
 };
 
 // Cells of a line without building its layout (ASCII lines are counted in place).
-int KxExpandedLength(const QByteArray& line, ScriptEncoding encoding, int tabSize);
+int KxExpandedLength(QByteArrayView line, ScriptEncoding encoding, int tabSize);

@@ -1,6 +1,7 @@
 #include "kxtextview.h"
 #include "kxcommands.h"
 #include "kxmarginicons.h"
+#include "common/allocatorsettings.h"
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -231,13 +232,29 @@ int CKxTextView::GetScreenChars()
     return m_screenChars;
 }
 
+// Resizes a per-line cache to `count` entries, new ones `value`. A large one
+// grown is made resident at once: its pages faulted in one by one cost more
+// than filling it.
+static void ResizeLineCache(std::vector<int>& cache, size_t count, int value)
+{
+    if (count > cache.capacity()) {
+        cache.reserve(count);
+        MakeResident(cache.data() + cache.size(), (count - cache.size()) * sizeof(int));
+    }
+    cache.resize(count, value);
+}
+
 int CKxTextView::GetExpandedLineLength(int line)
 {
     if (m_expandedLengths.empty())
-        m_expandedLengths.assign(size_t(GetLineCount()), -1);
+        ResizeLineCache(m_expandedLengths, size_t(GetLineCount()), -1);
     int& cached = m_expandedLengths[size_t(line)];
-    if (cached < 0)
-        cached = KxExpandedLength(GetLine(line), m_encoding, m_tabSize);
+    if (cached < 0) {
+        const bool text = m_buffer && m_buffer->IsInitialized();
+        cached = text ? KxExpandedLength(QByteArrayView(m_buffer->GetLineChars(line), m_buffer->GetLineLength(line)),
+                                         m_encoding, m_tabSize)
+                      : 0;
+    }
     return cached;
 }
 
@@ -271,7 +288,7 @@ int CKxTextView::GetParseCookie(int line)
     if (line < 0)
         return 0;
     if (m_cookies.size() != size_t(GetLineCount())) {
-        m_cookies.resize(size_t(GetLineCount()), -1);
+        ResizeLineCache(m_cookies, size_t(GetLineCount()), -1);
         m_cookiesValid = std::min(m_cookiesValid, int(m_cookies.size()));
     }
     for (int i = m_cookiesValid; i <= line; ++i)
