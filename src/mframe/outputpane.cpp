@@ -4,6 +4,7 @@
 
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <utility>
 #include <vector>
 
@@ -57,22 +58,28 @@ COutputPane::COutputPane(QWidget* parent) : QDockWidget(parent)
     white.setColor(QPalette::Window, Qt::white);
     m_tabs->setPalette(white);
 
-    const QFont font = ListFont();
     for (int n = 0; n < OUTPUT_TAB_COUNT; ++n) {
-        auto* list = new CColorListBox(m_tabs);
-        list->setObjectName(QString::fromLatin1(kListInfos[size_t(n)].label));
-        list->setFont(font);
-        m_lists[size_t(n)] = list;
-        if (kListInfos[size_t(n)].asTab)
-            m_tabs->addTab(list, QString::fromLatin1(kListInfos[size_t(n)].label));
-        else
-            list->hide();
-
+        m_models[size_t(n)] = new OutputLineModel(this);
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
         timer->setInterval(ScrollPacer::kTimerMs);
         connect(timer, &QTimer::timeout, this, [this, n] { OnScrollTimer(n); });
         m_timers[size_t(n)] = timer;
+    }
+    // The shown tab's list is built as its tab becomes current.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        for (int n = 0; n < OUTPUT_TAB_COUNT; ++n)
+            if (m_pages[size_t(n)] && m_pages[size_t(n)] == m_tabs->widget(index))
+                List(n);
+    });
+    for (int n = 0; n < OUTPUT_TAB_COUNT; ++n) {
+        if (!kListInfos[size_t(n)].asTab)
+            continue;
+        auto* page = new QWidget(m_tabs);
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_pages[size_t(n)] = page;
+        m_tabs->addTab(page, QString::fromLatin1(kListInfos[size_t(n)].label));
     }
     setWidget(m_tabs);
     COutputWnd::SetView(this);
@@ -80,10 +87,50 @@ COutputPane::COutputPane(QWidget* parent) : QDockWidget(parent)
 
 COutputPane::~COutputPane() { COutputWnd::SetView(nullptr); }
 
+CColorListBox* COutputPane::List(int n)
+{
+    CColorListBox*& list = m_lists[size_t(n)];
+    if (list)
+        return list;
+    QWidget* page = m_pages[size_t(n)];
+    list = new CColorListBox(m_models[size_t(n)], page ? page : static_cast<QWidget*>(this));
+    list->setObjectName(QString::fromLatin1(kListInfos[size_t(n)].label));
+    list->setFont(ListFont());
+    if (m_extents[size_t(n)] > 0)
+        list->SetHorizontalExtent(m_extents[size_t(n)]);
+    if (page) {
+        page->layout()->addWidget(list);
+        page->layout()->activate(); // sized before anything scrolls it
+        page->setFocusProxy(list);
+        if (page->isVisible())
+            list->show();
+    } else {
+        list->hide();
+    }
+    if (const int row = std::exchange(m_scrollOnBuild[size_t(n)], -1); row >= 0)
+        list->ScrollToLine(row);
+    return list;
+}
+
+void COutputPane::SetExtent(int n)
+{
+    m_extents[size_t(n)] = kExtent;
+    if (m_lists[size_t(n)])
+        m_lists[size_t(n)]->SetHorizontalExtent(kExtent);
+}
+
+void COutputPane::ShowScrolled(int n, int row)
+{
+    if (m_lists[size_t(n)])
+        m_lists[size_t(n)]->ScrollToLine(row);
+    else
+        m_scrollOnBuild[size_t(n)] = row;
+}
+
 void COutputPane::Apply(const OutputCommand* commands, qsizetype count)
 {
     std::array<ListBatch, OUTPUT_TAB_COUNT> batch;
-    auto lastRow = [&](int n) { return m_lists[size_t(n)]->GetCount() + int(batch[size_t(n)].lines.size()) - 1; };
+    auto lastRow = [&](int n) { return m_models[size_t(n)]->Count() + int(batch[size_t(n)].lines.size()) - 1; };
 
     for (qsizetype i = 0; i < count; ++i) {
         const OutputCommand& c = commands[i];
@@ -95,11 +142,10 @@ void COutputPane::Apply(const OutputCommand* commands, qsizetype count)
         if (c.tab < 0 || c.tab >= OUTPUT_TAB_COUNT)
             continue;
         ListBatch& b = batch[size_t(c.tab)];
-        CColorListBox* list = m_lists[size_t(c.tab)];
         b.touched = true;
         switch (c.kind) {
         case OutputCommand::StampedLine: {
-            list->SetHorizontalExtent(kExtent);
+            SetExtent(c.tab);
             b.lines.push_back({c.text, c.color});
             const ScrollPacer::Step step = m_pacer.LineAdded(c.tab);
             if (step.stopTimer)
@@ -111,7 +157,7 @@ void COutputPane::Apply(const OutputCommand* commands, qsizetype count)
             break;
         }
         case OutputCommand::ReportLine:
-            list->SetHorizontalExtent(kExtent);
+            SetExtent(c.tab);
             [[fallthrough]];
         case OutputCommand::PlainLine:
             b.lines.push_back({c.text, 0});
@@ -120,7 +166,7 @@ void COutputPane::Apply(const OutputCommand* commands, qsizetype count)
         case OutputCommand::Clear:
             b.lines.clear();
             b.scrollTo = -1;
-            list->ResetContent();
+            m_models[size_t(c.tab)]->Clear();
             break;
         case OutputCommand::ScrollToEnd:
             b.scrollTo = lastRow(c.tab);
@@ -134,8 +180,7 @@ void COutputPane::Apply(const OutputCommand* commands, qsizetype count)
         ListBatch& b = batch[size_t(n)];
         if (!b.touched)
             continue;
-        CColorListBox* list = m_lists[size_t(n)];
-        list->AddLines(std::move(b.lines));
+        m_models[size_t(n)]->Append(std::move(b.lines));
         if (b.scrollTo >= 0)
             RequestScroll(n, b.scrollTo);
         if (b.timer == ListBatch::StartTimer)
@@ -160,7 +205,7 @@ void COutputPane::FlushScrolls()
     for (int n = 0; n < OUTPUT_TAB_COUNT; ++n) {
         const int row = std::exchange(m_pendingScroll[size_t(n)], -1);
         if (row >= 0)
-            m_lists[size_t(n)]->ScrollToLine(row);
+            ShowScrolled(n, row);
     }
 }
 
@@ -171,5 +216,5 @@ void COutputPane::OnScrollTimer(int list)
     m_timers[size_t(list)]->stop();
     m_pacer.TimerFired(list);
     m_pendingScroll[size_t(list)] = -1;
-    m_lists[size_t(list)]->ScrollToLine(m_lists[size_t(list)]->GetCount() - 1);
+    ShowScrolled(list, m_models[size_t(list)]->Count() - 1);
 }

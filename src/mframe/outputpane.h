@@ -7,6 +7,7 @@
 #include <array>
 
 class CColorListBox;
+class OutputLineModel;
 class QTabWidget;
 class QTimer;
 
@@ -14,6 +15,9 @@ class QTimer;
 // five of them as tabs ("Log Report", "Debug Script", "Lora Server",
 // "Lora Device", "SendToLog"); the two logcat lists exist but are never
 // shown. It attaches itself to COutputWnd, which feeds it from any thread.
+// The lines live in one model a list; a list's view is built when its tab
+// is first shown or the list is first asked for, so the window does not
+// build seven views before it can show.
 class COutputPane : public QDockWidget, public IOutputView {
     Q_OBJECT
 public:
@@ -24,7 +28,8 @@ public:
 
     void Apply(const OutputCommand* commands, qsizetype count) override;
 
-    CColorListBox* List(int list) const { return m_lists[size_t(list)]; }
+    // The list's view, built on the first call.
+    CColorListBox* List(int list);
     QTabWidget* Tabs() const { return m_tabs; }
     QTimer* ScrollTimer(int list) const { return m_timers[size_t(list)]; }
 
@@ -39,7 +44,14 @@ private:
     void RequestScroll(int list, int row);
     void FlushScrolls();
 
-    std::array<CColorListBox*, OUTPUT_TAB_COUNT> m_lists{};
+    void ShowScrolled(int list, int row);
+    void SetExtent(int list);
+
+    std::array<OutputLineModel*, OUTPUT_TAB_COUNT> m_models{};
+    std::array<CColorListBox*, OUTPUT_TAB_COUNT> m_lists{};   // null until built
+    std::array<QWidget*, OUTPUT_TAB_COUNT> m_pages{};         // a tab's page; null for a list without a tab
+    std::array<int, OUTPUT_TAB_COUNT> m_extents{};
+    std::array<int, OUTPUT_TAB_COUNT> m_scrollOnBuild{-1, -1, -1, -1, -1, -1, -1}; // row, -1 none
     std::array<int, OUTPUT_TAB_COUNT> m_pendingScroll{-1, -1, -1, -1, -1, -1, -1}; // row, -1 none
     bool m_scrollQueued = false;
     std::array<QTimer*, OUTPUT_TAB_COUNT> m_timers{};

@@ -54,22 +54,42 @@ TEST_F(PaneTest, FiveTabsAndTwoHiddenLogcatLists)
     const int lists[] = {0, 1, 4, 5, 6};
     for (int pos = 0; pos < 5; ++pos) {
         EXPECT_EQ(tabs->tabText(pos), labels[pos]);
-        EXPECT_EQ(tabs->widget(pos), m_pane.List(lists[pos]));
+        EXPECT_EQ(tabs->widget(pos), m_pane.List(lists[pos])->parentWidget());
     }
-    EXPECT_EQ(tabs->indexOf(m_pane.List(2)), -1);
-    EXPECT_EQ(tabs->indexOf(m_pane.List(3)), -1);
+    EXPECT_EQ(tabs->indexOf(m_pane.List(2)->parentWidget()), -1);
+    EXPECT_EQ(tabs->indexOf(m_pane.List(3)->parentWidget()), -1);
 
     // Positions, not list numbers: 2 is "Lora Server", not "M-Logcat".
     COutputWnd::ShowTab(1);
-    EXPECT_EQ(tabs->currentWidget(), m_pane.List(1));
+    EXPECT_EQ(tabs->currentWidget(), m_pane.List(1)->parentWidget());
     COutputWnd::ShowTab(2);
-    EXPECT_EQ(tabs->currentWidget(), m_pane.List(4));
+    EXPECT_EQ(tabs->currentWidget(), m_pane.List(4)->parentWidget());
     COutputWnd::ShowTab(9);
-    EXPECT_EQ(tabs->currentWidget(), m_pane.List(4));
+    EXPECT_EQ(tabs->currentWidget(), m_pane.List(4)->parentWidget());
 
     // Lines still reach the hidden lists.
     COutputWnd::AddLogLine(TAB_M_LOGCAT, QStringLiteral("I/Zygote: start"));
     EXPECT_EQ(m_pane.List(2)->GetCount(), 1);
+}
+
+// A tab's list is built when the tab is first shown: the lines sent to it
+// before are all there, with their extent, scrolled to the last one.
+TEST_F(PaneTest, ATabFirstShownHoldsItsEarlierLinesScrolledToTheEnd)
+{
+    for (int i = 0; i < 30; ++i)
+        COutputWnd::AddLogLine(TAB_SEND_TO_LOG, QString::number(i));
+    COutputWnd::ScrollTabToEnd(TAB_SEND_TO_LOG);
+    QCoreApplication::processEvents();
+    COutputWnd::ShowTab(4);
+    QCoreApplication::processEvents();
+    CColorListBox* list = m_pane.List(TAB_SEND_TO_LOG);
+    EXPECT_EQ(m_pane.Tabs()->currentWidget(), list->parentWidget());
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->GetCount(), 30);
+    EXPECT_EQ(list->GetText(29), QStringLiteral("2026-03-04 05:06:07  ::: 29"));
+    EXPECT_EQ(list->GetHorizontalExtent(), COutputPane::kExtent);
+    EXPECT_TRUE(RowVisible(list, 29));
+    EXPECT_FALSE(RowVisible(list, 0));
 }
 
 TEST_F(PaneTest, TaggedLinesAndReportLines)
@@ -132,7 +152,7 @@ TEST_F(PaneTest, ScrollingIsPacedByLineCountAndTimer)
 TEST_F(PaneTest, ScrollTabToEndAndDeleteKey)
 {
     CColorListBox* list = m_pane.List(TAB_LORA_DEVICE);
-    m_pane.Tabs()->setCurrentWidget(list);
+    m_pane.Tabs()->setCurrentWidget(list->parentWidget());
     for (int i = 0; i < 10; ++i)
         COutputWnd::AddLogLine(TAB_LORA_DEVICE, QString::number(i));
     QCoreApplication::processEvents();
@@ -176,7 +196,7 @@ TEST_F(PaneTest, WorkerLinesArriveInOrder)
 TEST_F(PaneTest, ABurstScrollsOncePerTurn)
 {
     CColorListBox* list = m_pane.List(TAB_LORA_SERVER);
-    m_pane.Tabs()->setCurrentWidget(list);
+    m_pane.Tabs()->setCurrentWidget(list->parentWidget());
     COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("first"));
     QCoreApplication::processEvents();
     int moves = 0;
@@ -197,7 +217,7 @@ TEST_F(PaneTest, AFloodKeepsTheLatestLines)
 {
     constexpr int kMax = OutputLineModel::kMaxLines;
     constexpr int kLines = kMax + 1500;
-    m_pane.Tabs()->setCurrentWidget(m_pane.List(TAB_LORA_SERVER));
+    m_pane.Tabs()->setCurrentWidget(m_pane.List(TAB_LORA_SERVER)->parentWidget());
     std::thread worker([] {
         for (int i = 0; i < kLines; ++i)
             COutputWnd::AddLogLine(TAB_LORA_SERVER, QString::number(i));
@@ -226,7 +246,7 @@ TEST_F(PaneTest, AFloodKeepsTheLatestLines)
 TEST_F(PaneTest, ColouredLinesAreDrawnInTheirColour)
 {
     CColorListBox* list = m_pane.List(TAB_LOG_REPORT);
-    m_pane.Tabs()->setCurrentWidget(list);
+    m_pane.Tabs()->setCurrentWidget(list->parentWidget());
     COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]WWWWWWWWWWWWWWWW"));
     COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[BLACK]]WWWWWWWWWWWWWWWW"));
     QCoreApplication::processEvents();

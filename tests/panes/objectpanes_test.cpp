@@ -75,9 +75,11 @@ TEST_F(ObjectPanesTest, TreeShowsTheOnScreenViewsChecked)
     const QList<quintptr> top = tree.Children(m_pane->ActivityItem());
     ASSERT_EQ(top.size(), 1);
     QStringList shown;
-    for (quintptr item : tree.Children(top.first()))
+    for (quintptr item : tree.Children(top.first())) {
         shown << tree.ItemText(item) + QLatin1Char('/') + QString::number(tree.ItemImage(item)) + QLatin1Char('/')
                      + QString::number(tree.GetCheckState(item));
+        EXPECT_FALSE(CHSTreeCtrl::ToWidgetItem(item)->icon(0).isNull()) << tree.ItemText(item).toStdString();
+    }
     EXPECT_EQ(shown, QStringList({"Say \"hi\"\\n/1/1", "logo/5/1"}));
     EXPECT_EQ(tree.GetCheckState(m_pane->ActivityItem()), 1);
     EXPECT_EQ(m_pane->Objects().nodes.size(), 4); // the off-screen view is kept, not shown

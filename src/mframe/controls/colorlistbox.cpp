@@ -7,8 +7,13 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-CColorListBox::CColorListBox(QWidget* parent)
-    : QTableView(parent), m_model(new OutputLineModel(this)), m_delegate(new ColorItemDelegate(this))
+CColorListBox::CColorListBox(QWidget* parent) : CColorListBox(new OutputLineModel, parent)
+{
+    m_model->setParent(this);
+}
+
+CColorListBox::CColorListBox(OutputLineModel* model, QWidget* parent)
+    : QTableView(parent), m_model(model), m_delegate(new ColorItemDelegate(this))
 {
     setModel(m_model);
     setItemDelegate(m_delegate);

@@ -17,6 +17,8 @@ class CColorListBox : public QTableView {
     Q_OBJECT
 public:
     explicit CColorListBox(QWidget* parent = nullptr);
+    // Shows the lines of a model that someone else owns and fills.
+    CColorListBox(OutputLineModel* model, QWidget* parent);
     ~CColorListBox() override;
 
     // Index of the new line.

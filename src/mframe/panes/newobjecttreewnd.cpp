@@ -20,7 +20,9 @@ CNewObjectTreeWnd::CNewObjectTreeWnd(ObjectPaneHost host, QWidget* parent)
     : QDockWidget(QStringLiteral("Object Tree"), parent), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("Object Tree"));
-    m_treeCtrl = MakePaneTree(this, QStringLiteral("objectTree"), PaneIcons::ObjectImages());
+    // The images are drawn with the first tree shown, not while the window
+    // starts (the pane starts hidden).
+    m_treeCtrl = MakePaneTree(this, QStringLiteral("objectTree"));
     m_treeCtrl->setUniformRowHeights(true);
     setWidget(m_treeCtrl);
 
@@ -37,6 +39,10 @@ CNewObjectTreeWnd::~CNewObjectTreeWnd() = default;
 void CNewObjectTreeWnd::ApplyObjectTree(ObjectTree tree)
 {
     m_tree = std::move(tree);
+    if (!m_imagesMade) {
+        m_treeCtrl->SetImageList(PaneIcons::ObjectImages());
+        m_imagesMade = true;
+    }
     m_treeCtrl->setUpdatesEnabled(false);
     m_treeCtrl->Clear();
     m_treeCtrl->m_hCurrentItem = 0;

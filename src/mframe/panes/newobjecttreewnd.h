@@ -60,6 +60,7 @@ private:
 
     ObjectPaneHost m_host;
     CHSTreeCtrl* m_treeCtrl;
+    bool m_imagesMade = false;
     ObjectTree m_tree;
     quintptr m_hRoot = 0;
     quintptr m_hPackage = 0;

@@ -35,6 +35,13 @@ public:
                                                                 : QStyle::State_Off;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &mark, painter, widget);
     }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+    }
+
+    static constexpr int kRowHeight = 20;
 };
 
 } // namespace
@@ -45,7 +52,12 @@ CHSTreeCtrl* MakePaneTree(QWidget* parent, const QString& objectName, const QLis
     tree->setObjectName(objectName);
     tree->SetImageList(images);
     tree->setIconSize(QSize(16, 20));
-    tree->setStyleSheet(QStringLiteral("QTreeView { background: white; } QTreeView::item { height: 20px; }"));
+    // A palette and the delegate's row height rather than a style sheet,
+    // which costs each pane a style of its own before the window shows.
+    QPalette white = tree->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        white.setColor(role, Qt::white);
+    tree->setPalette(white);
     tree->setItemDelegate(new PaneItemDelegate(tree));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);

@@ -13,5 +13,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Read on the first paint, which comes after the window is up.
+    const QImage& Logo();
+
     QImage m_logo;
+    bool m_logoRead = false;
 };
