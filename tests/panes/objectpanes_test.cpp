@@ -10,6 +10,7 @@
 #include "mframe/panes/propertytreewnd.h"
 #include "support/tempprogramfolder.h"
 
+#include <QIcon>
 #include <QFont>
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(ObjectPanesTest, TreeShowsTheOnScreenViewsChecked)
     for (quintptr item : tree.Children(top.first())) {
         shown << tree.ItemText(item) + QLatin1Char('/') + QString::number(tree.ItemImage(item)) + QLatin1Char('/')
                      + QString::number(tree.GetCheckState(item));
-        EXPECT_FALSE(CHSTreeCtrl::ToWidgetItem(item)->icon(0).isNull()) << tree.ItemText(item).toStdString();
+        EXPECT_FALSE(tree.IndexOf(item).data(Qt::DecorationRole).value<QIcon>().isNull()) << tree.ItemText(item).toStdString();
     }
     EXPECT_EQ(shown, QStringList({"Say \"hi\"\\n/1/1", "logo/5/1"}));
     EXPECT_EQ(tree.GetCheckState(m_pane->ActivityItem()), 1);
