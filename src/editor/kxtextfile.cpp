@@ -120,11 +120,10 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     // Every line end holds an LF: their count bounds the lines.
     m_lines.reserve(size_t(shape.lineFeeds) + 1);
     MakeResident(m_lines.data(), m_lines.capacity() * sizeof(SLineInfo));
-    const qsizetype rest = LineEndSplitter::FindLineEnds(text, 0, size, LineEndOfMode(crlfMode),
-                                                         [&](qsizetype start, qsizetype end) {
-                                                             text[end] = '\0';
-                                                             addLine(start, end - start);
-                                                         });
+    const qsizetype rest = FindLineEnds(text, 0, size, LineEndOfMode(crlfMode), [&](qsizetype start, qsizetype end) {
+        text[end] = '\0';
+        addLine(start, end - start);
+    });
     addLine(rest, size - rest);
 
     // Line ends and zero bytes are ASCII and tell the detector nothing, so it

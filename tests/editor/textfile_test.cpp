@@ -71,41 +71,23 @@ TEST_F(TextFileTest, LoadsLinesAndStyleAndSavesTheSameBytes)
     }
 }
 
-QByteArrayList SplitInBlocks(const QByteArray& bytes, int mode, qsizetype blockSize)
+// The lines a plain left-to-right search for the line end cuts.
+QByteArrayList SplitAtLineEnds(const QByteArray& bytes, int mode)
 {
-    LineEndSplitter splitter(LineEndOfMode(mode));
+    const QByteArray end = LineEndOfMode(mode);
     QByteArrayList lines;
-    auto sink = [&](QByteArray&& line) { lines.append(std::move(line)); };
-    for (qsizetype i = 0; i < bytes.size(); i += blockSize)
-        splitter.Feed(bytes.constData() + i, std::min(blockSize, bytes.size() - i), sink);
-    lines.append(splitter.Finish());
+    qsizetype start = 0;
+    for (qsizetype at; (at = bytes.indexOf(end, start)) >= 0; start = at + end.size())
+        lines.append(bytes.mid(start, at - start));
+    lines.append(bytes.mid(start));
     return lines;
 }
 
-// Wherever the blocks are cut, the lines are the same, and joining them with
-// the line end gives the bytes back.
-TEST(LineEndSplitterTest, BlockCutsDoNotChangeTheLines)
-{
-    std::mt19937 rng(7);
-    const char alphabet[] = {'a', '\r', '\n', '\0'};
-    for (int round = 0; round < 300; ++round) {
-        QByteArray bytes;
-        for (int n = int(rng() % 24); n > 0; --n)
-            bytes.append(alphabet[rng() % 4]);
-        for (int mode : {CRLF_MODE_DOS, CRLF_MODE_UNIX, CRLF_MODE_MAC}) {
-            const QByteArrayList whole = SplitInBlocks(bytes, mode, qMax<qsizetype>(1, bytes.size()));
-            EXPECT_EQ(whole.join(LineEndOfMode(mode)), bytes) << mode;
-            for (qsizetype block : {1, 2, 3, 5})
-                EXPECT_EQ(SplitInBlocks(bytes, mode, block), whole) << mode << " " << block;
-        }
-    }
-}
-
 // Scripts pieced together at random from line ends, zero bytes, tabs and
-// Korean in UTF-8 and CP949 load into the lines the splitter cuts, each
+// Korean in UTF-8 and CP949 load into the lines a search for the line end cuts, each
 // followed by a zero byte, in the encoding the lines give, and save back
 // byte for byte.
-TEST_F(TextFileTest, LoadedLinesAreTheSplittersAndSaveBack)
+TEST_F(TextFileTest, LoadedLinesAreCutAtTheLineEndsAndSaveBack)
 {
     const QByteArray pieces[] = {"Touch(1);", "\r\n", "\n", "\r", QByteArray("\0", 1), "\t",
                                  "// \xEC\xB2\xB4\xED\x81\xAC", "// \xC3\xBC\xC5\xA9", "Gr\xC3\xBC\xC3\x9F" "e",
@@ -120,7 +102,7 @@ TEST_F(TextFileTest, LoadedLinesAreTheSplittersAndSaveBack)
         WriteFileBytes(File("in.kx"), bytes);
         buffer.ClearAll();
         ASSERT_TRUE(buffer.LoadFromFile(File("in.kx"), mode));
-        const QByteArrayList lines = SplitInBlocks(bytes, mode, qMax<qsizetype>(1, bytes.size()));
+        const QByteArrayList lines = SplitAtLineEnds(bytes, mode);
         ASSERT_EQ(buffer.SnapshotLines(), lines);
         for (int i = 0; i < buffer.GetLineCount(); ++i)
             EXPECT_EQ(buffer.GetLineChars(i)[buffer.GetLineLength(i)], '\0') << i;
