@@ -127,7 +127,8 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
     for (int j = 0; j < elements; ++j) {
         // Scalar members in ascending name order, as jsoncpp keeps them.
         const GatewayRxDoc::Packet& packet = packets.packets[size_t(j)];
-        const std::vector<int> order = GatewayRxReader::NameOrder(packet);
+        std::vector<int>& order = m_order;
+        GatewayRxReader::NameOrder(packet, order);
         const int members = std::min<int>(int(packet.size()), GatewayParseResult::kMaxMembers);
         for (int k = 0; k < members; ++k) {
             const auto& [name, text] = packet[size_t(order[size_t(k)])];
