@@ -412,7 +412,7 @@ void NameOrder(const GatewayRxDoc::Packet& packet, std::vector<int>& order)
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return packet[size_t(a)].first < packet[size_t(b)].first; });
+              [&](int a, int b) { return JsonText::NameLess(packet[size_t(a)].first, packet[size_t(b)].first); });
 }
 
 } // namespace GatewayRxReader

@@ -212,9 +212,13 @@ JsonScalar* CJSonIFace::TxSlot(const char* name)
         return nullptr;
     const std::string_view key(name);
     auto at = std::lower_bound(m_txMembers.begin(), m_txMembers.end(), key,
-                               [](const TxMember& m, std::string_view n) { return m.name < n; });
+                               [](const TxMember& m, std::string_view n) { return JsonText::NameLess(m.name, n); });
     if (at == m_txMembers.end() || at->name != key)
-        at = m_txMembers.insert(at, TxMember{std::string(key), JsonScalar(), false});
+    {
+        std::string quoted;
+        JsonText::AppendQuoted(quoted, key);
+        at = m_txMembers.insert(at, TxMember{std::string(key), quoted + ':', JsonScalar(), false});
+    }
     if (!at->set) {
         at->set = true;
         ++m_txSet;
@@ -296,8 +300,7 @@ int CJSonIFace::GetTxLine(std::string& out) const
         if (!first)
             out += ',';
         first = false;
-        JsonText::AppendQuoted(out, member.name);
-        out += ':';
+        out += member.quotedName;
         member.value.AppendLiteral(out);
     }
     out += "}}\n";

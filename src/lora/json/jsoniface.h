@@ -106,6 +106,7 @@ private:
     // unset in the list, so that the next one reuses their storage.
     struct TxMember {
         std::string name;
+        std::string quotedName; // as written, with its colon
         JsonScalar value;
         bool set = false;
     };
