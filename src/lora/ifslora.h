@@ -100,6 +100,7 @@ private:
     LoraServerConfig m_config;
     bool m_serverStarted = false;
     bool m_moduleChannel = false; // a serial channel was created for the module
+    std::string m_txLine; // the downlink text being sent, its storage reused
 };
 
 // The output tabs behind the three LoRa log sinks, for the LoRa server to

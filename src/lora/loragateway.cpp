@@ -147,10 +147,10 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     json.SetTxInt("size", tx.frameLen);
     json.SetTxString("data", reinterpret_cast<const char*>(base64));
 
-    std::string line;
-    if (!json.GetTxLine(line))
+    if (!json.GetTxLine(m_txLine))
         return;
-    const std::string compact = CompactTxText(std::move(line));
+    m_txLine = CompactTxText(std::move(m_txLine));
+    const std::string& compact = m_txLine;
     LORA_TRACE("TX JSON START ==== \r\n%s\r\nTX JSON END ==== \r\n", compact.c_str());
 
     int headerLength = 0;

@@ -121,6 +121,38 @@ TEST(GatewayJsonReading, WhatForwardersSendIsReadInOnePassAsJsoncppReadsIt)
     }
 }
 
+TEST(GatewayJsonReading, AReusedDocumentKeepsNothingOfTheReadingBefore)
+{
+    // The reader refills the storage of the document it read before: each
+    // text read after another must read as it reads alone, in both orders.
+    const std::string texts[] = {
+        kForwarder,
+        R"({"rxpk":[{"data":"AA=="}]})",
+        R"({"rxpk":[{"a":"long text beyond the short buffer","b":1},{"c":2},{"d":3}],"rxpkz":[{"e":4}]})",
+        R"({"rxpk":[{"b":"x"}]})",
+        R"({"rxpk":[{"a":1,"b":2,"c":3,"b":[1],"d":4,"a":{"x":1},"e":"after the erased ones"}]})",
+        R"({"rxpk":[{"c":5,"e":6}],"arxpk":[1,2]})",
+        R"({"rxpk":[]})",
+        R"({"rxpk":[{"data":"AA=="},7]})",
+        R"({"rxpk":[{"data":"AA=="}]} trailing)", // declined: left to jsoncpp
+        R"({"stat":{"rxnb":1}})",
+        R"({"rxpk":[{"freq":868.1,"tmst":4294000000,"datr":"SF12BW125"}]})",
+    };
+    const size_t n = std::size(texts);
+    for (bool backwards : {false, true}) {
+        GatewayRxDoc reused;
+        for (size_t i = 0; i < 2 * n; ++i) {
+            const std::string& text = texts[(backwards ? 2 * n - 1 - i : i) % n];
+            GatewayRxDoc alone;
+            const bool readAlone = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), alone);
+            const bool readAgain = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), reused);
+            ASSERT_EQ(readAgain, readAlone) << text;
+            if (readAlone)
+                EXPECT_TRUE(SameDoc(Sorted(reused), Sorted(alone))) << text;
+        }
+    }
+}
+
 TEST(GatewayJsonReading, LibertiesOfJsoncppAreLeftToIt)
 {
     // None of these is strict JSON: the one-pass reader declines and the

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <functional>
 #include <limits>
 
 void GatewayRxDoc::Clear()
@@ -13,7 +12,20 @@ void GatewayRxDoc::Clear()
     isObject = false;
     hasRxpk = false;
     hasStat = false;
+    constexpr size_t kKept = 4; // a forwarder sends one "rxpk"
+    for (Member& member : rxMembers)
+        if (recycled.size() < kKept)
+            recycled.push_back(std::move(member));
     rxMembers.clear();
+}
+
+GatewayRxDoc::Member GatewayRxDoc::TakeMember()
+{
+    if (recycled.empty())
+        return {};
+    Member member = std::move(recycled.back());
+    recycled.pop_back();
+    return member;
 }
 
 const GatewayRxDoc::Member* GatewayRxDoc::FirstRxMember() const
@@ -46,11 +58,13 @@ GatewayRxDoc::Packet::iterator FindPair(GatewayRxDoc::Packet& packet, const std:
     return std::find_if(packet.begin(), packet.end(), [&](const auto& p) { return p.first == name; });
 }
 
-void EraseMember(GatewayRxDoc::Packet& packet, const std::string& name)
+// A cheap spread of member names over 64 bits.
+unsigned NameBit(const std::string& name)
 {
-    const auto at = FindPair(packet, name);
-    if (at != packet.end())
-        packet.erase(at);
+    if (name.empty())
+        return 0;
+    return unsigned(name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+                    static_cast<unsigned char>(name.back())) % 64;
 }
 
 constexpr size_t kUsualMembers = 16; // a forwarder's rxpk has about a dozen
@@ -69,7 +83,7 @@ public:
                 doc.hasStat = doc.hasStat || name == "stat";
                 if (name.find("rxpk") == std::string::npos)
                     return Skip(1);
-                GatewayRxDoc::Member member;
+                GatewayRxDoc::Member member = doc.TakeMember();
                 member.name = name;
                 if (!PacketArray(member))
                     return false;
@@ -148,45 +162,63 @@ private:
         return Scalar(ignored);
     }
 
+    // Packets are read into the member's earlier ones, whose strings keep
+    // their storage; what is left over is dropped at the end.
     bool PacketArray(GatewayRxDoc::Member& member)
     {
-        if (!Take('['))
-            return Skip(1);
-        member.isPacketArray = true;
-        return Array([&] {
-            if (!Take('{')) {
-                member.isPacketArray = false;
-                return Skip(2);
-            }
-            GatewayRxDoc::Packet& packet = member.packets.emplace_back();
-            packet.reserve(kUsualMembers);
-            return Packet(packet);
-        });
+        member.isPacketArray = false;
+        size_t used = 0;
+        bool ok;
+        if (!Take('[')) {
+            ok = Skip(1);
+        } else {
+            member.isPacketArray = true;
+            ok = Array([&] {
+                if (!Take('{')) {
+                    member.isPacketArray = false;
+                    return Skip(2);
+                }
+                if (used == member.packets.size())
+                    member.packets.emplace_back().reserve(kUsualMembers);
+                return Packet(member.packets[used++]);
+            });
+        }
+        member.packets.resize(used);
+        return ok;
     }
 
     bool Packet(GatewayRxDoc::Packet& packet)
     {
-        // One bit per name's hash: a name whose bit is clear came for the
+        // One bit per name's spread: a name whose bit is clear came for the
         // first time, and only the others are looked for in the packet.
         uint64_t seen = 0;
-        return Object([&](const std::string& name) {
-            const uint64_t bit = uint64_t(1) << (std::hash<std::string>{}(name) % 64);
-            const bool maybeSeen = (seen & bit) != 0;
+        size_t used = 0;
+        const bool ok = Object([&](const std::string& name) {
+            const uint64_t bit = uint64_t(1) << NameBit(name);
+            size_t at = used;
+            if (seen & bit)
+                at = size_t(std::find_if(packet.begin(), packet.begin() + std::ptrdiff_t(used),
+                                         [&](const auto& p) { return p.first == name; }) -
+                            packet.begin());
             seen |= bit;
             if (AtContainer()) {
-                if (maybeSeen)
-                    EraseMember(packet, name);
+                if (at < used) {
+                    // Left out, the others keep their order.
+                    std::rotate(packet.begin() + std::ptrdiff_t(at), packet.begin() + std::ptrdiff_t(at) + 1,
+                                packet.begin() + std::ptrdiff_t(used));
+                    --used;
+                }
                 return Skip(3);
             }
-            std::string text;
-            if (!Scalar(text))
-                return false;
-            if (maybeSeen)
-                GatewayRxReader::SetMember(packet, name, std::move(text));
-            else
-                packet.emplace_back(name, std::move(text));
-            return true;
+            if (at == used) {
+                if (used == packet.size())
+                    packet.emplace_back();
+                packet[used++].first = name;
+            }
+            return Scalar(packet[at].second);
         });
+        packet.resize(used);
+        return ok;
     }
 
     bool Literal(const char* word, const char* text, std::string& out)
@@ -374,14 +406,13 @@ void SetMember(GatewayRxDoc::Packet& packet, const std::string& name, std::strin
         packet.emplace_back(name, std::move(text));
 }
 
-std::vector<int> NameOrder(const GatewayRxDoc::Packet& packet)
+void NameOrder(const GatewayRxDoc::Packet& packet, std::vector<int>& order)
 {
-    std::vector<int> order(packet.size());
+    order.resize(packet.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return packet[size_t(a)].first < packet[size_t(b)].first; });
-    return order;
+              [&](int a, int b) { return JsonText::NameLess(packet[size_t(a)].first, packet[size_t(b)].first); });
 }
 
 } // namespace GatewayRxReader

@@ -25,8 +25,13 @@ struct GatewayRxDoc {
     bool hasRxpk = false;    // it has a member named exactly "rxpk"
     bool hasStat = false;    // it has a member named exactly "stat"
     std::vector<Member> rxMembers; // names holding "rxpk", ascending
+    // Members of earlier readings, kept with their storage for the next.
+    std::vector<Member> recycled;
 
     void Clear();
+    // A member to fill: a recycled one (its packets still hold old texts,
+    // for their storage) or a new one.
+    Member TakeMember();
     // The first member in name order whose name holds "rxpk"; null if none.
     const Member* FirstRxMember() const;
 };
@@ -45,7 +50,7 @@ void FromJson(const Json::Value& root, GatewayRxDoc& doc);
 // Sets a scalar member of a packet, replacing one of the same name.
 void SetMember(GatewayRxDoc::Packet& packet, const std::string& name, std::string text);
 
-// The packet's member indices in ascending name order.
-std::vector<int> NameOrder(const GatewayRxDoc::Packet& packet);
+// The packet's member indices in ascending name order, into `order`.
+void NameOrder(const GatewayRxDoc::Packet& packet, std::vector<int>& order);
 
 } // namespace GatewayRxReader

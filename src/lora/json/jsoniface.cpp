@@ -127,7 +127,8 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
     for (int j = 0; j < elements; ++j) {
         // Scalar members in ascending name order, as jsoncpp keeps them.
         const GatewayRxDoc::Packet& packet = packets.packets[size_t(j)];
-        const std::vector<int> order = GatewayRxReader::NameOrder(packet);
+        std::vector<int>& order = m_order;
+        GatewayRxReader::NameOrder(packet, order);
         const int members = std::min<int>(int(packet.size()), GatewayParseResult::kMaxMembers);
         for (int k = 0; k < members; ++k) {
             const auto& [name, text] = packet[size_t(order[size_t(k)])];
@@ -211,9 +212,13 @@ JsonScalar* CJSonIFace::TxSlot(const char* name)
         return nullptr;
     const std::string_view key(name);
     auto at = std::lower_bound(m_txMembers.begin(), m_txMembers.end(), key,
-                               [](const TxMember& m, std::string_view n) { return m.name < n; });
+                               [](const TxMember& m, std::string_view n) { return JsonText::NameLess(m.name, n); });
     if (at == m_txMembers.end() || at->name != key)
-        at = m_txMembers.insert(at, TxMember{std::string(key), JsonScalar(), false});
+    {
+        std::string quoted;
+        JsonText::AppendQuoted(quoted, key);
+        at = m_txMembers.insert(at, TxMember{std::string(key), quoted + ':', JsonScalar(), false});
+    }
     if (!at->set) {
         at->set = true;
         ++m_txSet;
@@ -295,8 +300,7 @@ int CJSonIFace::GetTxLine(std::string& out) const
         if (!first)
             out += ',';
         first = false;
-        JsonText::AppendQuoted(out, member.name);
-        out += ':';
+        out += member.quotedName;
         member.value.AppendLiteral(out);
     }
     out += "}}\n";

@@ -100,11 +100,13 @@ private:
     void ResetResult();
     GatewayRxDoc m_rxDoc;   // of the last accepted PUSH_DATA
     GatewayRxDoc m_reading; // the datagram being taken apart
+    std::vector<int> m_order; // a packet's members in name order, reused
     // The downlink document: {root: {members}}, members in name order; no
     // root object until a member is set. Members of earlier documents stay
     // unset in the list, so that the next one reuses their storage.
     struct TxMember {
         std::string name;
+        std::string quotedName; // as written, with its colon
         JsonScalar value;
         bool set = false;
     };

@@ -20,6 +20,17 @@ void AppendInteger(std::string& out, uint64_t value);
 // A string between quotes with jsoncpp's escapes (non-ASCII as \u).
 void AppendQuoted(std::string& out, std::string_view text);
 
+// Byte order of member names, as jsoncpp keeps them; inline, since the
+// short names of a packet differ in their first bytes.
+inline bool NameLess(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+}
+
 } // namespace JsonText
 
 // One scalar member of a document this side writes (the downlink "txpk").
