@@ -147,8 +147,9 @@ TEST(GatewayJsonReading, AReusedDocumentKeepsNothingOfTheReadingBefore)
             const bool readAlone = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), alone);
             const bool readAgain = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), reused);
             ASSERT_EQ(readAgain, readAlone) << text;
-            if (readAlone)
+            if (readAlone) {
                 EXPECT_TRUE(SameDoc(Sorted(reused), Sorted(alone))) << text;
+            }
         }
     }
 }
