@@ -323,8 +323,17 @@ private:
             Digits();
             integral = false;
         }
-        if (integral && Integer(start + (negative ? 1 : 0), negative, out))
-            return true;
+        if (integral) {
+            // Up to 18 digits always fit and are already their own text
+            // (the grammar allows no leading zero); only "-0" reads as 0.
+            const char* digits = start + (negative ? 1 : 0);
+            if (m_p - digits <= 18 && !(negative && *digits == '0')) {
+                out.assign(start, m_p);
+                return true;
+            }
+            if (Integer(digits, negative, out))
+                return true;
+        }
         double value = 0;
         const std::from_chars_result r = std::from_chars(start, m_p, value);
         if (r.ec != std::errc() || r.ptr != m_p)
