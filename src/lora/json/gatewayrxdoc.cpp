@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void GatewayRxDoc::Clear()
 {
     isObject = false;
@@ -68,6 +72,29 @@ unsigned NameBit(const std::string& name)
 }
 
 constexpr size_t kUsualMembers = 16; // a forwarder's rxpk has about a dozen
+
+// The first quote, backslash or control character in [p, end), or end:
+// sixteen bytes at a time where the processor allows.
+const char* PlainRunEnd(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v); // v <= 0x1F
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+        if (const int mask = _mm_movemask_epi8(special))
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+        ++p;
+    return p;
+}
 
 class StrictReader {
 public:
@@ -259,6 +286,9 @@ private:
         out.clear();
         const char* run = m_p;
         while (m_p < m_end) {
+            m_p = PlainRunEnd(m_p, m_end);
+            if (m_p == m_end)
+                return false;
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 out.append(run, m_p);
@@ -267,11 +297,7 @@ private:
             }
             if (c < 0x20)
                 return false;
-            if (c != '\\') {
-                ++m_p;
-                continue;
-            }
-            out.append(run, m_p);
+            out.append(run, m_p); // at a backslash
             if (m_end - m_p < 2)
                 return false;
             static constexpr char kFrom[] = "\"\\/bfnrt";
