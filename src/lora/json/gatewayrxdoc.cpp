@@ -360,12 +360,39 @@ private:
             if (Integer(digits, negative, out))
                 return true;
         }
+        return Real(start, out);
+    }
+
+    // A gateway repeats a few reals (its frequencies, signal figures): the
+    // texts of the last ones read are kept per thread.
+    bool Real(const char* start, std::string& out) const
+    {
+        struct Known {
+            char raw[24];
+            size_t rawLength = 0; // 0: empty slot
+            std::string text;
+        };
+        thread_local Known known[8];
+        thread_local unsigned next = 0;
+        const size_t length = size_t(m_p - start);
+        for (const Known& k : known)
+            if (k.rawLength == length && std::equal(start, m_p, k.raw)) {
+                out = k.text;
+                return true;
+            }
         double value = 0;
         const std::from_chars_result r = std::from_chars(start, m_p, value);
         if (r.ec != std::errc() || r.ptr != m_p)
             return false;
         out.clear();
         JsonText::AppendReal(out, value);
+        if (length <= sizeof known[0].raw) {
+            Known& k = known[next];
+            next = (next + 1) % std::size(known);
+            std::copy(start, m_p, k.raw);
+            k.rawLength = length;
+            k.text = out;
+        }
         return true;
     }
 

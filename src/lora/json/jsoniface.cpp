@@ -196,10 +196,11 @@ const std::string* CJSonIFace::FindRxValue(std::string_view name) const
     const GatewayRxDoc::Member* packets = m_result.valid && !m_result.isPull ? RxArray() : nullptr;
     if (!packets)
         return nullptr;
-    // The first packet that has the member answers.
+    // The first packet that has the member answers. Names are short: an
+    // inline comparison beats a library call for each.
     for (const GatewayRxDoc::Packet& packet : packets->packets)
         for (const auto& [member, text] : packet)
-            if (member == name)
+            if (member.size() == name.size() && std::equal(name.begin(), name.end(), member.begin()))
                 return &text;
     return nullptr;
 }
