@@ -10,6 +10,7 @@
 #include "lora/loraparams.h"
 #include "lora/loratrace.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -121,9 +122,14 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     txpk.frame = tx.frame;
     txpk.frameLength = tx.frameLen;
     if (const std::string* received = json.FindRxValue("tmst")) {
-        const uint32_t tmst = uint32_t(std::strtoull(received->c_str(), nullptr, 10));
+        // Plain digits, as forwarders send it, are read without the C library.
+        uint64_t tmst = 0;
+        const char* end = received->data() + received->size();
+        const std::from_chars_result r = std::from_chars(received->data(), end, tmst);
+        if (r.ec != std::errc() || r.ptr != end)
+            tmst = std::strtoull(received->c_str(), nullptr, 10);
         txpk.hasTmst = true;
-        txpk.tmst = tmst + addedUs; // the gateway's counter wraps at 2^32
+        txpk.tmst = uint32_t(tmst) + addedUs; // the gateway's counter wraps at 2^32
         LORA_TRACE("==================== %s %u %u  \n", received->c_str(), addedUs, txpk.tmst);
     }
     if (m_sParam.dRx2Chan > 0) {

@@ -196,11 +196,12 @@ const std::string* CJSonIFace::FindRxValue(std::string_view name) const
     const GatewayRxDoc::Member* packets = m_result.valid && !m_result.isPull ? RxArray() : nullptr;
     if (!packets)
         return nullptr;
-    // The first packet that has the member answers. Names are short: an
-    // inline comparison beats a library call for each.
+    // The first packet that has the member answers. Most names differ in
+    // length or first letter, which are compared before the whole name.
     for (const GatewayRxDoc::Packet& packet : packets->packets)
         for (const auto& [member, text] : packet)
-            if (member.size() == name.size() && std::equal(name.begin(), name.end(), member.begin()))
+            if (member.size() == name.size() && (name.empty() || member[0] == name[0])
+                && std::equal(name.begin(), name.end(), member.begin()))
                 return &text;
     return nullptr;
 }
