@@ -30,35 +30,69 @@ bool CBase64::SetInput(const unsigned char* bytes, uint32_t length)
     return true;
 }
 
+uint32_t CBase64::EncodeInto(const unsigned char* bytes, uint32_t length, unsigned char* out)
+{
+    unsigned char* o = out;
+    uint32_t i = 0;
+    for (; i + 2 < length; i += 3) {
+        const uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        *o++ = kAlphabet[v >> 18 & 63];
+        *o++ = kAlphabet[v >> 12 & 63];
+        *o++ = kAlphabet[v >> 6 & 63];
+        *o++ = kAlphabet[v & 63];
+    }
+    if (length - i == 1) {
+        const uint32_t v = uint32_t(bytes[i]) << 16;
+        *o++ = kAlphabet[v >> 18 & 63];
+        *o++ = kAlphabet[v >> 12 & 63];
+        *o++ = '=';
+        *o++ = '=';
+    } else if (length - i == 2) {
+        const uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8;
+        *o++ = kAlphabet[v >> 18 & 63];
+        *o++ = kAlphabet[v >> 12 & 63];
+        *o++ = kAlphabet[v >> 6 & 63];
+        *o++ = '=';
+    }
+    return uint32_t(o - out);
+}
+
+uint32_t CBase64::DecodeInto(const unsigned char* text, uint32_t length, unsigned char* out)
+{
+    // Every 4 characters read give 3 bytes, so the writing never overtakes
+    // the reading when both share a buffer.
+    unsigned char* o = out;
+    uint32_t acc = 0;
+    int count = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        const int8_t v = kDecode[text[i]];
+        if (v < 0)
+            continue;
+        acc = acc << 6 | uint32_t(v);
+        if (++count == 4) {
+            *o++ = uint8_t(acc >> 16);
+            *o++ = uint8_t(acc >> 8);
+            *o++ = uint8_t(acc);
+            acc = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) {
+        *o++ = uint8_t(acc >> 4);
+    } else if (count == 3) {
+        *o++ = uint8_t(acc >> 10);
+        *o++ = uint8_t(acc >> 2);
+    }
+    return uint32_t(o - out);
+}
+
 bool CBase64::Encode()
 {
     if (m_input.empty() || m_hasOutput)
         return false;
-    const size_t n = m_input.size();
-    m_output.clear();
-    m_output.reserve(EncodedSize(uint32_t(n)) + 1);
-    size_t i = 0;
-    for (; i + 2 < n; i += 3) {
-        const uint32_t v = uint32_t(m_input[i]) << 16 | uint32_t(m_input[i + 1]) << 8 | m_input[i + 2];
-        m_output.push_back(kAlphabet[v >> 18 & 63]);
-        m_output.push_back(kAlphabet[v >> 12 & 63]);
-        m_output.push_back(kAlphabet[v >> 6 & 63]);
-        m_output.push_back(kAlphabet[v & 63]);
-    }
-    if (n - i == 1) {
-        const uint32_t v = uint32_t(m_input[i]) << 16;
-        m_output.push_back(kAlphabet[v >> 18 & 63]);
-        m_output.push_back(kAlphabet[v >> 12 & 63]);
-        m_output.push_back('=');
-        m_output.push_back('=');
-    } else if (n - i == 2) {
-        const uint32_t v = uint32_t(m_input[i]) << 16 | uint32_t(m_input[i + 1]) << 8;
-        m_output.push_back(kAlphabet[v >> 18 & 63]);
-        m_output.push_back(kAlphabet[v >> 12 & 63]);
-        m_output.push_back(kAlphabet[v >> 6 & 63]);
-        m_output.push_back('=');
-    }
-    m_output.push_back(0);
+    m_output.resize(EncodedSize(uint32_t(m_input.size())) + 1);
+    m_output.resize(EncodeInto(m_input.data(), uint32_t(m_input.size()), m_output.data()) + 1);
+    m_output.back() = 0;
     m_hasOutput = true;
     return true;
 }
@@ -67,30 +101,9 @@ bool CBase64::Decode()
 {
     if (m_input.empty() || m_hasOutput)
         return false;
-    m_output.clear();
-    m_output.reserve((m_input.size() + 3) / 4 * 3 + 1);
-    uint32_t acc = 0;
-    int count = 0;
-    for (unsigned char c : m_input) {
-        const int8_t v = kDecode[c];
-        if (v < 0)
-            continue;
-        acc = acc << 6 | uint32_t(v);
-        if (++count == 4) {
-            m_output.push_back(uint8_t(acc >> 16));
-            m_output.push_back(uint8_t(acc >> 8));
-            m_output.push_back(uint8_t(acc));
-            acc = 0;
-            count = 0;
-        }
-    }
-    if (count == 2) {
-        m_output.push_back(uint8_t(acc >> 4));
-    } else if (count == 3) {
-        m_output.push_back(uint8_t(acc >> 10));
-        m_output.push_back(uint8_t(acc >> 2));
-    }
-    m_output.push_back(0);
+    m_output.resize((m_input.size() + 3) / 4 * 3 + 1);
+    m_output.resize(DecodeInto(m_input.data(), uint32_t(m_input.size()), m_output.data()) + 1);
+    m_output.back() = 0;
     m_hasOutput = true;
     return true;
 }

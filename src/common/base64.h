@@ -22,6 +22,13 @@ public:
 
     static uint32_t EncodedSize(uint32_t inputLength) { return (inputLength + 2) / 3 * 4; }
 
+    // The same conversions into the caller's buffer, with no allocation.
+    // EncodeInto writes EncodedSize(length) characters; DecodeInto at most
+    // length * 3 / 4 bytes and may write over its own input (out == text).
+    // Each answers how many it wrote and adds no NUL.
+    static uint32_t EncodeInto(const unsigned char* bytes, uint32_t length, unsigned char* out);
+    static uint32_t DecodeInto(const unsigned char* text, uint32_t length, unsigned char* out);
+
 private:
     std::vector<unsigned char> m_input;
     std::vector<unsigned char> m_output; // with the terminating NUL

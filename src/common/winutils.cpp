@@ -55,11 +55,19 @@ int CWinUtils::Base64Encode(unsigned char* buffer, int length)
         buffer[0] = 0;
         return 0;
     }
-    CBase64 coder;
-    if (!coder.SetInput(buffer, uint32_t(length)) || !coder.Encode())
-        return 0;
-    const uint32_t n = coder.GetOutputLength();
-    memcpy(buffer, coder.GetOutput(), n + 1);
+    // The text outgrows the bytes: encode from a copy on the stack when it
+    // is small, which a LoRa frame always is.
+    unsigned char small[256];
+    std::vector<unsigned char> large;
+    const unsigned char* bytes = small;
+    if (size_t(length) <= sizeof small) {
+        memcpy(small, buffer, size_t(length));
+    } else {
+        large.assign(buffer, buffer + length);
+        bytes = large.data();
+    }
+    const uint32_t n = CBase64::EncodeInto(bytes, uint32_t(length), buffer);
+    buffer[n] = 0;
     return int(n);
 }
 
@@ -71,12 +79,9 @@ int CWinUtils::Base64Decode(unsigned char* buffer, int length)
         buffer[0] = 0;
         return 0;
     }
-    CBase64 coder;
-    if (!coder.SetInput(buffer, uint32_t(length)) || !coder.Decode())
-        return 0;
-    const uint32_t n = coder.GetOutputLength();
     // Decoded bytes never outnumber the text, so the NUL fits the buffer.
-    memcpy(buffer, coder.GetOutput(), n + 1);
+    const uint32_t n = CBase64::DecodeInto(buffer, uint32_t(length), buffer);
+    buffer[n] = 0;
     return int(n);
 }
 

@@ -63,6 +63,10 @@ void CLoRaDevice::Send(const unsigned char* header, int headerLength, const char
     SendDue();
     const int head = header && headerLength > 0 ? headerLength : 0;
     const int body = text ? int(std::strlen(text)) : 0;
+    if (body == 0) {
+        Transmit(header, head, port); // the socket copies it
+        return;
+    }
     m_sendBuffer.assign(header, header + head);
     m_sendBuffer.insert(m_sendBuffer.end(), text, text + body);
     Transmit(m_sendBuffer.data(), head + body, port);

@@ -52,7 +52,8 @@ public:
     // Sends every due item, in the order added; answers 1.
     int FlushTx();
     // Sends header + text (no NUL) to the gateway's port after the items
-    // already due; with delayMs > 0 queues it instead, as AddTx.
+    // already due; with delayMs > 0 queues it instead, as AddTx. A whole
+    // datagram may come as the header, with no text.
     void Send(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
     void ClearTxList();
     int TxCount();

@@ -4,12 +4,13 @@
 // server log and, when a downlink was built, back out as a txpk.
 #include "lora/ifslora.h"
 
+#include "common/base64.h"
 #include "common/consoletrace.h"
-#include "common/winutils.h"
 #include "lora/loragatewayformat.h"
 #include "lora/loraparams.h"
 #include "lora/loratrace.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -44,7 +45,7 @@ void CIFSLora::SetUdpRxReport(const unsigned char* data, int length, CBaseSocket
         LORA_TRACE("Up Ack done ~~~~~~~~~~~~~\n");
     }
 
-    const GatewayParseResult* parsed = device->GetJSon().Parse(data, length);
+    const GatewayParseResult* parsed = device->GetJSon().ParseWithoutTable(data, length);
     if (!parsed) {
         ConsoleTrace("CIFSLora::SetUdpRxReport() No JSon Message or Stat .....");
         SetServerLog("gateway stat packet received.....");
@@ -76,8 +77,8 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     if (!text || text->empty() || text->size() >= size_t(kTextField))
         return;
     unsigned char frame[kTextField];
-    std::memcpy(frame, text->c_str(), text->size() + 1);
-    const int n = CWinUtils().Base64Decode(frame, int(text->size()));
+    const int n = int(CBase64::DecodeInto(reinterpret_cast<const unsigned char*>(text->data()),
+                                          uint32_t(text->size()), frame));
     if (ServerLogListens())
         SetServerLog(RxDataLine(frame, n));
 
@@ -117,47 +118,42 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     const uint32_t addedUs = join ? kJoinTmstOffsetUs : uint32_t(int64_t(m_sParam.nTxDelay) * 1000);
     const int delayMs = join ? int(kJoinAnswerDelayMs) : 0;
 
-    unsigned char base64[4 * ((LoraDownlink::kMaxFrame + 2) / 3) + 1];
-    std::memcpy(base64, tx.frame, tx.frameLen);
-    CWinUtils().Base64Encode(base64, tx.frameLen);
-
-    json.SetTxRoot("txpk");
+    Txpk txpk;
+    txpk.frame = tx.frame;
+    txpk.frameLength = tx.frameLen;
     if (const std::string* received = json.FindRxValue("tmst")) {
-        const uint32_t tmst = uint32_t(std::strtoull(received->c_str(), nullptr, 10));
-        const uint32_t answer = tmst + addedUs; // the gateway's counter wraps at 2^32
-        json.SetTxUInt("tmst", answer);
-        LORA_TRACE("==================== %s %u %u  \n", received->c_str(), addedUs, answer);
+        // Plain digits, as forwarders send it, are read without the C library.
+        uint64_t tmst = 0;
+        const char* end = received->data() + received->size();
+        const std::from_chars_result r = std::from_chars(received->data(), end, tmst);
+        if (r.ec != std::errc() || r.ptr != end)
+            tmst = std::strtoull(received->c_str(), nullptr, 10);
+        txpk.hasTmst = true;
+        txpk.tmst = uint32_t(tmst) + addedUs; // the gateway's counter wraps at 2^32
+        LORA_TRACE("==================== %s %u %u  \n", received->c_str(), addedUs, txpk.tmst);
     }
     if (m_sParam.dRx2Chan > 0) {
-        json.SetTxDouble("freq", m_sParam.dRx2Chan);
-        json.SetTxString("datr", "SF12BW125");
+        txpk.freq = m_sParam.dRx2Chan;
+        txpk.datr = "SF12BW125";
     } else {
         // A missing member reads as an empty text.
         static const std::string kNone;
         const std::string* freq = json.FindRxValue("freq");
-        json.SetTxDouble("freq", LoraParams::LeadingReal(freq ? *freq : kNone));
+        txpk.freq = LoraParams::LeadingReal(freq ? *freq : kNone);
         const std::string* datr = json.FindRxValue("datr");
-        json.SetTxString("datr", datr ? datr->c_str() : "");
+        // The text up to a NUL, as a C string holds it.
+        txpk.datr = datr ? std::string_view(datr->c_str()) : std::string_view();
     }
-    json.SetTxInt("rfch", 0);
-    json.SetTxInt("powe", 14);
-    json.SetTxString("modu", "LORA");
-    json.SetTxString("codr", "4/5");
-    json.SetTxBool("ipol", true);
-    json.SetTxInt("size", tx.frameLen);
-    json.SetTxString("data", reinterpret_cast<const char*>(base64));
 
-    if (!json.GetTxLine(m_txLine))
-        return;
-    m_txLine = CompactTxText(std::move(m_txLine));
-    const std::string& compact = m_txLine;
-    LORA_TRACE("TX JSON START ==== \r\n%s\r\nTX JSON END ==== \r\n", compact.c_str());
-
+    // The PULL_RESP header and the txpk, written into the datagram as sent.
     int headerLength = 0;
     const unsigned char* header = json.MakePullResp(headerLength);
+    m_txLine.assign(reinterpret_cast<const char*>(header), size_t(headerLength));
+    AppendTxpkLine(m_txLine, txpk);
+    LORA_TRACE("TX JSON START ==== \r\n%s\r\nTX JSON END ==== \r\n", m_txLine.c_str() + headerLength);
     LORA_TRACE(">>>>> %08X >>> TX DATA SAVE ======================== %d \n", m_clock->TickCount(), delayMs);
-    device->Send(header, headerLength, compact.c_str(), device->GetPullPort(), delayMs);
-    device->ClearTxJson();
+    device->Send(reinterpret_cast<const unsigned char*>(m_txLine.data()), int(m_txLine.size()), nullptr,
+                 device->GetPullPort(), delayMs);
 }
 
 void CIFSLora::SetRxAddQueue(CLoRaDevice* device)

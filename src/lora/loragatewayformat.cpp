@@ -1,6 +1,8 @@
 #include "lora/loragatewayformat.h"
 
+#include "common/base64.h"
 #include "common/winutils.h"
+#include "lora/json/jsonscalar.h"
 
 #include <algorithm>
 #include <array>
@@ -60,17 +62,53 @@ void MakePushAck(const Header& pushData, unsigned char out[4])
     out[3] = 1; // PUSH_ACK
 }
 
-std::string CompactTxText(std::string styled)
+namespace {
+
+// What the wire form of the txpk leaves out.
+bool Dropped(char c)
 {
     static constexpr auto kDropped = [] {
         std::array<bool, 256> dropped{};
-        for (unsigned char c : {' ', '\r', '\n', '[', ']'})
-            dropped[c] = true;
+        for (unsigned char d : {' ', '\r', '\n', '[', ']'})
+            dropped[d] = true;
         return dropped;
     }();
-    styled.erase(std::remove_if(styled.begin(), styled.end(),
-                                [](char c) { return kDropped[static_cast<unsigned char>(c)]; }),
-                 styled.end());
+    return kDropped[static_cast<unsigned char>(c)];
+}
+
+void DropFrom(std::string& text, size_t from)
+{
+    text.erase(std::remove_if(text.begin() + std::ptrdiff_t(from), text.end(), Dropped), text.end());
+}
+
+} // namespace
+
+void AppendTxpkLine(std::string& out, const Txpk& txpk)
+{
+    // Only "datr" and the numbers vary; numbers never hold a dropped character.
+    out += R"({"txpk":{"codr":"4/5","data":")";
+    const size_t data = out.size();
+    const int frameLength = txpk.frame ? std::max(txpk.frameLength, 0) : 0;
+    out.resize(data + CBase64::EncodedSize(uint32_t(frameLength)));
+    CBase64::EncodeInto(txpk.frame, uint32_t(frameLength), reinterpret_cast<unsigned char*>(out.data() + data));
+    out += R"(","datr":)";
+    const size_t datr = out.size();
+    JsonText::AppendQuoted(out, txpk.datr);
+    DropFrom(out, datr);
+    out += R"(,"freq":)";
+    JsonText::AppendReal(out, txpk.freq);
+    out += R"(,"ipol":true,"modu":"LORA","powe":14,"rfch":0,"size":)";
+    JsonText::AppendInteger(out, int64_t(frameLength));
+    if (txpk.hasTmst) {
+        out += R"(,"tmst":)";
+        JsonText::AppendInteger(out, uint64_t(txpk.tmst));
+    }
+    out += "}}";
+}
+
+std::string CompactTxText(std::string styled)
+{
+    DropFrom(styled, 0);
     return styled;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Pure helpers of the gateway datagram handling: the header check, the
 // acknowledgement header, the compact txpk text and the texts printed to
@@ -22,6 +23,21 @@ bool ParseHeader(const unsigned char* data, int length, Header& header);
 
 // The 4-byte PUSH_ACK for a PUSH_DATA: same version and token.
 void MakePushAck(const Header& pushData, unsigned char out[4]);
+
+// What a downlink's txpk holds besides its fixed members.
+struct Txpk {
+    bool hasTmst = false; // the member is left out without the uplink's
+    uint32_t tmst = 0;
+    double freq = 0;
+    std::string_view datr;
+    const uint8_t* frame = nullptr; // sent as base64 "data", its length as "size"
+    int frameLength = 0;
+};
+
+// Appends the txpk JSON as it goes on the wire: members in name order, the
+// number formats of the JSON writer, and no blank, line end or bracket
+// anywhere (also none inside "datr").
+void AppendTxpkLine(std::string& out, const Txpk& txpk);
 
 // The styled JSON text without blanks, line ends and brackets: the one-line
 // form that goes on the wire.

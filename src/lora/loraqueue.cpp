@@ -24,10 +24,25 @@ CLoRaQueue::~CLoRaQueue()
 void CLoRaQueue::PushQueue(const LoraRxRecord& record)
 {
     Scoped lock(*this);
-    while (!m_receive.empty() && int(m_receive.size()) >= m_max)
-        m_receive.pop_front();
-    m_receive.push_back(record);
+    const size_t keep = size_t(std::max(m_max, 1));
+    if (m_receive.size() < keep) {
+        Unwrap();
+        m_receive.push_back(record);
+    } else {
+        if (m_receive.size() > keep) { // the maximum went down
+            Unwrap();
+            m_receive.erase(m_receive.begin(), m_receive.end() - std::ptrdiff_t(keep));
+        }
+        m_receive[m_oldest] = record; // in place of the oldest
+        m_oldest = (m_oldest + 1) % m_receive.size();
+    }
     LORA_TRACE("CLoRaQueue::PushQueue Add %d\n", int(m_receive.size()));
+}
+
+void CLoRaQueue::Unwrap()
+{
+    std::rotate(m_receive.begin(), m_receive.begin() + std::ptrdiff_t(m_oldest), m_receive.end());
+    m_oldest = 0;
 }
 
 void CLoRaQueue::SetMax(int maximum)
@@ -40,10 +55,10 @@ void CLoRaQueue::Move()
 {
     Scoped lock(*this);
     m_read.clear();
-    while (!m_receive.empty()) {
-        m_read.push_back(m_receive.front());
-        m_receive.pop_front();
-    }
+    for (size_t i = 0; i < m_receive.size(); ++i)
+        m_read.push_back(m_receive[(m_oldest + i) % m_receive.size()]);
+    m_receive.clear();
+    m_oldest = 0;
 }
 
 int CLoRaQueue::GetCount()
@@ -70,6 +85,7 @@ void CLoRaQueue::ClearReceive()
 {
     Scoped lock(*this);
     m_receive.clear();
+    m_oldest = 0;
 }
 
 int CLoRaQueue::GetJoinText(int index, std::string& out)

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 // Decoded uplinks for scripts: the gateway side fills the receive list,
 // which keeps only the newest records up to the maximum; a script moves
@@ -36,8 +37,12 @@ public:
     int GetAppText(int index, std::string& out);
 
 private:
+    // The receive list is a ring over storage it keeps, so that a flood of
+    // uplinks allocates nothing: m_receive[m_oldest] is the oldest record.
+    void Unwrap();
     int m_max = 10;
-    std::deque<LoraRxRecord> m_receive;
+    std::vector<LoraRxRecord> m_receive;
+    size_t m_oldest = 0;
     std::deque<LoraRxRecord> m_read;
 };
 

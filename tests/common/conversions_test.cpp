@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <cstring>
+#include <random>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +66,31 @@ TEST(Base64, CoderRefusesASecondConversionUntilCleared)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(coder.GetOutput()), 3), "abc");
     EXPECT_TRUE(coder.Clear());
     EXPECT_EQ(coder.GetOutput(), nullptr);
+}
+
+TEST(Base64, IntoCallersBufferAsQtConvertsIt)
+{
+    // Random bytes of every short length, and texts with foreign bytes in
+    // them, against Qt's coder; decoding also over its own input.
+    std::mt19937 rng(1214);
+    for (int length = 0; length < 300; ++length) {
+        QByteArray bytes(length, '\0');
+        for (char& b : bytes)
+            b = char(rng());
+        std::vector<unsigned char> text(CBase64::EncodedSize(uint32_t(length)) + 8, '#');
+        const uint32_t n = CBase64::EncodeInto(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                               uint32_t(length), text.data());
+        const QByteArray expected = bytes.toBase64();
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(text.data()), int(n)), expected) << length;
+        ASSERT_EQ(text[n], '#') << "written past the text";
+
+        QByteArray noisy = expected;
+        for (int i = int(rng() % 4); i > 0; --i)
+            noisy.insert(int(rng() % uint32_t(noisy.size() + 1)), " \r\n=*\x80"[rng() % 6]);
+        std::vector<unsigned char> buffer(noisy.begin(), noisy.end());
+        const uint32_t m = CBase64::DecodeInto(buffer.data(), uint32_t(buffer.size()), buffer.data());
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(buffer.data()), int(m)), bytes) << noisy.constData();
+    }
 }
 
 TEST(Hex, BytesToHexStringLinesAndOrder)

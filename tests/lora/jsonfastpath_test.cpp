@@ -101,6 +101,7 @@ TEST(GatewayJsonReading, WhatForwardersSendIsReadInOnePassAsJsoncppReadsIt)
         R"(  {"rxpk" : [ ] , "stat" : { } }  )",
         "{\r\n\t\"rxpk\":[{\"data\":\"AA==\"}]\n}\n",
         R"({"rxpk":[{"s":"a\"b\\c\/d\b\f\n\r\t"}]})",
+        R"({"rxpk":[{"s":"sixteen bytes and more \" then \\ and \/ after them","t":"0123456789abcdef"}]})",
         R"({"rxpk":[{"n":-0,"z":0,"e":1e5,"E":-2.5E-3,"p":1e+2,"d":0.1,"m":-0.0}]})",
         R"({"rxpk":[{"big":18446744073709551615,"over":18446744073709551616,"neg":-9223372036854775808,)"
         R"("under":-9223372036854775809,"int":2147483647,"uint":2147483648}]})",
@@ -168,6 +169,8 @@ TEST(GatewayJsonReading, LibertiesOfJsoncppAreLeftToIt)
         R"({"rxpk":[{"n":1e999}]})",
         R"({"rxpk":[{"s":"\u00e9\ud83d\ude00"}]})",
         "{\"rxpk\":[{\"s\":\"tab\there\"}]}",
+        "{\"rxpk\":[{\"s\":\"a long text, far past sixteen bytes, with a\ttab in it\"}]}",
+        "{\"rxpk\":[{\"s\":\"0123456789abcdef\x1f\"}]}",
         R"({"rxpk":[{"data":"AA=="},]})",
         R"({"":1,})",
         std::string(200, '[') + std::string(200, ']'),

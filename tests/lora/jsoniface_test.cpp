@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -177,6 +178,58 @@ TEST(ReceivedPackets, LongNamesAndValuesAreCut)
     std::string v;
     EXPECT_EQ(json.GetRxValue(std::string(80, 'a').c_str(), v), 1);
     EXPECT_EQ(v.size(), 900u) << "the lookup answers from the document, not from the table";
+}
+
+// What a caller reads of a result: the flags, the array and every pair's texts.
+std::string Visible(const GatewayParseResult& r)
+{
+    std::string text = std::to_string(r.valid) + "/" + std::to_string(r.isPull) + "/" + r.arrayName + "/" +
+                       std::to_string(r.count);
+    for (const auto& element : r.table)
+        for (const GatewayParseResult::Pair& pair : element)
+            text += std::string("|") + pair.name + "=" + pair.value;
+    return text;
+}
+
+TEST(ReceivedPackets, TableFilledOnRequestReadsAsTheOneFilledAtOnce)
+{
+    std::string many = R"({"rxpk":[)";
+    for (int j = 0; j < 7; ++j) {
+        many += j ? ",{" : "{";
+        for (int k = 0; k < 33; ++k)
+            many += (k ? "," : "") + ("\"m" + std::to_string(33 - k) + "\":" + std::to_string(j * k));
+        many += "}";
+    }
+    many += "]}";
+    const Bytes datagrams[] = {
+        Datagram(2, 1, 2, 0, R"({"rxpk":[{"tmst":5,"data":"AA==","freq":868.1,"datr":"SF7BW125"}]})"),
+        Datagram(2, 1, 2, 0, many),
+        Datagram(2, 1, 2, 0, "{\"rxpk\":[{\"" + std::string(80, 'a') + "\":\"" + std::string(900, 'v') + "\"}]}"),
+        Datagram(2, 1, 2, 0, R"({"rxpk":[{"b":1},{"a":[1],"c":true}],"rxpkz":[{"z":0}]})"),
+        Datagram(2, 1, 2, 0, R"({"stat":{}})"),
+        Datagram(2, 1, 2, 2),
+        Datagram(2, 1, 2, 0, R"({"rxpk":[]})"),
+    };
+    // Each datagram after each, with and without changes to the packets
+    // before the table is asked for, on objects that read datagrams before.
+    CJSonIFace eager, lazy;
+    for (int round = 0; round < 3; ++round) {
+        int i = 0;
+        for (const Bytes& d : datagrams) {
+            const bool accepted = Parse(eager, d) != nullptr;
+            ASSERT_EQ(lazy.ParseWithoutTable(d.data(), int(d.size())) != nullptr, accepted);
+            if (round == 1) {
+                for (CJSonIFace* json : {&eager, &lazy}) {
+                    json->SetRxString("data", "changed");
+                    json->RenameRxArray("rxpk_done");
+                }
+            }
+            // In the last round the lazy table is asked for after every other datagram only.
+            if (round != 2 || ++i % 2 == 0) {
+                ASSERT_EQ(Visible(lazy.GetResult()), Visible(eager.GetResult())) << round;
+            }
+        }
+    }
 }
 
 TEST(ReceivedPackets, RenameAndSetOnlyWhileValid)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,36 @@ TEST(ReceivedFrameQueue, KeepsTheNewestUpToTheMaximum)
         q.PushQueue(Numbered(2));
         q.Move();
         EXPECT_EQ(ReadCounters(q), (std::vector<int>{2})) << "maximum " << max;
+    }
+}
+
+TEST(ReceivedFrameQueue, RandomPushesMovesAndMaximaKeepTheNewestInOrder)
+{
+    // Against a plain list: pushes past the maximum, maxima going up and
+    // down between pushes, moves and clears, in a fixed random order.
+    CLoRaQueue q;
+    std::deque<int> model;
+    int max = 10;
+    std::mt19937 rng(33);
+    uint16_t n = 0;
+    for (int step = 0; step < 5000; ++step) {
+        const unsigned what = rng() % 20;
+        if (what < 14) {
+            q.PushQueue(Numbered(++n));
+            while (!model.empty() && int(model.size()) >= std::max(max, 1))
+                model.pop_front();
+            model.push_back(n);
+        } else if (what < 16) {
+            max = int(rng() % 9) - 1;
+            q.SetMax(max);
+        } else if (what < 19) {
+            q.Move();
+            ASSERT_EQ(ReadCounters(q), std::vector<int>(model.begin(), model.end())) << "step " << step;
+            model.clear();
+        } else {
+            q.ClearReceive();
+            model.clear();
+        }
     }
 }
 

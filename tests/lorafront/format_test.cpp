@@ -1,11 +1,16 @@
 // The pure parts of the gateway handling: header check, PUSH_ACK, compact
-// txpk text (from the styled and the one-line document) and the server-log
-// blocks.
+// txpk text (from the styled and the one-line document, and as written
+// straight into the datagram) and the server-log blocks.
 #include "lora/json/jsoniface.h"
 #include "lora/loragatewayformat.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,4 +149,57 @@ TEST(GatewayFormat, OneLineFormCompactsLikeTheStyledText)
     EXPECT_EQ(line, "kept");
 }
 
+// The txpk as the front end used to build it: a document of members, its
+// one-line form compacted.
+std::string TxpkThroughDocument(const Txpk& t)
+{
+    CJSonIFace json;
+    EXPECT_TRUE(Parse(json, R"({"rxpk":[{"tmst":1}]})"));
+    const QByteArray data =
+        QByteArray(reinterpret_cast<const char*>(t.frame), t.frameLength).toBase64();
+    json.SetTxRoot("txpk");
+    if (t.hasTmst)
+        json.SetTxUInt("tmst", t.tmst);
+    json.SetTxDouble("freq", t.freq);
+    json.SetTxString("datr", std::string(t.datr).c_str());
+    json.SetTxInt("rfch", 0);
+    json.SetTxInt("powe", 14);
+    json.SetTxString("modu", "LORA");
+    json.SetTxString("codr", "4/5");
+    json.SetTxBool("ipol", true);
+    json.SetTxInt("size", t.frameLength);
+    json.SetTxString("data", data.constData());
+    std::string line;
+    EXPECT_EQ(json.GetTxLine(line), 1);
+    return CompactTxText(line);
+}
+
+TEST(GatewayFormat, TxpkWrittenDirectlyIsTheDocumentsLine)
+{
+    const double freqs[] = {868.1, 921.9, 866.349812, 0.0, -0.0, -1.5, 1e21, 1e-7, 123456789.123,
+                            std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(), std::nan("")};
+    const std::string datrs[] = {"SF7BW125", "SF12BW125", "", "SF 12 [BW125]", "a\r\n b]\t\"\\\x01/\x7f",
+                                 "\xed\x95\x9c \xc3\xa9", "[[ ]]"};
+    std::mt19937 rng(20261214);
+    std::vector<uint8_t> frame(256);
+    for (uint8_t& b : frame)
+        b = uint8_t(rng());
+    int round = 0;
+    for (double freq : freqs)
+        for (const std::string& datr : datrs)
+            for (int length : {0, 1, 2, 3, 12, 13, 17, 33, 255}) {
+                ++round;
+                Txpk t;
+                t.hasTmst = round % 3 != 0;
+                t.tmst = round % 2 ? uint32_t(rng()) : 4294967295u;
+                t.freq = freq;
+                t.datr = datr;
+                t.frame = frame.data() + round % 7;
+                t.frameLength = std::min(length, 249);
+                std::string direct = "head";
+                AppendTxpkLine(direct, t);
+                ASSERT_EQ(direct, "head" + TxpkThroughDocument(t))
+                    << "freq " << freq << ", datr " << datr << ", " << length << " bytes";
+            }
+}
 } // namespace

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void GatewayRxDoc::Clear()
 {
     isObject = false;
@@ -68,6 +72,29 @@ unsigned NameBit(const std::string& name)
 }
 
 constexpr size_t kUsualMembers = 16; // a forwarder's rxpk has about a dozen
+
+// The first quote, backslash or control character in [p, end), or end:
+// sixteen bytes at a time where the processor allows.
+const char* PlainRunEnd(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v); // v <= 0x1F
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+        if (const int mask = _mm_movemask_epi8(special))
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+        ++p;
+    return p;
+}
 
 class StrictReader {
 public:
@@ -259,6 +286,9 @@ private:
         out.clear();
         const char* run = m_p;
         while (m_p < m_end) {
+            m_p = PlainRunEnd(m_p, m_end);
+            if (m_p == m_end)
+                return false;
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 out.append(run, m_p);
@@ -267,11 +297,7 @@ private:
             }
             if (c < 0x20)
                 return false;
-            if (c != '\\') {
-                ++m_p;
-                continue;
-            }
-            out.append(run, m_p);
+            out.append(run, m_p); // at a backslash
             if (m_end - m_p < 2)
                 return false;
             static constexpr char kFrom[] = "\"\\/bfnrt";
@@ -323,14 +349,50 @@ private:
             Digits();
             integral = false;
         }
-        if (integral && Integer(start + (negative ? 1 : 0), negative, out))
-            return true;
+        if (integral) {
+            // Up to 18 digits always fit and are already their own text
+            // (the grammar allows no leading zero); only "-0" reads as 0.
+            const char* digits = start + (negative ? 1 : 0);
+            if (m_p - digits <= 18 && !(negative && *digits == '0')) {
+                out.assign(start, m_p);
+                return true;
+            }
+            if (Integer(digits, negative, out))
+                return true;
+        }
+        return Real(start, out);
+    }
+
+    // A gateway repeats a few reals (its frequencies, signal figures): the
+    // texts of the last ones read are kept per thread.
+    bool Real(const char* start, std::string& out) const
+    {
+        struct Known {
+            char raw[24];
+            size_t rawLength = 0; // 0: empty slot
+            std::string text;
+        };
+        thread_local Known known[8];
+        thread_local unsigned next = 0;
+        const size_t length = size_t(m_p - start);
+        for (const Known& k : known)
+            if (k.rawLength == length && std::equal(start, m_p, k.raw)) {
+                out = k.text;
+                return true;
+            }
         double value = 0;
         const std::from_chars_result r = std::from_chars(start, m_p, value);
         if (r.ec != std::errc() || r.ptr != m_p)
             return false;
         out.clear();
         JsonText::AppendReal(out, value);
+        if (length <= sizeof known[0].raw) {
+            Known& k = known[next];
+            next = (next + 1) % std::size(known);
+            std::copy(start, m_p, k.raw);
+            k.rawLength = length;
+            k.text = out;
+        }
         return true;
     }
 

@@ -46,6 +46,7 @@ void CJSonIFace::ResetResult()
     m_result.isPull = 0;
     std::memset(m_result.arrayName, 0, sizeof m_result.arrayName);
     m_result.count = 0;
+    m_tablePending = false;
     for (int j = 0; j < GatewayParseResult::kMaxElements; ++j) {
         for (int k = 0; k < m_filled[j]; ++k) {
             m_result.table[j][k].name[0] = '\0';
@@ -56,6 +57,13 @@ void CJSonIFace::ResetResult()
 }
 
 const GatewayParseResult* CJSonIFace::Parse(const unsigned char* data, int length)
+{
+    const GatewayParseResult* result = ParseWithoutTable(data, length);
+    FillTable();
+    return result;
+}
+
+const GatewayParseResult* CJSonIFace::ParseWithoutTable(const unsigned char* data, int length)
 {
     ResetResult();
     m_arrayName.clear();
@@ -123,15 +131,35 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
     m_arrayName = packets.name;
     CopyCut(m_result.arrayName, sizeof m_result.arrayName, packets.name);
     m_result.count = int32_t(packets.packets.size());
-    const int elements = std::min<int>(m_result.count, GatewayParseResult::kMaxElements);
+    m_tablePending = true;
+    std::swap(m_rxDoc, m_reading);
+    if (lcLora().isDebugEnabled())
+        FillTable(); // traces the members as they are read
+    return true;
+}
+
+const GatewayParseResult& CJSonIFace::GetResult() const
+{
+    FillTable();
+    return m_result;
+}
+
+void CJSonIFace::FillTable() const
+{
+    if (!m_tablePending)
+        return;
+    m_tablePending = false;
+    const GatewayRxDoc::Member* packets = RxArray();
+    if (!packets)
+        return;
+    const int elements = std::min<int>(int(packets->packets.size()), GatewayParseResult::kMaxElements);
     for (int j = 0; j < elements; ++j) {
         // Scalar members in ascending name order, as jsoncpp keeps them.
-        const GatewayRxDoc::Packet& packet = packets.packets[size_t(j)];
-        std::vector<int>& order = m_order;
-        GatewayRxReader::NameOrder(packet, order);
+        const GatewayRxDoc::Packet& packet = packets->packets[size_t(j)];
+        GatewayRxReader::NameOrder(packet, m_order);
         const int members = std::min<int>(int(packet.size()), GatewayParseResult::kMaxMembers);
         for (int k = 0; k < members; ++k) {
-            const auto& [name, text] = packet[size_t(order[size_t(k)])];
+            const auto& [name, text] = packet[size_t(m_order[size_t(k)])];
             LORA_TRACE("Arr[%d] ::: %s : %s\n", j, name.c_str(), text.c_str());
             GatewayParseResult::Pair& pair = m_result.table[j][k];
             CopyCut(pair.name, sizeof pair.name, name);
@@ -139,8 +167,6 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
         }
         m_filled[j] = members;
     }
-    std::swap(m_rxDoc, m_reading);
-    return true;
 }
 
 GatewayRxDoc::Member* CJSonIFace::RxArray()
@@ -170,10 +196,12 @@ const std::string* CJSonIFace::FindRxValue(std::string_view name) const
     const GatewayRxDoc::Member* packets = m_result.valid && !m_result.isPull ? RxArray() : nullptr;
     if (!packets)
         return nullptr;
-    // The first packet that has the member answers.
+    // The first packet that has the member answers. Most names differ in
+    // length or first letter, which are compared before the whole name.
     for (const GatewayRxDoc::Packet& packet : packets->packets)
         for (const auto& [member, text] : packet)
-            if (member == name)
+            if (member.size() == name.size() && (name.empty() || member[0] == name[0])
+                && std::equal(name.begin(), name.end(), member.begin()))
                 return &text;
     return nullptr;
 }
@@ -309,6 +337,7 @@ int CJSonIFace::GetTxLine(std::string& out) const
 
 void CJSonIFace::RenameRxArray(const char* newName)
 {
+    FillTable();
     if (!m_result.valid || !newName || !m_rxDoc.isObject)
         return;
     const std::string name(newName);
@@ -330,6 +359,7 @@ void CJSonIFace::RenameRxArray(const char* newName)
 
 void CJSonIFace::SetRxString(const char* name, const char* text)
 {
+    FillTable();
     GatewayRxDoc::Member* packets = m_result.valid && name ? RxArray() : nullptr;
     if (!packets || !packets->isPacketArray)
         return;

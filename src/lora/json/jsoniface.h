@@ -51,7 +51,11 @@ public:
     // identifier, JSON that does not parse or is not shaped as expected, no
     // "rxpk"); the result otherwise.
     const GatewayParseResult* Parse(const unsigned char* data, int length);
-    const GatewayParseResult& GetResult() const { return m_result; }
+    // The same, but the result's table is filled only once GetResult is
+    // called (as the packets were received): the datagram path, which never
+    // reads the table, does not pay for it.
+    const GatewayParseResult* ParseWithoutTable(const unsigned char* data, int length);
+    const GatewayParseResult& GetResult() const;
 
     // The member of the first received packet that has it, as text: 1 found,
     // 0 not (out empty). Members holding arrays or objects are passed over.
@@ -93,14 +97,17 @@ private:
     const GatewayRxDoc::Member* RxArray() const;
     const unsigned char* MakeHeader(const uint8_t token[2], uint8_t identifier, int& length);
 
-    GatewayParseResult m_result;
+    mutable GatewayParseResult m_result;
     // Pairs written per element since the last reset: only their texts are
     // emptied again, not the whole 84 KB table on every datagram.
-    int m_filled[GatewayParseResult::kMaxElements] = {};
+    mutable int m_filled[GatewayParseResult::kMaxElements] = {};
+    mutable bool m_tablePending = false; // parsed, table not yet filled
     void ResetResult();
+    // Fills the table from the received packets, before anything changes them.
+    void FillTable() const;
+    mutable std::vector<int> m_order; // a packet's members in name order, reused
     GatewayRxDoc m_rxDoc;   // of the last accepted PUSH_DATA
     GatewayRxDoc m_reading; // the datagram being taken apart
-    std::vector<int> m_order; // a packet's members in name order, reused
     // The downlink document: {root: {members}}, members in name order; no
     // root object until a member is set. Members of earlier documents stay
     // unset in the list, so that the next one reuses their storage.
