@@ -101,7 +101,7 @@ void BM_FirstReadInFreshProcess(benchmark::State& state)
     state.counters["first_read_ms"] = firstTotal / rounds;
     state.counters["worst_first_read_ms"] = worstFirst;
     state.counters["warm_read_floor_ms"] = warmTotal / rounds;
-    state.counters["allocator_setup_ms"] = setupTotal / rounds; // paid once at start, before the window shows
+    state.counters["allocator_setup_ms"] = setupTotal / rounds; // both allocator calls of start-up, the second made once the window is up
 }
 BENCHMARK(BM_FirstReadInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

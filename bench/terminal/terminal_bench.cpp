@@ -1,7 +1,7 @@
 // Sorbequint: receive processing throughput, painting a long log, appending
 // to it while it is shown, and a line of 10 MB.
 #include "mixedlog.h"
-#include "terminal/heapgrowth.h"
+#include "common/allocatorsettings.h"
 #include "terminal/receiveprocessor.h"
 #include "terminal/receivering.h"
 #include "terminal/scrollablepage.h"
@@ -15,13 +15,16 @@
 
 namespace {
 
+// The program's heap, set up as its main() does, for every benchmark here
+// whatever the filter and order.
+const bool kHeapInLargeSteps = (GrowHeapInLargeSteps(), true);
+
 void BM_ReceiveProcessing10MB(benchmark::State& state)
 {
     // The window's path with the program's own clock and heap: the reader
     // stamps each chunk it takes from the port (reads of up to 4 KB, pushed
     // in pieces of 256 bytes) into the ring; the window drains the ring into
     // the lines and marks what the heap grew by.
-    GrowHeapInLargeSteps();
     const QByteArray log = MixedLog(10 * 1024 * 1024);
     LineStore page;
     ReceiveProcessor processor(page, LocalTimeOfDayMs);

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
@@ -16,6 +17,17 @@ constexpr int kMmapThreshold = 16 * 1024 * 1024; // smaller blocks come from the
 constexpr int kTrimThreshold = 64 * 1024 * 1024; // free memory kept at the heap's top
 constexpr size_t kReadyHeap = 16 * 1024 * 1024;  // heap made resident at start
 constexpr size_t kHugePage = 2 * 1024 * 1024;
+constexpr int kHeapStep = 64 * 1024 * 1024;      // heap growth with GrowHeapInLargeSteps
+uintptr_t g_markedHeapEnd = 0;                    // the heap's end marked so far
+
+// The whole pages inside [from, to), or an empty range.
+std::pair<uintptr_t, uintptr_t> WholePages(uintptr_t from, uintptr_t to)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (from + page - 1) & ~(page - 1);
+    const uintptr_t end = to & ~(page - 1);
+    return {begin, end > begin ? end : begin};
+}
 
 } // namespace
 
@@ -24,9 +36,8 @@ void MakeResident(void* block, size_t size)
     if (size < kHugePage)
         return;
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(block) + size) & ~(page - 1);
-    if (end <= begin)
+    const auto [begin, end] = WholePages(uintptr_t(block), uintptr_t(block) + size);
+    if (end == begin)
         return;
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0) {
@@ -60,4 +71,23 @@ void KeepFreedMemoryForReuse()
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+}
+
+void GrowHeapInLargeSteps()
+{
+    mallopt(M_TOP_PAD, kHeapStep);
+    g_markedHeapEnd = reinterpret_cast<uintptr_t>(sbrk(0));
+}
+
+void MarkHeapGrowthForHugePages()
+{
+    const auto heapEnd = reinterpret_cast<uintptr_t>(sbrk(0));
+    // What a step just added is mostly untouched: the whole huge pages in it
+    // come in one fault each.
+    if (g_markedHeapEnd != 0 && heapEnd > g_markedHeapEnd) {
+        const auto [begin, end] = WholePages(g_markedHeapEnd, heapEnd);
+        if (end != begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    g_markedHeapEnd = heapEnd;
 }

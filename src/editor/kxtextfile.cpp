@@ -120,7 +120,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     // Every line end holds an LF: their count bounds the lines.
     m_lines.reserve(size_t(shape.lineFeeds) + 1);
     MakeResident(m_lines.data(), m_lines.capacity() * sizeof(SLineInfo));
-    const qsizetype rest = FindLineEnds(text, 0, size, LineEndOfMode(crlfMode), [&](qsizetype start, qsizetype end) {
+    const qsizetype rest = FindLineEnds(text, size, LineEndOfMode(crlfMode), [&](qsizetype start, qsizetype end) {
         text[end] = '\0';
         addLine(start, end - start);
     });

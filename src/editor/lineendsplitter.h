@@ -15,16 +15,16 @@ const char* LabelOfMode(int mode);
 // it: DOS; CR after it: UNIX; else MAC); no LF at all is DOS.
 int DetectCRLFMode(const char* data, qsizetype size);
 
-// Calls line(start, end) for each line of data[from, size) that a whole line
+// Calls line(start, end) for each line of data[0, size) that a whole line
 // end closes (end: where the line end begins) and answers where the rest
 // after the last line end starts. A byte that breaks a partial match is
 // compared again, so "x CR CR LF y" in DOS mode is the lines "x CR" and "y".
 template <class Line>
-qsizetype FindLineEnds(const char* data, qsizetype from, qsizetype size, QByteArrayView end, Line&& line)
+qsizetype FindLineEnds(const char* data, qsizetype size, QByteArrayView end, Line&& line)
 {
     const char first = end[0];
-    qsizetype start = from;
-    for (qsizetype i = from; i < size;) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size;) {
         const void* hit = std::memchr(data + i, first, size_t(size - i));
         if (!hit)
             break;

@@ -1,5 +1,5 @@
 #include "common/termsignals.h"
-#include "terminal/heapgrowth.h"
+#include "common/allocatorsettings.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
 #include <QSettings>

@@ -11,7 +11,7 @@ class SerialReader;
 
 // The terminal's one serial port. The port itself lives on a reader thread
 // of its own (a QSerialPort there); received bytes go into the receive ring
-// and dataReceived(count) tells the owner, queued to the owner's thread;
+// and dataReceived() tells the owner, queued to the owner's thread;
 // until the owner answers it (Ring().AnswerNotice(), before it drains) no
 // further notice is sent, so a flood queues one notice, not one per read.
 // Nothing received is dropped, and the backlog is bounded: while the ring is
@@ -71,7 +71,7 @@ public:
     bool TakeRest();
 
 signals:
-    void dataReceived(int count);
+    void dataReceived();
     // The device failed (unplugged, far end closed); sent once, as soon as
     // the reader sees it. What was received before it may still wait in the
     // reader: TakeRest hands it over.

@@ -170,7 +170,7 @@ int SerialReader::feedRing()
         added += pushed;
     }
     if (added > 0 && m_ring.TakeNoticeDue())
-        emit dataReceived(added);
+        emit dataReceived();
     return added;
 }
 

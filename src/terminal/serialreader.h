@@ -39,7 +39,7 @@ public slots:
     int feedRing();
 
 signals:
-    void dataReceived(int count);
+    void dataReceived();
     void connectionLost();
     void writeCutOff(qint64 droppedBytes);
 

@@ -3,7 +3,7 @@
 #include "terminal/filterdlg.h"
 #include "terminal/filterfile.h"
 #include "terminal/finddlg.h"
-#include "terminal/heapgrowth.h"
+#include "common/allocatorsettings.h"
 #include "terminal/keybytes.h"
 #include "terminal/setupdlg.h"
 #include "terminal/portname.h"

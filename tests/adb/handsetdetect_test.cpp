@@ -140,6 +140,7 @@ TEST(HandsetDetection, TrackerReportsHandsetsLostAlsoAcrossAServerRestart)
         clock.start();
         while (connection->load() < c.sessions.size() && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(connection->load(), c.sessions.size()) << c.name;
         const qint64 settle = clock.elapsed() + 200 + 2 * kReturnMs;
         while (clock.elapsed() < settle)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

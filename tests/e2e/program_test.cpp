@@ -94,7 +94,9 @@ protected:
     // line, and with it the thread that writes it.
     void Drain(int ms)
     {
-        if (m_program.state() != QProcess::Running || !m_program.waitForReadyRead(ms))
+        if (m_program.state() == QProcess::Running)
+            m_program.waitForReadyRead(ms);
+        else
             QThread::msleep(ms);
         m_output += m_program.readAll();
     }

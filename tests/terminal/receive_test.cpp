@@ -1,6 +1,6 @@
 // Receive processing as a table: bytes in (with the time they arrive),
 // lines out.
-#include "terminal/heapgrowth.h"
+#include "common/allocatorsettings.h"
 #include "terminal/receiveprocessor.h"
 #include <QFile>
 #include <QTime>

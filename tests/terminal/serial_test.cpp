@@ -18,7 +18,7 @@ struct Consumer
 {
     explicit Consumer(CSerial& serial) : port(serial)
     {
-        QObject::connect(&port, &CSerial::dataReceived, [this](int) {
+        QObject::connect(&port, &CSerial::dataReceived, [this] {
             ++notices;
             if (stalled)
                 return;

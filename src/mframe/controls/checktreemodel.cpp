@@ -9,7 +9,7 @@ const QColor CheckTreeModel::kMarkColor(51, 153, 255);
 
 CheckTreeModel::CheckTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-CheckTreeModel::Node* CheckTreeModel::Insert(Node* parent, QString text, int image, int selectedImage, QVariant data)
+CheckTreeModel::Node* CheckTreeModel::Insert(Node* parent, QString text, int image, QVariant data)
 {
     auto node = std::make_unique<Node>();
     node->parent = parent;
@@ -17,7 +17,6 @@ CheckTreeModel::Node* CheckTreeModel::Insert(Node* parent, QString text, int ima
     node->data = std::move(data);
     node->row = int(parent->children.size());
     node->image = qint16(image);
-    node->selectedImage = qint16(selectedImage);
     beginInsertRows(parent == &m_root ? QModelIndex() : IndexOf(parent), node->row, node->row);
     parent->children.push_back(std::move(node));
     endInsertRows();

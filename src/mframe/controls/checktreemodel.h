@@ -22,7 +22,6 @@ public:
         int row = 0;            // position among the parent's children
         qint16 stateImage = 0;  // check state + 1; 0: no check mark
         qint16 image = -1;
-        qint16 selectedImage = -1;
         bool bold = false;
         bool marked = false;    // white on blue
     };
@@ -37,7 +36,7 @@ public:
 
     Node* Root() { return &m_root; }
     const Node* Root() const { return &m_root; }
-    Node* Insert(Node* parent, QString text, int image, int selectedImage, QVariant data);
+    Node* Insert(Node* parent, QString text, int image, QVariant data);
     void Remove(Node* node);
     void Clear();
     // The node's row changed in a way the view shows.

@@ -71,7 +71,6 @@ void CColorListBox::SetItemColor(int index, quint32 color)
 
 void CColorListBox::ResetContent() { m_model->Clear(); }
 
-void CColorListBox::AddLines(std::vector<OutputLineModel::Line>&& lines) { m_model->Append(std::move(lines)); }
 
 int CColorListBox::GetCount() const { return m_model->Count(); }
 

@@ -28,7 +28,6 @@ public:
     void SetItemColor(int index, quint32 color);
     void ResetContent();
     // Adds a run of lines in one step.
-    void AddLines(std::vector<OutputLineModel::Line>&& lines);
 
     int GetCount() const;
     QString GetText(int index) const;

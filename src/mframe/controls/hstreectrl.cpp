@@ -33,9 +33,10 @@ void CHSTreeCtrl::SetImageList(const QList<QIcon>& images)
     m_model->SetImages(images);
 }
 
-CCheckTree::Item CHSTreeCtrl::InsertItem(Item parent, const QString& text, int image, int selectedImage, const QVariant& data)
+// One face serves selected and unselected items.
+CCheckTree::Item CHSTreeCtrl::InsertItem(Item parent, const QString& text, int image, int, const QVariant& data)
 {
-    return ItemOfNode(m_model->Insert(parent ? NodeOf(parent) : m_model->Root(), text, image, selectedImage, data));
+    return ItemOfNode(m_model->Insert(parent ? NodeOf(parent) : m_model->Root(), text, image, data));
 }
 
 CCheckTree::Item CHSTreeCtrl::Parent(Item item) const
@@ -88,10 +89,9 @@ int CHSTreeCtrl::ItemImage(Item item) const
     return NodeOf(item)->image;
 }
 
-void CHSTreeCtrl::SetItemImage(Item item, int image, int selectedImage)
+void CHSTreeCtrl::SetItemImage(Item item, int image)
 {
     NodeOf(item)->image = qint16(image);
-    NodeOf(item)->selectedImage = qint16(selectedImage);
     m_model->Changed(NodeOf(item));
 }
 

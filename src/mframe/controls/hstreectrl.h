@@ -31,7 +31,7 @@ public:
     QVariant ItemData(Item item) const override;
 
     int ItemImage(Item item) const;
-    void SetItemImage(Item item, int image, int selectedImage);
+    void SetItemImage(Item item, int image);
     void SetItemText(Item item, const QString& text);
     void SetItemData(Item item, const QVariant& data);
     void SetItemBold(Item item, bool bold);

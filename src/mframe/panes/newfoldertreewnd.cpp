@@ -100,7 +100,7 @@ CNewFolderTreeWnd::CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent)
     const auto folderImage = [this](const QModelIndex& index, bool expanded) {
         const CCheckTree::Item item = CHSTreeCtrl::ItemOf(index);
         if (!InfoOf(*m_tree, item).isCase())
-            m_tree->SetItemImage(item, expanded ? 1 : 0, expanded ? 1 : 0);
+            m_tree->SetItemImage(item, expanded ? 1 : 0);
     };
     connect(m_tree, &QTreeView::expanded, this, [folderImage](const QModelIndex& index) { folderImage(index, true); });
     connect(m_tree, &QTreeView::collapsed, this, [folderImage](const QModelIndex& index) { folderImage(index, false); });
