@@ -152,6 +152,11 @@ TEST_F(WorkerTest, CallRunsOnTheCallersThreadAndDispatchesByType)
     EXPECT_EQ(m_worker.CallCmd(IFS_ADB, nullptr, 0), 0);  // no handset links here
     EXPECT_EQ(m_worker.PostCmd(3, nullptr, 0, 1), 1);      // dropped, waiter released
     EXPECT_EQ(m_worker.PostCmd(IFS_LORA, nullptr, 0, 1), 1);
+    // Without a run-state machine on the thread a run-state command is
+    // dropped too, and its waiter released.
+    int stop = UI_CMD_STOP;
+    EXPECT_EQ(m_worker.CallCmd(IFS_MAIN, &stop, sizeof stop), 0);
+    EXPECT_EQ(m_worker.PostCmd(IFS_MAIN, &stop, sizeof stop, 1), 1);
     EXPECT_EQ(touched.load(), 0);
 }
 
