@@ -27,8 +27,8 @@ class IDeviceLinkProcedures;
 // so the worker's own procedures may call CallCmd from inside a posted
 // message and a loop of calls from the UI thread cannot starve the worker.
 // The script commands call it directly. The thread runs the body Init is
-// given: the run-state machine above hands its commands to the worker's
-// mailbox and takes them back on the worker's thread (NextRunCommand).
+// given; the run-state machine above is such a body, and takes the
+// run-state commands posted to the mailbox on this thread (NextRunCommand).
 class CIFSMain : public IScrDeviceLink {
 public:
     static constexpr int kPostWaitMs = 30000;
