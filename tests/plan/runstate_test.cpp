@@ -1,13 +1,14 @@
 // The run-state machine: state x command x flags x manager answers ->
 // the sequence of procedures, manager calls and reported states.
 #include "iface/fakes.h"
-#include "iface/ifstestsupport.h"
+#include "support/tempprogramfolder.h"
 
 #include "common/mframeoption.h"
 #include "iface/devicestate.h"
 #include "iface/ifsmain.h"
 #include "plan/runstate.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -207,7 +208,7 @@ TEST_F(RunStateTest, FailedConnectEndsDisconnectedInReady)
 TEST(RunStateOnTheWorker, CommandIsCopiedWhenPosted)
 {
     TempProgramFolder folder;
-    InstallVorrax(folder);
+    ASSERT_TRUE(QFile::copy(VORRAX_LIBRARY_FILE, folder.file("libvorrax.so")));
     EventLog log;
     FakeExecuteManager mgr(log);
     FakeFrame frame;
