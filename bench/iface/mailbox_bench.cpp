@@ -22,7 +22,7 @@ public:
         qputenv("QUIBEX_HOME", m_home.path().toUtf8());
         QFile::copy(QStringLiteral(VORRAX_LIBRARY_FILE), m_home.filePath(QStringLiteral("libvorrax.so")));
         m_worker.SetTargetFactory(IFS_USB, [](CIFSVorrax*, CBaseFrame*) { return std::make_unique<NoOpTarget>(); });
-        m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     ~BenchWorker() { m_worker.Exit(); }
     CIFSMain& Worker() { return m_worker; }

@@ -63,7 +63,7 @@ struct Bench {
             return int(ID_OK_ANSWER);
         });
         worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
-        if (worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != 1) {
+        if (worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != 1) {
             error = QStringLiteral("worker");
             return false;
         }

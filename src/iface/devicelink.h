@@ -1,5 +1,4 @@
 #pragma once
-#include "iface/execmgr.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,6 +6,15 @@
 #include <functional>
 
 class CIFSMain;
+
+// The connect and disconnect procedures that the run-state machine runs for
+// its commands 1 and 2.
+class IDeviceLinkProcedures {
+public:
+    virtual ~IDeviceLinkProcedures() = default;
+    virtual int Connect() = 0;
+    virtual int Disconnect() = 0;
+};
 
 // The connect and disconnect procedures of the handsets: restart the adb
 // server, open the adb host channels, read the device list, install (or

@@ -1,12 +1,12 @@
 #pragma once
 // Shared names of the device worker: target types, socket ids, run states
-// and run-state commands, the mailbox message and the callback types.
+// and run-state commands, the mailbox message and the log callback type.
 
 class CBaseFrame;
 
 // Target types of the worker's mailbox; the handler is chosen by type alone.
 enum IfsTarget {
-    IFS_MAIN = 0, // run-state machine; block: one int, the run-state command
+    IFS_MAIN = 0, // run-state machine, which runs the worker; block: one int, the run-state command
     IFS_USB = 1,  // local adb-server switch; block: IfsUsbRequest
     IFS_ADB = 2,  // handset links; block: HandsetRequest
     IFS_DATA = 4, // handsets' AT-command ports; block: SerialRequest
@@ -26,7 +26,7 @@ enum IfsSocketId {
     SOC_CHANNEL_COUNT = 8,
 };
 
-// Run states. 3 and 5 are only reported through the state callback.
+// Run states. 3 and 5 are only reported, never entered.
 enum IfsRunState {
     UI_STATE_INIT = 1,
     UI_STATE_DEVICE = 2,
@@ -64,8 +64,6 @@ struct sCmdType {
 
 // Log callback of the main frame: text, its length in bytes, context.
 using IfsLogCallback = void (*)(char* text, int length, void* context);
-// State callback: a run state or the codes 3 / 5, and the main frame.
-using IfsStateCallback = int (*)(int code, CBaseFrame* frame);
 
 // Request block of the adb-server switch.
 struct IfsUsbRequest {

@@ -109,8 +109,8 @@ CIFSMain::Target* CIFSMain::TargetOf(int nType)
 }
 
 int CIFSMain::Init(IfsLogCallback pfnMasterLog, IfsLogCallback pfnSlaveLog, IfsLogCallback pfnLoraServerLog,
-                   IfsLogCallback pfnLoraDeviceLog, IfsLogCallback pfnSendToLog, IfsStateCallback pfnStateCb,
-                   CBaseFrame* frame, IExecuteManager* execMgr)
+                   IfsLogCallback pfnLoraDeviceLog, IfsLogCallback pfnSendToLog, CBaseFrame* frame,
+                   std::function<void()> body)
 {
     if (m_hThread.joinable())
         return 1;
@@ -124,58 +124,81 @@ int CIFSMain::Init(IfsLogCallback pfnMasterLog, IfsLogCallback pfnSlaveLog, IfsL
     g_DeviceState[1].pFrame = frame;
 
     m_pFrame = frame;
-    m_pfnStateCb = pfnStateCb;
-    m_pExecMgr = execMgr;
-    if (m_pExecMgr)
-        m_pExecMgr->SetOwner(frame);
 
     m_nStop = 0;
     {
         std::lock_guard<std::mutex> lock(m_hMutex);
         m_bStarted = false;
     }
-    m_hThread = std::thread(&CIFSMain::ThreadProc, this);
+    if (!body)
+        body = [this] { ServeTargets(); };
+    m_hThread = std::thread(std::move(body));
     // Handlers exist before anyone can call them.
     std::unique_lock<std::mutex> lock(m_hMutex);
     m_wake.wait(lock, [this] { return m_bStarted; });
     return m_hThread.joinable() ? 1 : 0;
 }
 
-void CIFSMain::ThreadProc()
+bool CIFSMain::OpenWorker()
 {
     m_workerThread = std::this_thread::get_id();
     m_nRunning = 1;
-    const bool loaded = m_cVorrax.Load() == 1;
-    if (loaded)
+    m_bLoaded = m_cVorrax.Load() == 1;
+    if (m_bLoaded)
         CreateHandlers();
+    m_nTrimNoted = m_tick();
     {
         std::lock_guard<std::mutex> lock(m_hMutex);
         m_bStarted = true;
     }
     m_wake.notify_all();
+    return m_bLoaded;
+}
 
-    if (loaded) {
-        uint64_t noted = m_tick();
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(m_hMutex);
-                m_wake.wait_for(lock, std::chrono::milliseconds(kWakeMs),
-                                [this] { return !m_dqCmd.empty() || m_nStop.load(); });
+bool CIFSMain::NextRunCommand(int& cmd)
+{
+    for (;;) {
+        FinishHanded();
+        Message msg;
+        while (TakeMessage(msg)) {
+            if (msg.cmd.nType == IFS_MAIN) {
+                m_handed = std::move(msg.done);
+                cmd = msg.cmd.nRunCmd;
+                return true;
             }
-            ProcessCmdQueue();
-            if (m_nStop.load())
-                break;
-            const uint64_t now = m_tick();
-            if (now - noted > kTrimMs) {
-                noted = now;
-                malloc_trim(0); // hand freed memory back, as the working-set trim did
-            }
+            DispatchCmd(msg.cmd);
+            if (msg.done)
+                msg.done->Finish(true);
         }
-        DeleteHandlers();
+        if (m_nStop.load())
+            return false;
+        const uint64_t now = m_tick();
+        if (now - m_nTrimNoted > kTrimMs) {
+            m_nTrimNoted = now;
+            malloc_trim(0); // hand freed memory back, as the working-set trim did
+        }
+        std::unique_lock<std::mutex> lock(m_hMutex);
+        m_wake.wait_for(lock, std::chrono::milliseconds(kWakeMs), [this] { return !m_dqCmd.empty() || m_nStop.load(); });
     }
+}
+
+void CIFSMain::CloseWorker()
+{
+    FinishHanded();
+    if (m_bLoaded)
+        DeleteHandlers();
     if (m_nOrphans.load() == 0)
         m_cVorrax.Unload(); // else the last orphaned handler's call unloads it
     m_nRunning = 0;
+}
+
+void CIFSMain::ServeTargets()
+{
+    int cmd = UI_CMD_NONE;
+    if (OpenWorker())
+        while (NextRunCommand(cmd)) {
+        }
+    CloseWorker();
 }
 
 void CIFSMain::CreateHandlers()
@@ -234,30 +257,25 @@ void CIFSMain::ReleaseOrphan(Target& t)
     }
 }
 
-void CIFSMain::ProcessCmdQueue()
+bool CIFSMain::TakeMessage(Message& msg)
 {
-    for (;;) {
-        Message msg;
-        {
-            std::lock_guard<std::mutex> lock(m_hMutex);
-            if (m_dqCmd.empty())
-                return;
-            msg = m_dqCmd.front();
-            m_dqCmd.pop_front();
-        }
-        DispatchCmd(msg.cmd);
-        if (msg.done)
-            msg.done->Finish(true);
-    }
+    std::lock_guard<std::mutex> lock(m_hMutex);
+    if (m_dqCmd.empty())
+        return false;
+    msg = std::move(m_dqCmd.front());
+    m_dqCmd.pop_front();
+    return true;
+}
+
+void CIFSMain::FinishHanded()
+{
+    if (m_handed)
+        m_handed->Finish(true);
+    m_handed.reset();
 }
 
 int CIFSMain::DispatchCmd(sCmdType cmd)
 {
-    if (cmd.nType == IFS_MAIN) {
-        std::lock_guard<std::recursive_mutex> lock(m_stateLock);
-        SetUIDispatcher(cmd);
-        return 0;
-    }
     Target* t = TargetOf(cmd.nType);
     if (!t)
         return 0;
@@ -340,8 +358,3 @@ int CIFSMain::UsbDisconnect() { return m_pDeviceLink->UsbDisconnect(); }
 int CIFSMain::SlaveDisconnect() { return m_pDeviceLink->SlaveDisconnect(); }
 void CIFSMain::SetScreenSize() { m_pDeviceLink->SetScreenSize(); }
 
-int CIFSMain::ReportState(int code)
-{
-    emit stateReported(code);
-    return m_pfnStateCb ? m_pfnStateCb(code, m_pFrame) : 1;
-}

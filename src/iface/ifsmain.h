@@ -1,5 +1,4 @@
 #pragma once
-#include "iface/execmgr.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsdefs.h"
 #include "iface/ifstarget.h"
@@ -7,7 +6,6 @@
 #include "iface/scrdevicelink.h"
 #include "iface/targetlock.h"
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -20,18 +18,18 @@
 #include <thread>
 
 class CDeviceLink;
+class IDeviceLinkProcedures;
 
-// The device worker: one thread with a first-in first-out mailbox, the
-// handlers of the target types, and the run-state machine. Commands are
-// posted (queued, optionally waited for) or called (run at once on the
-// caller's thread). Each target's handler runs one call at a time: a
-// recursive, first-come lock per target, so the worker's own procedures may
-// call CallCmd from inside a posted message and a loop of calls from the UI
-// thread cannot starve the worker. The script commands call it directly.
-// Each state it reports also goes out as stateReported, on the thread that
-// changed the state.
-class CIFSMain : public QObject, public IScrDeviceLink {
-    Q_OBJECT
+// The device worker: one thread with a first-in first-out mailbox and the
+// handlers of the target types. Commands are posted (queued, optionally
+// waited for) or called (run at once on the caller's thread). Each target's
+// handler runs one call at a time: a recursive, first-come lock per target,
+// so the worker's own procedures may call CallCmd from inside a posted
+// message and a loop of calls from the UI thread cannot starve the worker.
+// The script commands call it directly. The thread runs the body Init is
+// given; the run-state machine above is such a body, and takes the
+// run-state commands posted to the mailbox on this thread (NextRunCommand).
+class CIFSMain : public IScrDeviceLink {
 public:
     static constexpr int kPostWaitMs = 30000;
 
@@ -40,12 +38,24 @@ public:
     CIFSMain(const CIFSMain&) = delete;
     CIFSMain& operator=(const CIFSMain&) = delete;
 
-    // Sets up the shared records, keeps the callbacks, starts the worker and
-    // returns once its handlers exist (or the library failed to load).
-    // 1 when the thread exists.
+    // Sets up the shared records, keeps the callbacks, starts the worker
+    // thread on `body` (ServeTargets when none) and returns once its
+    // handlers exist (or the library failed to load). 1 when the thread
+    // exists.
     int Init(IfsLogCallback pfnMasterLog, IfsLogCallback pfnSlaveLog, IfsLogCallback pfnLoraServerLog,
-             IfsLogCallback pfnLoraDeviceLog, IfsLogCallback pfnSendToLog, IfsStateCallback pfnStateCb,
-             CBaseFrame* frame, IExecuteManager* execMgr);
+             IfsLogCallback pfnLoraDeviceLog, IfsLogCallback pfnSendToLog, CBaseFrame* frame,
+             std::function<void()> body = nullptr);
+    // The worker thread's steps, for its body. OpenWorker loads the
+    // device-link library and creates the handlers, then lets Init return;
+    // false without the library. NextRunCommand handles the targets'
+    // messages as they come and answers the next run-state command (a
+    // poster waiting for it is released at the following call), false once
+    // the worker stops. CloseWorker deletes the handlers.
+    bool OpenWorker();
+    bool NextRunCommand(int& cmd);
+    void CloseWorker();
+    // The body without a run-state machine: run-state commands are dropped.
+    void ServeTargets();
     // Stops the worker (window messages keep being dispatched meanwhile),
     // releases what Init created; always 1.
     int Exit();
@@ -55,12 +65,8 @@ public:
     int PostCmd(int nType, void* pData, int nSize, int nWait);
     // Runs the handler on the caller's thread; its result, 0 without one.
     int CallCmd(int nType, void* pData, int nSize) override;
-    int GetState() const { return m_nState.load(); }
 
-    // The run-state machine (target type 0).
-    int SetUIDispatcher(sCmdType cmd);
-
-    // Connect and disconnect procedures (commands 1 and 2).
+    // Connect and disconnect procedures (run-state commands 1 and 2).
     int Connect();
     int Disconnect();
     // The script commands' link and unlink of the handsets, on the caller's
@@ -96,13 +102,7 @@ public:
     HandsetRequest m_sAdbReq;
     IfsUsbRequest m_sUsbReq;
     QString m_strApiLevel;
-    IExecuteManager* m_pExecMgr = nullptr;
     int m_nSlaveLinked = 0;
-    IfsStateCallback m_pfnStateCb = nullptr;
-
-signals:
-    // A run state or the codes 3 / 5, as given to the state callback.
-    void stateReported(int code);
 
 private:
     struct Completion;
@@ -119,8 +119,8 @@ private:
         std::atomic<bool> orphan{false};
     };
 
-    void ThreadProc();
-    void ProcessCmdQueue();
+    bool TakeMessage(Message& msg);
+    void FinishHanded();
     int DispatchCmd(sCmdType cmd);
     Target* TargetOf(int nType);
     void CreateHandlers();
@@ -128,38 +128,19 @@ private:
     void ReleaseOrphan(Target& t);
     bool AcquireTarget(Target& t);
     static void ReleaseSharedRecords();
-    int ReportState(int code);
-    void Trace(const QByteArray& phrase);
-    void TraceRun(const char* verb);
-
-    // The run-state machine: one step walks a table of (state, command)
-    // rows to one of these handlers; each may set the next state and cmd.
-    int RunStateStep(int& cmd);
-    template <int State>
-    void GoTo(int&) { m_nNextState = State; }
-    void ConnectDevice(int& cmd);
-    void DisconnectDevice(int& cmd);
-    void DropCmd(int& cmd);
-    void EnterReady(int& cmd);
-    void StartScript(int& cmd);
-    void StartPlan(int& cmd);
-    void StepPlan(int& cmd);
-    void StopRun(int& cmd);
-    void PauseRun(int& cmd);
-    void EndScript(int& cmd);
 
     std::thread m_hThread;
     std::atomic<int> m_nRunning{0};
     std::atomic<int> m_nStop{0};
-    std::atomic<int> m_nState{UI_STATE_INIT};
-    int m_nNextState = 0;
+    bool m_bLoaded = false;         // the worker thread loaded the library
+    uint64_t m_nTrimNoted = 0;      // the worker's last memory trim
+    std::shared_ptr<Completion> m_handed; // the run-state message handed out last
 
     std::mutex m_hMutex; // the mailbox
     std::condition_variable m_wake;
     std::deque<Message> m_dqCmd;
     bool m_bStarted = false; // the thread finished starting up
 
-    std::recursive_mutex m_stateLock; // the run-state machine, one command at a time
     Target m_targets[6];
     CIFSVorrax m_cVorrax;
     std::unique_ptr<CDeviceLink> m_pDeviceLink;

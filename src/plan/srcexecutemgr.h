@@ -1,8 +1,8 @@
 #pragma once
 #include "common/storedpath.h"
-#include "iface/execmgr.h"
 #include "plan/checktree.h"
-#include "plan/scriptrunner.h"
+#include "plan/runstate.h"
+#include "run/scriptrunner.h"
 
 #include <QObject>
 #include <QString>
@@ -65,7 +65,6 @@ public:
     // for the next StartPlan. Without it StartPlan has nothing to run.
     void PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan);
 
-    void SetOwner(CBaseFrame* frame) override { m_owner = frame; }
     int RunScript() override;
     int StartPlan() override;
     int NextStep() override;
@@ -124,7 +123,6 @@ private:
 
     IExecuteHost& m_host;
     RunnerFactory m_makeRunner;
-    CBaseFrame* m_owner = nullptr;
     std::unique_ptr<IScriptRunner> m_runner;
     std::vector<sExecuteFileType> m_schedule;
     size_t m_cursor = 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include "plan/scriptrunner.h"
+#include "run/scriptrunner.h"
 
 #include <QPointer>
 #include <QString>

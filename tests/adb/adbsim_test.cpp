@@ -45,7 +45,7 @@ protected:
         g_MFrameOption.LoadOptions();
         g_DeviceAssignment = DeviceAssignment();
         m_worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
-        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
         // The connect procedure's first steps: the adb host channels and the device list.
         for (int soc : {SOC_ADB_MASTER_I, SOC_ADB_SLAVE_I}) {
             HandsetRequest create;

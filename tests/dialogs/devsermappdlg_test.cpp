@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(m_modem.IsOpen());
         m_modem.MapTo(m_folder, kMasterCom);
         InstallVorrax(m_folder);
-        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
         COutputWnd::SetView(&m_view);
         Assign("emulator-5554", kMasterCom, "", 0);
     }

@@ -73,7 +73,7 @@ protected:
         strcpy(g_DeviceAssignment.szMasterSerial, simsupport::SimulatedHandsets::kMasterSerial);
         strcpy(g_DeviceAssignment.szSlaveSerial, simsupport::SimulatedHandsets::kSlaveSerial);
         m_worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
-        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
         // The connect procedure's first steps: adb host channels and the device list.
         for (int soc : {SOC_ADB_MASTER_I, SOC_ADB_SLAVE_I}) {
             HandsetRequest create;

@@ -10,6 +10,7 @@
 #include "iface/ifsexcept.h"
 #include "output/outputwnd.h"
 #include "plan/planfile.h"
+#include "plan/runstate.h"
 #include "plan/srcexecutemgr.h"
 #include "plan/queuedhost.h"
 
@@ -83,7 +84,8 @@ protected:
         });
         m_managerPtr = m_manager.get();
         m_host.Watch(*m_manager);
-        m_execMgr = m_manager.get();
+        m_runState = std::make_unique<CRunState>(m_worker, m_manager.get());
+        m_workerBody = [this] { m_runState->Serve(); };
         DeviceE2ETest::SetUp();
         if (HasFatalFailure())
             return;
@@ -119,6 +121,7 @@ protected:
 
     PlanHost m_host;
     std::unique_ptr<CSrcExecuteMgr> m_manager;
+    std::unique_ptr<CRunState> m_runState;
     CSrcExecuteMgr* m_managerPtr = nullptr;
     QMutex m_runsLock;
     QStringList m_runs;

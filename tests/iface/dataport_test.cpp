@@ -170,7 +170,7 @@ TEST(DataPortWorker, PostedSendWithWaitAnswersThroughTheWorker)
     pty.MapTo(folder, kCom);
     InstallVorrax(folder);
     CIFSMain worker;
-    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
 
     SerialRequest req;
     req.nOp = SERIAL_OPEN;

@@ -38,7 +38,7 @@ protected:
             m_waits.push_back(ms);
             m_now += uint64_t(ms);
         });
-        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
     }
     void TearDown() override { m_worker.Exit(); }
 

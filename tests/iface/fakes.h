@@ -1,8 +1,8 @@
 #pragma once
 // Fakes of the worker's neighbours that cannot run here yet: target
-// handlers, the execution manager, the connect procedures and the frame.
+// handlers, the connect procedures and the frame.
 #include "common/baseframe.h"
-#include "iface/execmgr.h"
+#include "iface/devicelink.h"
 #include "iface/ifstarget.h"
 
 #include <QStringList>
@@ -54,39 +54,6 @@ public:
 private:
     std::mutex m_lock;
     QStringList m_events;
-};
-
-class FakeExecuteManager : public IExecuteManager {
-public:
-    explicit FakeExecuteManager(EventLog& log) : m_log(log) {}
-    void SetOwner(CBaseFrame* frame) override { owner = frame; }
-    int RunScript() override { return Note("RunScript", runScriptAnswer); }
-    int StartPlan() override { return Note("StartPlan", 1); }
-    int NextStep() override
-    {
-        int answer = 0;
-        if (!nextStepAnswers.empty()) {
-            answer = nextStepAnswers.front();
-            nextStepAnswers.pop_front();
-        }
-        return Note("NextStep", answer);
-    }
-    void RunCurrent() override { m_log.Add(QStringLiteral("RunCurrent")); }
-    void RunException() override { m_log.Add(QStringLiteral("RunException")); }
-    void Stop(int log) override { m_log.Add(QStringLiteral("Stop(%1)").arg(log)); }
-    void TogglePause() override { m_log.Add(QStringLiteral("TogglePause")); }
-
-    CBaseFrame* owner = nullptr;
-    int runScriptAnswer = 1;
-    std::deque<int> nextStepAnswers;
-
-private:
-    int Note(const char* name, int answer)
-    {
-        m_log.Add(QLatin1String(name));
-        return answer;
-    }
-    EventLog& m_log;
 };
 
 class FakeLinkProcedures : public IDeviceLinkProcedures {

@@ -40,34 +40,16 @@ private:
     bool m_open = false;
 };
 
-EventLog* g_stateLog = nullptr;
-int RecordState(int code, CBaseFrame*)
-{
-    if (g_stateLog)
-        g_stateLog->Add(QStringLiteral("state %1").arg(code));
-    return 1;
-}
-
 void MasterLog(char*, int, void*) {}
 void SlaveLog(char*, int, void*) {}
 
 class WorkerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InstallVorrax(m_folder);
-        g_stateLog = &m_log;
-    }
-    void TearDown() override
-    {
-        m_worker.Exit();
-        g_stateLog = nullptr;
-    }
-    int Init() { return m_worker.Init(MasterLog, SlaveLog, nullptr, nullptr, nullptr, RecordState, &m_frame, &m_mgr); }
+    void SetUp() override { InstallVorrax(m_folder); }
+    void TearDown() override { m_worker.Exit(); }
+    int Init() { return m_worker.Init(MasterLog, SlaveLog, nullptr, nullptr, nullptr, &m_frame); }
 
     TempProgramFolder m_folder;
-    EventLog m_log;
-    FakeExecuteManager m_mgr{m_log};
     FakeFrame m_frame;
     CIFSMain m_worker;
 };
@@ -77,7 +59,6 @@ protected:
 TEST_F(WorkerTest, InitSetsUpRecordsAndExitReleasesThem)
 {
     ASSERT_EQ(Init(), 1);
-    EXPECT_EQ(m_mgr.owner, &m_frame);
     for (const ChannelBuffer& b : g_ChannelBuffer) {
         EXPECT_EQ(b.nCapacity, kChannelBufferBytes);
         EXPECT_NE(b.pData, nullptr);
@@ -86,7 +67,6 @@ TEST_F(WorkerTest, InitSetsUpRecordsAndExitReleasesThem)
     EXPECT_EQ(g_DeviceState[0].pfnLog, &MasterLog);
     EXPECT_EQ(g_DeviceState[1].pfnLog, &SlaveLog);
     EXPECT_EQ(g_DeviceState[1].pFrame, &m_frame);
-    EXPECT_EQ(m_worker.GetState(), UI_STATE_INIT);
 
     EXPECT_EQ(m_worker.Exit(), 1);
     for (const ChannelBuffer& b : g_ChannelBuffer) {
@@ -120,31 +100,6 @@ TEST_F(WorkerTest, PostedMessagesRunInOrderOnTheWorkerThread)
     EXPECT_EQ(order, expected);
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
-}
-
-TEST_F(WorkerTest, RunStateCommandIsCopiedWhenPosted)
-{
-    // The frame posts every run-state command from the same int.
-    Gate gate;
-    m_worker.SetTargetFactory(IFS_USB, FakeFactory([&](sCmdType) {
-        gate.Pass();
-        return 1;
-    }));
-    ASSERT_EQ(Init(), 1);
-    int ready = UI_CMD_NONE;
-    m_worker.PostCmd(IFS_MAIN, &ready, sizeof ready, 0);
-    m_worker.PostCmd(IFS_USB, nullptr, 0, 0); // holds the worker
-
-    int command = UI_CMD_SCRIPT_RUN;
-    m_worker.PostCmd(IFS_MAIN, &command, sizeof command, 0);
-    command = UI_CMD_STOP;
-    m_worker.PostCmd(IFS_MAIN, &command, sizeof command, 0);
-    command = 0;
-    gate.Open();
-    m_worker.PostCmd(IFS_USB, nullptr, 0, 1);
-
-    EXPECT_EQ(m_log.Take(), (QStringList{"state 6", "RunScript", "state 7", "Stop(1)", "state 6"}));
-    EXPECT_EQ(m_worker.GetState(), UI_STATE_READY);
 }
 
 TEST_F(WorkerTest, TimedOutWaitLeavesTheMessageQueuedAndReleasesNoOtherWaiter)
@@ -197,6 +152,11 @@ TEST_F(WorkerTest, CallRunsOnTheCallersThreadAndDispatchesByType)
     EXPECT_EQ(m_worker.CallCmd(IFS_ADB, nullptr, 0), 0);  // no handset links here
     EXPECT_EQ(m_worker.PostCmd(3, nullptr, 0, 1), 1);      // dropped, waiter released
     EXPECT_EQ(m_worker.PostCmd(IFS_LORA, nullptr, 0, 1), 1);
+    // Without a run-state machine on the thread a run-state command is
+    // dropped too, and its waiter released.
+    int stop = UI_CMD_STOP;
+    EXPECT_EQ(m_worker.CallCmd(IFS_MAIN, &stop, sizeof stop), 0);
+    EXPECT_EQ(m_worker.PostCmd(IFS_MAIN, &stop, sizeof stop, 1), 1);
     EXPECT_EQ(touched.load(), 0);
 }
 
@@ -339,21 +299,12 @@ TEST(TargetLock, AWaiterThatGivesUpDoesNotBlockThoseBehindIt)
 TEST(WorkerWithoutLibrary, ThreadEndsWithoutHandlers)
 {
     TempProgramFolder folder; // no device-link library in it
-    EventLog log;
-    g_stateLog = &log;
-    FakeExecuteManager mgr(log);
     CIFSMain worker;
     worker.SetTargetFactory(IFS_USB, FakeFactory([](sCmdType) { return 1; }));
-    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, RecordState, nullptr, &mgr), 1);
+    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(worker.CallCmd(IFS_USB, nullptr, 0), 0);
     worker.SetPostWaitTimeout(30);
     EXPECT_EQ(worker.PostCmd(IFS_USB, nullptr, 0, 1), 0);
     EXPECT_EQ(worker.PostCmd(IFS_USB, nullptr, 0, 0), 1);
-
-    int command = UI_CMD_NONE; // the run-state machine needs no library
-    worker.CallCmd(IFS_MAIN, &command, sizeof command);
-    EXPECT_EQ(worker.GetState(), UI_STATE_READY);
-    EXPECT_EQ(log.Take(), QStringList{"state 6"});
     EXPECT_EQ(worker.Exit(), 1);
-    g_stateLog = nullptr;
 }

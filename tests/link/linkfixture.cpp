@@ -107,7 +107,7 @@ void LinkSimTest::SetUp()
     linktiming::SetSleeper([this](int ms) { m_sleeps << ms; });
 
     m_worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
-    ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_execMgr), 1);
+    ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_workerBody), 1);
 }
 
 void LinkSimTest::TearDown()

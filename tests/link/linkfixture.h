@@ -52,9 +52,9 @@ protected:
 
     TempProgramFolder m_folder;
     CIFSMain m_worker;
-    // The execution manager the worker gets at Init (a fixture sets it
-    // before SetUp); none by default.
-    IExecuteManager* m_execMgr = nullptr;
+    // The body the worker's thread runs (a fixture sets it before SetUp);
+    // the worker's own, without a run-state machine, by default.
+    std::function<void()> m_workerBody;
     HandsetRequest m_req;
     QByteArray m_param;
     QStringList m_lines;

@@ -29,7 +29,7 @@ TEST(LoraWiring, TheWorkerBuildsTheFrontEndWithItsFrame)
     TestFrame frame;
     CIFSMain worker;
     worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory(&frame));
-    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &frame, nullptr), 1);
+    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, &frame), 1);
 
     LoraRequest read;
     read.code = LORA_SERVER_GET_PARAM_CMD;
@@ -67,7 +67,7 @@ TEST(LoraWiring, DatagramsAfterTheWorkerEndedAreDropped)
     TestFrame frame;
     CIFSMain worker;
     worker.SetTargetFactory(IFS_LORA, CIFSLora::TargetFactory(&frame));
-    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &frame, nullptr), 1);
+    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, &frame), 1);
     LoraRequest on;
     on.code = LORA_SERVER_ONOFF_CMD;
     on.flag = 1;

@@ -90,7 +90,8 @@ protected:
         manager = std::make_unique<CSrcExecuteMgr>(host, [this](const QString&) { return std::make_unique<EndingRunner>(worker, host); });
         host.Watch(*manager);
         manager->PreparePlanRun(host.tree, host.plan); // the window's Plan Run, on this thread
-        ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, manager.get()), 1);
+        runState = std::make_unique<CRunState>(worker, manager.get());
+        ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, [this] { runState->Serve(); }), 1);
     }
     void TearDown() override
     {
@@ -111,6 +112,7 @@ protected:
     WorkerHost host;
     CIFSMain worker;
     std::unique_ptr<CSrcExecuteMgr> manager;
+    std::unique_ptr<CRunState> runState;
 };
 
 TEST_F(ExecMgrWorkerTest, PlanRunsEveryScriptThroughTheWorker)

@@ -37,7 +37,7 @@ TEST(LoraTickerTest, TicksWaitForABusyWorkerAndStopEndsThem)
         lora->busyMs = &busyMs;
         return lora;
     });
-    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
 
     CLoraTicker ticker(worker);
     ticker.Start();

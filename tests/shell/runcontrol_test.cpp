@@ -45,9 +45,9 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (m_frame->GetIfsMain()->GetState() != state && t.elapsed() < ms)
+        while (m_frame->RunState().GetState() != state && t.elapsed() < ms)
             QTest::qWait(10);
-        return m_frame->GetIfsMain()->GetState() == state;
+        return m_frame->RunState().GetState() == state;
     }
     template <typename F> bool WaitFor(F done, int ms = 30000)
     {
@@ -186,7 +186,7 @@ TEST_F(RunControlTest, TerminateDuringARunStopsItThenCloses)
     m_frame->show();
     m_frame->RequestTerminate();
     EXPECT_TRUE(WaitFor([&] { return !m_frame->isVisible(); }, 10000));
-    EXPECT_EQ(m_frame->GetIfsMain()->GetState(), UI_STATE_READY);
+    EXPECT_EQ(m_frame->RunState().GetState(), UI_STATE_READY);
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
 

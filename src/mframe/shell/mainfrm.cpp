@@ -51,6 +51,7 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     m_ExecuteMgr = std::make_unique<CSrcExecuteMgr>(*this, [this](const QString& header) {
         return std::make_unique<CScrRun>(m_pScriptHost, &RunHooks(), header);
     });
+    m_runState = std::make_unique<CRunState>(m_IfsMain, m_ExecuteMgr.get());
 
     m_central = new QStackedWidget(this);
     m_startView = new CMFrameView(m_central);
@@ -200,10 +201,9 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     connect(m_ExecuteMgr.get(), &CSrcExecuteMgr::progressChanged, m_wndPlanTree, &CNewFolderTreeWnd::SetProgress,
             Qt::DirectConnection);
     const CLoraServer::LogSinks lora = CLoraServer::Sinks();
-    connect(&m_IfsMain, &CIFSMain::stateReported, this, &CMainFrame::UpdateToolbarButtons);
-    m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, nullptr, this,
-                   m_ExecuteMgr.get());
-    m_ExecuteMgr->SetOwner(this);
+    connect(m_runState.get(), &CRunState::stateReported, this, &CMainFrame::UpdateToolbarButtons);
+    m_IfsMain.Init(OnMasterLog, OnSlaveLog, lora.server, lora.device, lora.sendTo, this,
+                   [this] { m_runState->Serve(); });
     m_workerStarted = true;
 
     CScriptRunHooks::DeviceHooks hooks;

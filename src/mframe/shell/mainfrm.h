@@ -47,7 +47,10 @@ struct ViewNode;
 // which refuses a command its rule disables.
 //
 // Run, from the command to the handset's socket (here a script whose first
-// device command is M.Keycode), file by file under src/:
+// device command is M.Keycode), file by file under src/. Every call goes down
+// the layers (mframe, plan, run, agent, iface, vorrax); the worker's thread
+// runs the run-state machine's Serve, which takes each run-state command
+// from the worker's mailbox.
 //
 //   UI thread
 //     mframe/shell/commandrows.cpp      the Run row (F5) and its rule
@@ -58,9 +61,10 @@ struct ViewNode;
 //                                       UI_CMD_SCRIPT_RUN
 //     iface/ifsmain.cpp                 PostCmd: into the worker's mailbox
 //   worker thread
-//     iface/ifsmain.cpp                 ThreadProc, DispatchCmd
-//     iface/ifsstate.cpp                the run-state table: ready, then
-//                                       script run, whose StartScript calls
+//     plan/runstate.cpp                 Serve: the command from the mailbox
+//                                       (NextRunCommand); the run-state
+//                                       table: ready, then script run, whose
+//                                       StartScript calls
 //     plan/srcexecutemgr.cpp            RunScript: checks and logs the run,
 //                                       starts the runner
 //     run/scriptpage.cpp                CScrRun::Start: composes and writes
@@ -86,9 +90,11 @@ struct ViewNode;
 //     vorrax/vorraxtcp.cpp              ADBWrite: the agent's channel
 //     vorrax/readlink.cpp               Write: the bytes on the socket
 //
+// That is 17 files in 6 folders.
+//
 // What comes back is queued to this thread, never a step of the road: the
-// worker's stateReported updates the toolbar, and the manager's status and
-// progress signals go to the plan pane.
+// run-state machine's stateReported updates the toolbar, and the manager's
+// status and progress signals go to the plan pane.
 class CMainFrame : public QMainWindow, public CBaseFrame, public IExecuteHost, public IScriptFrame {
     Q_OBJECT
 public:
@@ -111,6 +117,7 @@ public:
     QAction* Action(int command) const { return m_actions.value(command); }
 
     CIFSMain* GetIfsMain() { return &m_IfsMain; }
+    const CRunState& RunState() const { return *m_runState; }
     CMFrameDoc& Document() { return *m_doc; }
     CScrEditerView* EditorView() const { return m_editorView; }
     CScriptRunHooks& RunHooks() const;
@@ -206,6 +213,7 @@ private:
     std::unique_ptr<CFt232Switch> m_Ft232;
     CJSParserDlg* m_pScriptHost = nullptr;
     CIFSMain m_IfsMain;
+    std::unique_ptr<CRunState> m_runState; // runs the worker's thread
     CLoraServer& m_lora;
     bool m_workerStarted = false;
 

@@ -127,7 +127,7 @@ bool CMainFrame::Dispatch(int command)
 CommandContext CMainFrame::Context() const
 {
     CommandContext c;
-    c.workerState = m_workerStarted ? const_cast<CIFSMain&>(m_IfsMain).GetState() : UI_STATE_INIT;
+    c.workerState = m_workerStarted ? m_runState->GetState() : UI_STATE_INIT;
     c.stepFlag = RunHooks().GetStepFlag();
     c.editorShown = m_bEditorShown;
     c.planLoaded = m_wndPlanTree->RootCheckState() != 0;

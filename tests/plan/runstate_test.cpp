@@ -1,23 +1,55 @@
 // The run-state machine: state x command x flags x manager answers ->
-// the sequence of procedures, manager calls and state callbacks.
-#include "fakes.h"
-#include "ifstestsupport.h"
+// the sequence of procedures, manager calls and reported states.
+#include "iface/fakes.h"
+#include "support/tempprogramfolder.h"
 
 #include "common/mframeoption.h"
 #include "iface/devicestate.h"
 #include "iface/ifsmain.h"
+#include "plan/runstate.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
-EventLog* g_log = nullptr;
-int g_connectedAnswer = 1;
+class FakeExecuteManager : public IExecuteManager {
+public:
+    explicit FakeExecuteManager(EventLog& log) : m_log(log) {}
+    int RunScript() override { return Note("RunScript", runScriptAnswer); }
+    int StartPlan() override { return Note("StartPlan", 1); }
+    int NextStep() override
+    {
+        int answer = 0;
+        if (!nextStepAnswers.empty()) {
+            answer = nextStepAnswers.front();
+            nextStepAnswers.pop_front();
+        }
+        return Note("NextStep", answer);
+    }
+    void RunCurrent() override { m_log.Add(QStringLiteral("RunCurrent")); }
+    void RunException() override { m_log.Add(QStringLiteral("RunException")); }
+    void Stop(int log) override { m_log.Add(QStringLiteral("Stop(%1)").arg(log)); }
+    void TogglePause() override { m_log.Add(QStringLiteral("TogglePause")); }
 
-int RecordState(int code, CBaseFrame*)
+    int runScriptAnswer = 1;
+    std::deque<int> nextStepAnswers;
+
+private:
+    int Note(const char* name, int answer)
+    {
+        m_log.Add(QLatin1String(name));
+        return answer;
+    }
+    EventLog& m_log;
+};
+
+// Notes every state the machine reports, on the thread that reports it.
+void RecordStates(CRunState& state, EventLog& log)
 {
-    g_log->Add(QStringLiteral("state %1").arg(code));
-    return code == UI_STATE_CONNECTED ? g_connectedAnswer : 1;
+    QObject::connect(&state, &CRunState::stateReported, [&log](int code) { log.Add(QStringLiteral("state %1").arg(code)); });
 }
 
 struct Row {
@@ -39,20 +71,20 @@ class RunStateTest : public ::testing::TestWithParam<Row> {
 protected:
     void SetUp() override
     {
-        g_log = &m_log;
-        g_connectedAnswer = 1;
         g_CommandLineRun.bAutoRun = g_CommandLineRun.bScript = g_CommandLineRun.bPlan = 0;
         m_worker.SetLinkProcedures(&m_links);
-        // No device-link library: the machine is driven on this thread.
-        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, RecordState, &m_frame, &m_mgr), 1);
+        RecordStates(m_state, m_log);
+        ASSERT_EQ(m_state.GetState(), UI_STATE_INIT);
+        // No device-link library: the worker's thread ends at once, and the
+        // machine is driven on this thread.
+        ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, &m_frame, [this] { m_state.Serve(); }), 1);
     }
     void TearDown() override
     {
         m_worker.Exit();
         g_MFrameOption.Assign(OPT_EXCEPTION_PROCESS, QString());
-        g_log = nullptr;
     }
-    void Command(int command) { m_worker.CallCmd(IFS_MAIN, &command, sizeof command); }
+    void Command(int command) { m_state.SetUIDispatcher(command); }
     void BringTo(int state)
     {
         if (state == UI_STATE_INIT)
@@ -64,7 +96,7 @@ protected:
             m_mgr.nextStepAnswers = {1};
             Command(UI_CMD_PLAN_RUN);
         }
-        ASSERT_EQ(m_worker.GetState(), state);
+        ASSERT_EQ(m_state.GetState(), state);
         m_log.Take();
     }
 
@@ -74,6 +106,7 @@ protected:
     FakeLinkProcedures m_links{m_log};
     FakeFrame m_frame;
     CIFSMain m_worker;
+    CRunState m_state{m_worker, &m_mgr};
 };
 
 } // namespace
@@ -97,7 +130,7 @@ TEST_P(RunStateTest, CommandGivesSequence)
 
     Command(row.command);
     EXPECT_EQ(m_log.Take(), row.expected);
-    EXPECT_EQ(m_worker.GetState(), row.endState);
+    EXPECT_EQ(m_state.GetState(), row.endState);
     EXPECT_EQ(g_DeviceState[0].nRunState.load(), row.endState);
     EXPECT_EQ(g_DeviceState[1].nRunState.load(), row.endState);
     EXPECT_EQ(g_CommandLineRun.bAutoRun.load(), 0);
@@ -158,28 +191,54 @@ TEST_F(RunStateTest, EnteringReadyClearsExceptionFlagsButKeepsTheKind)
     EXPECT_EQ(g_DeviceState[1].nExceptKind.load(), 3);
 }
 
-// A link that fails goes back through init and ready with a disconnect; a
-// link the window does not confirm is undone at once. Both end in ready.
+// A link that fails goes back through init and ready with a disconnect.
 TEST_F(RunStateTest, FailedConnectEndsDisconnectedInReady)
 {
-    struct Case {
-        const char* name;
-        int linkAnswer;
-        int confirmAnswer;
-        QStringList expected;
-    };
-    const Case cases[] = {
-        {"LinkFails", 0, 1,
-         {"Connect", "state 2", "state 1", "state 6", "Disconnect", "state 5", "state 2", "state 1", "state 6"}},
-        {"NotConfirmed", 1, 0, {"Connect", "state 3", "Disconnect", "state 5", "state 2", "state 1", "state 6"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BringTo(UI_STATE_READY);
-        m_links.connectAnswer = c.linkAnswer;
-        g_connectedAnswer = c.confirmAnswer;
-        Command(UI_CMD_CONNECT);
-        EXPECT_EQ(m_log.Take(), c.expected);
-        EXPECT_EQ(m_worker.GetState(), UI_STATE_READY);
-    }
+    BringTo(UI_STATE_READY);
+    m_links.connectAnswer = 0;
+    Command(UI_CMD_CONNECT);
+    EXPECT_EQ(m_log.Take(), (QStringList{"Connect", "state 2", "state 1", "state 6", "Disconnect", "state 5", "state 2",
+                                         "state 1", "state 6"}));
+    EXPECT_EQ(m_state.GetState(), UI_STATE_READY);
+}
+
+// The window posts every run-state command from the same int: the worker's
+// mailbox copies it, and the machine takes the commands on the worker's
+// thread in the order they were posted, between the targets' messages.
+TEST(RunStateOnTheWorker, CommandIsCopiedWhenPosted)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(QFile::copy(VORRAX_LIBRARY_FILE, folder.file("libvorrax.so")));
+    EventLog log;
+    FakeExecuteManager mgr(log);
+    FakeFrame frame;
+    CIFSMain worker;
+    CRunState state(worker, &mgr);
+    RecordStates(state, log);
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    worker.SetTargetFactory(IFS_USB, FakeFactory([opened](sCmdType) {
+        opened.wait();
+        return 1;
+    }));
+    ASSERT_EQ(worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, &frame, [&state] { state.Serve(); }), 1);
+    int ready = UI_CMD_NONE;
+    worker.PostCmd(IFS_MAIN, &ready, sizeof ready, 0);
+    worker.PostCmd(IFS_USB, nullptr, 0, 0); // holds the worker
+
+    int command = UI_CMD_SCRIPT_RUN;
+    worker.PostCmd(IFS_MAIN, &command, sizeof command, 0);
+    command = UI_CMD_STOP;
+    worker.PostCmd(IFS_MAIN, &command, sizeof command, 0);
+    command = 0;
+    gate.set_value();
+    worker.PostCmd(IFS_USB, nullptr, 0, 1);
+
+    EXPECT_EQ(log.Take(), (QStringList{"state 6", "RunScript", "state 7", "Stop(1)", "state 6"}));
+    EXPECT_EQ(state.GetState(), UI_STATE_READY);
+    // A poster that waits is released once the machine has handled its command.
+    command = UI_CMD_SCRIPT_RUN;
+    EXPECT_EQ(worker.PostCmd(IFS_MAIN, &command, sizeof command, 1), 1);
+    EXPECT_EQ(state.GetState(), UI_STATE_SCRIPT_RUN);
+    EXPECT_EQ(worker.Exit(), 1);
 }

@@ -1,5 +1,4 @@
-// The run-state machine: turns the main frame's run-state commands into the
-// connect and disconnect procedures and the execution manager's operations.
+#include "plan/runstate.h"
 #include "common/consoletrace.h"
 #include "common/mframeoption.h"
 #include "iface/devicestate.h"
@@ -49,24 +48,38 @@ constexpr int kOtherCmd = -2; // any command no earlier row of the state took
 struct StateRow {
     int state;
     int cmd;
-    void (CIFSMain::*handler)(int& cmd);
+    void (CRunState::*handler)(int& cmd);
 };
 
 } // namespace
 
-void CIFSMain::Trace(const QByteArray& phrase)
+CRunState::CRunState(CIFSMain& worker, IExecuteManager* manager)
+    : m_worker(worker), m_pExecMgr(manager), m_nState(UI_STATE_INIT)
+{
+}
+
+void CRunState::Serve()
+{
+    int cmd = UI_CMD_NONE;
+    if (m_worker.OpenWorker())
+        while (m_worker.NextRunCommand(cmd))
+            SetUIDispatcher(cmd);
+    m_worker.CloseWorker();
+}
+
+void CRunState::Trace(const QByteArray& phrase)
 {
     ConsoleTrace("====================> %s <====================\n", phrase.constData());
 }
 
-void CIFSMain::TraceRun(const char* verb)
+void CRunState::TraceRun(const char* verb)
 {
     Trace(QByteArray(verb) + ' ' + RunOf(m_nState).name);
 }
 
-int CIFSMain::SetUIDispatcher(sCmdType msg)
+int CRunState::SetUIDispatcher(int cmd)
 {
-    int cmd = msg.nRunCmd;
+    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
     bool changed = false;
     m_nNextState = m_nState;
     while (m_nNextState != 0) {
@@ -79,40 +92,40 @@ int CIFSMain::SetUIDispatcher(sCmdType msg)
         ConsoleTrace("SetUIDispatcher::State::%d\n", m_nState.load());
         RunStateStep(cmd);
         if (changed)
-            ReportState(m_nState);
+            emit stateReported(m_nState);
     }
     return 1;
 }
 
-int CIFSMain::RunStateStep(int& cmd)
+int CRunState::RunStateStep(int& cmd)
 {
     static constexpr StateRow kTable[] = {
-        {UI_STATE_INIT, kOtherCmd, &CIFSMain::GoTo<UI_STATE_READY>},
+        {UI_STATE_INIT, kOtherCmd, &CRunState::GoTo<UI_STATE_READY>},
 
-        {UI_STATE_DEVICE, UI_CMD_CONNECT, &CIFSMain::ConnectDevice},
-        {UI_STATE_DEVICE, UI_CMD_DISCONNECT, &CIFSMain::DisconnectDevice},
-        {UI_STATE_DEVICE, kOtherCmd, &CIFSMain::DropCmd},
+        {UI_STATE_DEVICE, UI_CMD_CONNECT, &CRunState::ConnectDevice},
+        {UI_STATE_DEVICE, UI_CMD_DISCONNECT, &CRunState::DisconnectDevice},
+        {UI_STATE_DEVICE, kOtherCmd, &CRunState::DropCmd},
 
-        {UI_STATE_READY, kEveryCmd, &CIFSMain::EnterReady},
+        {UI_STATE_READY, kEveryCmd, &CRunState::EnterReady},
         // The window's Connect and Disconnect both go through the device state.
-        {UI_STATE_READY, UI_CMD_CONNECT, &CIFSMain::GoTo<UI_STATE_DEVICE>},
-        {UI_STATE_READY, UI_CMD_DISCONNECT, &CIFSMain::GoTo<UI_STATE_DEVICE>},
-        {UI_STATE_READY, UI_CMD_SCRIPT_RUN, &CIFSMain::GoTo<UI_STATE_SCRIPT_RUN>},
-        {UI_STATE_READY, UI_CMD_PLAN_RUN, &CIFSMain::GoTo<UI_STATE_PLAN_RUN>},
+        {UI_STATE_READY, UI_CMD_CONNECT, &CRunState::GoTo<UI_STATE_DEVICE>},
+        {UI_STATE_READY, UI_CMD_DISCONNECT, &CRunState::GoTo<UI_STATE_DEVICE>},
+        {UI_STATE_READY, UI_CMD_SCRIPT_RUN, &CRunState::GoTo<UI_STATE_SCRIPT_RUN>},
+        {UI_STATE_READY, UI_CMD_PLAN_RUN, &CRunState::GoTo<UI_STATE_PLAN_RUN>},
 
         // A disconnect during a run: ready passes it on.
-        {UI_STATE_SCRIPT_RUN, UI_CMD_DISCONNECT, &CIFSMain::GoTo<UI_STATE_READY>},
-        {UI_STATE_SCRIPT_RUN, UI_CMD_STOP, &CIFSMain::StopRun},
-        {UI_STATE_SCRIPT_RUN, UI_CMD_SCRIPT_RUN, &CIFSMain::StartScript},
-        {UI_STATE_SCRIPT_RUN, UI_CMD_SCRIPT_END, &CIFSMain::EndScript},
-        {UI_STATE_SCRIPT_RUN, UI_CMD_PAUSE, &CIFSMain::PauseRun},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_DISCONNECT, &CRunState::GoTo<UI_STATE_READY>},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_STOP, &CRunState::StopRun},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_SCRIPT_RUN, &CRunState::StartScript},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_SCRIPT_END, &CRunState::EndScript},
+        {UI_STATE_SCRIPT_RUN, UI_CMD_PAUSE, &CRunState::PauseRun},
 
-        {UI_STATE_PLAN_RUN, UI_CMD_DISCONNECT, &CIFSMain::GoTo<UI_STATE_READY>},
-        {UI_STATE_PLAN_RUN, UI_CMD_STOP, &CIFSMain::StopRun},
-        {UI_STATE_PLAN_RUN, UI_CMD_PLAN_RUN, &CIFSMain::StartPlan},
-        {UI_STATE_PLAN_RUN, UI_CMD_SCRIPT_END, &CIFSMain::EndScript},
-        {UI_STATE_PLAN_RUN, UI_CMD_PLAN_STEP, &CIFSMain::StepPlan},
-        {UI_STATE_PLAN_RUN, UI_CMD_PAUSE, &CIFSMain::PauseRun},
+        {UI_STATE_PLAN_RUN, UI_CMD_DISCONNECT, &CRunState::GoTo<UI_STATE_READY>},
+        {UI_STATE_PLAN_RUN, UI_CMD_STOP, &CRunState::StopRun},
+        {UI_STATE_PLAN_RUN, UI_CMD_PLAN_RUN, &CRunState::StartPlan},
+        {UI_STATE_PLAN_RUN, UI_CMD_SCRIPT_END, &CRunState::EndScript},
+        {UI_STATE_PLAN_RUN, UI_CMD_PLAN_STEP, &CRunState::StepPlan},
+        {UI_STATE_PLAN_RUN, UI_CMD_PAUSE, &CRunState::PauseRun},
     };
     const int state = m_nState.load();
     for (const StateRow& row : kTable) {
@@ -128,37 +141,34 @@ int CIFSMain::RunStateStep(int& cmd)
     return 1;
 }
 
-void CIFSMain::ConnectDevice(int& cmd)
+void CRunState::ConnectDevice(int& cmd)
 {
-    if (Connect() != 1) {
+    if (m_worker.Connect() != 1) {
         // Through init and ready back here with a disconnect.
         cmd = UI_CMD_DISCONNECT;
         m_nNextState = UI_STATE_INIT;
         return;
     }
-    if (!ReportState(UI_STATE_CONNECTED)) {
-        DisconnectDevice(cmd);
-        return;
-    }
+    emit stateReported(UI_STATE_CONNECTED);
     m_nNextState = UI_STATE_READY;
     cmd = UI_CMD_NONE;
 }
 
-void CIFSMain::DisconnectDevice(int& cmd)
+void CRunState::DisconnectDevice(int& cmd)
 {
-    Disconnect();
-    ReportState(UI_STATE_DISCONNECTED);
+    m_worker.Disconnect();
+    emit stateReported(UI_STATE_DISCONNECTED);
     m_nNextState = UI_STATE_INIT;
     cmd = UI_CMD_NONE;
 }
 
-void CIFSMain::DropCmd(int& cmd)
+void CRunState::DropCmd(int& cmd)
 {
     cmd = UI_CMD_NONE;
 }
 
 // Clears the exceptions; a run named on the command line replaces cmd.
-void CIFSMain::EnterReady(int& cmd)
+void CRunState::EnterReady(int& cmd)
 {
     SetExceptionClear();
     if (TakeAutoRun(g_CommandLineRun.bScript))
@@ -167,7 +177,7 @@ void CIFSMain::EnterReady(int& cmd)
         cmd = UI_CMD_PLAN_RUN;
 }
 
-void CIFSMain::StartScript(int& cmd)
+void CRunState::StartScript(int& cmd)
 {
     if (!m_pExecMgr || m_pExecMgr->RunScript() == 0) {
         if (m_pExecMgr)
@@ -177,7 +187,7 @@ void CIFSMain::StartScript(int& cmd)
     cmd = UI_CMD_NONE;
 }
 
-void CIFSMain::StartPlan(int& cmd)
+void CRunState::StartPlan(int& cmd)
 {
     TraceRun("Started");
     if (m_pExecMgr)
@@ -186,14 +196,14 @@ void CIFSMain::StartPlan(int& cmd)
     m_nNextState = UI_STATE_PLAN_RUN;
 }
 
-void CIFSMain::StepPlan(int& cmd)
+void CRunState::StepPlan(int& cmd)
 {
     if (m_pExecMgr)
         m_pExecMgr->RunCurrent();
     cmd = UI_CMD_NONE;
 }
 
-void CIFSMain::StopRun(int& cmd)
+void CRunState::StopRun(int& cmd)
 {
     if (m_pExecMgr)
         m_pExecMgr->Stop(1);
@@ -202,7 +212,7 @@ void CIFSMain::StopRun(int& cmd)
     cmd = UI_CMD_NONE;
 }
 
-void CIFSMain::PauseRun(int& cmd)
+void CRunState::PauseRun(int& cmd)
 {
     if (m_pExecMgr)
         m_pExecMgr->TogglePause();
@@ -212,17 +222,17 @@ void CIFSMain::PauseRun(int& cmd)
 
 // A script ended: the exception script or a stop after a device exception,
 // else the manager's next step.
-void CIFSMain::EndScript(int& cmd)
+void CRunState::EndScript(int& cmd)
 {
     const RunKind& run = RunOf(m_nState);
-    CheckDeviceExceptions();
+    m_worker.CheckDeviceExceptions();
     if (GetExceptionActive()) {
         if (!ExceptionScriptEnabled()) {
             cmd = UI_CMD_STOP;
             m_nNextState = m_nState.load();
             return;
         }
-        SetExceptPopupClose();
+        m_worker.SetExceptPopupClose();
         if (m_pExecMgr)
             m_pExecMgr->RunException();
         TraceRun("ScrExceptionRun");
