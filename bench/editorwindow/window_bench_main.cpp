@@ -63,9 +63,9 @@ void StopXvfb()
 
 int main(int argc, char** argv)
 {
-    // As the program does before a user can act.
+    // As the program's main() does first; the window fixture makes the heap
+    // resident once the window is up, as the program does.
     KeepFreedMemoryForReuse();
-    MakeHeapResident();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const int display = StartXvfb();
         if (display < 0) {

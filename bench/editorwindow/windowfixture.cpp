@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "common/allocatorsettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,9 +8,12 @@
 WindowFixture::WindowFixture()
 {
     qputenv("QUIBEX_LORA_PORT", "0");
+    // In the program's order: the window shows, then starts and makes the
+    // heap resident.
     frame = std::make_unique<CMainFrame>(lora);
-    frame->Start({});
     frame->show();
+    frame->Start({});
+    MakeHeapResident();
     frame->activateWindow();
     // Under X the window is active once the server says so.
     if (!QTest::qWaitForWindowActive(frame.get(), 5000))

@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,12 +21,39 @@ namespace {
 // whatever the filter and order.
 const bool kHeapInLargeSteps = (GrowHeapInLargeSteps(), true);
 
+// The least the receive path does with the bytes: each read split at its
+// line feeds and widened into the UTF-16 lines the page holds, one string a
+// line, the last line of a read continued by the next.
+double LinesFloorMs(const QByteArray& log, std::vector<QString>& lines)
+{
+    QElapsedTimer clock;
+    clock.start();
+    lines.clear();
+    lines.emplace_back();
+    for (qsizetype at = 0; at < log.size();) {
+        const char* const read = log.constData() + at;
+        const qsizetype n = std::min<qsizetype>(4096, log.size() - at);
+        for (qsizetype i = 0; i < n;) {
+            const void* feed = std::memchr(read + i, '\n', size_t(n - i));
+            const qsizetype end = feed ? static_cast<const char*>(feed) - read : n;
+            lines.back().append(QLatin1StringView(read + i, end - i));
+            if (feed)
+                lines.emplace_back();
+            i = end + 1;
+        }
+        at += n;
+    }
+    benchmark::DoNotOptimize(lines.data());
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 void BM_ReceiveProcessing10MB(benchmark::State& state)
 {
     // The window's path with the program's own clock and heap: the reader
     // stamps each chunk it takes from the port (reads of up to 4 KB, pushed
     // in pieces of 256 bytes) into the ring; the window drains the ring into
-    // the lines and marks what the heap grew by.
+    // the lines and marks what the heap grew by. Its floor runs in every
+    // iteration beside it.
     const QByteArray log = MixedLog(10 * 1024 * 1024);
     LineStore page;
     ReceiveProcessor processor(page, LocalTimeOfDayMs);
@@ -33,11 +62,16 @@ void BM_ReceiveProcessing10MB(benchmark::State& state)
         ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
         MarkHeapGrowthForHugePages();
     };
+    std::vector<QString> floorLines;
+    double pathMs = 0, floorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         processor.StartPage();
         ring->Reset();
+        floorMs += LinesFloorMs(log, floorLines);
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         for (qsizetype at = 0; at < log.size();) {
             const int arrival = LocalTimeOfDayMs();
             const qsizetype read = std::min<qsizetype>(4096, log.size() - at);
@@ -52,8 +86,11 @@ void BM_ReceiveProcessing10MB(benchmark::State& state)
         }
         drain();
         benchmark::DoNotOptimize(page.Count());
+        pathMs += double(clock.nsecsElapsed()) / 1e6;
     }
     state.SetBytesProcessed(state.iterations() * log.size());
+    state.counters["floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["vs_floor"] = pathMs > 0 ? floorMs / pathMs : 0;
 }
 BENCHMARK(BM_ReceiveProcessing10MB)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -54,6 +54,7 @@ void CKxTextBuffer::ClearAll()
     m_lines.clear();
     m_lines.shrink_to_fit();
     m_undo.clear();
+    m_fileBytes = QByteArray(); // last: no line nor undo record points into it
     m_undoPosition = 0;
     m_savedPosition = 0;
     m_undoGroupOpen = false;
@@ -78,8 +79,14 @@ QByteArrayList CKxTextBuffer::SnapshotLines() const
     QByteArrayList lines;
     lines.reserve(qsizetype(m_lines.size()));
     for (const SLineInfo& line : m_lines)
-        lines.append(line.text);
+        lines.append(Owned(line.text));
     return lines;
+}
+
+QByteArray CKxTextBuffer::Owned(const QByteArray& text) const
+{
+    const quintptr offset = quintptr(text.constData()) - quintptr(m_fileBytes.constData());
+    return offset < quintptr(m_fileBytes.size()) ? QByteArray(text.constData(), text.size()) : text;
 }
 
 bool CKxTextBuffer::IsValidPosition(int line, int charIndex) const

@@ -18,8 +18,8 @@ enum KxLineFlags : uint32_t {
 };
 
 // One line of the script: its bytes (no line end; zero bytes are ordinary
-// bytes) and its flag word. The lines of a loaded file share the file's one
-// buffer until each is changed.
+// bytes) and its flag word. The lines of a loaded file point into the file's
+// one buffer, which the text buffer keeps, until each is changed.
 struct SLineInfo {
     QByteArray text;
     uint32_t flags = 0;
@@ -30,8 +30,8 @@ struct SLineInfo {
 // and the undo history.
 //
 // Every change happens on the UI thread. The page builder takes its copy of
-// the lines on the UI thread with SnapshotLines (cheap: lines are shared until
-// the next change of each line).
+// the lines on the UI thread with SnapshotLines; like GetLine, it hands out
+// lines in storage of their own, which outlive the buffer.
 class CKxTextBuffer {
 public:
     static constexpr int kUndoLimit = 1024;
@@ -89,7 +89,7 @@ public:
     int GetLineLength(int line) const { return int(m_lines[size_t(line)].text.size()); }
     // The line's bytes; a zero byte follows them. Valid until the line changes.
     const char* GetLineChars(int line) const { return m_lines[size_t(line)].text.constData(); }
-    QByteArray GetLine(int line) const { return m_lines[size_t(line)].text; }
+    QByteArray GetLine(int line) const { return Owned(m_lines[size_t(line)].text); }
     uint32_t GetLineFlags(int line) const { return m_lines[size_t(line)].flags; }
     QByteArrayList SnapshotLines() const;
     // The text between two positions (end exclusive) with lineEnd between lines.
@@ -151,7 +151,10 @@ private:
     void DropOldestGroups(bool newRecordStartsGroup);
     void UpdateModifiedAfterUndo();
     bool UndoStateConsistent() const;
+    // A line's bytes in storage of their own where they still point into the file.
+    QByteArray Owned(const QByteArray& text) const;
 
+    QByteArray m_fileBytes; // the loaded file, each line end a zero byte
     std::vector<SLineInfo> m_lines;
     std::vector<CKxTextBufferListener*> m_views;
     bool m_initialized = false;

@@ -141,10 +141,10 @@ TEST_F(TextFileTest, KoreanAfterMegabytesOfAsciiDecidesTheEncoding)
     }
 }
 
-// The lines of a loaded file share one buffer: changing lines, joining them
-// and undoing leaves every other line, every copy taken before (the run's
-// snapshot) and the saved bytes as they should be, also once the buffer is
-// cleared.
+// The lines of a loaded file point into one buffer: changing lines, joining
+// them and undoing leaves every other line, every copy taken before (the
+// run's snapshot, a line asked for) and the saved bytes as they should be,
+// also once the buffer is cleared.
 TEST_F(TextFileTest, ChangedLinesLeaveTheOthersAndEarlierCopies)
 {
     const QByteArray bytes = "alpha\r\nbeta\r\ngamma\r\ndelta";
@@ -168,11 +168,13 @@ TEST_F(TextFileTest, ChangedLinesLeaveTheOthersAndEarlierCopies)
     ASSERT_TRUE(buffer.SaveToFile(File("out.kx")));
     EXPECT_EQ(ReadFileBytes(File("out.kx")), bytes);
     const QByteArrayList last = buffer.SnapshotLines();
+    const QByteArray line = buffer.GetLine(1);
     buffer.ClearAll();
     EXPECT_EQ(last, before);
+    EXPECT_EQ(line, "beta");
     EXPECT_EQ(before, (QByteArrayList{"alpha", "beta", "gamma", "delta"}));
 
-    // A line alone on the buffer it was read into changes in place.
+    // A file of one line.
     WriteFileBytes(File("one.kx"), "solo");
     ASSERT_TRUE(buffer.LoadFromFile(File("one.kx")));
     ASSERT_TRUE(buffer.InsertText(nullptr, 0, 4, "ist", endLine, endChar, UNDO_TYPING));

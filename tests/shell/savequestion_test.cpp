@@ -9,13 +9,12 @@
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/shell/commandids.h"
+#include "support/filedialoganswer.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,26 +27,6 @@ const QByteArray kPlan = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n"
                          "    <TestCase name=\"Other\" path=\"Script\\B.KX\" loop=\"1\" checked=\"1\"/>\r\n"
                          "  </TestSuite>\r\n"
                          "</TestPlan>\r\n";
-
-// Answers the next file dialog with a path, or cancels it for an empty path.
-void AnswerFileDialog(const QString& path)
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog checks the name
-        }
-    });
-    timer->start(10);
-}
 
 class SaveQuestionTest : public WindowTest {
 public:
@@ -199,7 +178,7 @@ TEST_F(SaveQuestionTest, YesOnAnUntitledScriptAsksForAName)
     const QString title = m_frame->Document().GetTitle();
 
     m_answers = {ID_YES_ANSWER};
-    AnswerFileDialog(QString());
+    AnswerNextFileDialog(QString());
     m_frame->Action(ID_APP_EXIT)->trigger();
     EXPECT_EQ(m_boxes, QStringList({"Save changes to " + title + "?"}));
     EXPECT_TRUE(m_frame->isVisible());
@@ -207,7 +186,7 @@ TEST_F(SaveQuestionTest, YesOnAnUntitledScriptAsksForAName)
     EXPECT_FALSE(QFileInfo::exists(Script("*.KX"))); // never a file named after the pattern
 
     m_answers = {ID_YES_ANSWER};
-    AnswerFileDialog(Script("Fresh.kx"));
+    AnswerNextFileDialog(Script("Fresh.kx"));
     m_frame->Action(ID_APP_EXIT)->trigger();
     EXPECT_FALSE(m_frame->isVisible());
     EXPECT_EQ(m_home.read("TestSuite/Script/Fresh.kx"), "fresh");

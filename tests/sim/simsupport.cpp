@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -24,14 +23,6 @@ namespace {
 const char kPortVariable[] = "ANDROID_ADB_SERVER_PORT";
 }
 
-quint16 FreeTcpPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
 // ---- adb server ------------------------------------------------------------
 
 bool PrivateAdbServer::Start(QString* error, bool findEmulators)
@@ -39,35 +30,22 @@ bool PrivateAdbServer::Start(QString* error, bool findEmulators)
     Stop();
     m_findEmulators = findEmulators;
     m_tmp = std::make_unique<QTemporaryDir>();
-    m_hadPort = qEnvironmentVariableIsSet(kPortVariable);
-    m_previousPort = qgetenv(kPortVariable);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = FreeTcpPort();
-        if (m_port == 0 || m_port == 5037)
-            continue;
-        qputenv(kPortVariable, QByteArray::number(m_port));
+        m_port = std::make_unique<PrivateAdbPort>();
         const AdbRun run = Adb({QStringLiteral("start-server")}, 20000);
         if (run.finished && run.exitCode == 0)
             return true;
         if (error)
-            *error = QStringLiteral("adb start-server on port %1 failed: %2").arg(m_port).arg(QString::fromUtf8(run.output));
+            *error = QStringLiteral("adb start-server on port %1 failed: %2").arg(Port()).arg(QString::fromUtf8(run.output));
+        m_port.reset();
     }
-    m_port = 0;
     Stop();
     return false;
 }
 
 void PrivateAdbServer::Stop()
 {
-    if (m_port != 0)
-        Adb({QStringLiteral("kill-server")}, 10000);
-    if (m_port != 0 || m_tmp) {
-        if (m_hadPort)
-            qputenv(kPortVariable, m_previousPort);
-        else
-            qunsetenv(kPortVariable);
-    }
-    m_port = 0;
+    m_port.reset();
     m_tmp.reset();
 }
 
@@ -76,7 +54,7 @@ AdbRun PrivateAdbServer::Adb(const QStringList& args, int timeoutMs) const
     AdbRun run;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kPortVariable), QString::number(m_port));
+    env.insert(QLatin1String(kPortVariable), QString::number(Port()));
     if (m_tmp)
         env.insert(QStringLiteral("TMPDIR"), m_tmp->path());
     // A server started by this tool inherits these.

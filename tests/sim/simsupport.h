@@ -1,6 +1,7 @@
 #pragma once
 #include "framebuffer.h"
 #include "requestlog.h"
+#include "support/privateadbport.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -21,19 +22,13 @@
 //   sim.Simulator().Requests("master", "agent");     // what the agent was asked
 namespace simsupport {
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
-quint16 FreeTcpPort();
-
 struct AdbRun {
     bool finished = false;  // ended within the wait
     int exitCode = -1;
     QByteArray output;      // stdout and stderr together
 };
 
-// Debian's adb server on a free port of its own. While it runs,
-// ANDROID_ADB_SERVER_PORT names that port in this process (and so in every
-// program it starts, the host client included); Stop() puts the previous
-// value back. Never uses the default port 5037.
+// Debian's adb server on a PrivateAdbPort: started on it, ended with it.
 class PrivateAdbServer {
 public:
     PrivateAdbServer() = default;
@@ -47,8 +42,8 @@ public:
     bool Start(QString* error, bool findEmulators = true);
     // "adb kill-server" on our port; the environment is restored.
     void Stop();
-    bool Running() const { return m_port != 0; }
-    quint16 Port() const { return m_port; }
+    bool Running() const { return m_port != nullptr; }
+    quint16 Port() const { return m_port ? m_port->Port() : 0; }
 
     // Runs the adb tool against this server.
     AdbRun Adb(const QStringList& args, int timeoutMs = 10000) const;
@@ -56,11 +51,9 @@ public:
     bool WaitForDevices(const QStringList& serials, int timeoutMs, QString* error) const;
 
 private:
-    quint16 m_port = 0;
     bool m_findEmulators = true;
-    bool m_hadPort = false;
-    QByteArray m_previousPort;
-    std::unique_ptr<QTemporaryDir> m_tmp; // the server's own log folder
+    std::unique_ptr<PrivateAdbPort> m_port; // while the server runs
+    std::unique_ptr<QTemporaryDir> m_tmp;   // the server's own log folder
 };
 
 // The simulator program with one scenario, a request log and a files
