@@ -3,6 +3,7 @@
 #include "common/basesocket.h"
 #include "lora/loratrace.h"
 
+#include <algorithm>
 #include <cstring>
 
 CLoRaDevice::CLoRaDevice(const LoraClock& clock) : m_clock(clock) {}
@@ -52,24 +53,16 @@ int CLoRaDevice::FlushTx()
     return 1;
 }
 
-void CLoRaDevice::Send(const unsigned char* header, int headerLength, const char* text, int port, int delayMs)
+void CLoRaDevice::Send(const unsigned char* datagram, int length, int port, int delayMs)
 {
     if (delayMs > 0) {
-        AddTx(header, headerLength, text, port, delayMs);
+        AddTx(datagram, length, nullptr, port, delayMs);
         FlushTx();
         return;
     }
     Scoped lock(*this);
     SendDue();
-    const int head = header && headerLength > 0 ? headerLength : 0;
-    const int body = text ? int(std::strlen(text)) : 0;
-    if (body == 0) {
-        Transmit(header, head, port); // the socket copies it
-        return;
-    }
-    m_sendBuffer.assign(header, header + head);
-    m_sendBuffer.insert(m_sendBuffer.end(), text, text + body);
-    Transmit(m_sendBuffer.data(), head + body, port);
+    Transmit(datagram, std::max(length, 0), port); // the socket copies it
 }
 
 void CLoRaDevice::SendDue()
@@ -115,11 +108,6 @@ int CLoRaDevice::TxCount()
 void CLoRaDevice::Release()
 {
     ClearTxList();
-}
-
-void CLoRaDevice::ClearTxJson()
-{
-    m_json.ClearTx();
 }
 
 void CLoRaDevice::SetDownlink(const PendingDownlink& pending)

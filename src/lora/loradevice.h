@@ -51,16 +51,14 @@ public:
     void AddTx(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
     // Sends every due item, in the order added; answers 1.
     int FlushTx();
-    // Sends header + text (no NUL) to the gateway's port after the items
-    // already due; with delayMs > 0 queues it instead, as AddTx. A whole
-    // datagram may come as the header, with no text.
-    void Send(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
+    // Sends the datagram to the gateway's port after the items already due;
+    // with delayMs > 0 queues it instead, as AddTx.
+    void Send(const unsigned char* datagram, int length, int port, int delayMs);
     void ClearTxList();
     int TxCount();
     void Release();
 
     CJSonIFace& GetJSon() { return m_json; }
-    void ClearTxJson();
 
     // Keeps `confirmed`; the MAC part when macValid (refused beyond 14 data
     // bytes, which FOpts cannot carry) and the application part when
@@ -88,7 +86,6 @@ private:
     QString m_address;
     sockaddr_in m_peer{}; // m_address, parsed once
     bool m_peerValid = false;
-    std::vector<unsigned char> m_sendBuffer; // kept between sends
     int m_pullPort = 0;
     int m_pushPort = 0;
     CJSonIFace m_json;

@@ -311,11 +311,3 @@ int ApplyUplink(const uint8_t* frame, int length, LoraSession& s)
         return kUplinkUnknownType;
     }
 }
-
-LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& session)
-{
-    LoraUplink u;
-    u.session = session;
-    u.result = ApplyUplink(frame, length, u.session);
-    return u;
-}

@@ -32,16 +32,10 @@ struct LoraSession {
 enum LoraUplinkResult { kUplinkDataAccepted = 0, kUplinkJoinAccepted = 1, kUplinkAddressError = 2,
                         kUplinkMicError = 3, kUplinkUnknownType = 4 };
 
-// One received PHYPayload read against a session: the result and the
-// session after it, whose rx is the uplink record and whose tx is the
-// downlink to send (frameLen 0: none). Join requests derive the session
-// keys and answer with a join accept; data frames are checked, decrypted,
-// answer the operator profile's key exchange on port 223 and take the
-// pending downlink payloads. No other state is read or written.
-struct LoraUplink {
-    int result = kUplinkMicError;
-    LoraSession session;
-};
-LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& session);
-// The same read with the session taken in place: answers the result.
+// One received PHYPayload read against the session, in place: answers the
+// result and leaves the uplink record in rx and the downlink to send in tx
+// (frameLen 0: none). Join requests derive the session keys and answer with
+// a join accept; data frames are checked, decrypted, answer the operator
+// profile's key exchange on port 223 and take the pending downlink
+// payloads. No other state is read or written.
 int ApplyUplink(const uint8_t* frame, int length, LoraSession& session);
