@@ -25,12 +25,14 @@ void CLoRaDevice::SetGateway(const QString& address, CBaseSocket* socket)
 
 int CLoRaDevice::IsGateway(const QString& address) const
 {
-    return m_address.compare(address, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    // The socket hands the same dotted address on: the plain comparison
+    // answers nearly always.
+    return m_address == address || m_address.compare(address, Qt::CaseInsensitive) == 0 ? 1 : 0;
 }
 
 void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const char* text, int port, int delayMs)
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     TxItem item;
     item.port = port;
     item.tick = m_clock.TickCount();
@@ -48,7 +50,7 @@ void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const cha
 
 int CLoRaDevice::FlushTx()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     SendDue();
     return 1;
 }
@@ -60,7 +62,7 @@ void CLoRaDevice::Send(const unsigned char* datagram, int length, int port, int 
         FlushTx();
         return;
     }
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     SendDue();
     Transmit(datagram, std::max(length, 0), port); // the socket copies it
 }
@@ -95,13 +97,13 @@ void CLoRaDevice::Transmit(const unsigned char* bytes, int size, int port)
 
 void CLoRaDevice::ClearTxList()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     m_txList.clear();
 }
 
 int CLoRaDevice::TxCount()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     return int(m_txList.size());
 }
 

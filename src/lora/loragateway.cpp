@@ -138,9 +138,11 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
         txpk.datr = "SF12BW125";
     } else {
         // A missing member reads as an empty text.
-        std::string_view freq;
-        json.FindRxValue("freq", freq);
-        txpk.freq = LoraParams::LeadingReal(freq);
+        if (!json.FindRxReal("freq", txpk.freq)) {
+            std::string_view freq;
+            json.FindRxValue("freq", freq);
+            txpk.freq = LoraParams::LeadingReal(freq);
+        }
         std::string_view datr;
         json.FindRxValue("datr", datr);
         // The text up to a NUL, as a C string holds it.

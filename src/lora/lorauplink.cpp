@@ -11,9 +11,11 @@
 namespace {
 
 constexpr int kMaxFrame = LoraDownlink::kMaxFrame;
-// Frames are read from a zero-filled copy, so fixed offsets past a short
-// frame read zero, as they would from the zero-filled receive buffer.
-constexpr int kPaddedFrame = kMaxFrame + 32;
+// Frames are read from a copy followed by zeros, so fixed offsets past a
+// short frame (none reaches 32 bytes past it) read zero, as they would
+// from the zero-filled receive buffer.
+constexpr int kZerosAfter = 32;
+constexpr int kPaddedFrame = kMaxFrame + kZerosAfter;
 constexpr uint8_t kProfilePort = 223;
 
 uint32_t Le32(const uint8_t* p)
@@ -40,8 +42,8 @@ bool CopyPadded(const uint8_t* frame, int length, uint8_t (&padded)[kPaddedFrame
 {
     if (!frame || length < 4 || length > kMaxFrame)
         return false;
-    std::memset(padded, 0, sizeof padded);
     std::memcpy(padded, frame, size_t(length));
+    std::memset(padded + length, 0, kZerosAfter);
     return true;
 }
 
@@ -210,7 +212,8 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
         s.rx.fPort = buf[portIndex];
         const int payloadLength = length - 4 - portIndex - 1;
         const uint8_t* cipher = buf + portIndex + 1;
-        uint8_t plain[kMaxFrame] = {};
+        uint8_t plain[kMaxFrame];
+        plain[0] = plain[1] = plain[2] = 0; // the profile's command, also of a shorter payload
         // Only the first bytes fit the record; the excess is not stored.
         auto keep = [&] {
             s.rx.payloadLen = uint8_t(std::min(payloadLength, LoraRxRecord::kMaxPayload));

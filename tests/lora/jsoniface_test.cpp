@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -126,6 +127,37 @@ TEST(ReceivedPackets, ScalarMembersAnswerAsText)
     EXPECT_EQ(json.GetRxValue("rsig", v), 0) << "the rsig array is passed over";
     EXPECT_EQ(v, "");
     EXPECT_EQ(json.GetRxValue("missing", v), 0);
+}
+
+// A real is read from the number as received; it must be the double its
+// text as jsoncpp writes it reads back as.
+TEST(ReceivedPackets, RealsReadAsTheirTextReadsBack)
+{
+    struct Case {
+        const char* json; // the value of "freq"
+        bool real;
+    } cases[] = {
+        {"868.1", true},      {"921.9", true},     {"866.349812", true}, {"8.681e2", true},   {"1E-3", true},
+        {"-0.0", true},       {"1e5", true},       {"0.1", true},        {"-12.5", true},     {"1e308", true},
+        {"868", false},       {"-0", false},       {"\"868.1\"", false}, {"true", false},     {"null", false},
+        {"123456789012345678901234", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        CJSonIFace json;
+        ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, std::string(R"({"rxpk":[{"freq":)") + c.json + "}]}")));
+        double value = -1;
+        ASSERT_EQ(json.FindRxReal("freq", value), c.real);
+        if (c.real) {
+            std::string text;
+            ASSERT_EQ(json.GetRxValue("freq", text), 1);
+            const double fromText = std::strtod(text.c_str(), nullptr);
+            EXPECT_EQ(std::memcmp(&value, &fromText, sizeof value), 0) << text;
+        }
+    }
+    double value = 0;
+    CJSonIFace json;
+    EXPECT_FALSE(json.FindRxReal("freq", value));
 }
 
 TEST(ReceivedPackets, FirstPacketThatHasTheMemberAnswers)

@@ -5,6 +5,7 @@
 #include <json/reader.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -137,19 +138,38 @@ int CJSonIFace::GetRxValue(const char* name, std::string& out) const
     return 1;
 }
 
-bool CJSonIFace::FindRxValue(std::string_view name, std::string_view& text) const
+const GatewayRxDoc::Scalar* CJSonIFace::FindRx(std::string_view name) const
 {
     const GatewayRxDoc::Member* packets = RxArray();
     if (!packets)
-        return false;
+        return nullptr;
     // The first packet that has the member answers.
     for (const GatewayRxDoc::Packet& packet : packets->packets)
         for (const GatewayRxDoc::Scalar& member : packet)
-            if (m_rxDoc.View(member.name) == name) {
-                text = m_rxDoc.Text(member, m_converted);
-                return true;
-            }
-    return false;
+            if (m_rxDoc.View(member.name) == name)
+                return &member;
+    return nullptr;
+}
+
+bool CJSonIFace::FindRxValue(std::string_view name, std::string_view& text) const
+{
+    const GatewayRxDoc::Scalar* member = FindRx(name);
+    if (!member)
+        return false;
+    text = m_rxDoc.Text(*member, m_converted);
+    return true;
+}
+
+bool CJSonIFace::FindRxReal(std::string_view name, double& value) const
+{
+    const GatewayRxDoc::Scalar* member = FindRx(name);
+    if (!member || member->kind != GatewayRxDoc::Kind::Number)
+        return false;
+    const std::string_view number = m_rxDoc.View(member->value);
+    if (number.find_first_of(".eE") == std::string_view::npos)
+        return false; // an integer past 64 bits or -0: its text decides
+    // A real's text has the digits that read back as the same double.
+    return std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
 }
 
 const unsigned char* CJSonIFace::MakeHeader(const uint8_t token[2], uint8_t identifier, int& length)

@@ -44,6 +44,9 @@ public:
     // The same without a copy: false when not found. The text is valid until
     // the next Parse or lookup.
     bool FindRxValue(std::string_view name, std::string_view& text) const;
+    // A member that is a real, as the double its text reads back as (read
+    // from the number as received); false for any other member or none.
+    bool FindRxReal(std::string_view name, double& value) const;
 
     // The answer headers share one buffer: copy a header before making the next.
     const unsigned char* MakePushAck(int& length);
@@ -53,6 +56,7 @@ public:
 private:
     bool TakeApartPushData(const unsigned char* text, int length);
     const GatewayRxDoc::Member* RxArray() const;
+    const GatewayRxDoc::Scalar* FindRx(std::string_view name) const;
     const unsigned char* MakeHeader(const uint8_t token[2], uint8_t identifier, int& length);
     void ResetResult();
     // Traces the received packets' members.
