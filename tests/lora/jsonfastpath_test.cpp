@@ -34,7 +34,8 @@ ReferenceRxDoc Sorted(const GatewayRxDoc& doc)
         for (const GatewayRxDoc::Packet& packet : member.packets) {
             ReferenceRxDoc::Packet& pairs = m.packets.emplace_back();
             for (const GatewayRxDoc::Scalar& scalar : packet)
-                pairs.emplace_back(doc.View(scalar.name), doc.Text(scalar, scratch));
+                if (doc.Find(packet, doc.View(scalar.name)) == &scalar)
+                    pairs.emplace_back(doc.View(scalar.name), doc.Text(scalar, scratch));
             std::sort(pairs.begin(), pairs.end());
         }
     }

@@ -26,15 +26,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// A cheap spread of member names over 64 bits.
-unsigned NameBit(std::string_view name)
-{
-    if (name.empty())
-        return 0;
-    return unsigned(name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
-                    static_cast<unsigned char>(name.back())) % 64;
-}
-
 // The decimal integer of an integral number's text, if it fits 64 bits
 // (signed when negative), as its text.
 bool AppendInteger(std::string& out, std::string_view number)
@@ -231,36 +222,22 @@ private:
         return ok;
     }
 
+    // Every member in the order written; a name's last member decides
+    // (GatewayRxDoc::Find), so repeated names cost nothing here.
     bool Packet(GatewayRxDoc::Packet& packet)
     {
-        // One bit per name's spread: a name whose bit is clear came for the
-        // first time, and only the others are looked for in the packet.
-        uint64_t seen = 0;
         size_t used = 0;
         const bool ok = Object([&](GatewayRxDoc::Span name) {
-            const std::string_view text = m_doc.View(name);
-            const uint64_t bit = uint64_t(1) << NameBit(text);
-            size_t at = used;
-            if (seen & bit)
-                at = size_t(std::find_if(packet.begin(), packet.begin() + std::ptrdiff_t(used),
-                                         [&](const GatewayRxDoc::Scalar& s) { return m_doc.View(s.name) == text; }) -
-                            packet.begin());
-            seen |= bit;
+            if (used == packet.size())
+                packet.emplace_back();
+            GatewayRxDoc::Scalar& member = packet[used++];
+            member.name = name;
             if (AtContainer()) {
-                if (at < used) {
-                    // Left out, the others keep their order.
-                    std::rotate(packet.begin() + std::ptrdiff_t(at), packet.begin() + std::ptrdiff_t(at) + 1,
-                                packet.begin() + std::ptrdiff_t(used));
-                    --used;
-                }
+                member.kind = GatewayRxDoc::Kind::Container;
+                member.value = {};
                 return Skip(3);
             }
-            if (at == used) {
-                if (used == packet.size())
-                    packet.emplace_back();
-                packet[used++].name = name;
-            }
-            return Scalar(packet[at]);
+            return Scalar(member);
         });
         packet.resize(used);
         return ok;
@@ -414,9 +391,18 @@ std::string_view GatewayRxDoc::Text(const Scalar& scalar, std::string& scratch) 
     case Kind::False:
         return "false";
     case Kind::Null:
+    case Kind::Container:
         break;
     }
     return {};
+}
+
+const GatewayRxDoc::Scalar* GatewayRxDoc::Find(const Packet& packet, std::string_view name) const
+{
+    for (auto it = packet.rbegin(); it != packet.rend(); ++it)
+        if (View(it->name) == name)
+            return it->kind == Kind::Container ? nullptr : &*it;
+    return nullptr;
 }
 
 void GatewayRxDoc::Clear()

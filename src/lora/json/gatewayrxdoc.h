@@ -24,14 +24,17 @@ struct GatewayRxDoc {
         True,
         False,
         Null,
+        Container, // an array or object: hides the members of its name before it
     };
     struct Scalar {
         Span name;
         Span value;
         Kind kind = Kind::Null;
     };
-    // One packet's members with unique names, in no set order; members
-    // holding arrays or objects are left out.
+    // One packet's members as written, repeated names included: the last
+    // member of a name decides, and one holding an array or object leaves
+    // the name out (as jsoncpp keeps the last and the server passes
+    // containers over). Read them through Find.
     using Packet = std::vector<Scalar>;
 
     struct Member {
@@ -51,6 +54,8 @@ struct GatewayRxDoc {
     std::string_view View(Span span) const { return {text.data() + span.at, span.size}; }
     // The value as asString() gives it: in `text`, or written into `scratch`.
     std::string_view Text(const Scalar& scalar, std::string& scratch) const;
+    // The packet's scalar member of that name; null when it has none.
+    const Scalar* Find(const Packet& packet, std::string_view name) const;
 
     void Clear();
     // A member to fill: a recycled one (its packets keep their storage) or a new one.

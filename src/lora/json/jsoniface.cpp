@@ -68,12 +68,18 @@ const GatewayParseResult* CJSonIFace::Parse(const unsigned char* data, int lengt
 
 bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
 {
+    // The JSON text ends at the first NUL. Strict JSON holds none, so a
+    // datagram the one-pass reader takes whole has none to look for.
     const char* begin = reinterpret_cast<const char*>(text);
-    const char* end = static_cast<const char*>(std::memchr(begin, 0, size_t(length)));
-    if (!end)
-        end = begin + length;
-
-    if (!GatewayRxReader::ReadStrict(begin, end, m_reading)) {
+    const char* end = begin + length;
+    bool read = GatewayRxReader::ReadStrict(begin, end, m_reading);
+    if (!read) {
+        if (const char* nul = static_cast<const char*>(std::memchr(begin, 0, size_t(length)))) {
+            end = nul;
+            read = GatewayRxReader::ReadStrict(begin, end, m_reading);
+        }
+    }
+    if (!read) {
         // The reader throws on some inputs (nesting too deep): a datagram
         // must never end the program, so any throw is a refusal.
         Json::Value doc;
@@ -113,6 +119,8 @@ void CJSonIFace::TraceMembers() const
     int j = 0;
     for (const GatewayRxDoc::Packet& packet : packets->packets) {
         for (const GatewayRxDoc::Scalar& member : packet) {
+            if (m_rxDoc.Find(packet, m_rxDoc.View(member.name)) != &member)
+                continue; // hidden by a later one of its name
             const std::string name(m_rxDoc.View(member.name));
             const std::string text(m_rxDoc.Text(member, m_converted));
             LORA_TRACE("Arr[%d] ::: %s : %s\n", j, name.c_str(), text.c_str());
@@ -145,9 +153,8 @@ const GatewayRxDoc::Scalar* CJSonIFace::FindRx(std::string_view name) const
         return nullptr;
     // The first packet that has the member answers.
     for (const GatewayRxDoc::Packet& packet : packets->packets)
-        for (const GatewayRxDoc::Scalar& member : packet)
-            if (m_rxDoc.View(member.name) == name)
-                return &member;
+        if (const GatewayRxDoc::Scalar* member = m_rxDoc.Find(packet, name))
+            return member;
     return nullptr;
 }
 
