@@ -399,9 +399,14 @@ std::string_view GatewayRxDoc::Text(const Scalar& scalar, std::string& scratch) 
 
 const GatewayRxDoc::Scalar* GatewayRxDoc::Find(const Packet& packet, std::string_view name) const
 {
-    for (auto it = packet.rbegin(); it != packet.rend(); ++it)
-        if (View(it->name) == name)
+    // Forwarders' names are mostly four letters long: the first letter
+    // turns most of them away before a whole comparison.
+    const char first = name.empty() ? '\0' : name.front();
+    for (auto it = packet.rbegin(); it != packet.rend(); ++it) {
+        const std::string_view member = View(it->name);
+        if ((name.empty() || member.starts_with(first)) && member == name)
             return it->kind == Kind::Container ? nullptr : &*it;
+    }
     return nullptr;
 }
 
