@@ -1,16 +1,18 @@
 // One gateway uplink end to end (parse, Base64, MIC check, decrypt, queue,
 // downlink build and its txpk text): goal under 20 µs, that is 50,000 a
 // second on one core. One AES-128 block: goal under 150 ns.
-#include "common/winutils.h"
+#include "common/base64.h"
 #include "lora/aes128.h"
 #include "lora/json/jsoniface.h"
 #include "lora/loradevice.h"
+#include "lora/loragatewayformat.h"
 #include "lora/loraqueue.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,38 +42,32 @@ void BM_GatewayUplinkToDownlink(benchmark::State& state)
     std::memcpy(device.m_session.nwkSKey, kNwkSKey, 16);
     std::memcpy(device.m_session.appSKey, kAppSKey, 16);
     CLoRaQueue queue;
-    CWinUtils utils;
     PendingDownlink pending;
     pending.macValid = 1;
     pending.macCid = 0x02;
-    std::string data, text;
+    std::string line;
     unsigned char frame[1024];
     for (auto _ : state) {
         device.SetDownlink(pending);
         CJSonIFace& json = device.GetJSon();
-        if (!json.Parse(datagram.data(), int(datagram.size())) || !json.GetRxValue("data", data))
+        std::string_view data;
+        if (!json.Parse(datagram.data(), int(datagram.size())) || !json.FindRxValue("data", data))
             state.SkipWithError("refused");
-        std::memcpy(frame, data.c_str(), data.size() + 1);
-        const int n = utils.Base64Decode(frame, int(data.size()));
+        const int n = int(CBase64::DecodeInto(reinterpret_cast<const unsigned char*>(data.data()),
+                                              uint32_t(data.size()), frame));
         if (device.ProcessUpLink(frame, n) != 0 || device.m_session.tx.frameLen == 0)
             state.SkipWithError("not accepted");
         queue.PushQueue(device.m_session.rx);
-        std::memcpy(frame, device.m_session.tx.frame, device.m_session.tx.frameLen);
-        utils.Base64Encode(frame, device.m_session.tx.frameLen);
-        json.SetTxRoot("txpk");
-        json.SetTxUInt("tmst", 3513348611u);
-        json.SetTxDouble("freq", 866.349812);
-        json.SetTxString("datr", "SF7BW125");
-        json.SetTxInt("rfch", 0);
-        json.SetTxInt("powe", 14);
-        json.SetTxString("modu", "LORA");
-        json.SetTxString("codr", "4/5");
-        json.SetTxBool("ipol", true);
-        json.SetTxInt("size", device.m_session.tx.frameLen);
-        json.SetTxString("data", reinterpret_cast<const char*>(frame));
-        json.GetTxText(text);
-        device.ClearTxJson();
-        benchmark::DoNotOptimize(text.data());
+        LoraGatewayFormat::Txpk txpk;
+        txpk.hasTmst = true;
+        txpk.tmst = 3513348611u;
+        txpk.freq = 866.349812;
+        txpk.datr = "SF7BW125";
+        txpk.frame = device.m_session.tx.frame;
+        txpk.frameLength = device.m_session.tx.frameLen;
+        line.clear();
+        LoraGatewayFormat::AppendTxpkLine(line, txpk);
+        benchmark::DoNotOptimize(line.data());
     }
 }
 BENCHMARK(BM_GatewayUplinkToDownlink);

@@ -1,16 +1,20 @@
 // Datagram in to answer out on loopback: a gateway on its own thread sends
 // 50 confirmed uplinks a second for 10 s to the front end, which runs on
-// the application thread behind the program's LoRa server (its UDP socket)
-// with a 50 ms flush timer, as in the program with the UI idle. Reported: the time from each
-// PUSH_DATA to its PUSH_ACK and to its PULL_RESP. Goal: p99 under 5 ms.
+// the application thread behind the program's LoRa server (its UDP socket),
+// attached to the device worker as the main window attaches it, so that the
+// server's own ticker posts the 50 ms send tick to the worker, as in the
+// program with the UI idle. Reported: the time from each PUSH_DATA to its
+// PUSH_ACK and to its PULL_RESP. Goal: p99 under 5 ms.
 #include "common/basesocket.h"
 #include "iface/ifsdefs.h"
+#include "iface/ifsmain.h"
 #include "lora/ifslora.h"
 #include "lora/loraiface.h"
 #include "lora/loraserver.h"
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -46,8 +50,15 @@ int Request(CIFSLora& lora, LoraRequest& r)
     return lora.ProcessRequest(cmd);
 }
 
+// A script's request through the worker, as the script commands call it.
+int Request(CIFSMain& worker, LoraRequest& r)
+{
+    return worker.CallCmd(IFS_LORA, &r, sizeof r);
+}
+
 // Switches the server on, as a script's SrvOn does.
-bool ServerOn(CIFSLora& lora)
+template <class FrontEnd>
+bool ServerOn(FrontEnd& lora)
 {
     LoraRequest on;
     on.code = LORA_SERVER_ONOFF_CMD;
@@ -134,7 +145,8 @@ Bytes ConfirmedUplink(uint16_t fCnt, int payloadBytes = 0)
 }
 
 // The script's part: the device's session and downlinks on.
-void SetSessionAndAnswer(CIFSLora& lora)
+template <class FrontEnd>
+void SetSessionAndAnswer(FrontEnd& lora)
 {
     for (auto [name, value] : {std::pair{"DEVADDR", "26011BDA"}, std::pair{"NETSKEY", "44024241ED4CE9A68C6A8BC055233FD3"}}) {
         LoraRequest set;
@@ -157,27 +169,43 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+// A program folder of the bench's own holding the device-link library,
+// without which the worker builds no front end.
+class ProgramHome {
+public:
+    ProgramHome()
+    {
+        qputenv("QUIBEX_HOME", m_home.path().toUtf8());
+        m_ready = QFile::copy(QStringLiteral(VORRAX_LIBRARY_FILE), m_home.filePath(QStringLiteral("libvorrax.so")));
+    }
+    bool Ready() const { return m_ready; }
+
+private:
+    QTemporaryDir m_home;
+    bool m_ready = false;
+};
+
 void BM_UplinkToAnswer(benchmark::State& state)
 {
     for (auto _ : state) {
-        CIFSLora lora(nullptr);
-        BenchServer server(lora);
-        if (!ServerOn(lora)) {
-            state.SkipWithError("no UDP socket");
+        ProgramHome home;
+        qputenv("QUIBEX_LORA_PORT", "0");
+        qputenv("QUIBEX_LORA_BIND", "127.0.0.1");
+        CLoraServer server;
+        CIFSMain worker;
+        server.Attach(worker);
+        // No log sinks: the pane closed.
+        if (!home.Ready() || worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &server, nullptr) != 1 ||
+            !ServerOn(worker)) {
+            state.SkipWithError("no front end or no UDP socket");
             return;
         }
-        // The send tick, as the program's ticker asks for it.
-        LoraRequest flush;
-        flush.code = LORA_SERVER_FLUSH_CMD;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { Request(lora, flush); });
-        tick.start(50);
         const int up = LoopbackSocket();
         const int down = LoopbackSocket();
         SendTo(down, server.Port(), Header(2));
         while (!ReceiveId(down, 4, 1))
             QCoreApplication::processEvents();
-        SetSessionAndAnswer(lora);
+        SetSessionAndAnswer(worker);
 
         const int count = kRatePerSecond * kSeconds;
         std::vector<Bytes> uplinks;
@@ -213,6 +241,12 @@ void BM_UplinkToAnswer(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         close(up);
         close(down);
+        LoraRequest off;
+        off.code = LORA_SERVER_ONOFF_CMD;
+        off.flag = 0;
+        Request(worker, off);
+        worker.Exit();
+        server.Detach();
 
         state.counters["uplinks"] = double(respMs.size());
         state.counters["lost"] = lost;

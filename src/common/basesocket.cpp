@@ -95,13 +95,17 @@ unsigned int CBaseSocket::LocalPort() const
 
 int CBaseSocket::ReadBatch(int count)
 {
-    constexpr size_t kSlot = size_t(kMaxDatagram) + 1; // room for the NUL after a full datagram
-    m_receiveBuffer.resize(kSlot * size_t(kDatagramsPerRead));
+    // Room for the NUL after a full datagram, and a cache line more: slots
+    // 64 KiB apart would all fall into the same cache sets. The buffer is
+    // not cleared; pages are touched only where datagrams land.
+    constexpr size_t kSlot = size_t(kMaxDatagram) + 1 + 64;
+    if (!m_receiveBuffer)
+        m_receiveBuffer.reset(new unsigned char[kSlot * size_t(kDatagramsPerRead)]);
     m_received.resize(size_t(kDatagramsPerRead));
     mmsghdr messages[kDatagramsPerRead] = {};
     iovec vectors[kDatagramsPerRead];
     for (int i = 0; i < count; ++i) {
-        m_received[size_t(i)].data = m_receiveBuffer.data() + kSlot * size_t(i);
+        m_received[size_t(i)].data = m_receiveBuffer.get() + kSlot * size_t(i);
         vectors[i] = {m_received[size_t(i)].data, size_t(kMaxDatagram)};
         messages[i].msg_hdr.msg_name = &m_received[size_t(i)].from;
         messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);

@@ -69,7 +69,7 @@ private:
     CBaseFrame* m_owner = nullptr;
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_readNotifier;
-    std::vector<unsigned char> m_receiveBuffer; // kDatagramsPerRead datagrams of kMaxDatagram + 1 bytes
+    std::unique_ptr<unsigned char[]> m_receiveBuffer; // kDatagramsPerRead slots of a datagram and its NUL
     struct Received {
         unsigned char* data = nullptr; // in m_receiveBuffer, NUL-terminated
         int length = 0;

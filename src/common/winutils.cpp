@@ -1,6 +1,5 @@
 #include "common/winutils.h"
 #include "common/apputils.h"
-#include "common/base64.h"
 #include "common/processlauncher.h"
 #include "common/storedpath.h"
 
@@ -45,44 +44,6 @@ QString QuoteForShell(const QString& text)
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-int CWinUtils::Base64Encode(unsigned char* buffer, int length)
-{
-    if (!buffer)
-        return 0;
-    if (length <= 0) {
-        buffer[0] = 0;
-        return 0;
-    }
-    // The text outgrows the bytes: encode from a copy on the stack when it
-    // is small, which a LoRa frame always is.
-    unsigned char small[256];
-    std::vector<unsigned char> large;
-    const unsigned char* bytes = small;
-    if (size_t(length) <= sizeof small) {
-        memcpy(small, buffer, size_t(length));
-    } else {
-        large.assign(buffer, buffer + length);
-        bytes = large.data();
-    }
-    const uint32_t n = CBase64::EncodeInto(bytes, uint32_t(length), buffer);
-    buffer[n] = 0;
-    return int(n);
-}
-
-int CWinUtils::Base64Decode(unsigned char* buffer, int length)
-{
-    if (!buffer)
-        return 0;
-    if (length <= 0) {
-        buffer[0] = 0;
-        return 0;
-    }
-    // Decoded bytes never outnumber the text, so the NUL fits the buffer.
-    const uint32_t n = CBase64::DecodeInto(buffer, uint32_t(length), buffer);
-    buffer[n] = 0;
-    return int(n);
 }
 
 QString CWinUtils::BytesToHexString(const unsigned char* bytes, int length, int lineLength, int reverse)

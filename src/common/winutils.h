@@ -11,12 +11,6 @@ public:
     CWinUtils() = default;
     virtual ~CWinUtils() = default;
 
-    // Base64 in place. Encode: the buffer must hold EncodedSize(length) + 1
-    // bytes; answers the text length. Decode: answers the byte count. Both
-    // leave a NUL after the result.
-    int Base64Encode(unsigned char* buffer, int length);
-    int Base64Decode(unsigned char* buffer, int length);
-
     // "%02X" per byte, blank-separated, "\r\n" after the bytes whose index is
     // a positive multiple of `lineLength` (when > 0); reverse 1 walks from
     // the last byte to the first.

@@ -3,6 +3,7 @@
 #include "common/basesocket.h"
 #include "lora/loratrace.h"
 
+#include <algorithm>
 #include <cstring>
 
 CLoRaDevice::CLoRaDevice(const LoraClock& clock) : m_clock(clock) {}
@@ -24,12 +25,14 @@ void CLoRaDevice::SetGateway(const QString& address, CBaseSocket* socket)
 
 int CLoRaDevice::IsGateway(const QString& address) const
 {
-    return m_address.compare(address, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    // The socket hands the same dotted address on: the plain comparison
+    // answers nearly always.
+    return m_address == address || m_address.compare(address, Qt::CaseInsensitive) == 0 ? 1 : 0;
 }
 
 void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const char* text, int port, int delayMs)
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     TxItem item;
     item.port = port;
     item.tick = m_clock.TickCount();
@@ -47,29 +50,21 @@ void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const cha
 
 int CLoRaDevice::FlushTx()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     SendDue();
     return 1;
 }
 
-void CLoRaDevice::Send(const unsigned char* header, int headerLength, const char* text, int port, int delayMs)
+void CLoRaDevice::Send(const unsigned char* datagram, int length, int port, int delayMs)
 {
     if (delayMs > 0) {
-        AddTx(header, headerLength, text, port, delayMs);
+        AddTx(datagram, length, nullptr, port, delayMs);
         FlushTx();
         return;
     }
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     SendDue();
-    const int head = header && headerLength > 0 ? headerLength : 0;
-    const int body = text ? int(std::strlen(text)) : 0;
-    if (body == 0) {
-        Transmit(header, head, port); // the socket copies it
-        return;
-    }
-    m_sendBuffer.assign(header, header + head);
-    m_sendBuffer.insert(m_sendBuffer.end(), text, text + body);
-    Transmit(m_sendBuffer.data(), head + body, port);
+    Transmit(datagram, std::max(length, 0), port); // the socket copies it
 }
 
 void CLoRaDevice::SendDue()
@@ -102,24 +97,19 @@ void CLoRaDevice::Transmit(const unsigned char* bytes, int size, int port)
 
 void CLoRaDevice::ClearTxList()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     m_txList.clear();
 }
 
 int CLoRaDevice::TxCount()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     return int(m_txList.size());
 }
 
 void CLoRaDevice::Release()
 {
     ClearTxList();
-}
-
-void CLoRaDevice::ClearTxJson()
-{
-    m_json.ClearTx();
 }
 
 void CLoRaDevice::SetDownlink(const PendingDownlink& pending)

@@ -1,5 +1,4 @@
 #pragma once
-#include "common/baselock.h"
 #include "lora/json/jsoniface.h"
 #include "lora/loraclock.h"
 #include "lora/loratypes.h"
@@ -10,6 +9,7 @@
 #include <netinet/in.h>
 
 #include <list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,8 +27,9 @@ struct TxItem {
 // The end device heard through one gateway address: its LoRaWAN state, the
 // last uplink and the downlink built for it, the gateway's ports and
 // datagrams waiting to go out. The send list is locked (the device worker
-// flushes it); the LoRaWAN fields belong to the thread handling datagrams.
-class CLoRaDevice : public CBaseLock {
+// flushes it) with a plain mutex, which nothing takes twice; the LoRaWAN
+// fields belong to the thread handling datagrams.
+class CLoRaDevice {
 public:
     // Results of ProcessUpLink.
     enum UplinkResult { kDataAccepted = kUplinkDataAccepted, kJoinAccepted = kUplinkJoinAccepted,
@@ -36,7 +37,9 @@ public:
                         kUnknownType = kUplinkUnknownType };
 
     explicit CLoRaDevice(const LoraClock& clock = LoraSteadyClock::Instance());
-    ~CLoRaDevice() override;
+    ~CLoRaDevice();
+    CLoRaDevice(const CLoRaDevice&) = delete;
+    CLoRaDevice& operator=(const CLoRaDevice&) = delete;
 
     void SetGateway(const QString& address, CBaseSocket* socket);
     int IsGateway(const QString& address) const;
@@ -51,16 +54,14 @@ public:
     void AddTx(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
     // Sends every due item, in the order added; answers 1.
     int FlushTx();
-    // Sends header + text (no NUL) to the gateway's port after the items
-    // already due; with delayMs > 0 queues it instead, as AddTx. A whole
-    // datagram may come as the header, with no text.
-    void Send(const unsigned char* header, int headerLength, const char* text, int port, int delayMs);
+    // Sends the datagram to the gateway's port after the items already due;
+    // with delayMs > 0 queues it instead, as AddTx.
+    void Send(const unsigned char* datagram, int length, int port, int delayMs);
     void ClearTxList();
     int TxCount();
     void Release();
 
     CJSonIFace& GetJSon() { return m_json; }
-    void ClearTxJson();
 
     // Keeps `confirmed`; the MAC part when macValid (refused beyond 14 data
     // bytes, which FOpts cannot carry) and the application part when
@@ -84,11 +85,11 @@ private:
     void Transmit(const unsigned char* bytes, int size, int port);
 
     const LoraClock& m_clock;
+    std::mutex m_lock; // of the send list
     std::list<TxItem> m_txList;
     QString m_address;
     sockaddr_in m_peer{}; // m_address, parsed once
     bool m_peerValid = false;
-    std::vector<unsigned char> m_sendBuffer; // kept between sends
     int m_pullPort = 0;
     int m_pushPort = 0;
     CJSonIFace m_json;

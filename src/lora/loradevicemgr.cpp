@@ -9,19 +9,19 @@ CLoRaDeviceMgr::~CLoRaDeviceMgr()
 
 void CLoRaDeviceMgr::SetMaxCount(int count)
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     m_maxCount = count;
 }
 
 void CLoRaDeviceMgr::SetClock(const LoraClock& clock)
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     m_clock = &clock;
 }
 
 CLoRaDevice* CLoRaDeviceMgr::FindOrCreate(const QString& address, CBaseSocket* socket)
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     const uint32_t now = m_clock->TickCount();
     for (Entry& entry : m_devices)
         if (entry.device->IsGateway(address)) {
@@ -54,25 +54,24 @@ void CLoRaDeviceMgr::RemoveSilent(uint32_t now)
 
 CLoRaDevice* CLoRaDeviceMgr::GetFirst()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     return m_devices.empty() ? nullptr : m_devices.front().device.get();
 }
 
 int CLoRaDeviceMgr::GetCount()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     return int(m_devices.size());
 }
 
 void CLoRaDeviceMgr::NoteUplink(CLoRaDevice* device)
 {
-    Scoped lock(*this);
-    m_lastUplink = device;
+    m_lastUplink.store(device, std::memory_order_relaxed);
 }
 
 std::vector<CLoRaDevice*> CLoRaDeviceMgr::ParamTargets(uint32_t devAddr)
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     std::vector<CLoRaDevice*> all, named;
     for (const Entry& entry : m_devices) {
         all.push_back(entry.device.get());
@@ -81,21 +80,21 @@ std::vector<CLoRaDevice*> CLoRaDeviceMgr::ParamTargets(uint32_t devAddr)
     }
     if (named.size() == 1)
         return named;
-    if (m_lastUplink)
-        return {m_lastUplink};
+    if (CLoRaDevice* last = m_lastUplink.load(std::memory_order_relaxed))
+        return {last};
     return all;
 }
 
 void CLoRaDeviceMgr::SetDownlinkAll(const PendingDownlink& pending)
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     for (const Entry& entry : m_devices)
         entry.device->SetDownlink(pending);
 }
 
 void CLoRaDeviceMgr::FlushAll()
 {
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     for (const Entry& entry : m_devices)
         entry.device->FlushTx();
 }
@@ -104,7 +103,7 @@ void CLoRaDeviceMgr::DeleteAll()
 {
     // Under the lock, unlike the original: the send tick may be walking the
     // list on the worker thread at the same moment.
-    Scoped lock(*this);
+    const std::lock_guard<std::mutex> lock(m_lock);
     m_lastUplink = nullptr;
     while (!m_devices.empty()) {
         m_devices.front().device->Release();

@@ -1,13 +1,14 @@
 #pragma once
-#include "common/baselock.h"
 #include "lora/loradevice.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The devices, one per gateway address, up to a maximum count. Lock order:
-// the manager, then a device.
-class CLoRaDeviceMgr : public CBaseLock {
+// the manager, then a device; neither is taken twice by one thread.
+class CLoRaDeviceMgr {
 public:
     // A gateway heard from no more for this long gives its place up to a new
     // one when the table is full (a forwarder sends PULL_DATA every few
@@ -15,7 +16,9 @@ public:
     static constexpr uint32_t kSilentGatewayMs = 60000;
 
     CLoRaDeviceMgr() = default;
-    ~CLoRaDeviceMgr() override;
+    ~CLoRaDeviceMgr();
+    CLoRaDeviceMgr(const CLoRaDeviceMgr&) = delete;
+    CLoRaDeviceMgr& operator=(const CLoRaDeviceMgr&) = delete;
 
     void SetMaxCount(int count);
     // The clock new devices measure their send delays with, and the table
@@ -27,7 +30,8 @@ public:
     CLoRaDevice* FindOrCreate(const QString& address, CBaseSocket* socket);
     CLoRaDevice* GetFirst();
     int GetCount();
-    // The device's gateway delivered an uplink frame.
+    // The device's gateway delivered an uplink frame. On the thread that
+    // handles datagrams, which alone removes devices while the program runs.
     void NoteUplink(CLoRaDevice* device);
     // The devices a script's parameters apply to: the one device whose
     // DevAddr is `devAddr`; else the one whose gateway last delivered an
@@ -45,8 +49,9 @@ private:
     };
     void RemoveSilent(uint32_t now);
 
+    std::mutex m_lock;
     std::vector<Entry> m_devices;
-    CLoRaDevice* m_lastUplink = nullptr;
+    std::atomic<CLoRaDevice*> m_lastUplink{nullptr};
     int m_maxCount = 0;
     const LoraClock* m_clock = &LoraSteadyClock::Instance();
 };

@@ -41,11 +41,11 @@ void CIFSLora::SetUdpRxReport(const unsigned char* data, int length, CBaseSocket
         // The forwarder protocol wants every PUSH_DATA acknowledged at once.
         unsigned char ack[4];
         MakePushAck(header, ack);
-        device->Send(ack, 4, nullptr, int(port), 0);
+        device->Send(ack, 4, int(port), 0);
         LORA_TRACE("Up Ack done ~~~~~~~~~~~~~\n");
     }
 
-    const GatewayParseResult* parsed = device->GetJSon().ParseWithoutTable(data, length);
+    const GatewayParseResult* parsed = device->GetJSon().Parse(data, length);
     if (!parsed) {
         ConsoleTrace("CIFSLora::SetUdpRxReport() No JSon Message or Stat .....");
         SetServerLog("gateway stat packet received.....");
@@ -64,7 +64,7 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
     if (isPull) {
         int headerLength = 0;
         const unsigned char* ack = json.MakePullAck(headerLength);
-        device->Send(ack, headerLength, nullptr, device->GetPullPort(), 0);
+        device->Send(ack, headerLength, device->GetPullPort(), 0);
         SetServerLog("Gateway is alive");
         return;
     }
@@ -73,12 +73,12 @@ void CIFSLora::ProcessGatewayPacket(CLoRaDevice* device, int isPull)
         LORA_TRACE("TX DATA PENDING .....\n");
         return;
     }
-    const std::string* text = json.FindRxValue("data");
-    if (!text || text->empty() || text->size() >= size_t(kTextField))
+    std::string_view text;
+    if (!json.FindRxValue("data", text) || text.empty() || text.size() >= size_t(kTextField))
         return;
     unsigned char frame[kTextField];
-    const int n = int(CBase64::DecodeInto(reinterpret_cast<const unsigned char*>(text->data()),
-                                          uint32_t(text->size()), frame));
+    const int n = int(CBase64::DecodeInto(reinterpret_cast<const unsigned char*>(text.data()),
+                                          uint32_t(text.size()), frame));
     if (ServerLogListens())
         SetServerLog(RxDataLine(frame, n));
 
@@ -121,28 +121,32 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     Txpk txpk;
     txpk.frame = tx.frame;
     txpk.frameLength = tx.frameLen;
-    if (const std::string* received = json.FindRxValue("tmst")) {
+    std::string_view received;
+    if (json.FindRxValue("tmst", received)) {
         // Plain digits, as forwarders send it, are read without the C library.
         uint64_t tmst = 0;
-        const char* end = received->data() + received->size();
-        const std::from_chars_result r = std::from_chars(received->data(), end, tmst);
+        const char* end = received.data() + received.size();
+        const std::from_chars_result r = std::from_chars(received.data(), end, tmst);
         if (r.ec != std::errc() || r.ptr != end)
-            tmst = std::strtoull(received->c_str(), nullptr, 10);
+            tmst = std::strtoull(std::string(received).c_str(), nullptr, 10);
         txpk.hasTmst = true;
         txpk.tmst = uint32_t(tmst) + addedUs; // the gateway's counter wraps at 2^32
-        LORA_TRACE("==================== %s %u %u  \n", received->c_str(), addedUs, txpk.tmst);
+        LORA_TRACE("==================== %s %u %u  \n", std::string(received).c_str(), addedUs, txpk.tmst);
     }
     if (m_sParam.dRx2Chan > 0) {
         txpk.freq = m_sParam.dRx2Chan;
         txpk.datr = "SF12BW125";
     } else {
         // A missing member reads as an empty text.
-        static const std::string kNone;
-        const std::string* freq = json.FindRxValue("freq");
-        txpk.freq = LoraParams::LeadingReal(freq ? *freq : kNone);
-        const std::string* datr = json.FindRxValue("datr");
+        if (!json.FindRxReal("freq", txpk.freq)) {
+            std::string_view freq;
+            json.FindRxValue("freq", freq);
+            txpk.freq = LoraParams::LeadingReal(freq);
+        }
+        std::string_view datr;
+        json.FindRxValue("datr", datr);
         // The text up to a NUL, as a C string holds it.
-        txpk.datr = datr ? std::string_view(datr->c_str()) : std::string_view();
+        txpk.datr = datr.substr(0, datr.find('\0'));
     }
 
     // The PULL_RESP header and the txpk, written into the datagram as sent.
@@ -152,8 +156,8 @@ void CIFSLora::SendDownlink(CLoRaDevice* device, int uplinkResult)
     AppendTxpkLine(m_txLine, txpk);
     LORA_TRACE("TX JSON START ==== \r\n%s\r\nTX JSON END ==== \r\n", m_txLine.c_str() + headerLength);
     LORA_TRACE(">>>>> %08X >>> TX DATA SAVE ======================== %d \n", m_clock->TickCount(), delayMs);
-    device->Send(reinterpret_cast<const unsigned char*>(m_txLine.data()), int(m_txLine.size()), nullptr,
-                 device->GetPullPort(), delayMs);
+    device->Send(reinterpret_cast<const unsigned char*>(m_txLine.data()), int(m_txLine.size()), device->GetPullPort(),
+                 delayMs);
 }
 
 void CIFSLora::SetRxAddQueue(CLoRaDevice* device)

@@ -106,12 +106,6 @@ void AppendTxpkLine(std::string& out, const Txpk& txpk)
     out += "}}";
 }
 
-std::string CompactTxText(std::string styled)
-{
-    DropFrom(styled, 0);
-    return styled;
-}
-
 std::string HexBlock(const uint8_t* bytes, int length)
 {
     if (!bytes || length <= 0)

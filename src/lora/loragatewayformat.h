@@ -6,8 +6,8 @@
 #include <string_view>
 
 // Pure helpers of the gateway datagram handling: the header check, the
-// acknowledgement header, the compact txpk text and the texts printed to
-// the "Lora Server" tab.
+// acknowledgement header, the txpk text and the texts printed to the
+// "Lora Server" tab.
 namespace LoraGatewayFormat {
 
 // The first four bytes of a gateway datagram.
@@ -38,10 +38,6 @@ struct Txpk {
 // number formats of the JSON writer, and no blank, line end or bracket
 // anywhere (also none inside "datr").
 void AppendTxpkLine(std::string& out, const Txpk& txpk);
-
-// The styled JSON text without blanks, line ends and brackets: the one-line
-// form that goes on the wire.
-std::string CompactTxText(std::string styled);
 
 // "%02X" per byte, blank-separated, "\r\n" after each byte whose index is a
 // positive multiple of 32.

@@ -4,7 +4,6 @@
 #include "lora/aescmac.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -40,35 +39,23 @@ void Wipe(void* p, size_t n)
     explicit_bzero(p, n);
 }
 
-// The keys used last on this thread, each expanded with its CMAC subkeys:
-// a session's keys come back with every frame, and expanding one costs more
-// than the few blocks a frame takes. Kept per thread, so callers on several
-// threads never share one.
-const CmacContext& PreparedKey(const uint8_t key[16])
-{
-    struct Slot {
-        bool used = false;
-        uint8_t key[16] = {};
-        CmacContext cmac{};
-    };
-    thread_local Slot slots[8];
-    thread_local unsigned next = 0;
-    for (const Slot& slot : slots)
-        if (slot.used && std::memcmp(slot.key, key, 16) == 0)
-            return slot.cmac;
-    Slot& slot = slots[next];
-    next = (next + 1) % std::size(slots);
-    std::memcpy(slot.key, key, 16);
-    CmacInit(&slot.cmac);
-    CmacSetKey(&slot.cmac, key);
-    slot.used = true;
-    return slot.cmac;
-}
+// The key expanded with its CMAC subkeys, wiped when it goes.
+struct ExpandedKey {
+    explicit ExpandedKey(const uint8_t key[16])
+    {
+        CmacInit(&cmac);
+        CmacSetKey(&cmac, key);
+    }
+    ~ExpandedKey() { Wipe(&cmac, sizeof cmac); }
+    ExpandedKey(const ExpandedKey&) = delete;
+    ExpandedKey& operator=(const ExpandedKey&) = delete;
+    CmacContext cmac;
+};
 
-uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const uint8_t key[16],
+uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const CmacContext& key,
                uint32_t* mic)
 {
-    CmacContext ctx = PreparedKey(key);
+    CmacContext ctx = key;
     if (prefix)
         CmacUpdate(&ctx, prefix, 16);
     CmacUpdate(&ctx, message, length);
@@ -76,6 +63,7 @@ uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, c
     CmacFinal(tag, &ctx);
     const uint32_t value = MicFromTag(tag);
     Wipe(&ctx, sizeof ctx);
+    Wipe(tag, sizeof tag);
     if (mic)
         *mic = value;
     return value;
@@ -106,7 +94,7 @@ void JoinAcceptBlocks(const uint8_t* in, uint16_t length, const uint8_t key[16],
 
 namespace LoRaMac {
 
-uint32_t ComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t address,
+uint32_t ComputeMic(const uint8_t* message, uint16_t length, const CmacContext& key, uint32_t address,
                     uint8_t direction, uint32_t frameCounter, uint32_t* mic)
 {
     uint8_t b0[16];
@@ -114,15 +102,20 @@ uint32_t ComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[1
     return Cmac4(b0, message, length, key, mic);
 }
 
-void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
+uint32_t ComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t address,
+                    uint8_t direction, uint32_t frameCounter, uint32_t* mic)
+{
+    return ComputeMic(message, length, ExpandedKey(key).cmac, address, direction, frameCounter, mic);
+}
+
+void PayloadCrypt(const uint8_t* in, uint16_t length, const CmacContext& key, uint32_t address,
                   uint8_t direction, uint32_t frameCounter, uint8_t* out)
 {
-    const AesKeyContext& aes = PreparedKey(key).aes;
     uint8_t a[16], s[16];
     uint16_t done = 0;
     for (uint8_t i = 1; done < length; ++i) {
         FillFrameBlock(a, 0x01, direction, address, frameCounter, i);
-        AesEncrypt(a, s, &aes);
+        AesEncrypt(a, s, &key.aes);
         const uint16_t n = length - done < 16 ? uint16_t(length - done) : uint16_t(16);
         for (uint16_t k = 0; k < n; ++k)
             out[done + k] = uint8_t(in[done + k] ^ s[k]);
@@ -131,9 +124,15 @@ void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uin
     Wipe(s, sizeof s);
 }
 
+void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
+                  uint8_t direction, uint32_t frameCounter, uint8_t* out)
+{
+    PayloadCrypt(in, length, ExpandedKey(key).cmac, address, direction, frameCounter, out);
+}
+
 uint32_t JoinComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t* mic)
 {
-    return Cmac4(nullptr, message, length, key, mic);
+    return Cmac4(nullptr, message, length, ExpandedKey(key).cmac, mic);
 }
 
 void JoinAcceptEncrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out)

@@ -1,11 +1,14 @@
 #pragma once
+#include "lora/aescmac.h"
+
 #include <cstdint>
 
 // LoRaWAN 1.0 cryptography: data and join MICs, FRMPayload encryption,
 // join-accept encryption, session-key derivation, and the operator
 // profile's AppRealKey derivation. Every function keeps its working blocks
-// on its own stack and the keys it expanded last in storage of the calling
-// thread, so they may run on several threads at once.
+// and the keys it expands on its own stack and wipes them, so they may run
+// on several threads at once. The data functions also take a key expanded
+// by the caller (CmacSetKey), which a session keeps for its frames.
 namespace LoRaMac {
 
 inline constexpr uint8_t kUp = 0;
@@ -13,8 +16,12 @@ inline constexpr uint8_t kDown = 1;
 
 uint32_t ComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t address,
                     uint8_t direction, uint32_t frameCounter, uint32_t* mic);
+uint32_t ComputeMic(const uint8_t* message, uint16_t length, const CmacContext& key, uint32_t address,
+                    uint8_t direction, uint32_t frameCounter, uint32_t* mic);
 // Encryption and decryption are the same key-stream XOR; `in` may be `out`.
 void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
+                  uint8_t direction, uint32_t frameCounter, uint8_t* out);
+void PayloadCrypt(const uint8_t* in, uint16_t length, const CmacContext& key, uint32_t address,
                   uint8_t direction, uint32_t frameCounter, uint8_t* out);
 uint32_t JoinComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t* mic);
 // Network side: the AES inverse cipher over each whole 16-byte block.

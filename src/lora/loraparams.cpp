@@ -72,9 +72,9 @@ std::string Hex8(uint32_t value)
 
 namespace LoraParams {
 
-double LeadingReal(const std::string& text)
+double LeadingReal(std::string_view text)
 {
-    const char* p = text.c_str();
+    const char* p = text.data();
     const char* end = p + text.size();
     while (p < end && (*p == ' ' || *p == '\t'))
         ++p;

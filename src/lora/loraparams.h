@@ -2,6 +2,7 @@
 #include "lora/loratypes.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CLoRaDevice;
@@ -23,7 +24,7 @@ int Write(const std::string& name, const std::string& value, LoraServerParam& pa
 
 // The leading decimal real of a text (blanks and a sign allowed), 0 when
 // there is none; the same whatever the process locale.
-double LeadingReal(const std::string& text);
+double LeadingReal(std::string_view text);
 
 // True for the names whose values are secret keys: traces show only
 // "<16 bytes>" for them.

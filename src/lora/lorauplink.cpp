@@ -11,9 +11,11 @@
 namespace {
 
 constexpr int kMaxFrame = LoraDownlink::kMaxFrame;
-// Frames are read from a zero-filled copy, so fixed offsets past a short
-// frame read zero, as they would from the zero-filled receive buffer.
-constexpr int kPaddedFrame = kMaxFrame + 32;
+// Frames are read from a copy followed by zeros, so fixed offsets past a
+// short frame (none reaches 32 bytes past it) read zero, as they would
+// from the zero-filled receive buffer.
+constexpr int kZerosAfter = 32;
+constexpr int kPaddedFrame = kMaxFrame + kZerosAfter;
 constexpr uint8_t kProfilePort = 223;
 
 uint32_t Le32(const uint8_t* p)
@@ -40,8 +42,8 @@ bool CopyPadded(const uint8_t* frame, int length, uint8_t (&padded)[kPaddedFrame
 {
     if (!frame || length < 4 || length > kMaxFrame)
         return false;
-    std::memset(padded, 0, sizeof padded);
     std::memcpy(padded, frame, size_t(length));
+    std::memset(padded + length, 0, kZerosAfter);
     return true;
 }
 
@@ -83,8 +85,8 @@ void PrepareProfileAnswer(LoraSession& s, const uint8_t* answer, int length)
     std::memcpy(s.tx.appData, answer, size_t(length));
     s.tx.appLen = uint8_t(length);
     s.tx.fPort = kProfilePort;
-    CLoRaIFace().MacPayloadEncrypt(s.tx.appData, s.tx.appLen, s.appSKey, s.devAddr, LoRaMac::kDown, s.fCntDown,
-                                   s.tx.cipher);
+    LoRaMac::PayloadCrypt(s.tx.appData, s.tx.appLen, s.appSKeyExpanded.Of(s.appSKey), s.devAddr, LoRaMac::kDown,
+                          s.fCntDown, s.tx.cipher);
 }
 
 void BuildDataDownlink(LoraSession& s, bool uplinkConfirmed)
@@ -104,8 +106,8 @@ void BuildDataDownlink(LoraSession& s, bool uplinkConfirmed)
         std::memcpy(f + n, s.tx.cipher, s.tx.appLen);
         n += s.tx.appLen;
     }
-    const uint32_t mic = CLoRaIFace().MacComputeMic(f, uint16_t(n), s.nwkSKey, s.devAddr, LoRaMac::kDown, s.fCntDown,
-                                                    nullptr);
+    const uint32_t mic = LoRaMac::ComputeMic(f, uint16_t(n), s.nwkSKeyExpanded.Of(s.nwkSKey), s.devAddr,
+                                             LoRaMac::kDown, s.fCntDown, nullptr);
     PutLe(f + n, mic, 4);
     n += 4;
     s.tx.frameLen = uint8_t(n);
@@ -199,8 +201,8 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
     s.rx.mic = Le32(buf + length - 4);
 
     CLoRaIFace mac;
-    if (mac.MacComputeMic(buf, uint16_t(length - 4), s.nwkSKey, s.devAddr, LoRaMac::kUp, s.rx.fCnt, nullptr)
-        != s.rx.mic)
+    if (LoRaMac::ComputeMic(buf, uint16_t(length - 4), s.nwkSKeyExpanded.Of(s.nwkSKey), s.devAddr, LoRaMac::kUp,
+                            s.rx.fCnt, nullptr) != s.rx.mic)
         return kUplinkMicError;
 
     s.tx.mhdr = 0x60;
@@ -210,7 +212,8 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
         s.rx.fPort = buf[portIndex];
         const int payloadLength = length - 4 - portIndex - 1;
         const uint8_t* cipher = buf + portIndex + 1;
-        uint8_t plain[kMaxFrame] = {};
+        uint8_t plain[kMaxFrame];
+        plain[0] = plain[1] = plain[2] = 0; // the profile's command, also of a shorter payload
         // Only the first bytes fit the record; the excess is not stored.
         auto keep = [&] {
             s.rx.payloadLen = uint8_t(std::min(payloadLength, LoraRxRecord::kMaxPayload));
@@ -218,15 +221,15 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
         };
         if (s.rx.fPort == 0) {
             if (fOptsLen == 0) {
-                mac.MacPayloadDecrypt(cipher, uint16_t(payloadLength), s.nwkSKey, s.devAddr, LoRaMac::kUp, s.rx.fCnt,
-                                      plain);
+                LoRaMac::PayloadCrypt(cipher, uint16_t(payloadLength), s.nwkSKeyExpanded.Of(s.nwkSKey), s.devAddr,
+                                      LoRaMac::kUp, s.rx.fCnt, plain);
                 keep();
                 KeepMacCommands(s, plain, 0, uint8_t(payloadLength));
             }
             want = pendingCount;
         } else if (s.rx.fPort == kProfilePort) {
-            mac.MacPayloadDecrypt(cipher, uint16_t(payloadLength), s.appSKey, s.devAddr, LoRaMac::kUp, s.rx.fCnt,
-                                  plain);
+            LoRaMac::PayloadCrypt(cipher, uint16_t(payloadLength), s.appSKeyExpanded.Of(s.appSKey), s.devAddr,
+                                  LoRaMac::kUp, s.rx.fCnt, plain);
             keep();
             if (plain[0] == 0 && plain[1] == 0 && plain[2] == 0) {
                 TraceBanner("===================  ZVK 0 0 0 =========================\n");
@@ -247,8 +250,8 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
         } else {
             if (fOptsLen != 0)
                 KeepMacCommands(s, buf, 8, uint8_t(8 + fOptsLen));
-            mac.MacPayloadDecrypt(cipher, uint16_t(payloadLength), s.appSKey, s.devAddr, LoRaMac::kUp, s.rx.fCnt,
-                                  plain);
+            LoRaMac::PayloadCrypt(cipher, uint16_t(payloadLength), s.appSKeyExpanded.Of(s.appSKey), s.devAddr,
+                                  LoRaMac::kUp, s.rx.fCnt, plain);
             keep();
             want = pendingCount;
         }
@@ -275,8 +278,8 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
             std::memcpy(s.tx.appData, s.pending.appData, size_t(appLength));
             s.tx.appLen = uint8_t(appLength);
             s.tx.fPort = s.pending.appPort;
-            mac.MacPayloadEncrypt(s.tx.appData, s.tx.appLen, s.appSKey, s.devAddr, LoRaMac::kDown, s.fCntDown,
-                                  s.tx.cipher);
+            LoRaMac::PayloadCrypt(s.tx.appData, s.tx.appLen, s.appSKeyExpanded.Of(s.appSKey), s.devAddr,
+                                  LoRaMac::kDown, s.fCntDown, s.tx.cipher);
         }
     }
 
@@ -289,6 +292,23 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
 }
 
 } // namespace
+
+LoraExpandedKey::~LoraExpandedKey()
+{
+    explicit_bzero(m_key, sizeof m_key);
+    explicit_bzero(&m_cmac, sizeof m_cmac);
+}
+
+const CmacContext& LoraExpandedKey::Of(const uint8_t key[16])
+{
+    if (!m_ready || std::memcmp(m_key, key, sizeof m_key) != 0) {
+        std::memcpy(m_key, key, sizeof m_key);
+        CmacInit(&m_cmac);
+        CmacSetKey(&m_cmac, key);
+        m_ready = true;
+    }
+    return m_cmac;
+}
 
 int ApplyUplink(const uint8_t* frame, int length, LoraSession& s)
 {
@@ -310,12 +330,4 @@ int ApplyUplink(const uint8_t* frame, int length, LoraSession& s)
     default:
         return kUplinkUnknownType;
     }
-}
-
-LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& session)
-{
-    LoraUplink u;
-    u.session = session;
-    u.result = ApplyUplink(frame, length, u.session);
-    return u;
 }

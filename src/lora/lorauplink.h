@@ -1,12 +1,31 @@
 #pragma once
+#include "lora/aescmac.h"
 #include "lora/loratypes.h"
 
 #include <cstdint>
 #include <string>
 
+// A session key expanded for the MIC and the payload cipher, with the
+// bytes it was expanded from: expanded again only when those change.
+class LoraExpandedKey {
+public:
+    LoraExpandedKey() = default;
+    LoraExpandedKey(const LoraExpandedKey& other) = default;
+    LoraExpandedKey& operator=(const LoraExpandedKey& other) = default;
+    ~LoraExpandedKey();
+
+    const CmacContext& Of(const uint8_t key[16]);
+
+private:
+    bool m_ready = false;
+    uint8_t m_key[16] = {};
+    CmacContext m_cmac{};
+};
+
 // An end device's LoRaWAN session as an uplink reads it: addresses, nonces,
 // keys, the downlink counter, the pending downlink payloads, and the last
-// uplink record and downlink (a new uplink starts from them).
+// uplink record and downlink (a new uplink starts from them). The data
+// frames' keys are expanded here, the once, and wiped with the session.
 struct LoraSession {
     uint32_t devAddr = 1;
     uint32_t netId = 0;
@@ -26,22 +45,18 @@ struct LoraSession {
     PendingDownlink pending;
     LoraRxRecord rx; // its appRealKey is the device's AppRealKey
     LoraDownlink tx;
+    LoraExpandedKey nwkSKeyExpanded; // of nwkSKey
+    LoraExpandedKey appSKeyExpanded; // of appSKey
 };
 
 // Results of one uplink.
 enum LoraUplinkResult { kUplinkDataAccepted = 0, kUplinkJoinAccepted = 1, kUplinkAddressError = 2,
                         kUplinkMicError = 3, kUplinkUnknownType = 4 };
 
-// One received PHYPayload read against a session: the result and the
-// session after it, whose rx is the uplink record and whose tx is the
-// downlink to send (frameLen 0: none). Join requests derive the session
-// keys and answer with a join accept; data frames are checked, decrypted,
-// answer the operator profile's key exchange on port 223 and take the
-// pending downlink payloads. No other state is read or written.
-struct LoraUplink {
-    int result = kUplinkMicError;
-    LoraSession session;
-};
-LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& session);
-// The same read with the session taken in place: answers the result.
+// One received PHYPayload read against the session, in place: answers the
+// result and leaves the uplink record in rx and the downlink to send in tx
+// (frameLen 0: none). Join requests derive the session keys and answer with
+// a join accept; data frames are checked, decrypted, answer the operator
+// profile's key exchange on port 223 and take the pending downlink
+// payloads. No other state is read or written.
 int ApplyUplink(const uint8_t* frame, int length, LoraSession& session);

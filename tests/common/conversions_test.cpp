@@ -12,19 +12,19 @@ namespace {
 
 QByteArray Encode(const QByteArray& in)
 {
-    QByteArray buffer = in;
-    buffer.resize(int(CBase64::EncodedSize(uint32_t(in.size()))) + 1);
-    const int n = CWinUtils().Base64Encode(reinterpret_cast<unsigned char*>(buffer.data()), int(in.size()));
-    EXPECT_EQ(buffer.at(n), '\0');
-    return buffer.left(n);
+    QByteArray text(int(CBase64::EncodedSize(uint32_t(in.size()))), '#');
+    const uint32_t n = CBase64::EncodeInto(reinterpret_cast<const unsigned char*>(in.constData()), uint32_t(in.size()),
+                                           reinterpret_cast<unsigned char*>(text.data()));
+    EXPECT_EQ(qsizetype(n), text.size());
+    return text;
 }
 
 QByteArray Decode(const QByteArray& in)
 {
-    QByteArray buffer = in;
-    buffer.append('\0');
-    const int n = CWinUtils().Base64Decode(reinterpret_cast<unsigned char*>(buffer.data()), int(in.size()));
-    return buffer.left(n);
+    QByteArray buffer = in; // decoded over its own text
+    const uint32_t n = CBase64::DecodeInto(reinterpret_cast<const unsigned char*>(buffer.constData()),
+                                           uint32_t(buffer.size()), reinterpret_cast<unsigned char*>(buffer.data()));
+    return buffer.left(qsizetype(n));
 }
 
 TEST(Base64, Rfc4648Vectors)

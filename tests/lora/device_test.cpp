@@ -110,10 +110,16 @@ TEST_F(DeviceTest, AnswerDueNowFollowsTheDueItemsQueuedBeforeIt)
 {
     CLoRaDevice* d = Gateway();
     const unsigned char header[4] = {2, 0, 0, 3};
+    auto datagram = [&](const std::string& text) {
+        Bytes bytes(header, header + 4);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return bytes;
+    };
     d->AddTx(header, 4, "queued", m_peer.Port(), 10);
-    d->Send(header, 4, "later", m_peer.Port(), 20);
+    const Bytes later = datagram("later"), now = datagram("now");
+    d->Send(later.data(), int(later.size()), m_peer.Port(), 20);
     m_clock.Advance(10);
-    d->Send(header, 4, "now", m_peer.Port(), 0);
+    d->Send(now.data(), int(now.size()), m_peer.Port(), 0);
     for (const char* expected : {"queued", "now"}) {
         const Bytes got = m_peer.Receive(1000);
         ASSERT_GT(got.size(), 4u);
@@ -123,8 +129,8 @@ TEST_F(DeviceTest, AnswerDueNowFollowsTheDueItemsQueuedBeforeIt)
     EXPECT_EQ(d->TxCount(), 1);
     m_clock.Advance(10);
     m_mgr.FlushAll();
-    const Bytes later = m_peer.Receive(1000);
-    EXPECT_EQ(std::string(later.begin() + 4, later.end()), "later");
+    const Bytes last = m_peer.Receive(1000);
+    EXPECT_EQ(std::string(last.begin() + 4, last.end()), "later");
 }
 
 TEST_F(DeviceTest, SendTickOnAnotherThreadMeetsNewItemsSafely)

@@ -1,10 +1,10 @@
-// The gateway JSON is read and the downlink JSON written without building
-// jsoncpp documents; jsoncpp stays the reference. Each test compares the
+// The gateway JSON is read and reals are printed without building jsoncpp
+// documents; jsoncpp stays the reference. Each test compares the
 // two on the same input: tables of the shapes forwarders send and of the
 // liberties jsoncpp takes, fixed-seed mutations, and random numbers.
 #include "lora/json/gatewayrxdoc.h"
-#include "lora/json/jsoniface.h"
 #include "lora/json/jsonscalar.h"
+#include "rxreader_reference.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -14,30 +14,51 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <random>
 
 namespace {
 
-// A document with each packet's members in name order, to compare readers.
-GatewayRxDoc Sorted(GatewayRxDoc doc)
+// A document as texts, each packet's members in name order, to compare readers.
+ReferenceRxDoc Sorted(const GatewayRxDoc& doc)
 {
-    for (GatewayRxDoc::Member& member : doc.rxMembers)
-        for (GatewayRxDoc::Packet& packet : member.packets)
+    ReferenceRxDoc flat;
+    flat.isObject = doc.isObject;
+    flat.hasRxpk = doc.hasRxpk;
+    flat.hasStat = doc.hasStat;
+    std::string scratch;
+    for (const GatewayRxDoc::Member& member : doc.rxMembers) {
+        ReferenceRxDoc::Member& m = flat.rxMembers.emplace_back();
+        m.name = doc.View(member.name);
+        m.isPacketArray = member.isPacketArray;
+        for (const GatewayRxDoc::Packet& packet : member.packets) {
+            ReferenceRxDoc::Packet& pairs = m.packets.emplace_back();
+            for (const GatewayRxDoc::Scalar& scalar : packet)
+                if (doc.Find(packet, doc.View(scalar.name)) == &scalar)
+                    pairs.emplace_back(doc.View(scalar.name), doc.Text(scalar, scratch));
+            std::sort(pairs.begin(), pairs.end());
+        }
+    }
+    return flat;
+}
+
+ReferenceRxDoc Sorted(ReferenceRxDoc doc)
+{
+    for (ReferenceRxDoc::Member& member : doc.rxMembers)
+        for (ReferenceRxDoc::Packet& packet : member.packets)
             std::sort(packet.begin(), packet.end());
     return doc;
 }
 
-testing::AssertionResult SameDoc(const GatewayRxDoc& a, const GatewayRxDoc& b)
+testing::AssertionResult SameDoc(const ReferenceRxDoc& a, const ReferenceRxDoc& b)
 {
     if (a.isObject != b.isObject || a.hasRxpk != b.hasRxpk || a.hasStat != b.hasStat)
         return testing::AssertionFailure() << "object/rxpk/stat flags differ";
     if (a.rxMembers.size() != b.rxMembers.size())
         return testing::AssertionFailure() << "rxpk members: " << a.rxMembers.size() << " vs " << b.rxMembers.size();
     for (size_t i = 0; i < a.rxMembers.size(); ++i) {
-        const GatewayRxDoc::Member& x = a.rxMembers[i];
-        const GatewayRxDoc::Member& y = b.rxMembers[i];
+        const ReferenceRxDoc::Member& x = a.rxMembers[i];
+        const ReferenceRxDoc::Member& y = b.rxMembers[i];
         if (x.name != y.name || x.isPacketArray != y.isPacketArray)
             return testing::AssertionFailure() << "member " << x.name << " vs " << y.name;
         if (x.isPacketArray && x.packets != y.packets) {
@@ -58,14 +79,17 @@ testing::AssertionResult SameDoc(const GatewayRxDoc& a, const GatewayRxDoc& b)
 
 struct Readings {
     bool strict = false;    // the one-pass reader took it
+    bool before = false;    // the reader it replaced took it
     bool reference = false; // jsoncpp took it
     GatewayRxDoc fast, slow;
+    ReferenceRxDoc old;
 };
 
 Readings ReadBoth(const std::string& text)
 {
     Readings r;
     r.strict = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), r.fast);
+    r.before = ReferenceReadStrict(text.data(), text.data() + text.size(), r.old);
     Json::Value root;
     try {
         r.reference = Json::Reader().parse(text.data(), text.data() + text.size(), root, false);
@@ -77,10 +101,19 @@ Readings ReadBoth(const std::string& text)
     return r;
 }
 
-// Whatever the one-pass reader takes, jsoncpp takes too and reads alike.
+// The one-pass reader takes what the reader before it took and reads it
+// alike; whatever it takes, jsoncpp takes too and reads alike.
+testing::AssertionResult SameAsBefore(const Readings& r)
+{
+    if (r.strict != r.before)
+        return testing::AssertionFailure() << (r.strict ? "taken only now" : "taken only before");
+    return r.strict ? SameDoc(Sorted(r.fast), Sorted(r.old)) : testing::AssertionSuccess();
+}
+
 void ExpectAgreement(const std::string& text)
 {
     const Readings r = ReadBoth(text);
+    EXPECT_TRUE(SameAsBefore(r)) << text;
     if (!r.strict)
         return;
     ASSERT_TRUE(r.reference) << "taken only by the one-pass reader: " << text;
@@ -178,6 +211,7 @@ TEST(GatewayJsonReading, LibertiesOfJsoncppAreLeftToIt)
     for (const std::string& text : cases) {
         const Readings r = ReadBoth(text);
         EXPECT_FALSE(r.strict) << text;
+        EXPECT_FALSE(r.before) << text;
     }
 }
 
@@ -200,6 +234,7 @@ TEST(GatewayJsonReading, MutatedDatagramsReadAlike)
                 text = "{";
         }
         const Readings r = ReadBoth(text);
+        ASSERT_TRUE(SameAsBefore(r)) << text;
         if (!r.strict)
             continue;
         ++strictRounds;
@@ -235,62 +270,6 @@ TEST(GatewayJsonText, RealsArePrintedAsJsoncppPrintsThem)
         std::string fast = "x";
         JsonText::AppendReal(fast, d);
         ASSERT_EQ(fast, "x" + Json::valueToString(d)) << std::hexfloat << d;
-    }
-}
-
-TEST(GatewayJsonText, DownlinkLineIsWhatTheFastWriterWrites)
-{
-    struct Case {
-        const char* what;
-        std::function<void(CJSonIFace&, Json::Value&)> fill;
-    } cases[] = {
-        {"no member: no document", [](CJSonIFace&, Json::Value&) {}},
-        {"a forwarder's txpk",
-         [](CJSonIFace& j, Json::Value& v) {
-             j.SetTxUInt("tmst", 4294967295u), v["tmst"] = Json::UInt(4294967295u);
-             j.SetTxDouble("freq", 869.525), v["freq"] = 869.525;
-             j.SetTxFloat("f", 0.1f), v["f"] = double(0.1f);
-             j.SetTxInt("powe", -14), v["powe"] = -14;
-             j.SetTxBool("ipol", false), v["ipol"] = false;
-             j.SetTxString("data", "YEBNAQAgAQAoqxXY"), v["data"] = "YEBNAQAgAQAoqxXY";
-         }},
-        {"escapes and non-ASCII",
-         [](CJSonIFace& j, Json::Value& v) {
-             j.SetTxString("q\"uote", "a\"b\\c\n\x01/\xc3\xa9"), v["q\"uote"] = "a\"b\\c\n\x01/\xc3\xa9";
-             j.SetTxString("k\xc3\xa9", ""), v["k\xc3\xa9"] = "";
-         }},
-        {"a member set twice keeps the last value and type",
-         [](CJSonIFace& j, Json::Value& v) {
-             j.SetTxString("size", "12");
-             j.SetTxInt("size", 12), v["size"] = 12;
-             j.SetTxDouble("x", 1e300), v["x"] = 1e300;
-         }},
-    };
-    const unsigned char pull[] = {2, 0, 0, 2, 1, 2, 3, 4, 5, 6, 7, 8};
-    for (const Case& c : cases) {
-        CJSonIFace json;
-        ASSERT_TRUE(json.Parse(pull, int(sizeof pull)));
-        // An earlier document leaves members behind that must not show.
-        json.SetTxRoot("txpk");
-        json.SetTxInt("stale", 1);
-        json.SetTxRoot("txpk");
-        Json::Value members(Json::objectValue);
-        c.fill(json, members);
-        Json::Value doc;
-        if (!members.empty())
-            doc["txpk"] = members;
-        std::string line, styled;
-        ASSERT_EQ(json.GetTxLine(line), 1);
-        ASSERT_EQ(json.GetTxText(styled), 1);
-        EXPECT_EQ(line, Json::FastWriter().write(doc)) << c.what;
-        EXPECT_EQ(styled, Json::StyledWriter().write(doc)) << c.what;
-        EXPECT_EQ(json.HasTxRoot(), members.empty() ? 0 : 1) << c.what;
-        std::string value;
-        EXPECT_EQ(json.GetTxValue("stale", value), 0) << c.what;
-        for (const std::string& name : members.getMemberNames()) {
-            ASSERT_EQ(json.GetTxValue(name.c_str(), value), 1) << c.what;
-            EXPECT_EQ(value, members[name].asString()) << c.what << ": " << name;
-        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -70,9 +71,11 @@ TEST(GatewayFraming, WhichDatagramsAreAccepted)
         SCOPED_TRACE(c.what);
         CJSonIFace json;
         const GatewayParseResult* r = Parse(json, c.datagram);
-        EXPECT_EQ(r != nullptr, c.accepted);
-        EXPECT_EQ(json.GetResult().valid, c.accepted ? 1 : 0);
-        EXPECT_EQ(json.GetResult().isPull, c.isPull);
+        ASSERT_EQ(r != nullptr, c.accepted);
+        if (r) {
+            EXPECT_EQ(r->valid, 1);
+            EXPECT_EQ(r->isPull, c.isPull);
+        }
     }
 }
 
@@ -104,7 +107,7 @@ TEST(GatewayFraming, JsonEndsAtTheFirstNul)
     EXPECT_TRUE(Parse(json, d));
 }
 
-TEST(ReceivedPackets, TableHoldsScalarMembersAsTextInNameOrder)
+TEST(ReceivedPackets, ScalarMembersAnswerAsText)
 {
     CJSonIFace json;
     const GatewayParseResult* r = Parse(
@@ -116,18 +119,45 @@ TEST(ReceivedPackets, TableHoldsScalarMembersAsTextInNameOrder)
     EXPECT_EQ(r->count, 1);
     const char* expected[][2] = {{"datr", "SF12BW125"}, {"freq", "868.10000000000002"}, {"ipol", "true"},
                                  {"none", ""},          {"rssi", "-35"},                {"tmst", "4294000000"}};
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_STREQ(r->table[0][k].name, expected[k][0]);
-        EXPECT_STREQ(r->table[0][k].value, expected[k][1]);
-    }
-    EXPECT_STREQ(r->table[0][6].name, "") << "the rsig array is passed over";
-
     std::string v;
-    EXPECT_EQ(json.GetRxValue("freq", v), 1);
-    EXPECT_EQ(v, "868.10000000000002");
-    EXPECT_EQ(json.GetRxValue("rsig", v), 0);
+    for (const auto& [name, text] : expected) {
+        EXPECT_EQ(json.GetRxValue(name, v), 1) << name;
+        EXPECT_EQ(v, text) << name;
+    }
+    EXPECT_EQ(json.GetRxValue("rsig", v), 0) << "the rsig array is passed over";
     EXPECT_EQ(v, "");
     EXPECT_EQ(json.GetRxValue("missing", v), 0);
+}
+
+// A real is read from the number as received; it must be the double its
+// text as jsoncpp writes it reads back as.
+TEST(ReceivedPackets, RealsReadAsTheirTextReadsBack)
+{
+    struct Case {
+        const char* json; // the value of "freq"
+        bool real;
+    } cases[] = {
+        {"868.1", true},      {"921.9", true},     {"866.349812", true}, {"8.681e2", true},   {"1E-3", true},
+        {"-0.0", true},       {"1e5", true},       {"0.1", true},        {"-12.5", true},     {"1e308", true},
+        {"868", false},       {"-0", false},       {"\"868.1\"", false}, {"true", false},     {"null", false},
+        {"123456789012345678901234", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        CJSonIFace json;
+        ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, std::string(R"({"rxpk":[{"freq":)") + c.json + "}]}")));
+        double value = -1;
+        ASSERT_EQ(json.FindRxReal("freq", value), c.real);
+        if (c.real) {
+            std::string text;
+            ASSERT_EQ(json.GetRxValue("freq", text), 1);
+            const double fromText = std::strtod(text.c_str(), nullptr);
+            EXPECT_EQ(std::memcmp(&value, &fromText, sizeof value), 0) << text;
+        }
+    }
+    double value = 0;
+    CJSonIFace json;
+    EXPECT_FALSE(json.FindRxReal("freq", value));
 }
 
 TEST(ReceivedPackets, FirstPacketThatHasTheMemberAnswers)
@@ -141,7 +171,7 @@ TEST(ReceivedPackets, FirstPacketThatHasTheMemberAnswers)
     EXPECT_EQ(v, "7");
 }
 
-TEST(ReceivedPackets, TableLimitsCutWithoutOverrun)
+TEST(ReceivedPackets, ArrayNameIsCutAndLongMembersAnswerInFull)
 {
     std::string packets;
     for (int j = 0; j < 7; ++j) {
@@ -159,158 +189,11 @@ TEST(ReceivedPackets, TableLimitsCutWithoutOverrun)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->count, 7);
     EXPECT_EQ(strlen(r->arrayName), size_t(GatewayParseResult::kArrayNameSize - 1));
-    EXPECT_STREQ(r->table[4][29].name, "mC9");
-    EXPECT_STREQ(r->table[0][0].name, "mA0");
     std::string v;
-    // The long member is beyond the 30 stored but still answers in full.
+    EXPECT_EQ(json.GetRxValue("mD4", v), 1);
+    EXPECT_EQ(v, "34");
     EXPECT_EQ(json.GetRxValue(std::string(80, 'n').c_str(), v), 1);
     EXPECT_EQ(v, std::string(900, 'v'));
-}
-
-TEST(ReceivedPackets, LongNamesAndValuesAreCut)
-{
-    CJSonIFace json;
-    const std::string text = "{\"rxpk\":[{\"" + std::string(80, 'a') + "\":\"" + std::string(900, 'v') + "\"}]}";
-    const GatewayParseResult* r = Parse(json, Datagram(2, 1, 2, 0, text));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(strlen(r->table[0][0].name), size_t(GatewayParseResult::kNameSize - 1));
-    EXPECT_EQ(strlen(r->table[0][0].value), size_t(GatewayParseResult::kValueSize - 1));
-    std::string v;
-    EXPECT_EQ(json.GetRxValue(std::string(80, 'a').c_str(), v), 1);
-    EXPECT_EQ(v.size(), 900u) << "the lookup answers from the document, not from the table";
-}
-
-// What a caller reads of a result: the flags, the array and every pair's texts.
-std::string Visible(const GatewayParseResult& r)
-{
-    std::string text = std::to_string(r.valid) + "/" + std::to_string(r.isPull) + "/" + r.arrayName + "/" +
-                       std::to_string(r.count);
-    for (const auto& element : r.table)
-        for (const GatewayParseResult::Pair& pair : element)
-            text += std::string("|") + pair.name + "=" + pair.value;
-    return text;
-}
-
-TEST(ReceivedPackets, TableFilledOnRequestReadsAsTheOneFilledAtOnce)
-{
-    std::string many = R"({"rxpk":[)";
-    for (int j = 0; j < 7; ++j) {
-        many += j ? ",{" : "{";
-        for (int k = 0; k < 33; ++k)
-            many += (k ? "," : "") + ("\"m" + std::to_string(33 - k) + "\":" + std::to_string(j * k));
-        many += "}";
-    }
-    many += "]}";
-    const Bytes datagrams[] = {
-        Datagram(2, 1, 2, 0, R"({"rxpk":[{"tmst":5,"data":"AA==","freq":868.1,"datr":"SF7BW125"}]})"),
-        Datagram(2, 1, 2, 0, many),
-        Datagram(2, 1, 2, 0, "{\"rxpk\":[{\"" + std::string(80, 'a') + "\":\"" + std::string(900, 'v') + "\"}]}"),
-        Datagram(2, 1, 2, 0, R"({"rxpk":[{"b":1},{"a":[1],"c":true}],"rxpkz":[{"z":0}]})"),
-        Datagram(2, 1, 2, 0, R"({"stat":{}})"),
-        Datagram(2, 1, 2, 2),
-        Datagram(2, 1, 2, 0, R"({"rxpk":[]})"),
-    };
-    // Each datagram after each, with and without changes to the packets
-    // before the table is asked for, on objects that read datagrams before.
-    CJSonIFace eager, lazy;
-    for (int round = 0; round < 3; ++round) {
-        int i = 0;
-        for (const Bytes& d : datagrams) {
-            const bool accepted = Parse(eager, d) != nullptr;
-            ASSERT_EQ(lazy.ParseWithoutTable(d.data(), int(d.size())) != nullptr, accepted);
-            if (round == 1) {
-                for (CJSonIFace* json : {&eager, &lazy}) {
-                    json->SetRxString("data", "changed");
-                    json->RenameRxArray("rxpk_done");
-                }
-            }
-            // In the last round the lazy table is asked for after every other datagram only.
-            if (round != 2 || ++i % 2 == 0) {
-                ASSERT_EQ(Visible(lazy.GetResult()), Visible(eager.GetResult())) << round;
-            }
-        }
-    }
-}
-
-TEST(ReceivedPackets, RenameAndSetOnlyWhileValid)
-{
-    CJSonIFace json;
-    ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, R"({"rxpk":[{"data":"AA=="}]})")));
-    json.RenameRxArray("rxpk_done");
-    EXPECT_STREQ(json.GetResult().arrayName, "rxpk_done");
-    json.SetRxString("note", "seen");
-    json.SetRxInt("rssi", -40);
-    std::string v;
-    EXPECT_EQ(json.GetRxValue("note", v), 1);
-    EXPECT_EQ(v, "seen");
-    EXPECT_EQ(json.GetRxValue("rssi", v), 1);
-    EXPECT_EQ(v, "-40");
-
-    EXPECT_FALSE(Parse(json, Bytes(5, 0)));
-    json.SetRxString("note", "late");
-    json.RenameRxArray("other");
-    EXPECT_STREQ(json.GetResult().arrayName, "");
-}
-
-TEST(DownlinkDocument, StyledTextOfATxpk)
-{
-    CJSonIFace json;
-    ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, kOnePacket)));
-    json.SetTxInt("size", 1); // no root yet: nothing happens
-    EXPECT_EQ(json.HasTxRoot(), 0);
-
-    json.SetTxRoot("txpk");
-    json.SetTxUInt("tmst", 32704);
-    json.SetTxDouble("freq", 921.9);
-    json.SetTxString("datr", "SF12BW125");
-    json.SetTxInt("rfch", 0);
-    json.SetTxInt("powe", 14);
-    json.SetTxString("modu", "LORA");
-    json.SetTxString("codr", "4/5");
-    json.SetTxBool("ipol", true);
-    json.SetTxInt("size", 12);
-    json.SetTxString("data", "YEBNAQAgAQAoqxXY");
-    EXPECT_EQ(json.HasTxRoot(), 1);
-
-    std::string text;
-    ASSERT_EQ(json.GetTxText(text), 1);
-    EXPECT_EQ(text, "{\n"
-                    "   \"txpk\" : {\n"
-                    "      \"codr\" : \"4/5\",\n"
-                    "      \"data\" : \"YEBNAQAgAQAoqxXY\",\n"
-                    "      \"datr\" : \"SF12BW125\",\n"
-                    "      \"freq\" : 921.89999999999998,\n"
-                    "      \"ipol\" : true,\n"
-                    "      \"modu\" : \"LORA\",\n"
-                    "      \"powe\" : 14,\n"
-                    "      \"rfch\" : 0,\n"
-                    "      \"size\" : 12,\n"
-                    "      \"tmst\" : 32704\n"
-                    "   }\n"
-                    "}\n");
-
-    std::string v;
-    EXPECT_EQ(json.GetTxValue("tmst", v), 1);
-    EXPECT_EQ(v, "32704");
-    json.SetTxFloat("freq", 868.5f);
-    EXPECT_EQ(json.GetTxValue("freq", v), 1);
-    EXPECT_EQ(v, "868.5");
-
-    json.ClearTx();
-    EXPECT_EQ(json.HasTxRoot(), 0);
-    EXPECT_EQ(json.GetTxValue("tmst", v), 0);
-}
-
-TEST(DownlinkDocument, NoTextAfterARefusedDatagram)
-{
-    CJSonIFace json;
-    ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, kOnePacket)));
-    json.SetTxRoot("txpk");
-    json.SetTxInt("size", 3);
-    EXPECT_FALSE(Parse(json, Datagram(2, 1, 2, 0, R"({"stat":{}})")));
-    std::string text = "kept";
-    EXPECT_EQ(json.GetTxText(text), 0);
-    EXPECT_EQ(text, "kept");
 }
 
 } // namespace

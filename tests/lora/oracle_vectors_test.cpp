@@ -125,6 +125,20 @@ TEST(OracleVectors, ScenariosMatchTheOracle)
     WalkScenarios([](CLoRaDevice& d, const Bytes& frame) { return d.ProcessUpLink(frame.data(), int(frame.size())); });
 }
 
+// One uplink read on a copy of the session: its result and the session it leaves.
+struct LoraUplink {
+    int result = kUplinkMicError;
+    LoraSession session;
+};
+
+LoraUplink ReadUplink(const uint8_t* frame, int length, const LoraSession& before)
+{
+    LoraUplink u;
+    u.session = before;
+    u.result = ApplyUplink(frame, length, u.session);
+    return u;
+}
+
 // The uplink alone: the same bytes and session give the same record and
 // downlink each time (nothing else is read), and the device holds nothing
 // but the session the function left.

@@ -67,10 +67,6 @@ TEST(RandomInput, GatewayParseNeverFails)
         std::string v;
         json.GetRxValue("data", v);
         json.GetRxValue("tmst", v);
-        json.SetTxRoot("txpk");
-        json.SetTxString("data", v.c_str());
-        ASSERT_EQ(json.GetTxText(v), 1);
-        json.ClearTx();
     }
 }
 

@@ -162,6 +162,49 @@ TEST_F(UplinkTest, RefusedFrames)
     EXPECT_EQ(d.m_session.rx.payloadLen, 0);
 }
 
+// The session's keys may change between frames by any road (a script's
+// parameters, a join): the next frame is read with the new ones only.
+TEST_F(UplinkTest, ChangedSessionKeysTakeEffectAtTheNextFrame)
+{
+    auto frame = [](const Bytes& nwkSKey, const Bytes& appSKey, uint16_t fCnt) {
+        Bytes f = {0x40};
+        PutLe(f, kDevAddr, 4);
+        f.push_back(0);
+        PutLe(f, fCnt, 2);
+        f.push_back(1);
+        const Bytes plain = {'k', 'e', 'y'};
+        Bytes cipher(plain.size());
+        LoRaMac::PayloadCrypt(plain.data(), uint16_t(plain.size()), appSKey.data(), kDevAddr, 0, fCnt, cipher.data());
+        f.insert(f.end(), cipher.begin(), cipher.end());
+        PutLe(f, LoRaMac::ComputeMic(f.data(), uint16_t(f.size()), nwkSKey.data(), kDevAddr, 0, fCnt, nullptr), 4);
+        return f;
+    };
+    const Bytes otherNwk = Hex("000102030405060708090A0B0C0D0E0F");
+    const Bytes otherApp = Hex("F0E0D0C0B0A090807060504030201000");
+    struct Step {
+        const Bytes& nwkSKey; // the session's keys before the frame
+        const Bytes& appSKey;
+        Bytes frame;
+        int result;
+    } steps[] = {
+        {kNwkSKey, kAppSKey, frame(kNwkSKey, kAppSKey, 1), CLoRaDevice::kDataAccepted},
+        {otherNwk, otherApp, frame(kNwkSKey, kAppSKey, 2), CLoRaDevice::kMicError},
+        {otherNwk, otherApp, frame(otherNwk, otherApp, 3), CLoRaDevice::kDataAccepted},
+        {otherNwk, kAppSKey, frame(otherNwk, kAppSKey, 4), CLoRaDevice::kDataAccepted},
+        {kNwkSKey, kAppSKey, frame(otherNwk, kAppSKey, 5), CLoRaDevice::kMicError},
+        {kNwkSKey, kAppSKey, frame(kNwkSKey, kAppSKey, 6), CLoRaDevice::kDataAccepted},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.frame.back());
+        std::memcpy(d.m_session.nwkSKey, step.nwkSKey.data(), 16);
+        std::memcpy(d.m_session.appSKey, step.appSKey.data(), 16);
+        ASSERT_EQ(Process(step.frame), step.result);
+        if (step.result == CLoRaDevice::kDataAccepted) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(d.m_session.rx.payload), d.m_session.rx.payloadLen), "key");
+        }
+    }
+}
+
 TEST_F(UplinkTest, JoinWithEitherKey)
 {
     ASSERT_EQ(Process(JoinRequest(kAppKey, 0x0102)), CLoRaDevice::kJoinAccepted);

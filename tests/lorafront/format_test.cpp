@@ -1,10 +1,12 @@
-// The pure parts of the gateway handling: header check, PUSH_ACK, compact
-// txpk text (from the styled and the one-line document, and as written
-// straight into the datagram) and the server-log blocks.
-#include "lora/json/jsoniface.h"
+// The pure parts of the gateway handling: header check, PUSH_ACK, the txpk
+// text as written straight into the datagram (against the JSON library's
+// styled text made compact) and the server-log blocks.
 #include "lora/loragatewayformat.h"
 
 #include <QByteArray>
+
+#include <json/value.h>
+#include <json/writer.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,13 @@
 using namespace LoraGatewayFormat;
 
 namespace {
+
+// The styled text without blanks, carriage returns, line feeds and brackets.
+std::string CompactTxText(std::string styled)
+{
+    std::erase_if(styled, [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '[' || c == ']'; });
+    return styled;
+}
 
 TEST(GatewayFormat, OnlyGatewayHeadersPass)
 {
@@ -52,11 +61,6 @@ TEST(GatewayFormat, PushAckEchoesVersionAndToken)
     EXPECT_EQ(std::vector<unsigned char>(ack, ack + 4), (std::vector<unsigned char>{1, 0xAB, 0xCD, 1}));
 }
 
-TEST(GatewayFormat, CompactTextHasNoBlanksBreaksOrBrackets)
-{
-    EXPECT_EQ(CompactTxText("{\r\n   \"txpk\" : {\n      \"codr\" : \"4/5\",\n      \"x\" : [ 1, 2 ]\n   }\n}\n"),
-              "{\"txpk\":{\"codr\":\"4/5\",\"x\":1,2}}");
-}
 
 TEST(GatewayFormat, HexBlocksBreakAfterEvery32Bytes)
 {
@@ -109,69 +113,25 @@ TEST(GatewayFormat, UpAndDownLinkBlocks)
                                   "\r\n== LoRa Tx Data Len (2) DATA : 60 01\r\n");
 }
 
-// A PUSH_DATA carrying `text`.
-const GatewayParseResult* Parse(CJSonIFace& json, const std::string& text)
-{
-    std::vector<unsigned char> d = {2, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    d.insert(d.end(), text.begin(), text.end());
-    return json.Parse(d.data(), int(d.size()));
-}
-
-// The one-line form the front end sends from is the styled text without its
-// white space outside strings: compacted, both give the same bytes.
-TEST(GatewayFormat, OneLineFormCompactsLikeTheStyledText)
-{
-    CJSonIFace json;
-    ASSERT_TRUE(Parse(json, R"({"rxpk":[{"tmst":1}]})"));
-    json.SetTxRoot("txpk");
-    json.SetTxUInt("tmst", 4294967295u);
-    json.SetTxDouble("freq", 921.9);
-    json.SetTxDouble("drift", -0.000123456789);
-    json.SetTxFloat("lsnr", 9.7f);
-    json.SetTxString("datr", "SF 12 [BW125]\t\"\\\x01한");
-    json.SetTxInt("rfch", -7);
-    json.SetTxBool("ipol", false);
-    std::string styled;
-    std::string line;
-    ASSERT_EQ(json.GetTxText(styled), 1);
-    ASSERT_EQ(json.GetTxLine(line), 1);
-    EXPECT_EQ(line.find('\n'), line.size() - 1);
-    EXPECT_EQ(CompactTxText(line), CompactTxText(styled));
-
-    json.ClearTx(); // no document: both print a null
-    ASSERT_EQ(json.GetTxText(styled), 1);
-    ASSERT_EQ(json.GetTxLine(line), 1);
-    EXPECT_EQ(CompactTxText(line), CompactTxText(styled));
-
-    EXPECT_FALSE(Parse(json, R"({"stat":{}})"));
-    line = "kept";
-    EXPECT_EQ(json.GetTxLine(line), 0);
-    EXPECT_EQ(line, "kept");
-}
-
-// The txpk as the front end used to build it: a document of members, its
-// one-line form compacted.
+// The txpk as the JSON library writes it: the styled text of a document of
+// members, without its blanks, line ends and brackets.
 std::string TxpkThroughDocument(const Txpk& t)
 {
-    CJSonIFace json;
-    EXPECT_TRUE(Parse(json, R"({"rxpk":[{"tmst":1}]})"));
-    const QByteArray data =
-        QByteArray(reinterpret_cast<const char*>(t.frame), t.frameLength).toBase64();
-    json.SetTxRoot("txpk");
+    const QByteArray data = QByteArray(reinterpret_cast<const char*>(t.frame), t.frameLength).toBase64();
+    Json::Value doc;
+    Json::Value& txpk = doc["txpk"];
     if (t.hasTmst)
-        json.SetTxUInt("tmst", t.tmst);
-    json.SetTxDouble("freq", t.freq);
-    json.SetTxString("datr", std::string(t.datr).c_str());
-    json.SetTxInt("rfch", 0);
-    json.SetTxInt("powe", 14);
-    json.SetTxString("modu", "LORA");
-    json.SetTxString("codr", "4/5");
-    json.SetTxBool("ipol", true);
-    json.SetTxInt("size", t.frameLength);
-    json.SetTxString("data", data.constData());
-    std::string line;
-    EXPECT_EQ(json.GetTxLine(line), 1);
-    return CompactTxText(line);
+        txpk["tmst"] = Json::UInt(t.tmst);
+    txpk["freq"] = t.freq;
+    txpk["datr"] = std::string(t.datr);
+    txpk["rfch"] = 0;
+    txpk["powe"] = 14;
+    txpk["modu"] = "LORA";
+    txpk["codr"] = "4/5";
+    txpk["ipol"] = true;
+    txpk["size"] = t.frameLength;
+    txpk["data"] = data.constData();
+    return CompactTxText(Json::StyledWriter().write(doc));
 }
 
 TEST(GatewayFormat, TxpkWrittenDirectlyIsTheDocumentsLine)

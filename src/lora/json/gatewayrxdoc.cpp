@@ -4,74 +4,66 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-void GatewayRxDoc::Clear()
-{
-    isObject = false;
-    hasRxpk = false;
-    hasStat = false;
-    constexpr size_t kKept = 4; // a forwarder sends one "rxpk"
-    for (Member& member : rxMembers)
-        if (recycled.size() < kKept)
-            recycled.push_back(std::move(member));
-    rxMembers.clear();
-}
-
-GatewayRxDoc::Member GatewayRxDoc::TakeMember()
-{
-    if (recycled.empty())
-        return {};
-    Member member = std::move(recycled.back());
-    recycled.pop_back();
-    return member;
-}
-
-const GatewayRxDoc::Member* GatewayRxDoc::FirstRxMember() const
-{
-    return rxMembers.empty() ? nullptr : &rxMembers.front();
-}
-
 namespace {
 
 constexpr int kMaxDepth = 64; // deeper documents are left to jsoncpp
+constexpr size_t kUsualMembers = 16; // a forwarder's rxpk has about a dozen
+// Up to 18 digits always fit a 64-bit integer.
+constexpr size_t kPlainDigits = 18;
+// A real without exponent of at most this many characters is within a
+// double's range, both ways.
+constexpr size_t kSafeRealLength = 300;
 
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// Replaces the member of that name or inserts it in name order.
-void PutMember(std::vector<GatewayRxDoc::Member>& members, GatewayRxDoc::Member member)
+// The decimal integer of an integral number's text, if it fits 64 bits
+// (signed when negative), as its text.
+bool AppendInteger(std::string& out, std::string_view number)
 {
-    auto at = std::lower_bound(members.begin(), members.end(), member.name,
-                               [](const GatewayRxDoc::Member& m, const std::string& n) { return m.name < n; });
-    if (at != members.end() && at->name == member.name)
-        *at = std::move(member);
+    const bool negative = !number.empty() && number.front() == '-';
+    if (negative)
+        number.remove_prefix(1);
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : std::numeric_limits<uint64_t>::max();
+    uint64_t value = 0;
+    for (const char d : number) {
+        const auto digit = uint64_t(d - '0');
+        if (value > (limit - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    if (!negative)
+        JsonText::AppendInteger(out, value);
+    else if (value == limit)
+        JsonText::AppendInteger(out, std::numeric_limits<int64_t>::min());
     else
-        members.insert(at, std::move(member));
+        JsonText::AppendInteger(out, -int64_t(value));
+    return true;
 }
 
-GatewayRxDoc::Packet::iterator FindPair(GatewayRxDoc::Packet& packet, const std::string& name)
+// jsoncpp's rules for a number's text: an integer that fits 64 bits stays
+// one, anything else is read as a double. False when it does not fit one.
+bool AppendNumber(std::string& out, std::string_view number)
 {
-    return std::find_if(packet.begin(), packet.end(), [&](const auto& p) { return p.first == name; });
+    if (number.find_first_of(".eE") == std::string_view::npos && AppendInteger(out, number))
+        return true;
+    double value = 0;
+    const std::from_chars_result r = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (r.ec != std::errc() || r.ptr != number.data() + number.size())
+        return false;
+    JsonText::AppendReal(out, value);
+    return true;
 }
-
-// A cheap spread of member names over 64 bits.
-unsigned NameBit(const std::string& name)
-{
-    if (name.empty())
-        return 0;
-    return unsigned(name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
-                    static_cast<unsigned char>(name.back())) % 64;
-}
-
-constexpr size_t kUsualMembers = 16; // a forwarder's rxpk has about a dozen
 
 // The first quote, backslash or control character in [p, end), or end:
 // sixteen bytes at a time where the processor allows.
@@ -98,23 +90,26 @@ const char* PlainRunEnd(const char* p, const char* end)
 
 class StrictReader {
 public:
-    StrictReader(const char* begin, const char* end) : m_p(begin), m_end(end) {}
-
-    bool Document(GatewayRxDoc& doc)
+    explicit StrictReader(GatewayRxDoc& doc)
+        : m_doc(doc), m_base(doc.text.data()), m_p(m_base), m_end(m_base + doc.text.size())
     {
-        doc.Clear();
+    }
+
+    bool Document()
+    {
         if (Take('{')) {
-            doc.isObject = true;
-            const bool ok = Object([&](const std::string& name) {
-                doc.hasRxpk = doc.hasRxpk || name == "rxpk";
-                doc.hasStat = doc.hasStat || name == "stat";
-                if (name.find("rxpk") == std::string::npos)
+            m_doc.isObject = true;
+            const bool ok = Object([&](GatewayRxDoc::Span name) {
+                const std::string_view text = m_doc.View(name);
+                m_doc.hasRxpk = m_doc.hasRxpk || text == "rxpk";
+                m_doc.hasStat = m_doc.hasStat || text == "stat";
+                if (text.find("rxpk") == std::string_view::npos)
                     return Skip(1);
-                GatewayRxDoc::Member member = doc.TakeMember();
+                GatewayRxDoc::Member member = m_doc.TakeMember();
                 member.name = name;
                 if (!PacketArray(member))
                     return false;
-                PutMember(doc.rxMembers, std::move(member));
+                PutMember(std::move(member));
                 return true;
             });
             if (!ok)
@@ -127,6 +122,19 @@ public:
     }
 
 private:
+    // Replaces the member of that name or inserts it in name order.
+    void PutMember(GatewayRxDoc::Member member)
+    {
+        std::vector<GatewayRxDoc::Member>& members = m_doc.rxMembers;
+        const std::string_view name = m_doc.View(member.name);
+        auto at = std::lower_bound(members.begin(), members.end(), name,
+                                   [&](const GatewayRxDoc::Member& m, std::string_view n) { return m_doc.View(m.name) < n; });
+        if (at != members.end() && m_doc.View(at->name) == name)
+            *at = std::move(member);
+        else
+            members.insert(at, std::move(member));
+    }
+
     void SkipSpace()
     {
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
@@ -155,7 +163,7 @@ private:
     {
         if (Take('}'))
             return true;
-        std::string name;
+        GatewayRxDoc::Span name;
         do {
             SkipSpace();
             if (!String(name) || !Take(':') || !member(name))
@@ -182,14 +190,14 @@ private:
         if (depth > kMaxDepth)
             return false;
         if (Take('{'))
-            return Object([&](const std::string&) { return Skip(depth + 1); });
+            return Object([&](GatewayRxDoc::Span) { return Skip(depth + 1); });
         if (Take('['))
             return Array([&] { return Skip(depth + 1); });
-        std::string ignored;
+        GatewayRxDoc::Scalar ignored;
         return Scalar(ignored);
     }
 
-    // Packets are read into the member's earlier ones, whose strings keep
+    // Packets are read into the member's earlier ones, whose vectors keep
     // their storage; what is left over is dropped at the end.
     bool PacketArray(GatewayRxDoc::Member& member)
     {
@@ -214,100 +222,95 @@ private:
         return ok;
     }
 
+    // Every member in the order written; a name's last member decides
+    // (GatewayRxDoc::Find), so repeated names cost nothing here.
     bool Packet(GatewayRxDoc::Packet& packet)
     {
-        // One bit per name's spread: a name whose bit is clear came for the
-        // first time, and only the others are looked for in the packet.
-        uint64_t seen = 0;
         size_t used = 0;
-        const bool ok = Object([&](const std::string& name) {
-            const uint64_t bit = uint64_t(1) << NameBit(name);
-            size_t at = used;
-            if (seen & bit)
-                at = size_t(std::find_if(packet.begin(), packet.begin() + std::ptrdiff_t(used),
-                                         [&](const auto& p) { return p.first == name; }) -
-                            packet.begin());
-            seen |= bit;
+        const bool ok = Object([&](GatewayRxDoc::Span name) {
+            if (used == packet.size())
+                packet.emplace_back();
+            GatewayRxDoc::Scalar& member = packet[used++];
+            member.name = name;
             if (AtContainer()) {
-                if (at < used) {
-                    // Left out, the others keep their order.
-                    std::rotate(packet.begin() + std::ptrdiff_t(at), packet.begin() + std::ptrdiff_t(at) + 1,
-                                packet.begin() + std::ptrdiff_t(used));
-                    --used;
-                }
+                member.kind = GatewayRxDoc::Kind::Container;
+                member.value = {};
                 return Skip(3);
             }
-            if (at == used) {
-                if (used == packet.size())
-                    packet.emplace_back();
-                packet[used++].first = name;
-            }
-            return Scalar(packet[at].second);
+            return Scalar(member);
         });
         packet.resize(used);
         return ok;
     }
 
-    bool Literal(const char* word, const char* text, std::string& out)
+    bool Literal(std::string_view word, GatewayRxDoc::Kind kind, GatewayRxDoc::Scalar& out)
     {
-        const size_t n = std::char_traits<char>::length(word);
-        if (size_t(m_end - m_p) < n || !std::equal(word, word + n, m_p))
+        if (size_t(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word)
             return false;
-        m_p += n;
-        out = text;
+        m_p += word.size();
+        out.kind = kind;
+        out.value = {};
         return true;
     }
 
-    // Any scalar, as asString() gives it.
-    bool Scalar(std::string& out)
+    bool Scalar(GatewayRxDoc::Scalar& out)
     {
         SkipSpace();
         if (m_p == m_end)
             return false;
         switch (*m_p) {
         case '"':
-            return String(out);
+            out.kind = GatewayRxDoc::Kind::Text;
+            return String(out.value);
         case 't':
-            return Literal("true", "true", out);
+            return Literal("true", GatewayRxDoc::Kind::True, out);
         case 'f':
-            return Literal("false", "false", out);
+            return Literal("false", GatewayRxDoc::Kind::False, out);
         case 'n':
-            return Literal("null", "", out);
+            return Literal("null", GatewayRxDoc::Kind::Null, out);
         default:
             return Number(out);
         }
     }
 
-    bool String(std::string& out)
+    GatewayRxDoc::Span SpanOf(const char* begin, const char* end) const
+    {
+        return {uint32_t(begin - m_base), uint32_t(end - begin)};
+    }
+
+    // Unescapes in place: the text never grows.
+    bool String(GatewayRxDoc::Span& out)
     {
         if (m_p == m_end || *m_p != '"')
             return false;
         ++m_p;
-        out.clear();
-        const char* run = m_p;
+        char* const start = m_p;
+        char* w = m_p;
         while (m_p < m_end) {
-            m_p = PlainRunEnd(m_p, m_end);
+            char* run = m_p;
+            m_p = const_cast<char*>(PlainRunEnd(m_p, m_end));
+            if (w != run)
+                std::memmove(w, run, size_t(m_p - run));
+            w += m_p - run;
             if (m_p == m_end)
                 return false;
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
-                out.append(run, m_p);
+                out = SpanOf(start, w);
                 ++m_p;
                 return true;
             }
             if (c < 0x20)
                 return false;
-            out.append(run, m_p); // at a backslash
-            if (m_end - m_p < 2)
+            if (m_end - m_p < 2) // at a backslash
                 return false;
             static constexpr char kFrom[] = "\"\\/bfnrt";
             static constexpr char kTo[] = "\"\\/\b\f\n\r\t";
             const char* escape = std::char_traits<char>::find(kFrom, 8, m_p[1]);
             if (!escape)
                 return false; // \u and anything else: left to jsoncpp
-            out += kTo[escape - kFrom];
+            *w++ = kTo[escape - kFrom];
             m_p += 2;
-            run = m_p;
         }
         return false;
     }
@@ -318,9 +321,9 @@ private:
             ++m_p;
     }
 
-    // jsoncpp's rules: an integer that fits 64 bits stays one, anything
-    // else is read as a double.
-    bool Number(std::string& out)
+    // Read as written; what jsoncpp would write otherwise is converted only
+    // when asked for, but a number out of a double's range is declined here.
+    bool Number(GatewayRxDoc::Scalar& out)
     {
         const char* start = m_p;
         const bool negative = *m_p == '-';
@@ -328,11 +331,13 @@ private:
             ++m_p;
         if (m_p == m_end || !IsDigit(*m_p))
             return false;
+        const char* digits = m_p;
         if (*m_p == '0')
             ++m_p;
         else
             Digits();
         bool integral = true;
+        bool exponent = false;
         if (m_p < m_end && *m_p == '.') {
             ++m_p;
             if (m_p == m_end || !IsDigit(*m_p))
@@ -348,91 +353,107 @@ private:
                 return false;
             Digits();
             integral = false;
+            exponent = true;
         }
-        if (integral) {
-            // Up to 18 digits always fit and are already their own text
-            // (the grammar allows no leading zero); only "-0" reads as 0.
-            const char* digits = start + (negative ? 1 : 0);
-            if (m_p - digits <= 18 && !(negative && *digits == '0')) {
-                out.assign(start, m_p);
-                return true;
-            }
-            if (Integer(digits, negative, out))
-                return true;
+        out.value = SpanOf(start, m_p);
+        // The grammar allows no leading zero: short integers are their own
+        // text, only "-0" reads as 0.
+        if (integral && size_t(m_p - digits) <= kPlainDigits && !(negative && *digits == '0')) {
+            out.kind = GatewayRxDoc::Kind::Text;
+            return true;
         }
-        return Real(start, out);
+        out.kind = GatewayRxDoc::Kind::Number;
+        if (!exponent && size_t(m_p - start) <= kSafeRealLength)
+            return true;
+        std::string ignored;
+        return AppendNumber(ignored, std::string_view(start, size_t(m_p - start)));
     }
 
-    // A gateway repeats a few reals (its frequencies, signal figures): the
-    // texts of the last ones read are kept per thread.
-    bool Real(const char* start, std::string& out) const
-    {
-        struct Known {
-            char raw[24];
-            size_t rawLength = 0; // 0: empty slot
-            std::string text;
-        };
-        thread_local Known known[8];
-        thread_local unsigned next = 0;
-        const size_t length = size_t(m_p - start);
-        for (const Known& k : known)
-            if (k.rawLength == length && std::equal(start, m_p, k.raw)) {
-                out = k.text;
-                return true;
-            }
-        double value = 0;
-        const std::from_chars_result r = std::from_chars(start, m_p, value);
-        if (r.ec != std::errc() || r.ptr != m_p)
-            return false;
-        out.clear();
-        JsonText::AppendReal(out, value);
-        if (length <= sizeof known[0].raw) {
-            Known& k = known[next];
-            next = (next + 1) % std::size(known);
-            std::copy(start, m_p, k.raw);
-            k.rawLength = length;
-            k.text = out;
-        }
-        return true;
-    }
-
-    bool Integer(const char* digits, bool negative, std::string& out) const
-    {
-        const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                        : std::numeric_limits<uint64_t>::max();
-        uint64_t value = 0;
-        for (const char* d = digits; d < m_p; ++d) {
-            const auto digit = uint64_t(*d - '0');
-            if (value > (limit - digit) / 10)
-                return false;
-            value = value * 10 + digit;
-        }
-        out.clear();
-        if (!negative)
-            JsonText::AppendInteger(out, value);
-        else if (value == limit)
-            JsonText::AppendInteger(out, std::numeric_limits<int64_t>::min());
-        else
-            JsonText::AppendInteger(out, -int64_t(value));
-        return true;
-    }
-
-    const char* m_p;
-    const char* m_end;
+    GatewayRxDoc& m_doc;
+    char* m_base;
+    char* m_p;
+    char* m_end;
 };
 
 } // namespace
+
+std::string_view GatewayRxDoc::Text(const Scalar& scalar, std::string& scratch) const
+{
+    switch (scalar.kind) {
+    case Kind::Text:
+        return View(scalar.value);
+    case Kind::Number:
+        scratch.clear();
+        AppendNumber(scratch, View(scalar.value));
+        return scratch;
+    case Kind::True:
+        return "true";
+    case Kind::False:
+        return "false";
+    case Kind::Null:
+    case Kind::Container:
+        break;
+    }
+    return {};
+}
+
+const GatewayRxDoc::Scalar* GatewayRxDoc::Find(const Packet& packet, std::string_view name) const
+{
+    // Forwarders' names are mostly four letters long: the first letter
+    // turns most of them away before a whole comparison.
+    const char first = name.empty() ? '\0' : name.front();
+    for (auto it = packet.rbegin(); it != packet.rend(); ++it) {
+        const std::string_view member = View(it->name);
+        if ((name.empty() || member.starts_with(first)) && member == name)
+            return it->kind == Kind::Container ? nullptr : &*it;
+    }
+    return nullptr;
+}
+
+void GatewayRxDoc::Clear()
+{
+    text.clear();
+    isObject = false;
+    hasRxpk = false;
+    hasStat = false;
+    constexpr size_t kKept = 4; // a forwarder sends one "rxpk"
+    for (Member& member : rxMembers)
+        if (recycled.size() < kKept)
+            recycled.push_back(std::move(member));
+    rxMembers.clear();
+}
+
+GatewayRxDoc::Member GatewayRxDoc::TakeMember()
+{
+    if (recycled.empty())
+        return {};
+    Member member = std::move(recycled.back());
+    recycled.pop_back();
+    return member;
+}
+
+const GatewayRxDoc::Member* GatewayRxDoc::FirstRxMember() const
+{
+    return rxMembers.empty() ? nullptr : &rxMembers.front();
+}
 
 namespace GatewayRxReader {
 
 bool ReadStrict(const char* begin, const char* end, GatewayRxDoc& doc)
 {
-    return StrictReader(begin, end).Document(doc);
+    doc.Clear();
+    doc.text.assign(begin, end);
+    return StrictReader(doc).Document();
 }
 
 void FromJson(const Json::Value& root, GatewayRxDoc& doc)
 {
     doc.Clear();
+    auto put = [&](std::string_view text) {
+        const GatewayRxDoc::Span span{uint32_t(doc.text.size()), uint32_t(text.size())};
+        doc.text.append(text);
+        return span;
+    };
     doc.isObject = root.isObject();
     if (!doc.isObject)
         return;
@@ -443,7 +464,7 @@ void FromJson(const Json::Value& root, GatewayRxDoc& doc)
             continue;
         const Json::Value& value = root[name];
         GatewayRxDoc::Member member;
-        member.name = name;
+        member.name = put(name);
         member.isPacketArray = value.isArray();
         for (const Json::Value& element : value) {
             if (!member.isPacketArray || !element.isObject()) {
@@ -453,28 +474,10 @@ void FromJson(const Json::Value& root, GatewayRxDoc& doc)
             GatewayRxDoc::Packet& packet = member.packets.emplace_back();
             for (auto it = element.begin(); it != element.end(); ++it)
                 if (!it->isArray() && !it->isObject())
-                    packet.emplace_back(it.name(), it->asString());
+                    packet.push_back({put(it.name()), put(it->asString()), GatewayRxDoc::Kind::Text});
         }
         doc.rxMembers.push_back(std::move(member)); // getMemberNames is in name order
     }
-}
-
-void SetMember(GatewayRxDoc::Packet& packet, const std::string& name, std::string text)
-{
-    const auto at = FindPair(packet, name);
-    if (at != packet.end())
-        at->second = std::move(text);
-    else
-        packet.emplace_back(name, std::move(text));
-}
-
-void NameOrder(const GatewayRxDoc::Packet& packet, std::vector<int>& order)
-{
-    order.resize(packet.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return JsonText::NameLess(packet[size_t(a)].first, packet[size_t(b)].first); });
 }
 
 } // namespace GatewayRxReader

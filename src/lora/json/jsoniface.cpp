@@ -3,17 +3,14 @@
 #include "lora/loratrace.h"
 
 #include <json/reader.h>
-#include <json/writer.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
-#include <string_view>
 #include <utility>
 
 namespace {
-
-constexpr int kMaxRootName = 49;
 
 // Copies at most size - 1 bytes and always ends with a NUL.
 void CopyCut(char* field, size_t size, std::string_view text)
@@ -23,50 +20,23 @@ void CopyCut(char* field, size_t size, std::string_view text)
     field[n] = '\0';
 }
 
-// The member of that name, const or not as the list is.
-template <class Members>
-auto* FindMember(Members& members, const std::string& name)
-{
-    auto at = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.name == name; });
-    return at == members.end() ? nullptr : &*at;
-}
-
 } // namespace
 
 CJSonIFace::CJSonIFace()
 {
-    std::memset(&m_result, 0, sizeof m_result);
+    ResetResult();
 }
 
 CJSonIFace::~CJSonIFace() = default;
 
 void CJSonIFace::ResetResult()
 {
-    m_result.valid = 0;
-    m_result.isPull = 0;
-    std::memset(m_result.arrayName, 0, sizeof m_result.arrayName);
-    m_result.count = 0;
-    m_tablePending = false;
-    for (int j = 0; j < GatewayParseResult::kMaxElements; ++j) {
-        for (int k = 0; k < m_filled[j]; ++k) {
-            m_result.table[j][k].name[0] = '\0';
-            m_result.table[j][k].value[0] = '\0';
-        }
-        m_filled[j] = 0;
-    }
+    std::memset(&m_result, 0, sizeof m_result);
 }
 
 const GatewayParseResult* CJSonIFace::Parse(const unsigned char* data, int length)
 {
-    const GatewayParseResult* result = ParseWithoutTable(data, length);
-    FillTable();
-    return result;
-}
-
-const GatewayParseResult* CJSonIFace::ParseWithoutTable(const unsigned char* data, int length)
-{
     ResetResult();
-    m_arrayName.clear();
     if (!data || length < kHeaderSize) {
         LORA_TRACE("CJSonIFace::Parse Rx Size Error \n");
         return nullptr;
@@ -90,7 +60,6 @@ const GatewayParseResult* CJSonIFace::ParseWithoutTable(const unsigned char* dat
         m_result.isPull = 1;
     } else if (!TakeApartPushData(data + kHeaderSize, length - kHeaderSize)) {
         ResetResult();
-        m_arrayName.clear();
         return nullptr;
     }
     m_result.valid = 1;
@@ -99,12 +68,18 @@ const GatewayParseResult* CJSonIFace::ParseWithoutTable(const unsigned char* dat
 
 bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
 {
+    // The JSON text ends at the first NUL. Strict JSON holds none, so a
+    // datagram the one-pass reader takes whole has none to look for.
     const char* begin = reinterpret_cast<const char*>(text);
-    const char* end = static_cast<const char*>(std::memchr(begin, 0, size_t(length)));
-    if (!end)
-        end = begin + length;
-
-    if (!GatewayRxReader::ReadStrict(begin, end, m_reading)) {
+    const char* end = begin + length;
+    bool read = GatewayRxReader::ReadStrict(begin, end, m_reading);
+    if (!read) {
+        if (const char* nul = static_cast<const char*>(std::memchr(begin, 0, size_t(length)))) {
+            end = nul;
+            read = GatewayRxReader::ReadStrict(begin, end, m_reading);
+        }
+    }
+    if (!read) {
         // The reader throws on some inputs (nesting too deep): a datagram
         // must never end the program, so any throw is a refusal.
         Json::Value doc;
@@ -128,249 +103,80 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
     if (!packets.isPacketArray)
         return false;
 
-    m_arrayName = packets.name;
-    CopyCut(m_result.arrayName, sizeof m_result.arrayName, packets.name);
+    CopyCut(m_result.arrayName, sizeof m_result.arrayName, m_reading.View(packets.name));
     m_result.count = int32_t(packets.packets.size());
-    m_tablePending = true;
     std::swap(m_rxDoc, m_reading);
     if (lcLora().isDebugEnabled())
-        FillTable(); // traces the members as they are read
+        TraceMembers();
     return true;
 }
 
-const GatewayParseResult& CJSonIFace::GetResult() const
+void CJSonIFace::TraceMembers() const
 {
-    FillTable();
-    return m_result;
-}
-
-void CJSonIFace::FillTable() const
-{
-    if (!m_tablePending)
-        return;
-    m_tablePending = false;
-    const GatewayRxDoc::Member* packets = RxArray();
+    const GatewayRxDoc::Member* packets = m_rxDoc.FirstRxMember();
     if (!packets)
         return;
-    const int elements = std::min<int>(int(packets->packets.size()), GatewayParseResult::kMaxElements);
-    for (int j = 0; j < elements; ++j) {
-        // Scalar members in ascending name order, as jsoncpp keeps them.
-        const GatewayRxDoc::Packet& packet = packets->packets[size_t(j)];
-        GatewayRxReader::NameOrder(packet, m_order);
-        const int members = std::min<int>(int(packet.size()), GatewayParseResult::kMaxMembers);
-        for (int k = 0; k < members; ++k) {
-            const auto& [name, text] = packet[size_t(m_order[size_t(k)])];
+    int j = 0;
+    for (const GatewayRxDoc::Packet& packet : packets->packets) {
+        for (const GatewayRxDoc::Scalar& member : packet) {
+            if (m_rxDoc.Find(packet, m_rxDoc.View(member.name)) != &member)
+                continue; // hidden by a later one of its name
+            const std::string name(m_rxDoc.View(member.name));
+            const std::string text(m_rxDoc.Text(member, m_converted));
             LORA_TRACE("Arr[%d] ::: %s : %s\n", j, name.c_str(), text.c_str());
-            GatewayParseResult::Pair& pair = m_result.table[j][k];
-            CopyCut(pair.name, sizeof pair.name, name);
-            CopyCut(pair.value, sizeof pair.value, text);
         }
-        m_filled[j] = members;
+        ++j;
     }
-}
-
-GatewayRxDoc::Member* CJSonIFace::RxArray()
-{
-    return FindMember(m_rxDoc.rxMembers, m_arrayName);
 }
 
 const GatewayRxDoc::Member* CJSonIFace::RxArray() const
 {
-    return FindMember(m_rxDoc.rxMembers, m_arrayName);
+    // Only an accepted PUSH_DATA names the array of received packets.
+    return m_result.valid && !m_result.isPull ? m_rxDoc.FirstRxMember() : nullptr;
 }
 
 int CJSonIFace::GetRxValue(const char* name, std::string& out) const
 {
-    const std::string* text = name ? FindRxValue(name) : nullptr;
-    if (!text) {
+    std::string_view text;
+    if (!name || !FindRxValue(name, text)) {
         out.clear();
         return 0;
     }
-    out = *text;
+    out.assign(text);
     return 1;
 }
 
-const std::string* CJSonIFace::FindRxValue(std::string_view name) const
+const GatewayRxDoc::Scalar* CJSonIFace::FindRx(std::string_view name) const
 {
-    // Only an accepted PUSH_DATA names the array of received packets.
-    const GatewayRxDoc::Member* packets = m_result.valid && !m_result.isPull ? RxArray() : nullptr;
+    const GatewayRxDoc::Member* packets = RxArray();
     if (!packets)
         return nullptr;
-    // The first packet that has the member answers. Most names differ in
-    // length or first letter, which are compared before the whole name.
+    // The first packet that has the member answers.
     for (const GatewayRxDoc::Packet& packet : packets->packets)
-        for (const auto& [member, text] : packet)
-            if (member.size() == name.size() && (name.empty() || member[0] == name[0])
-                && std::equal(name.begin(), name.end(), member.begin()))
-                return &text;
+        if (const GatewayRxDoc::Scalar* member = m_rxDoc.Find(packet, name))
+            return member;
     return nullptr;
 }
 
-int CJSonIFace::GetTxValue(const char* name, std::string& out) const
+bool CJSonIFace::FindRxValue(std::string_view name, std::string_view& text) const
 {
-    out.clear();
-    if (!name || !HasTxRoot())
-        return 0;
-    for (const TxMember& member : m_txMembers)
-        if (member.set && member.name == name) {
-            out = member.value.Text();
-            return 1;
-        }
-    return 0;
+    const GatewayRxDoc::Scalar* member = FindRx(name);
+    if (!member)
+        return false;
+    text = m_rxDoc.Text(*member, m_converted);
+    return true;
 }
 
-void CJSonIFace::ClearTx()
+bool CJSonIFace::FindRxReal(std::string_view name, double& value) const
 {
-    m_rootName.clear();
-    for (TxMember& member : m_txMembers)
-        member.set = false;
-    m_txSet = 0;
-}
-
-void CJSonIFace::SetTxRoot(const char* rootName)
-{
-    ClearTx();
-    if (rootName)
-        m_rootName.assign(rootName, strnlen(rootName, kMaxRootName));
-}
-
-JsonScalar* CJSonIFace::TxSlot(const char* name)
-{
-    if (m_rootName.empty() || !name)
-        return nullptr;
-    const std::string_view key(name);
-    auto at = std::lower_bound(m_txMembers.begin(), m_txMembers.end(), key,
-                               [](const TxMember& m, std::string_view n) { return JsonText::NameLess(m.name, n); });
-    if (at == m_txMembers.end() || at->name != key)
-    {
-        std::string quoted;
-        JsonText::AppendQuoted(quoted, key);
-        at = m_txMembers.insert(at, TxMember{std::string(key), quoted + ':', JsonScalar(), false});
-    }
-    if (!at->set) {
-        at->set = true;
-        ++m_txSet;
-    }
-    return &at->value;
-}
-
-void CJSonIFace::SetTxString(const char* name, const char* text)
-{
-    if (JsonScalar* slot = TxSlot(name))
-        slot->SetString(text ? text : "");
-}
-
-void CJSonIFace::SetTxUInt(const char* name, uint32_t value)
-{
-    if (JsonScalar* slot = TxSlot(name))
-        slot->SetUInt(value);
-}
-
-void CJSonIFace::SetTxInt(const char* name, int32_t value)
-{
-    if (JsonScalar* slot = TxSlot(name))
-        slot->SetInt(value);
-}
-
-void CJSonIFace::SetTxFloat(const char* name, float value)
-{
-    if (JsonScalar* slot = TxSlot(name))
-        slot->SetReal(double(value));
-}
-
-void CJSonIFace::SetTxDouble(const char* name, double value)
-{
-    if (JsonScalar* slot = TxSlot(name))
-        slot->SetReal(value);
-}
-
-void CJSonIFace::SetTxBool(const char* name, bool value)
-{
-    if (JsonScalar* slot = TxSlot(name))
-        slot->SetBool(value);
-}
-
-int CJSonIFace::HasTxRoot() const
-{
-    return !m_rootName.empty() && m_txSet > 0 ? 1 : 0;
-}
-
-int CJSonIFace::GetTxText(std::string& out) const
-{
-    if (!m_result.valid)
-        return 0;
-    Json::Value doc;
-    if (HasTxRoot())
-        for (const TxMember& member : m_txMembers)
-            if (member.set)
-                doc[m_rootName][member.name] = member.value.ToJson();
-    out = Json::StyledWriter().write(doc);
-    return 1;
-}
-
-int CJSonIFace::GetTxLine(std::string& out) const
-{
-    if (!m_result.valid)
-        return 0;
-    if (!HasTxRoot()) {
-        out = "null\n";
-        return 1;
-    }
-    // Json::FastWriter's bytes, written directly.
-    out.clear();
-    out += '{';
-    JsonText::AppendQuoted(out, m_rootName);
-    out += ":{";
-    bool first = true;
-    for (const TxMember& member : m_txMembers) {
-        if (!member.set)
-            continue;
-        if (!first)
-            out += ',';
-        first = false;
-        out += member.quotedName;
-        member.value.AppendLiteral(out);
-    }
-    out += "}}\n";
-    return 1;
-}
-
-void CJSonIFace::RenameRxArray(const char* newName)
-{
-    FillTable();
-    if (!m_result.valid || !newName || !m_rxDoc.isObject)
-        return;
-    const std::string name(newName);
-    if (name != m_arrayName) {
-        // The array moves under the new name, replacing a member of that
-        // name; without one the new name holds nothing.
-        GatewayRxDoc::Member* packets = RxArray();
-        GatewayRxDoc::Member moved = packets ? std::move(*packets) : GatewayRxDoc::Member();
-        moved.name = name;
-        std::vector<GatewayRxDoc::Member>& members = m_rxDoc.rxMembers;
-        members.erase(std::remove_if(members.begin(), members.end(),
-                                     [&](const GatewayRxDoc::Member& m) { return m.name == m_arrayName || m.name == name; }),
-                      members.end());
-        members.push_back(std::move(moved));
-        m_arrayName = name;
-    }
-    CopyCut(m_result.arrayName, sizeof m_result.arrayName, name);
-}
-
-void CJSonIFace::SetRxString(const char* name, const char* text)
-{
-    FillTable();
-    GatewayRxDoc::Member* packets = m_result.valid && name ? RxArray() : nullptr;
-    if (!packets || !packets->isPacketArray)
-        return;
-    if (packets->packets.empty())
-        packets->packets.emplace_back();
-    GatewayRxReader::SetMember(packets->packets.front(), name, text ? text : "");
-}
-
-void CJSonIFace::SetRxInt(const char* name, int32_t value)
-{
-    SetRxString(name, std::to_string(value).c_str());
+    const GatewayRxDoc::Scalar* member = FindRx(name);
+    if (!member || member->kind != GatewayRxDoc::Kind::Number)
+        return false;
+    const std::string_view number = m_rxDoc.View(member->value);
+    if (number.find_first_of(".eE") == std::string_view::npos)
+        return false; // an integer past 64 bits or -0: its text decides
+    // A real's text has the digits that read back as the same double.
+    return std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
 }
 
 const unsigned char* CJSonIFace::MakeHeader(const uint8_t token[2], uint8_t identifier, int& length)
