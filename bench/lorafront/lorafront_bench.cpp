@@ -195,7 +195,7 @@ void BM_UplinkToAnswer(benchmark::State& state)
         CIFSMain worker;
         server.Attach(worker);
         // No log sinks: the pane closed.
-        if (!home.Ready() || worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &server, nullptr) != 1 ||
+        if (!home.Ready() || worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, &server) != 1 ||
             !ServerOn(worker)) {
             state.SkipWithError("no front end or no UDP socket");
             return;
