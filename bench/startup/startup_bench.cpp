@@ -1,17 +1,21 @@
 // What the user waits for when starting the workbench: from exec to the
 // main window mapped on an X display, side by side with a bare Qt main
 // window (menu, tool bar, status bar, text editor) started the same way in
-// the same run. Both start on one private Xvfb; each round starts the bare
-// window and then the workbench, so both see the same machine load.
+// the same run, and from exec to the first frame of the whole window (the
+// mapped window's every pixel drawn once, as the X server's damage reports
+// tell). Both start on one private Xvfb; each round starts the bare window
+// and then the workbench, so both see the same machine load.
 #include "support/tempprogramfolder.h"
 #include "support/xvfbserver.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <csignal>
@@ -20,76 +24,140 @@
 
 namespace {
 
-// Watches the display's root window for top-level windows being mapped.
-class MapWatcher {
+// Watches the display's root window for top-level windows being mapped and
+// then drawn: every top-level window gets a damage object when it is
+// created, so no drawing after the map goes unseen.
+class WindowWatcher {
 public:
-    explicit MapWatcher(const QString& display)
+    explicit WindowWatcher(const QString& display)
     {
         m_connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
         if (xcb_connection_has_error(m_connection))
             return;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!damage || !damage->present)
+            return;
+        m_damageNotify = uint8_t(damage->first_event + XCB_DAMAGE_NOTIFY);
+        free(xcb_damage_query_version_reply(
+            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            nullptr));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(m_connection);
         m_ok = true;
     }
-    ~MapWatcher() { xcb_disconnect(m_connection); }
+    ~WindowWatcher() { xcb_disconnect(m_connection); }
     bool Ok() const { return m_ok; }
 
     void Drain()
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            Track(event);
             free(event);
+        }
+        m_mapped = XCB_WINDOW_NONE;
     }
 
     // Waits for a top-level window (not a pop-up) to be mapped.
-    bool WaitForMap(int timeoutMs)
+    bool WaitForMap(const QElapsedTimer& clock, int timeoutMs)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                                    && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+        return WaitFor(clock, timeoutMs, [this] { return m_mapped != XCB_WINDOW_NONE; });
+    }
+
+    // Waits until every pixel of the mapped window has been drawn since
+    // its map.
+    bool WaitForFirstFrame(const QElapsedTimer& clock, int timeoutMs)
+    {
+        return WaitFor(clock, timeoutMs,
+                       [this] { return !m_size.isEmpty() && QRegion(m_size).subtracted(m_drawn).isEmpty(); });
+    }
+
+private:
+    template<class Done>
+    bool WaitFor(const QElapsedTimer& clock, int timeoutMs, Done done)
+    {
+        while (!done()) {
+            if (clock.elapsed() >= timeoutMs)
+                return false;
+            if (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                Track(event);
                 free(event);
-                if (mapped)
-                    return true;
+                continue;
             }
             pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             ::poll(&fd, 1, 50);
         }
-        return false;
+        return true;
     }
 
-private:
+    void Track(const xcb_generic_event_t* event)
+    {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+            if (!created->override_redirect) {
+                xcb_damage_create(m_connection, xcb_generate_id(m_connection), created->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                xcb_flush(m_connection);
+            }
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            if (!map->override_redirect && m_mapped == XCB_WINDOW_NONE) {
+                m_mapped = map->window;
+                m_size = QRect();
+                m_drawn = QRegion();
+            }
+        } else if (type == m_damageNotify) {
+            const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+            if (m_mapped != XCB_WINDOW_NONE && damage->drawable == m_mapped) {
+                m_size = QRect(0, 0, damage->geometry.width, damage->geometry.height);
+                m_drawn += QRect(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
+            }
+        }
+    }
+
     xcb_connection_t* m_connection = nullptr;
+    uint8_t m_damageNotify = 0;
     bool m_ok = false;
+    xcb_window_t m_mapped = XCB_WINDOW_NONE;
+    QRect m_size;
+    QRegion m_drawn;
 };
 
 struct Display {
     XvfbServer xvfb{QStringLiteral("1280x860x24")};
-    MapWatcher watcher{xvfb.Display()};
+    WindowWatcher watcher{xvfb.Display()};
 };
 
-// Starts `program`, answers the milliseconds until its window is mapped
-// (negative when it never was), then ends it with SIGTERM.
-double StartToMapped(Display& display, const QString& program, const QProcessEnvironment& env)
+struct StartTimes {
+    double mappedMs = -1;     // exec to the window mapped
+    double firstFrameMs = -1; // exec to the whole window drawn
+    bool Ok() const { return mappedMs >= 0 && firstFrameMs >= 0; }
+};
+
+// Starts `program`, times its window's map and first frame, then ends it
+// with SIGTERM.
+StartTimes StartToFirstFrame(Display& display, const QString& program, const QProcessEnvironment& env)
 {
     display.watcher.Drain();
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    StartTimes times;
     QElapsedTimer t;
     t.start();
     process.start(program, {});
-    const bool mapped = display.watcher.WaitForMap(60000);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (display.watcher.WaitForMap(t, 60000)) {
+        times.mappedMs = double(t.nsecsElapsed()) / 1e6;
+        if (display.watcher.WaitForFirstFrame(t, 60000))
+            times.firstFrameMs = double(t.nsecsElapsed()) / 1e6;
+    }
     ::kill(pid_t(process.processId()), SIGTERM);
     if (!process.waitForFinished(30000))
         process.kill();
     process.waitForFinished(5000);
-    return mapped ? ms : -1.0;
+    return times;
 }
 
 void BM_StartToWindowMapped(benchmark::State& state)
@@ -111,28 +179,33 @@ void BM_StartToWindowMapped(benchmark::State& state)
     env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     // The folder a user starts on: made by an earlier start.
-    if (StartToMapped(display, QStringLiteral(QUIBEX_EXE), env) < 0) {
-        state.SkipWithError("the workbench window was never mapped");
+    if (!StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env).Ok()) {
+        state.SkipWithError("the workbench window was never mapped and drawn");
         return;
     }
 
-    double bareTotal = 0;
-    double quibexTotal = 0;
+    StartTimes bareTotal{0, 0};
+    StartTimes quibexTotal{0, 0};
     for (auto _ : state) {
-        const double bare = StartToMapped(display, QStringLiteral(BARE_WINDOW_EXE), env);
-        const double quibex = StartToMapped(display, QStringLiteral(QUIBEX_EXE), env);
-        if (bare < 0 || quibex < 0) {
-            state.SkipWithError("a window was never mapped");
+        const StartTimes bare = StartToFirstFrame(display, QStringLiteral(BARE_WINDOW_EXE), env);
+        const StartTimes quibex = StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env);
+        if (!bare.Ok() || !quibex.Ok()) {
+            state.SkipWithError("a window was never mapped and drawn");
             return;
         }
-        state.SetIterationTime(quibex / 1000.0);
-        bareTotal += bare;
-        quibexTotal += quibex;
+        state.SetIterationTime(quibex.mappedMs / 1000.0);
+        bareTotal.mappedMs += bare.mappedMs;
+        bareTotal.firstFrameMs += bare.firstFrameMs;
+        quibexTotal.mappedMs += quibex.mappedMs;
+        quibexTotal.firstFrameMs += quibex.firstFrameMs;
     }
     const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareTotal / n;
-    state.counters["quibex_ms"] = quibexTotal / n;
-    state.counters["ratio"] = quibexTotal / bareTotal;
+    state.counters["bare_ms"] = bareTotal.mappedMs / n;
+    state.counters["quibex_ms"] = quibexTotal.mappedMs / n;
+    state.counters["ratio"] = quibexTotal.mappedMs / bareTotal.mappedMs;
+    state.counters["bare_frame_ms"] = bareTotal.firstFrameMs / n;
+    state.counters["quibex_frame_ms"] = quibexTotal.firstFrameMs / n;
+    state.counters["frame_ratio"] = quibexTotal.firstFrameMs / bareTotal.firstFrameMs;
 }
 BENCHMARK(BM_StartToWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,5 +1,6 @@
 #include "mframe/outputpane.h"
 
+#include "mframe/controls/fontfaces.h"
 #include "mframe/controls/colorlistbox.h"
 
 #include <QTabWidget>
@@ -27,7 +28,7 @@ constexpr std::array<ListInfo, OUTPUT_TAB_COUNT> kListInfos{{
 
 QFont ListFont()
 {
-    QFont font(QStringLiteral("맑은고딕"));
+    QFont font(FontFaces::Installed(QStringLiteral("맑은고딕")));
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     return font;

@@ -1,6 +1,7 @@
 #include "mframe/controls/skinbutton.h"
 
 #include "common/apputils.h"
+#include "mframe/controls/fontfaces.h"
 #include "mframe/controls/skinimages.h"
 
 #include <QCursor>
@@ -25,7 +26,7 @@ CSkinButton::CSkinButton(QWidget* parent)
 
 QFont CSkinButton::CaptionFont()
 {
-    QFont font(QStringLiteral("Segoe UI"));
+    QFont font(FontFaces::Installed(QStringLiteral("Segoe UI")));
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     return font;

@@ -33,10 +33,14 @@ QImage Read(const QString& path)
 QImage Load(const QString& path)
 {
     // Widgets are painted on the UI thread only, so the cache needs no lock.
+    // Each image is read once, and so is each folder listing that matches
+    // a stored name to the disk's letter case ("\image\11.png" in "Image"):
+    // the toolbar's sixteen images list the same two folders.
     static QHash<QString, QImage> cache;
+    static StoredPath::Resolver folders;
     auto it = cache.constFind(path);
     if (it == cache.constEnd())
-        it = cache.insert(path, Read(StoredPath::Resolve(path)));
+        it = cache.insert(path, Read(folders.Resolve(path)));
     return *it;
 }
 

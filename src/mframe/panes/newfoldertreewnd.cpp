@@ -4,6 +4,7 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
+#include "mframe/controls/fontfaces.h"
 #include "mframe/controls/hstreectrl.h"
 #include "mframe/panes/importplanfiledlg.h"
 #include "mframe/panes/paneicons.h"
@@ -53,10 +54,10 @@ protected:
         p.fillRect(rect(), QColor(230, 230, 230));
         p.setPen(QColor(150, 150, 150));
         p.drawLine(0, 0, width(), 0);
-        QFont heading(QStringLiteral("Segoe UI"));
+        QFont heading(FontFaces::Installed(QStringLiteral("Segoe UI")));
         heading.setPixelSize(13);
         heading.setWeight(QFont::Bold);
-        QFont body(QStringLiteral("Arial"));
+        QFont body(FontFaces::Installed(QStringLiteral("Arial")));
         body.setPixelSize(11);
         body.setWeight(QFont::Medium);
         const QStringList& lines = m_status.Lines();

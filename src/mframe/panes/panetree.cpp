@@ -1,5 +1,6 @@
 #include "mframe/panes/panetree.h"
 
+#include "mframe/controls/fontfaces.h"
 #include "mframe/controls/hstreectrl.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ CHSTreeCtrl* MakePaneTree(QWidget* parent, const QString& objectName, const QLis
         white.setColor(role, Qt::white);
     tree->setPalette(white);
     tree->setItemDelegate(new PaneItemDelegate(tree));
-    QFont font(QStringLiteral("Arial"));
+    QFont font(FontFaces::Installed(QStringLiteral("Arial")));
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     tree->setFont(font);

@@ -2,6 +2,7 @@
 #include "kxcommands.h"
 #include "kxmarginicons.h"
 #include "common/allocatorsettings.h"
+#include "mframe/controls/fontfaces.h"
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -21,10 +22,10 @@ CKxTextView::CKxTextView(CKxTextBuffer* buffer, QWidget* parent) : QAbstractScro
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(3);
-    QFont font(QStringLiteral("Fixedsys"));
+    QFont font(FontFaces::Installed(QStringLiteral("Fixedsys")));
     font.setStyleHint(QFont::Monospace);
     SetTextFont(font);
-    m_marginFont = QFont(QStringLiteral("Courier New"));
+    m_marginFont = QFont(FontFaces::Installed(QStringLiteral("Courier New")));
     m_marginFont.setStyleHint(QFont::Monospace);
     m_marginFont.setPixelSize(11);
     m_marginFont.setWeight(QFont::Normal);

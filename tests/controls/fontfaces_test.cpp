@@ -1,0 +1,48 @@
+#include "mframe/controls/fontfaces.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string Chosen(const QString& family, QFont::StyleHint hint, QFont::Weight weight)
+{
+    QFont font(family);
+    font.setStyleHint(hint);
+    font.setPixelSize(11);
+    font.setWeight(weight);
+    return QFontInfo(font).family().toStdString();
+}
+
+// Asking for the stand-in draws with the font that asking for the named face
+// draws with (whether or not the face is installed), so the window looks the
+// same without the search for a missing face.
+TEST(FontFaces, EachFaceStandsForTheFontItWouldBeDrawnWith)
+{
+    const struct {
+        const char* face;
+        QFont::StyleHint hint;
+        QFont::Weight weight;
+    } uses[] = {
+        {"Fixedsys", QFont::Monospace, QFont::Normal},   {"Courier New", QFont::Monospace, QFont::Normal},
+        {"Arial", QFont::AnyStyle, QFont::Medium},       {"Arial", QFont::AnyStyle, QFont::Bold},
+        {"Segoe UI", QFont::AnyStyle, QFont::Medium},    {"Segoe UI", QFont::AnyStyle, QFont::Bold},
+        {"맑은고딕", QFont::AnyStyle, QFont::Medium},
+    };
+    for (const auto& use : uses) {
+        const QString face = QString::fromUtf8(use.face);
+        EXPECT_EQ(Chosen(FontFaces::Installed(face), use.hint, use.weight), Chosen(face, use.hint, use.weight))
+            << use.face;
+    }
+}
+
+TEST(FontFaces, InstalledAndUnknownFacesAreAskedForAsNamed)
+{
+    const QString installed = QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family();
+    EXPECT_EQ(FontFaces::Installed(installed).toStdString(), installed.toStdString());
+    EXPECT_EQ(FontFaces::Installed(QStringLiteral("No Such Face")).toStdString(), "No Such Face");
+}
+
+} // namespace
