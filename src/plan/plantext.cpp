@@ -3,7 +3,6 @@
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -63,21 +62,6 @@ QString Unescape(const QString& raw)
 }
 
 } // namespace
-
-bool PlanText::Load(const QString& path)
-{
-    QFile file(StoredPath::ToNative(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_error = file.errorString();
-        return false;
-    }
-    return Parse(bytes);
-}
 
 bool PlanText::Parse(const QByteArray& bytes, bool utf8)
 {

@@ -31,9 +31,6 @@ public:
         int parent = -1;
     };
 
-    // Reads and scans the file; false when it does not open or is not
-    // well-formed enough to edit.
-    bool Load(const QString& path);
     // Scans the bytes; false when they are not well-formed enough to edit
     // (unbalanced tags, no root element). Bytes known to be UTF-8 skip the
     // CP949 detection.
