@@ -337,9 +337,20 @@ void PlanText::SetValue(int element, const QByteArray& attribute, const QString&
     m_patches.append({at, 0, ' ' + attribute + "=\"" + Escaped(value) + '"'});
 }
 
-void PlanText::SetValue(const Attribute& a, const QString& value)
+qsizetype PlanText::SetValue(const Attribute& a, const QString& value)
 {
     m_patches.append({a.valueStart, a.valueEnd - a.valueStart, Escaped(value)});
+    return m_patches.size() - 1;
+}
+
+void PlanText::Revalue(qsizetype edit, const QString& value)
+{
+    m_patches[edit].bytes = Escaped(value);
+}
+
+QString PlanText::QueuedValue(qsizetype edit) const
+{
+    return Unescape(Decode(m_patches[edit].bytes));
 }
 
 void PlanText::Remove(int element)
@@ -501,9 +512,11 @@ bool PlanText::Apply()
     // From the end backwards. At one place a replacement goes before the
     // insertions, and the insertions keep the order they were queued in.
     std::reverse(m_patches.begin(), m_patches.end());
-    std::stable_sort(m_patches.begin(), m_patches.end(), [](const Patch& a, const Patch& b) {
+    const auto before = [](const Patch& a, const Patch& b) {
         return a.at != b.at ? a.at > b.at : (a.length > 0 && b.length == 0);
-    });
+    };
+    if (!std::is_sorted(m_patches.begin(), m_patches.end(), before))
+        std::stable_sort(m_patches.begin(), m_patches.end(), before);
     for (const Patch& patch : m_patches)
         m_bytes.replace(patch.at, patch.length, patch.bytes);
     m_patches.clear();

@@ -65,7 +65,11 @@ public:
     // Edits, queued until Apply or Save. At most one edit per element and
     // attribute within one batch; edits of one batch must not overlap.
     void SetValue(int element, const QByteArray& attribute, const QString& value);
-    void SetValue(const Attribute& attribute, const QString& value);
+    // Queues a new value of an attribute the element has; the number it
+    // answers lets a later value of the same batch take its place.
+    qsizetype SetValue(const Attribute& attribute, const QString& value);
+    void Revalue(qsizetype edit, const QString& value);
+    QString QueuedValue(qsizetype edit) const;
     void Remove(int element);
     // A new empty element as the last child, laid out like its siblings.
     void AppendChild(int parent, const QByteArray& name, const QList<QPair<QByteArray, QString>>& attributes);

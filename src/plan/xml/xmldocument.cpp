@@ -79,10 +79,11 @@ bool XmlDocument::Contains(int ancestor, int id) const
 
 bool XmlDocument::Attribute(int id, const QString& name, QString& value) const
 {
-    if (!m_pending.empty()) {
-        for (int p = m_pendingOf.value(id, -1); p >= 0; p = m_pending[size_t(p)].next) {
-            if (m_pending[size_t(p)].name == name) {
-                value = m_pending[size_t(p)].value;
+    if (!m_pending.empty() && size_t(id) < m_pendingOf.size()) {
+        for (int p = m_pendingOf[size_t(id)]; p >= 0; p = m_pending[size_t(p)].next) {
+            const Pending& pending = m_pending[size_t(p)];
+            if (pending.name == name) {
+                value = pending.edit >= 0 ? m_text.QueuedValue(pending.edit) : pending.value;
                 return true;
             }
         }
@@ -96,35 +97,31 @@ bool XmlDocument::Attribute(int id, const QString& name, QString& value) const
 
 void XmlDocument::SetAttribute(int id, const QString& name, const QString& value)
 {
-    const int added = int(m_pending.size());
-    int* link = &m_pendingOf.insert(id, m_pendingOf.value(id, -1)).value();
+    if (size_t(id) >= m_pendingOf.size())
+        m_pendingOf.resize(size_t(std::max({id + 1, m_nextId, m_text.Count()})), -1);
+    int* link = &m_pendingOf[size_t(id)];
     for (; *link >= 0; link = &m_pending[size_t(*link)].next) {
-        if (m_pending[size_t(*link)].name == name) {
-            m_pending[size_t(*link)].value = value;
+        Pending& pending = m_pending[size_t(*link)];
+        if (pending.name == name) {
+            if (pending.edit >= 0)
+                m_text.Revalue(pending.edit, value);
+            else
+                pending.value = value;
             return;
         }
     }
-    *link = added;
-    m_pending.push_back({id, name, value});
+    *link = int(m_pending.size());
+    if (const PlanText::Attribute* attribute = m_text.Find(Index(id), name))
+        m_pending.push_back({id, name, QString(), m_text.SetValue(*attribute, value)});
+    else
+        m_pending.push_back({id, name, value});
 }
 
 void XmlDocument::QueuePending()
 {
-    // In document order, as the bytes are laid out; an element's own in the
-    // order they were set.
-    std::vector<std::pair<int, size_t>> order;
-    order.reserve(m_pending.size());
-    for (size_t p = 0; p < m_pending.size(); ++p)
-        if (Index(m_pending[p].id) >= 0)
-            order.emplace_back(Index(m_pending[p].id), p);
-    std::sort(order.begin(), order.end());
-    for (const auto& [index, p] : order) {
-        const Pending& pending = m_pending[p];
-        if (const PlanText::Attribute* attribute = m_text.Find(index, pending.name))
-            m_text.SetValue(*attribute, pending.value);
-        else
-            m_text.SetValue(index, m_text.Encode(pending.name), pending.value);
-    }
+    for (const Pending& pending : m_pending)
+        if (pending.edit < 0 && Index(pending.id) >= 0)
+            m_text.SetValue(Index(pending.id), m_text.Encode(pending.name), pending.value);
     m_pending.clear();
     m_pendingOf.clear();
 }

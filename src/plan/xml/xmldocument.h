@@ -2,8 +2,8 @@
 #include "plan/plantext.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -72,16 +72,19 @@ private:
     std::vector<int> m_ids;     // index -> id; empty while every id is its index
     std::vector<int> m_indexOf; // id -> index, -1 once gone
     int m_nextId = 0;
-    // Attribute values in the order first set; each element's are chained
-    // from its first.
+    // Attribute values set since the last flush, each element's chained
+    // from its first. A value of an attribute the bytes have is queued in
+    // the text at once (`edit`); one of a new attribute waits for the flush,
+    // so that new attributes keep the order they were set in.
     struct Pending {
         int id;
         QString name;
         QString value;
+        qsizetype edit = -1;
         int next = -1;
     };
-    std::vector<Pending> m_pending;
-    QHash<int, int> m_pendingOf; // id -> its first in m_pending
+    std::deque<Pending> m_pending; // grows without moving what it holds
+    std::vector<int> m_pendingOf; // id -> its first in m_pending, or -1
 };
 
 using DocumentPtr = std::shared_ptr<XmlDocument>;
