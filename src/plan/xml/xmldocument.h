@@ -12,9 +12,9 @@ namespace KvXml {
 
 // The document behind the wrappers: the plan reader's bytes and elements,
 // each element known by an id that stays its own while other elements come
-// and go. Attribute values are kept aside and reach the bytes together;
-// adding, removing or replacing elements reaches them at once. What no edit
-// touched keeps its bytes.
+// and go. Attribute values are queued and reach the bytes together, on save
+// or before the next structural edit; adding, removing or replacing elements
+// reaches them at once. What no edit touched keeps its bytes.
 class XmlDocument {
 public:
     static constexpr int kNoNode = -1;
