@@ -1,6 +1,6 @@
 #include "plan/planfile.h"
 #include "common/storedpath.h"
-#include "plan/plantext.h"
+#include "plan/xml/xml.h"
 #include "common/messagebox.h"
 
 #include <QFileInfo>
@@ -13,49 +13,65 @@
 
 namespace {
 
-bool IsPlanElement(const PlanText& text, int element)
+using KvXml::CXml;
+using KvXml::CXmlNodePtr;
+using KvXml::CXmlNodesPtr;
+
+// Calls `visit` (child, is a suite) with each suite and case below an
+// element, in document order, while it answers true.
+template <typename Visit>
+void ForEachPlanChild(const CXmlNodePtr& element, Visit visit)
 {
-    const QByteArray& name = text.At(element).name;
-    return name == CPlanFile::kSuite || name == CPlanFile::kCase;
+    const CXmlNodesPtr children = element->GetChildren();
+    for (int k = 0, count = children->GetCount(); k < count; ++k) {
+        const CXmlNodePtr child = children->GetItem(k);
+        const QString name = child->GetName();
+        const bool suite = name == QLatin1String(CPlanFile::kSuite);
+        if ((suite || name == QLatin1String(CPlanFile::kCase)) && !visit(child, suite))
+            return;
+    }
 }
 
-// The suites and cases below an element of the text, in document order.
-QList<int> PlanChildren(const PlanText& text, int element)
+QString NameOf(const CXmlNodePtr& element)
 {
-    QList<int> out;
-    for (int child : text.At(element).children)
-        if (IsPlanElement(text, child))
-            out.append(child);
-    return out;
+    return element->GetAttribute(QStringLiteral("name"), QString());
 }
 
-// The element of the text a chain of names addresses, or -1.
-int Find(const PlanText& text, const PlanPath& path)
+// The element a chain of names addresses, or one that holds no node.
+CXmlNodePtr Find(const CXml& xml, const PlanPath& path)
 {
-    int element = text.Root();
-    if (path.isEmpty() || element < 0 || text.Value(element, "name") != path.first())
-        return -1;
-    for (qsizetype level = 1; level < path.size() && element >= 0; ++level) {
-        const QList<int> children = PlanChildren(text, element);
-        const auto next = std::find_if(children.begin(), children.end(),
-                                       [&](int child) { return text.Value(child, "name") == path[level]; });
-        element = next == children.end() ? -1 : *next;
+    CXmlNodePtr element = xml.GetRoot();
+    if (path.isEmpty() || element->IsNull() || NameOf(element) != path.first())
+        return std::make_shared<KvXml::CXmlNode>();
+    for (qsizetype level = 1; level < path.size(); ++level) {
+        CXmlNodePtr next;
+        ForEachPlanChild(element, [&](const CXmlNodePtr& child, bool) {
+            if (NameOf(child) == path[level])
+                next = child;
+            return !next;
+        });
+        if (!next)
+            return std::make_shared<KvXml::CXmlNode>();
+        element = next;
     }
     return element;
 }
 
 // How deep suites and cases nest below the root (level 1), counted without
 // recursion and no further than one level past `limit`.
-int NestingDepth(const PlanText& text, int root, int limit)
+int NestingDepth(const CXmlNodePtr& root, int limit)
 {
-    int deepest = 0;
-    std::vector<std::pair<int, int>> open{{root, 1}};
+    int deepest = 1;
+    std::vector<std::pair<CXmlNodePtr, int>> open{{root, 1}};
     while (!open.empty() && deepest <= limit) {
         const auto [element, level] = open.back();
         open.pop_back();
-        deepest = std::max(deepest, level);
-        for (int child : PlanChildren(text, element))
-            open.emplace_back(child, level + 1);
+        ForEachPlanChild(element, [&, level = level](const CXmlNodePtr& child, bool suite) {
+            deepest = std::max(deepest, level + 1);
+            if (suite)
+                open.emplace_back(child, level + 1);
+            return true;
+        });
     }
     return deepest;
 }
@@ -91,131 +107,133 @@ int CPlanFile::AppendCasePath(const QString& path)
 int CPlanFile::Load(CCheckTree& tree)
 {
     m_casePaths.clear();
-    PlanText text;
-    if (!text.Load(m_filePath)) {
+    CXml xml;
+    if (!xml.Open(m_filePath)) {
         // No plan chosen yet or its file gone: nothing to tell at start-up.
         if (QFileInfo(m_filePath).isFile())
-            ShowMessageBox(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, text.ErrorString()));
+            ShowMessageBox(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, xml.ErrorString()));
         return 0;
     }
-    const int root = text.Root();
-    if (NestingDepth(text, root, kMaxDepth) > kMaxDepth) {
+    const CXmlNodePtr root = xml.GetRoot();
+    if (NestingDepth(root, kMaxDepth) > kMaxDepth) {
         ShowMessageBox(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
                            .arg(kMaxDepth)
                            .arg(m_filePath));
         return 0;
     }
-    m_planName = text.Value(root, "name");
-    const QString loop = text.Value(root, "loop");
+    m_planName = NameOf(root);
+    const QString loop = root->GetAttribute(QStringLiteral("loop"), QString());
     const CCheckTree::Item rootItem = tree.InsertItem(0, ItemText(m_planName, loop), 0, 1,
                                                       QVariant::fromValue(PlanItemInfo{m_planName, loop, -1}));
-    tree.SetCheckState(rootItem, text.Value(root, "checked").toInt());
-    LoadChildren(tree, rootItem, text, root);
+    tree.SetCheckState(rootItem, root->GetAttribute(QStringLiteral("checked"), 0));
+    LoadChildren(tree, rootItem, root);
     return 1;
 }
 
-void CPlanFile::LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const PlanText& text, int element)
+void CPlanFile::LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const CXmlNodePtr& element)
 {
-    for (int child : PlanChildren(text, element)) {
-        const QString name = text.Value(child, "name");
-        const QString loop = text.Value(child, "loop");
-        const int checked = text.Value(child, "checked").toInt();
-        if (text.At(child).name == kSuite) {
+    ForEachPlanChild(element, [&](const CXmlNodePtr& child, bool suite) {
+        const QString name = NameOf(child);
+        const QString loop = child->GetAttribute(QStringLiteral("loop"), QString());
+        const int checked = child->GetAttribute(QStringLiteral("checked"), 0);
+        if (suite) {
             const CCheckTree::Item item = tree.InsertItem(parentItem, ItemText(name, loop), 0, 1,
                                                           QVariant::fromValue(PlanItemInfo{name, loop, -1}));
             tree.SetCheckState(item, checked);
-            LoadChildren(tree, item, text, child);
+            LoadChildren(tree, item, child);
             tree.Expand(item, true);
         } else {
-            const int index = AppendCasePath(text.Value(child, "path"));
+            const int index = AppendCasePath(child->GetAttribute(QStringLiteral("path"), QString()));
             const CCheckTree::Item item = tree.InsertItem(parentItem, ItemText(name, loop), 2, 3,
                                                           QVariant::fromValue(PlanItemInfo{name, loop, index}));
             tree.SetCheckState(item, checked);
         }
-    }
+        return true;
+    });
 }
 
-// Opens the file as text and finds the addressed element: -1 when the file
-// does not open or the element is not there.
-int CPlanFile::OpenElement(PlanText& text, const PlanPath& path) const
+int CPlanFile::ReadElement(const PlanPath& path, const std::function<void(const CXmlNodePtr&)>& read) const
 {
-    return text.Load(m_filePath) ? Find(text, path) : -1;
-}
-
-int CPlanFile::ReadElement(const PlanPath& path, const std::function<void(const PlanText&, int)>& read) const
-{
-    PlanText text;
-    const int element = OpenElement(text, path);
-    if (element < 0)
+    CXml xml;
+    if (!xml.Open(m_filePath))
         return 0;
-    read(text, element);
+    const CXmlNodePtr element = Find(xml, path);
+    if (element->IsNull())
+        return 0;
+    read(element);
     return 1;
 }
 
-int CPlanFile::EditElement(const PlanPath& path, const std::function<void(PlanText&, int)>& change)
+int CPlanFile::EditElement(const PlanPath& path, const std::function<void(const CXmlNodePtr&)>& change)
 {
-    PlanText text;
-    const int element = OpenElement(text, path);
-    if (element < 0)
+    CXml xml;
+    if (!xml.Open(m_filePath))
         return 0;
-    change(text, element);
-    return text.Save(m_filePath) ? 1 : 0;
+    const CXmlNodePtr element = Find(xml, path);
+    if (element->IsNull())
+        return 0;
+    change(element);
+    return xml.Save() ? 1 : 0;
 }
 
 int CPlanFile::WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value)
 {
-    return EditElement(path, [&](PlanText& text, int element) { text.SetValue(element, attribute.toUtf8(), value); });
+    return EditElement(path, [&](const CXmlNodePtr& element) { element->SetAttribute(attribute, value); });
 }
 
 int CPlanFile::GetCasePath(const PlanPath& path, QString& out)
 {
-    return ReadElement(path, [&](const PlanText& text, int element) { out = text.Value(element, "path"); });
+    return ReadElement(path, [&](const CXmlNodePtr& element) { out = element->GetAttribute(QStringLiteral("path"), QString()); });
 }
 
 int CPlanFile::DeleteItem(const PlanPath& path)
 {
     if (path.size() < 2) // the plan itself is never deleted
         return 0;
-    return EditElement(path, [](PlanText& text, int element) { text.Remove(element); });
+    return EditElement(path, [](const CXmlNodePtr& element) { element->Detach(); });
 }
 
 int CPlanFile::SaveCheckStates(const CCheckTree& tree)
 {
     const QList<CCheckTree::Item> top = tree.Children(0);
-    PlanText text;
-    if (top.isEmpty() || !text.Load(m_filePath))
+    CXml xml;
+    if (top.isEmpty() || !xml.Open(m_filePath))
         return 0;
-    const std::function<void(int, CCheckTree::Item)> write = [&](int element, CCheckTree::Item item) {
+    const std::function<void(const CXmlNodePtr&, CCheckTree::Item)> write = [&](const CXmlNodePtr& element, CCheckTree::Item item) {
         // Only what differs is written: a missing "checked" reads as 0.
         const int state = tree.GetCheckState(item);
-        if (text.Value(element, "checked").toInt() != state)
-            text.SetValue(element, "checked", QString::number(state));
-        const QList<int> elements = PlanChildren(text, element);
+        if (element->GetAttribute(QStringLiteral("checked"), 0) != state)
+            element->SetAttribute(QStringLiteral("checked"), state);
         const QList<CCheckTree::Item> items = tree.Children(item);
-        for (qsizetype k = 0; k < elements.size() && k < items.size(); ++k)
-            write(elements[k], items[k]);
+        qsizetype k = 0;
+        ForEachPlanChild(element, [&](const CXmlNodePtr& child, bool) {
+            if (k < items.size())
+                write(child, items[k++]);
+            return k < items.size();
+        });
     };
-    write(text.Root(), top.first());
-    return text.Save(m_filePath) ? 1 : 0;
+    write(xml.GetRoot(), top.first());
+    return xml.Save() ? 1 : 0;
 }
 
 int CPlanFile::AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite)
 {
-    return EditElement(parent, [&](PlanText& text, int element) {
-        QList<QPair<QByteArray, QString>> attributes{{"name", name}};
+    return EditElement(parent, [&](const CXmlNodePtr& element) {
+        const CXmlNodePtr child = element->NewChild(QLatin1String(suite ? kSuite : kCase));
+        child->SetAttribute(QStringLiteral("name"), name);
         if (!suite)
-            attributes.append({"path", casePath});
-        attributes.append({"checked", QString::number(checked)});
-        attributes.append({"loop", QString::number(loop)});
-        text.AppendChild(element, suite ? kSuite : kCase, attributes);
+            child->SetAttribute(QStringLiteral("path"), casePath);
+        child->SetAttribute(QStringLiteral("checked"), checked);
+        child->SetAttribute(QStringLiteral("loop"), loop);
     });
 }
 
 int CPlanFile::GetChildNames(const PlanPath& path, QStringList& names)
 {
-    return ReadElement(path, [&](const PlanText& text, int element) {
-        for (int child : text.At(element).children)
-            names.append(text.Value(child, "name"));
+    return ReadElement(path, [&](const CXmlNodePtr& element) {
+        const CXmlNodesPtr children = element->GetChildren();
+        for (int k = 0, count = children->GetCount(); k < count; ++k)
+            names.append(NameOf(children->GetItem(k)));
     });
 }
 

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
-class PlanText;
+namespace KvXml {
+class CXmlNode;
+}
 
 // What a plan-tree item carries: its element's name and loop text as the
 // file holds them (never re-read from the item text, which a "(" in a name
@@ -73,12 +75,12 @@ public:
     static PlanPath PathOf(const CCheckTree& tree, CCheckTree::Item item);
 
 private:
-    void LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const PlanText& text, int element);
-    int OpenElement(PlanText& text, const PlanPath& path) const;
-    int ReadElement(const PlanPath& path, const std::function<void(const PlanText&, int)>& read) const;
-    // Opens the file as text, applies `change` to the addressed element and
-    // writes back only the changed bytes.
-    int EditElement(const PlanPath& path, const std::function<void(PlanText&, int)>& change);
+    using Node = std::shared_ptr<KvXml::CXmlNode>;
+    void LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const Node& element);
+    int ReadElement(const PlanPath& path, const std::function<void(const Node&)>& read) const;
+    // Opens the file, applies `change` to the addressed element and saves,
+    // which writes back only the changed bytes.
+    int EditElement(const PlanPath& path, const std::function<void(const Node&)>& change);
 
     QString m_planName;
     QString m_filePath;

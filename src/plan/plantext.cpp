@@ -3,10 +3,11 @@
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,22 +63,7 @@ QString Unescape(const QString& raw)
 
 } // namespace
 
-bool PlanText::Load(const QString& path)
-{
-    QFile file(StoredPath::ToNative(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_error = file.errorString();
-        return false;
-    }
-    return Parse(bytes);
-}
-
-bool PlanText::Parse(const QByteArray& bytes)
+bool PlanText::Parse(const QByteArray& bytes, bool utf8)
 {
     m_patches.clear();
     m_error.clear();
@@ -94,9 +80,12 @@ bool PlanText::Parse(const QByteArray& bytes)
         m_utf16Mark = bytes.left(2);
         m_bytes = text.toUtf8();
     }
-    EightBitTextDetector detector;
-    detector.Feed(m_bytes);
-    m_cp949 = detector.IsCp949();
+    m_cp949 = false;
+    if (!utf8) {
+        EightBitTextDetector detector;
+        detector.Feed(m_bytes);
+        m_cp949 = detector.IsCp949();
+    }
     if (!Scan()) {
         m_error = QStringLiteral("The file is cut short or is not a well-formed plan.");
         return false;
@@ -105,6 +94,15 @@ bool PlanText::Parse(const QByteArray& bytes)
 }
 
 bool PlanText::Scan()
+{
+    if (ScanElements())
+        return true;
+    m_elements.clear(); // nothing half-read is left to use
+    m_root = -1;
+    return false;
+}
+
+bool PlanText::ScanElements()
 {
     m_elements.clear();
     m_root = -1;
@@ -258,8 +256,25 @@ QString PlanText::Value(int element, const QByteArray& attribute) const
 {
     for (const Attribute& a : m_elements[element].attributes)
         if (a.name == attribute)
-            return Unescape(Decode(m_bytes.mid(a.valueStart, a.valueEnd - a.valueStart)));
+            return Value(a);
     return QString();
+}
+
+QString PlanText::Value(const Attribute& a) const
+{
+    return Unescape(Decode(m_bytes.mid(a.valueStart, a.valueEnd - a.valueStart)));
+}
+
+const PlanText::Attribute* PlanText::Find(int element, const QString& attribute) const
+{
+    // An ASCII name has the same bytes in every encoding read here, so the
+    // usual names are compared without encoding them.
+    const bool ascii = std::all_of(attribute.begin(), attribute.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray encoded = ascii ? QByteArray() : Encode(attribute);
+    for (const Attribute& a : m_elements[element].attributes)
+        if (ascii ? QAnyStringView::equal(QLatin1StringView(a.name), attribute) : a.name == encoded)
+            return &a;
+    return nullptr;
 }
 
 QByteArray PlanText::LineEnd() const
@@ -313,13 +328,29 @@ void PlanText::SetValue(int element, const QByteArray& attribute, const QString&
     const Element& e = m_elements[element];
     for (const Attribute& a : e.attributes) {
         if (a.name == attribute) {
-            m_patches.append({a.valueStart, a.valueEnd - a.valueStart, Escaped(value)});
+            SetValue(a, value);
             return;
         }
     }
     // A new attribute goes after the last one (or the name).
     const qsizetype at = e.attributes.isEmpty() ? e.start + 1 + e.name.size() : e.attributes.last().valueEnd + 1;
     m_patches.append({at, 0, ' ' + attribute + "=\"" + Escaped(value) + '"'});
+}
+
+qsizetype PlanText::SetValue(const Attribute& a, const QString& value)
+{
+    m_patches.append({a.valueStart, a.valueEnd - a.valueStart, Escaped(value)});
+    return m_patches.size() - 1;
+}
+
+void PlanText::Revalue(qsizetype edit, const QString& value)
+{
+    m_patches[edit].bytes = Escaped(value);
+}
+
+QString PlanText::QueuedValue(qsizetype edit) const
+{
+    return Unescape(Decode(m_patches[edit].bytes));
 }
 
 void PlanText::Remove(int element)
@@ -347,20 +378,21 @@ void PlanText::Remove(int element)
 
 void PlanText::AppendChild(int parent, const QByteArray& name, const QList<QPair<QByteArray, QString>>& attributes)
 {
+    QByteArray child = '<' + name;
+    for (const auto& [attribute, value] : attributes)
+        child += ' ' + attribute + "=\"" + Escaped(value) + '"';
+    AppendMarkup(parent, child + EmptyTagClose());
+}
+
+void PlanText::AppendMarkup(int parent, const QByteArray& child)
+{
     const Element& p = m_elements[parent];
     const QByteArray eol = LineEnd();
     const QByteArray indent = ChildIndent(parent);
     const QByteArray parentIndent = IndentOf(p.start);
-    QByteArray child = '<' + name;
-    for (const auto& [attribute, value] : attributes)
-        child += ' ' + attribute + "=\"" + Escaped(value) + '"';
-    child += EmptyTagClose();
-
     if (p.empty) {
         // <P ... /> becomes <P ...> the child </P>.
-        qsizetype close = p.tagEnd - 2;
-        while (close > p.start && IsBlank(m_bytes[close - 1]))
-            --close;
+        const qsizetype close = StartTagClose(p);
         m_patches.append({close, p.tagEnd - close,
                           '>' + eol + indent + child + eol + parentIndent + "</" + p.name + '>'});
         return;
@@ -373,22 +405,134 @@ void PlanText::AppendChild(int parent, const QByteArray& name, const QList<QPair
         m_patches.append({p.closeStart, 0, eol + indent + child + eol + parentIndent});
 }
 
+qsizetype PlanText::StartTagClose(const Element& e) const
+{
+    qsizetype close = e.tagEnd - (e.empty ? 2 : 1);
+    while (close > e.start && IsBlank(m_bytes[close - 1]))
+        --close;
+    return close;
+}
+
+void PlanText::RemoveAttribute(int element, const QByteArray& attribute)
+{
+    const Element& e = m_elements[element];
+    qsizetype from = e.start + 1 + e.name.size();
+    for (const Attribute& a : e.attributes) {
+        if (a.name == attribute) {
+            m_patches.append({from, a.valueEnd + 1 - from, QByteArray()});
+            return;
+        }
+        from = a.valueEnd + 1;
+    }
+}
+
+void PlanText::SetText(int element, const QString& text)
+{
+    const Element& e = m_elements[element];
+    const QByteArray bytes = Escaped(text);
+    const qsizetype close = StartTagClose(e);
+    if (bytes.isEmpty()) {
+        if (!e.empty)
+            m_patches.append({close, e.end - close, EmptyTagClose()});
+    } else if (e.empty) {
+        m_patches.append({close, e.end - close, '>' + bytes + "</" + e.name + '>'});
+    } else {
+        m_patches.append({e.tagEnd, e.closeStart - e.tagEnd, bytes});
+    }
+}
+
+QString PlanText::Markup(int element) const
+{
+    const Element& e = m_elements[element];
+    return Decode(m_bytes.mid(e.start, e.end - e.start));
+}
+
+PlanText PlanText::Extract(int element) const
+{
+    const Element& e = m_elements[element];
+    PlanText part;
+    part.m_cp949 = m_cp949;
+    part.m_bytes = m_bytes.mid(e.start, e.end - e.start);
+    part.Scan();
+    return part;
+}
+
+// Character data between two places that hold no element: comments and
+// processing instructions are left out, CDATA sections taken as they are.
+QString PlanText::TextBetween(qsizetype from, qsizetype to) const
+{
+    QString out;
+    while (from < to) {
+        qsizetype markup = m_bytes.indexOf('<', from);
+        if (markup < 0 || markup > to)
+            markup = to;
+        out += Unescape(Decode(m_bytes.mid(from, markup - from)));
+        if (markup >= to)
+            break;
+        const bool cdata = m_bytes.mid(markup, 9) == "<![CDATA[";
+        const char* end = cdata ? "]]>" : (m_bytes.mid(markup, 4) == "<!--" ? "-->" : ">");
+        const qsizetype close = m_bytes.indexOf(end, markup);
+        if (close < 0 || close >= to)
+            break;
+        if (cdata)
+            out += Decode(m_bytes.mid(markup + 9, close - markup - 9));
+        from = close + qsizetype(qstrlen(end));
+    }
+    return out;
+}
+
+QString PlanText::Text(int element) const
+{
+    if (m_elements[element].empty)
+        return QString();
+    QString out;
+    qsizetype from = m_elements[element].tagEnd;
+    // A walk without recursion: plans may nest very deep.
+    std::vector<std::pair<int, qsizetype>> open{{element, 0}}; // element, next child
+    while (!open.empty()) {
+        const Element& e = m_elements[open.back().first];
+        if (open.back().second == e.children.size()) {
+            out += TextBetween(from, e.closeStart);
+            from = e.end;
+            open.pop_back();
+            continue;
+        }
+        const int child = e.children[open.back().second++];
+        const Element& c = m_elements[child];
+        out += TextBetween(from, c.start);
+        from = c.empty ? c.end : c.tagEnd;
+        if (!c.empty)
+            open.emplace_back(child, 0);
+    }
+    return out;
+}
+
 bool PlanText::Apply()
 {
-    std::sort(m_patches.begin(), m_patches.end(), [](const Patch& a, const Patch& b) { return a.at > b.at; });
+    // From the end backwards. At one place a replacement goes before the
+    // insertions, and the insertions keep the order they were queued in.
+    std::reverse(m_patches.begin(), m_patches.end());
+    const auto before = [](const Patch& a, const Patch& b) {
+        return a.at != b.at ? a.at > b.at : (a.length > 0 && b.length == 0);
+    };
+    if (!std::is_sorted(m_patches.begin(), m_patches.end(), before))
+        std::stable_sort(m_patches.begin(), m_patches.end(), before);
     for (const Patch& patch : m_patches)
         m_bytes.replace(patch.at, patch.length, patch.bytes);
     m_patches.clear();
     return Scan();
 }
 
-bool PlanText::Save(const QString& path)
+bool PlanText::Save(const QString& path, QString* error)
 {
-    if (!Apply())
+    if (!Apply()) {
+        if (error)
+            *error = QStringLiteral("the edits left no well-formed document");
         return false;
+    }
     if (m_utf16Mark.isEmpty())
-        return SaveFileAtomically(StoredPath::ToNative(path), m_bytes);
+        return SaveFileAtomically(StoredPath::ToNative(path), m_bytes, error);
     QStringEncoder encode(m_utf16Mark == "\xFF\xFE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     const QByteArray utf16 = m_utf16Mark + QByteArray(encode(QString::fromUtf8(m_bytes)));
-    return SaveFileAtomically(StoredPath::ToNative(path), utf16);
+    return SaveFileAtomically(StoredPath::ToNative(path), utf16, error);
 }

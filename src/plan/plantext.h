@@ -31,31 +31,55 @@ public:
         int parent = -1;
     };
 
-    // Reads and scans the file; false when it does not open or is not
-    // well-formed enough to edit (unbalanced tags, no root element).
-    bool Load(const QString& path);
-    // Why the last Load or Parse failed, for the user.
+    // Scans the bytes; false when they are not well-formed enough to edit
+    // (unbalanced tags, no root element). Bytes known to be UTF-8 skip the
+    // CP949 detection.
+    bool Parse(const QByteArray& bytes, bool utf8 = false);
+    // Why the last Parse failed, for the user.
     const QString& ErrorString() const { return m_error; }
-    // Reads from bytes (tests, benchmarks).
-    bool Parse(const QByteArray& bytes);
     // Applies the queued edits and writes the file atomically.
-    bool Save(const QString& path);
+    bool Save(const QString& path, QString* error = nullptr);
     // Applies the queued edits; the element model is rebuilt from the
     // result.
     bool Apply();
     const QByteArray& Bytes() const { return m_bytes; }
 
     int Root() const { return m_root; }
+    int Count() const { return int(m_elements.size()); }
     const Element& At(int element) const { return m_elements[element]; }
     // The value of an attribute with entities resolved (empty when absent).
     QString Value(int element, const QByteArray& attribute) const;
+    QString Value(const Attribute& attribute) const;
+    // The element's attribute of that name, or null.
+    const Attribute* Find(int element, const QString& attribute) const;
+    QString Name(int element) const { return Decode(m_elements[element].name); }
+    // The character data of the element and everything below it.
+    QString Text(int element) const;
+    // The element as written.
+    QString Markup(int element) const;
+    // The element with everything below it as a document of its own.
+    PlanText Extract(int element) const;
+    QByteArray Encode(const QString& text) const;
+    QString Decode(const QByteArray& bytes) const;
 
     // Edits, queued until Apply or Save. At most one edit per element and
     // attribute within one batch; edits of one batch must not overlap.
     void SetValue(int element, const QByteArray& attribute, const QString& value);
+    // Queues a new value of an attribute the element has; the number it
+    // answers lets a later value of the same batch take its place.
+    qsizetype SetValue(const Attribute& attribute, const QString& value);
+    void Revalue(qsizetype edit, const QString& value);
+    QString QueuedValue(qsizetype edit) const;
     void Remove(int element);
     // A new empty element as the last child, laid out like its siblings.
     void AppendChild(int parent, const QByteArray& name, const QList<QPair<QByteArray, QString>>& attributes);
+    // Well-formed markup of one element as the last child, on a line of its
+    // own when the parent's children are.
+    void AppendMarkup(int parent, const QByteArray& markup);
+    void RemoveAttribute(int element, const QByteArray& attribute);
+    // Replaces what the element holds by the text; no text leaves the
+    // element written as one tag.
+    void SetText(int element, const QString& text);
 
 private:
     struct Patch {
@@ -65,8 +89,9 @@ private:
     };
 
     bool Scan();
-    QByteArray Encode(const QString& text) const;
-    QString Decode(const QByteArray& bytes) const;
+    bool ScanElements();
+    QString TextBetween(qsizetype from, qsizetype to) const;
+    qsizetype StartTagClose(const Element& e) const; // where "/>" or ">" begins, blanks before it included
     QByteArray Escaped(const QString& value) const;
     QByteArray IndentOf(qsizetype position) const; // blanks from the line start, or empty
     QByteArray ChildIndent(int parent) const;

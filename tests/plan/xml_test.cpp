@@ -2,6 +2,7 @@
 #include "plan/xml/xml.h"
 #include "support/tempprogramfolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace KvXml;
@@ -44,35 +45,36 @@ TEST(Xml, ExternalEntitiesAreNeverResolved)
 TEST(Xml, SaveKeepsOrderCommentsAndAddsNoDeclaration)
 {
     TempProgramFolder dir;
-    dir.write("p.plan", "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n"
-                        "  <!-- kept -->\r\n"
-                        "  <TestCase path=\"A\\B.kx\" name=\"c\" loop=\"2\" checked=\"0\"/>\r\n"
-                        "</TestPlan>\r\n");
+    const QByteArray plan = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n"
+                            "  <!-- kept -->\r\n"
+                            "  <TestCase path=\"A\\B.kx\" name=\"c\" loop=\"2\" checked=\"0\"/>\r\n"
+                            "</TestPlan>\r\n";
+    dir.write("p.plan", plan);
     CXml xml;
     ASSERT_TRUE(xml.Open(dir.file("p.plan")));
     ASSERT_TRUE(xml.Save());
-    EXPECT_EQ(dir.read("p.plan"), "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n"
-                                  "\t<!-- kept -->\r\n"
-                                  "\t<TestCase path=\"A\\B.kx\" name=\"c\" loop=\"2\" checked=\"0\" />\r\n"
-                                  "</TestPlan>\r\n");
+    EXPECT_EQ(dir.read("p.plan"), plan); // every byte as it was
     EXPECT_FALSE(xml.Save(dir.file("no/such/folder/p.plan")));
     EXPECT_EQ(xml.GetPath(), dir.file("p.plan"));
     ASSERT_TRUE(xml.Save(dir.file("copy.plan")));
     EXPECT_EQ(xml.GetPath(), dir.file("copy.plan"));
 }
 
-TEST(Xml, Cp949FileIsReadAndSavedAsUtf8)
+TEST(Xml, Cp949FileIsReadAndSavedAsCp949)
 {
     TempProgramFolder dir;
     // "시험" in CP949 with a Windows path, declared as euc-kr.
-    dir.write("k.plan", QByteArray("<?xml version=\"1.0\" encoding=\"euc-kr\"?>\r\n<TestPlan name=\"\xBD\xC3\xC7\xE8\" path=\"\\Scripts\\a.js\"/>\r\n"));
+    const QByteArray plan("<?xml version=\"1.0\" encoding=\"euc-kr\"?>\r\n<TestPlan name=\"\xBD\xC3\xC7\xE8\" path=\"\\Scripts\\a.js\"/>\r\n");
+    dir.write("k.plan", plan);
     CXml xml;
     ASSERT_TRUE(xml.Open(dir.file("k.plan")));
     EXPECT_EQ(xml.GetRoot()->GetAttribute("name", ""), QString::fromUtf8("시험"));
     EXPECT_EQ(xml.GetRoot()->GetAttribute("path", ""), QString::fromUtf8("\\Scripts\\a.js"));
+    ASSERT_TRUE(xml.GetRoot()->SetAttribute("path", QString::fromUtf8("\\시험\\b.js")));
     ASSERT_TRUE(xml.Save());
-    EXPECT_EQ(dir.read("k.plan"),
-              QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TestPlan name=\"시험\" path=\"\\Scripts\\a.js\" />\r\n").toUtf8());
+    QByteArray expected = plan;
+    expected.replace("\\Scripts\\a.js", "\\\xBD\xC3\xC7\xE8\\b.js");
+    EXPECT_EQ(dir.read("k.plan"), expected);
 }
 
 TEST(XmlNode, TypedValuesAndAttributes)
@@ -135,6 +137,98 @@ TEST(XmlNode, StructureOperations)
     EXPECT_TRUE(root->GetChild("Made", true)->GetName() == "Made");
     EXPECT_TRUE(root->SelectSingleNode("Made")->GetName() == "Made");
     EXPECT_TRUE(root->SelectSingleNode("[[bad xpath")->IsNull());
+}
+
+// Nodes keep naming their own elements while others are added and removed
+// around them, and the saved file differs from the old one only there.
+TEST(XmlNode, EditsKeepOtherNodesAndBytes)
+{
+    TempProgramFolder dir;
+    const QByteArray plan = "<TestPlan name=\"P\">\r\n"
+                            "  <TestSuite name=\"A\">\r\n"
+                            "    <TestCase name=\"a1\"/>\r\n"
+                            "  </TestSuite>\r\n"
+                            "  <TestSuite name=\"B\">\r\n"
+                            "    <TestCase name=\"b1\" loop=\"1\"/>\r\n"
+                            "  </TestSuite>\r\n"
+                            "</TestPlan>\r\n";
+    dir.write("p.plan", plan);
+    CXml xml;
+    ASSERT_TRUE(xml.Open(dir.file("p.plan")));
+    const CXmlNodePtr root = xml.GetRoot();
+    const CXmlNodePtr a = root->GetChildren()->GetItem(0);
+    const CXmlNodePtr a1 = a->GetChildren()->GetItem(0);
+    const CXmlNodePtr b1 = root->GetChildren()->GetItem(1)->GetChildren()->GetItem(0);
+
+    ASSERT_TRUE(b1->SetAttribute("loop", 2));
+    ASSERT_TRUE(b1->SetAttribute("loop", 3)); // the last value set counts
+    EXPECT_EQ(b1->GetAttribute("loop", 0), 3);
+    const CXmlNodePtr a2 = a->NewChild("TestCase");
+    ASSERT_TRUE(a2->SetAttribute("name", QString("a2")));
+    ASSERT_TRUE(a2->SetAttribute("loop", 1));
+    EXPECT_EQ(b1->GetAttribute("name", ""), "b1");
+    a1->Detach();
+    EXPECT_EQ(a1->GetAttribute("name", ""), "a1");
+    EXPECT_EQ(a2->GetAttribute("name", ""), "a2");
+    EXPECT_EQ(b1->GetAttribute("loop", 0), 3);
+    ASSERT_TRUE(b1->SetAttribute("checked", true));
+    EXPECT_EQ(a->GetChildren()->GetCount(), 1);
+    ASSERT_TRUE(xml.Save());
+
+    QByteArray expected = plan;
+    expected.replace("    <TestCase name=\"a1\"/>\r\n", "    <TestCase name=\"a2\" loop=\"1\"/>\r\n");
+    expected.replace("<TestCase name=\"b1\" loop=\"1\"/>", "<TestCase name=\"b1\" loop=\"3\" checked=\"1\"/>");
+    EXPECT_EQ(dir.read("p.plan"), expected);
+}
+
+// Names go into the bytes only when they are names; XPath is a path of
+// child steps, and anything else fails instead of answering wrongly.
+TEST(XmlNode, NamesAndChildStepPaths)
+{
+    CXml xml;
+    ASSERT_TRUE(xml.LoadXml("<R><S n=\"1\"><C n=\"x\"/><C n=\"y\"/></S><S n=\"2\"><C n=\"z\"/></S><T/></R>"));
+    const CXmlNodePtr root = xml.GetRoot();
+    EXPECT_TRUE(root->NewChild("a><b")->IsNull());
+    EXPECT_FALSE(root->SetAttribute("x=\"1\" y", 1));
+    EXPECT_FALSE(root->SetAttribute("q", 1, "p\"", "urn:x"));
+    EXPECT_EQ(root->GetOuterXml(), "<R><S n=\"1\"><C n=\"x\"/><C n=\"y\"/></S><S n=\"2\"><C n=\"z\"/></S><T/></R>");
+
+    const struct {
+        const char* xpath;
+        int count; // -1: refused
+        const char* first;
+    } cases[] = {
+        {"S", 2, "1"}, {"S/C", 3, "x"}, {"*/C", 3, "x"}, {"*", 3, "1"}, {"T/C", 0, ""}, {"Q", 0, ""},
+        {"//C", -1, ""}, {"S[2]", -1, ""}, {"@n", -1, ""}, {"S/..", -1, ""}, {"", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xpath);
+        const CXmlNodesPtr found = xml.SelectNodes(c.xpath);
+        EXPECT_EQ(found->GetCount(), c.count);
+        EXPECT_EQ(xml.SelectSingleNode(c.xpath)->GetAttribute("n", ""), c.first);
+    }
+}
+
+TEST(Xml, FormattedCopy)
+{
+    TempProgramFolder dir;
+    CXml xml;
+    ASSERT_TRUE(xml.LoadXml("<?xml version=\"1.0\"?><R a='x\"&amp;'><!-- c --><S><C n=\"1\"/></S><T>a &lt; b</T></R>"));
+    ASSERT_TRUE(xml.SaveWithFormatted(dir.file("f.xml"), "UTF-8"));
+    const QByteArray formatted = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
+                                 "<R a=\"x&quot;&amp;\">\r\n"
+                                 "\t<S>\r\n"
+                                 "\t\t<C n=\"1\"/>\r\n"
+                                 "\t</S>\r\n"
+                                 "\t<T>a &lt; b</T>\r\n"
+                                 "</R>\r\n";
+    EXPECT_EQ(dir.read("f.xml"), formatted);
+    EXPECT_EQ(xml.GetPath(), dir.file("f.xml"));
+    ASSERT_TRUE(xml.SaveWithFormatted(QString(), "UTF-16"));
+    const QString wide = QString::fromUtf8(formatted).replace("UTF-8", "UTF-16");
+    EXPECT_EQ(dir.read("f.xml"), QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2));
+    EXPECT_FALSE(xml.SaveWithFormatted(dir.file("g.xml"), "ISO-8859-1"));
+    EXPECT_FALSE(QFile::exists(dir.file("g.xml")));
 }
 
 TEST(Xml, NamespacesAndBase64)

@@ -3,48 +3,16 @@
 #include "common/consoletrace.h"
 #include "common/savefile.h"
 #include "common/storedpath.h"
-#include "common/textcodec.h"
 
 #include <QFile>
 #include <cstring>
-#include <sstream>
 
 namespace KvXml {
-
-namespace {
-
-// Comments, processing instructions, the declaration and a DOCTYPE are kept
-// as nodes; entity references other than the predefined ones stay text.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
-
-// Plan files are written with tabs and CRLF, never gaining a declaration.
-QByteArray Serialize(const pugi::xml_document& doc, unsigned extraFlags, pugi::xml_encoding encoding)
-{
-    std::ostringstream out;
-    doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration | extraFlags, pugi::encoding_utf8);
-    QByteArray bytes = QByteArray::fromStdString(out.str());
-    bytes.replace("\r\n", "\n");
-    bytes.replace("\n", "\r\n");
-    if (encoding == pugi::encoding_utf16_le) {
-        const QString text = QString::fromUtf8(bytes);
-        QByteArray wide("\xFF\xFE", 2);
-        wide.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        return wide;
-    }
-    return bytes;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    return SaveFileAtomically(StoredPath::ToNative(path), bytes, error);
-}
-
-} // namespace
 
 bool CXml::CreateInstance()
 {
     Close();
-    m_document = std::make_shared<pugi::xml_document>();
+    m_document = std::make_shared<XmlDocument>();
     m_version = 60;
     return true;
 }
@@ -52,33 +20,23 @@ bool CXml::CreateInstance()
 bool CXml::Open(const QString& path)
 {
     QFile file(StoredPath::Resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
         return false;
-    QByteArray bytes = file.readAll();
-    file.close();
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_error = file.errorString();
+        return false;
+    }
     if (!CreateInstance())
         return false;
     m_path = path;
-
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    bool recoded = false;
-    EightBitTextDetector detector;
-    if (!utf16)
-        detector.Feed(bytes);
-    if (!utf16 && detector.IsCp949()) {
-        bytes = DecodeStoredText(bytes).toUtf8();
-        recoded = true;
-    }
-    const pugi::xml_parse_result result = m_document->load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions,
-                                                                  utf16 ? pugi::encoding_auto : pugi::encoding_utf8);
-    if (!result) {
-        m_document->reset();
+    m_error.clear();
+    if (!m_document->Parse(bytes, false)) {
+        m_error = m_document->ErrorString();
         return false;
     }
-    // The text is UTF-8 now: the declaration must not name the old encoding.
-    pugi::xml_node declaration = m_document->first_child();
-    if (declaration.type() == pugi::node_declaration && declaration.attribute("encoding") && (recoded || utf16))
-        declaration.attribute("encoding").set_value("UTF-8");
     return true;
 }
 
@@ -88,7 +46,7 @@ CXmlNodePtr CXml::GetRoot() const
         ConsoleTrace("CXml::GetRoot failed:%s\n", "no document");
         return std::make_shared<CXmlNode>();
     }
-    return std::make_shared<CXmlNode>(m_document, m_document->document_element());
+    return std::make_shared<CXmlNode>(m_document, m_document->Root());
 }
 
 bool CXml::Save(const QString& path)
@@ -96,10 +54,9 @@ bool CXml::Save(const QString& path)
     if (!m_document)
         return false;
     const QString target = path.isEmpty() ? m_path : path;
-    QString error;
-    if (target.isEmpty() || !WriteFile(target, Serialize(*m_document, 0, pugi::encoding_utf8), &error)) {
-        ConsoleTrace("CXml::Save( %s ) failed:%s\n", path.toUtf8().constData(),
-                     target.isEmpty() ? "no path" : error.toUtf8().constData());
+    QString error = QStringLiteral("no path");
+    if (target.isEmpty() || !m_document->Save(target, &error)) {
+        ConsoleTrace("CXml::Save( %s ) failed:%s\n", path.toUtf8().constData(), error.toUtf8().constData());
         return false;
     }
     m_path = target;
@@ -113,55 +70,50 @@ void CXml::Close()
     m_path.clear();
     m_version = 0;
     m_document.reset();
-    m_loose.reset();
 }
+
+namespace {
+
+// One element written as one tag, with its namespace when there is one.
+QString EmptyElement(const QString& name, const QString& nsUri)
+{
+    if (nsUri.isEmpty())
+        return QLatin1Char('<') + name + QStringLiteral("/>");
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    const QString attribute = colon < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + name.left(colon);
+    return QStringLiteral("<%1 %2=\"%3\"/>").arg(name, attribute, nsUri.toHtmlEscaped());
+}
+
+} // namespace
 
 bool CXml::Create(const QString& rootName, const QString& note, const QString& nsUri)
 {
     if (!CreateInstance())
         return false;
-    pugi::xml_node declaration = m_document->append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("UTF-8");
-    CXmlNodePtr root = CreateNode(rootName, note, nsUri);
-    if (root->IsNull()) {
+    if (!XmlDocument::IsName(rootName)
+        || !m_document->Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + EmptyElement(rootName, nsUri).toUtf8() + "\r\n", true)) {
         ConsoleTrace("CXml::Create( %s, %s, %s) failed:%s\n", rootName.toUtf8().constData(), note.toUtf8().constData(),
-                     nsUri.toUtf8().constData(), "no root");
+                     nsUri.toUtf8().constData(), "not an element name");
         return false;
     }
-    m_document->append_copy(root->Node());
-    m_loose.reset();
     return true;
 }
 
 bool CXml::LoadXml(const QString& text)
 {
-    if (!CreateInstance())
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (!m_document->load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_utf8)) {
-        m_document->reset();
-        return false;
-    }
-    return true;
+    return CreateInstance() && m_document->Parse(text.toUtf8(), true);
 }
 
+// The node is the root of a document of its own until it is attached.
 CXmlNodePtr CXml::CreateNode(const QString& name, const QString& note, const QString& nsUri)
 {
-    if (!m_document || name.isEmpty()) {
+    auto loose = std::make_shared<XmlDocument>();
+    if (!m_document || !XmlDocument::IsName(name) || !loose->Parse(EmptyElement(name, nsUri).toUtf8(), true)) {
         ConsoleTrace("CXml::CreateNode( %s, %s, %s) failed:%s\n", name.toUtf8().constData(), note.toUtf8().constData(),
-                     nsUri.toUtf8().constData(), m_document ? "no name" : "no document");
+                     nsUri.toUtf8().constData(), m_document ? "not an element name" : "no document");
         return std::make_shared<CXmlNode>();
     }
-    if (!m_loose)
-        m_loose = std::make_shared<pugi::xml_document>();
-    pugi::xml_node element = m_loose->append_child(name.toStdString().c_str());
-    if (!nsUri.isEmpty()) {
-        const qsizetype colon = name.indexOf(QLatin1Char(':'));
-        const std::string attribute = colon < 0 ? std::string("xmlns") : "xmlns:" + name.left(colon).toStdString();
-        element.append_attribute(attribute.c_str()).set_value(nsUri.toStdString().c_str());
-    }
-    return std::make_shared<CXmlNode>(m_loose, element);
+    return std::make_shared<CXmlNode>(loose, loose->Root());
 }
 
 void CXml::AddNamespace(const QString& prefix, const QString& uri)
@@ -189,31 +141,28 @@ bool CXml::SaveWithFormatted(const QString& path, const QString& encoding)
     if (!m_document)
         return false;
     const QString target = path.isEmpty() ? m_path : path;
-    pugi::xml_encoding wire = pugi::encoding_utf8;
-    if (encoding.compare(QLatin1String("UTF-16"), Qt::CaseInsensitive) == 0)
-        wire = pugi::encoding_utf16_le;
-    else if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
-        ConsoleTrace("CXml::SaveWithFormatted( %s ) failed:%s\n", path.toUtf8().constData(), "unsupported encoding");
-        return false;
-    }
-    // A copy without the old declaration, under a declaration of its own.
-    pugi::xml_document copy;
-    pugi::xml_node declaration = copy.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value(encoding.toStdString().c_str());
-    declaration.append_attribute("standalone").set_value("no");
-    for (pugi::xml_node n = m_document->first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_declaration)
-            copy.append_copy(n);
-    }
+    const bool utf16 = encoding.compare(QLatin1String("UTF-16"), Qt::CaseInsensitive) == 0;
     QString error;
-    if (target.isEmpty() || !WriteFile(target, Serialize(copy, 0, wire), &error)) {
-        ConsoleTrace("CXml::SaveWithFormatted( %s ) failed:%s\n", path.toUtf8().constData(),
-                     target.isEmpty() ? "no path" : error.toUtf8().constData());
-        return false;
+    if (!utf16 && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+        error = QStringLiteral("unsupported encoding");
+    else if (target.isEmpty())
+        error = QStringLiteral("no path");
+    if (error.isEmpty()) {
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"no\"?>\r\n").arg(encoding)
+            + m_document->Indented();
+        QByteArray bytes = text.toUtf8();
+        if (utf16) {
+            bytes = QByteArray("\xFF\xFE", 2);
+            for (QChar c : text)
+                bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        }
+        if (SaveFileAtomically(StoredPath::ToNative(target), bytes, &error)) {
+            m_path = target;
+            return true;
+        }
     }
-    m_path = target;
-    return true;
+    ConsoleTrace("CXml::SaveWithFormatted( %s ) failed:%s\n", path.toUtf8().constData(), error.toUtf8().constData());
+    return false;
 }
 
 QString CXml::Base64Encode(const unsigned char* bytes, int length) const

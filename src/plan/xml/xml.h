@@ -8,12 +8,13 @@
 
 namespace KvXml {
 
-// One XML document read from or written to a file. Loading never fetches
-// anything from outside the file: no external entities, no DTDs, no
-// transformations. Element and attribute order stay as written; comments,
-// processing instructions and a declaration are kept when present and none
-// is added. Failures are traced and answered with false, an empty text or
-// an empty node, never thrown.
+// One XML document read from or written to a file, over the plan reader:
+// a save writes back every byte that no edit changed (declaration, comments,
+// encoding, line ends, layout) and lays new elements out like their
+// siblings. Loading never fetches anything from outside the file: entities
+// other than the predefined ones and character references stay as written.
+// Failures are traced and answered with false, an empty text or an empty
+// node, never thrown.
 class CXml {
 public:
     CXml() = default;
@@ -22,13 +23,14 @@ public:
     CXml& operator=(const CXml&) = delete;
 
     // Loads the file. A missing file changes nothing; a malformed one leaves
-    // an empty document with that path. A file that is not UTF-8 is read as
-    // CP949.
+    // an empty document with that path. Files in UTF-8, CP949 and UTF-16
+    // with its mark are read and written back in their own encoding.
     bool Open(const QString& path);
+    // Why the last Open failed, for the user.
+    const QString& ErrorString() const { return m_error; }
     CXmlNodePtr GetRoot() const;
-    // Writes the document to the path (the stored one when empty), tab
-    // indented with CRLF line ends; a path that was written becomes the
-    // stored path.
+    // Writes the document to the path (the stored one when empty); a path
+    // that was written becomes the stored path.
     bool Save(const QString& path = QString());
     void Close();
 
@@ -39,8 +41,8 @@ public:
     void AddNamespace(const QString& prefix, const QString& uri);
     CXmlNodePtr SelectSingleNode(const QString& xpath) const;
     CXmlNodesPtr SelectNodes(const QString& xpath) const;
-    // Writes an indented copy with a declaration naming the encoding
-    // ("UTF-8" or "UTF-16").
+    // Writes an indented copy of the elements, their attributes and texts
+    // under a declaration naming the encoding ("UTF-8" or "UTF-16").
     bool SaveWithFormatted(const QString& path, const QString& encoding);
     QString GetPath() const { return m_path; }
     int GetVersion() const { return m_version; }
@@ -57,7 +59,7 @@ private:
     int m_version = 0;
     std::map<QString, QString> m_namespaces;
     QString m_selectionNamespaces;
-    std::shared_ptr<pugi::xml_document> m_loose; // holds nodes made but not yet placed
+    QString m_error;
 };
 
 } // namespace KvXml

@@ -2,8 +2,9 @@
 #include "plan/xml/xmlnodes.h"
 #include "common/consoletrace.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 namespace KvXml {
 
@@ -14,25 +15,31 @@ std::string Utf8(const QString& s)
     return s.toStdString();
 }
 
-QString Text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 void Trace(const char* what, const char* why)
 {
     ConsoleTrace("%s failed:%s\n", what, why);
 }
 
-// The C library's leading-number readings.
+// The C library's leading-number readings. Numbers are short: a longer
+// text is read from its first 63 characters.
+template <typename T, typename Read>
+T ReadNumber(const QString& text, Read read)
+{
+    char bytes[64];
+    const qsizetype n = std::min<qsizetype>(text.size(), 63);
+    for (qsizetype i = 0; i < n; ++i)
+        bytes[i] = text[i].unicode() < 0x80 ? char(text[i].unicode()) : '?';
+    bytes[n] = 0;
+    return T(read(bytes));
+}
 template <typename T>
 T ParseNumber(const QString& text);
-template <> int ParseNumber<int>(const QString& t) { return int(std::strtol(Utf8(t).c_str(), nullptr, 10)); }
-template <> long ParseNumber<long>(const QString& t) { return std::strtol(Utf8(t).c_str(), nullptr, 10); }
-template <> long long ParseNumber<long long>(const QString& t) { return std::strtoll(Utf8(t).c_str(), nullptr, 10); }
-template <> float ParseNumber<float>(const QString& t) { return float(std::strtod(Utf8(t).c_str(), nullptr)); }
-template <> double ParseNumber<double>(const QString& t) { return std::strtod(Utf8(t).c_str(), nullptr); }
-template <> unsigned int ParseNumber<unsigned int>(const QString& t) { return unsigned(std::strtoul(Utf8(t).c_str(), nullptr, 10)); }
+template <> int ParseNumber<int>(const QString& t) { return ReadNumber<int>(t, [](const char* s) { return std::strtol(s, nullptr, 10); }); }
+template <> long ParseNumber<long>(const QString& t) { return ReadNumber<long>(t, [](const char* s) { return std::strtol(s, nullptr, 10); }); }
+template <> long long ParseNumber<long long>(const QString& t) { return ReadNumber<long long>(t, [](const char* s) { return std::strtoll(s, nullptr, 10); }); }
+template <> float ParseNumber<float>(const QString& t) { return ReadNumber<float>(t, [](const char* s) { return std::strtod(s, nullptr); }); }
+template <> double ParseNumber<double>(const QString& t) { return ReadNumber<double>(t, [](const char* s) { return std::strtod(s, nullptr); }); }
+template <> unsigned int ParseNumber<unsigned int>(const QString& t) { return ReadNumber<unsigned int>(t, [](const char* s) { return std::strtoul(s, nullptr, 10); }); }
 
 // "1" and "0" (compared ignoring case) are the only bool texts.
 bool ParseBool(const QString& text, bool def, bool* known = nullptr)
@@ -44,29 +51,28 @@ bool ParseBool(const QString& text, bool def, bool* known = nullptr)
     return isTrue ? true : (isFalse ? false : def);
 }
 
-std::vector<pugi::xpath_node> ElementChildren(pugi::xml_node node)
+QString LocalName(const QString& qualified)
 {
-    std::vector<pugi::xpath_node> out;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element)
-            out.emplace_back(c);
-    }
-    return out;
+    return qualified.mid(qualified.indexOf(QLatin1Char(':')) + 1);
+}
+
+// The steps of a relative path of child steps, each a name or "*"; empty
+// for any other expression.
+QStringList ChildSteps(const QString& xpath)
+{
+    const QStringList steps = xpath.split(QLatin1Char('/'));
+    for (const QString& step : steps)
+        if (step != QLatin1String("*") && !XmlDocument::IsName(step))
+            return {};
+    return steps;
 }
 
 } // namespace
 
-CXmlNode::CXmlNode(DocumentPtr document, pugi::xml_node node) : m_document(std::move(document)), m_node(node)
+CXmlNode::CXmlNode(DocumentPtr document, int id) : m_document(std::move(document)), m_id(id)
 {
-    if (!m_node)
-        m_document.reset();
-}
-
-CXmlNode::CXmlNode(DocumentPtr document, pugi::xml_attribute attribute)
-    : m_document(std::move(document)), m_attribute(attribute)
-{
-    if (!m_attribute)
-        m_document.reset();
+    if (IsNull())
+        Release();
 }
 
 CXmlNode::CXmlNode(const CXmlNodePtr& other)
@@ -85,46 +91,49 @@ const CXmlNodePtr& CXmlNode::operator=(const CXmlNodePtr& other)
 
 void CXmlNode::Release()
 {
-    m_node = pugi::xml_node();
-    m_attribute = pugi::xml_attribute();
     m_document.reset();
+    m_id = XmlDocument::kNoNode;
+}
+
+bool CXmlNode::Holds(const char* what) const
+{
+    if (IsNull()) {
+        Trace(what, "no node");
+        return false;
+    }
+    return true;
 }
 
 QString CXmlNode::GetName() const
 {
-    if (m_attribute)
-        return Text(m_attribute.name());
-    if (!m_node) {
-        Trace("CXmlNode::GetName", "no node");
-        return QString();
-    }
-    if (m_node.type() == pugi::node_document)
-        return QStringLiteral("#document");
-    return Text(m_node.name());
+    return Holds("CXmlNode::GetName") ? m_document->Name(m_id) : QString();
 }
 
 CXmlNodePtr CXmlNode::GetParent() const
 {
-    if (!m_node || !m_node.parent()) {
+    if (!Holds("CXmlNode::GetParent"))
+        return std::make_shared<CXmlNode>();
+    const int parent = m_document->Parent(m_id);
+    if (parent == XmlDocument::kNoNode) {
         Trace("CXmlNode::GetParent", "no parent");
         return std::make_shared<CXmlNode>();
     }
-    return std::make_shared<CXmlNode>(m_document, m_node.parent());
+    return std::make_shared<CXmlNode>(m_document, parent);
 }
 
 CXmlNodesPtr CXmlNode::GetChildren() const
 {
-    if (!m_node) {
-        Trace("CXmlNode::GetChildren", "no node");
+    if (!Holds("CXmlNode::GetChildren"))
         return std::make_shared<CXmlNodes>();
-    }
-    return std::make_shared<CXmlNodes>(m_document, ElementChildren(m_node));
+    return std::make_shared<CXmlNodes>(m_document, m_document->Children(m_id));
 }
 
 CXmlNodePtr CXmlNode::NewChild(const QString& name)
 {
-    pugi::xml_node child = m_node ? m_node.append_child(Utf8(name).c_str()) : pugi::xml_node();
-    if (!child) {
+    const int child = IsNull() || !XmlDocument::IsName(name)
+        ? XmlDocument::kNoNode
+        : m_document->NewChild(m_id, name);
+    if (child == XmlDocument::kNoNode) {
         Trace("CXmlNode::NewChild", "cannot append");
         return std::make_shared<CXmlNode>();
     }
@@ -132,34 +141,26 @@ CXmlNodePtr CXmlNode::NewChild(const QString& name)
 }
 
 // The node moves into a document of its own, so the wrapper can go on using
-// it; wrappers of the same node taken earlier must not be used afterwards.
+// it; other wrappers of the node hold no node afterwards.
 CXmlNode& CXmlNode::Detach()
 {
-    if (!m_node || !m_node.parent() || m_node.type() == pugi::node_document) {
+    DocumentPtr part = IsNull() ? nullptr : m_document->Detach(m_id);
+    if (!part) {
         Trace("CXmlNode::Detach", "no parent");
         return *this;
     }
-    auto holder = std::make_shared<pugi::xml_document>();
-    const pugi::xml_node copy = holder->append_copy(m_node);
-    m_node.parent().remove_child(m_node);
-    m_document = holder;
-    m_node = copy;
+    m_document = std::move(part);
+    m_id = m_document->Root();
     return *this;
 }
 
 CXmlNodePtr CXmlNode::GetChild(const QString& name, bool create)
 {
-    if (!m_node) {
-        Trace("CXmlNode::GetChild", "no node");
+    if (!Holds("CXmlNode::GetChild"))
         return std::make_shared<CXmlNode>();
-    }
-    for (pugi::xml_node c = m_node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        const QString qualified = Text(c.name());
-        const QString local = qualified.mid(qualified.indexOf(QLatin1Char(':')) + 1);
-        if (local == name)
-            return std::make_shared<CXmlNode>(m_document, c);
+    for (int child : m_document->Children(m_id)) {
+        if (LocalName(m_document->Name(child)) == name)
+            return std::make_shared<CXmlNode>(m_document, child);
     }
     if (!create)
         return std::make_shared<CXmlNode>();
@@ -174,90 +175,84 @@ void CXmlNode::AttachChild(const CXmlNodePtr& child)
 
 void CXmlNode::AttachChild(CXmlNode& child)
 {
-    if (!m_node || !child.m_node) {
-        Trace("CXmlNode::AttachChild", "no node");
+    if (IsNull() || child.IsNull() || child.m_id == XmlDocument::kDocumentNode
+        || (child.m_document == m_document && m_document->Contains(child.m_id, m_id))) {
+        Trace("CXmlNode::AttachChild", "no node to attach here");
         return;
     }
-    pugi::xml_node placed;
-    if (child.m_document == m_document && !child.m_node.parent().empty() && child.m_node.parent().type() != pugi::node_document)
-        placed = m_node.append_move(child.m_node);
-    else
-        placed = m_node.append_copy(child.m_node);
-    if (!placed) {
+    const int placed = m_document->AppendChild(m_id, child.m_document->Markup(child.m_id));
+    if (placed == XmlDocument::kNoNode) {
         Trace("CXmlNode::AttachChild", "cannot append");
         return;
     }
+    // A node of this document moves; one of another document is copied.
+    if (child.m_document == m_document && child.m_document->Parent(child.m_id) != XmlDocument::kDocumentNode)
+        m_document->RemoveElement(child.m_id);
     child.m_document = m_document;
-    child.m_node = placed;
+    child.m_id = placed;
 }
 
 bool CXmlNode::HasChildren() const
 {
-    if (!m_node) {
-        Trace("CXmlNode::HasChildren", "no node");
-        return false;
-    }
-    return !ElementChildren(m_node).empty();
+    return Holds("CXmlNode::HasChildren") && !m_document->Children(m_id).empty();
 }
 
 bool CXmlNode::Remove()
 {
-    if (!m_node) {
-        Trace("CXmlNode::Remove", "no node");
+    if (!Holds("CXmlNode::Remove"))
+        return false;
+    if (m_id == XmlDocument::kDocumentNode || !m_document->SetText(m_id, QString())) {
+        Trace("CXmlNode::Remove", "cannot remove");
         return false;
     }
-    while (pugi::xml_node last = m_node.last_child())
-        m_node.remove_child(last);
     return true;
 }
 
 bool CXmlNode::RemoveAttribute(const QString& name)
 {
-    if (!m_node) {
-        Trace("CXmlNode::RemoveAttribute", "no node");
+    if (!Holds("CXmlNode::RemoveAttribute"))
+        return false;
+    if (m_id == XmlDocument::kDocumentNode || !m_document->RemoveAttribute(m_id, name)) {
+        Trace("CXmlNode::RemoveAttribute", "cannot remove");
         return false;
     }
-    m_node.remove_attribute(Utf8(name).c_str());
     return true;
 }
 
 CXmlNodePtr CXmlNode::SelectSingleNode(const QString& xpath) const
 {
-    try {
-        if (!m_node)
-            throw std::runtime_error("no node");
-        const pugi::xpath_node found = m_node.select_node(Utf8(xpath).c_str());
-        if (found.attribute())
-            return std::make_shared<CXmlNode>(m_document, found.attribute());
-        return std::make_shared<CXmlNode>(m_document, found.node());
-    } catch (const std::exception& e) {
-        ConsoleTrace("CXmlNode::SelectSingleNode( %s ) failed:%s\n", Utf8(xpath).c_str(), e.what());
+    const QStringList steps = ChildSteps(xpath);
+    if (IsNull() || steps.isEmpty()) {
+        ConsoleTrace("CXmlNode::SelectSingleNode( %s ) failed:%s\n", Utf8(xpath).c_str(),
+                     IsNull() ? "no node" : "unsupported expression");
         return std::make_shared<CXmlNode>();
     }
+    const CXmlNodesPtr found = SelectNodes(xpath);
+    return found->GetCount() > 0 ? found->GetItem(0) : std::make_shared<CXmlNode>();
 }
 
 CXmlNodesPtr CXmlNode::SelectNodes(const QString& xpath) const
 {
-    try {
-        if (!m_node)
-            throw std::runtime_error("no node");
-        const pugi::xpath_node_set set = m_node.select_nodes(Utf8(xpath).c_str());
-        return std::make_shared<CXmlNodes>(m_document, std::vector<pugi::xpath_node>(set.begin(), set.end()));
-    } catch (const std::exception& e) {
-        Trace("CXmlNode::SelectNodes", e.what());
+    const QStringList steps = ChildSteps(xpath);
+    if (IsNull() || steps.isEmpty()) {
+        Trace("CXmlNode::SelectNodes", IsNull() ? "no node" : "unsupported expression");
         return std::make_shared<CXmlNodes>();
     }
+    std::vector<int> nodes{m_id};
+    for (const QString& step : steps) {
+        std::vector<int> next;
+        for (int node : nodes)
+            for (int child : m_document->Children(node))
+                if (step == QLatin1String("*") || m_document->Name(child) == step)
+                    next.push_back(child);
+        nodes = std::move(next);
+    }
+    return std::make_shared<CXmlNodes>(m_document, std::move(nodes));
 }
 
 QString CXmlNode::GetOuterXml() const
 {
-    if (m_attribute)
-        return Text(m_attribute.name()) + QStringLiteral("=\"") + Text(m_attribute.value()) + QLatin1Char('"');
-    if (!m_node)
-        return QString();
-    std::ostringstream out;
-    m_node.print(out, "", pugi::format_raw | pugi::format_no_declaration);
-    return QString::fromStdString(out.str());
+    return IsNull() ? QString() : m_document->Markup(m_id);
 }
 
 QString CXmlNode::GetInnerXml() const
@@ -272,65 +267,52 @@ QString CXmlNode::GetInnerXml() const
 
 bool CXmlNode::_GetValue(QString& text) const
 {
-    if (m_attribute) {
-        text = Text(m_attribute.value());
-        return true;
-    }
-    if (!m_node) {
-        Trace("CXmlNode::_GetValue", "no node");
+    if (!Holds("CXmlNode::_GetValue"))
         return false;
-    }
-    text = Text(m_node.child_value());
-    if (m_node.type() == pugi::node_pcdata || m_node.type() == pugi::node_cdata || m_node.type() == pugi::node_comment)
-        text = Text(m_node.value());
+    text = m_document->Text(m_id);
     return true;
 }
 
 bool CXmlNode::_SetValue(const QString& text)
 {
-    if (m_attribute)
-        return m_attribute.set_value(Utf8(text).c_str());
-    if (!m_node || m_node.type() == pugi::node_document) {
-        Trace("CXmlNode::_SetValue", "no element");
+    if (!Holds("CXmlNode::_SetValue"))
+        return false;
+    if (m_id == XmlDocument::kDocumentNode || !m_document->SetText(m_id, text)) {
+        Trace("CXmlNode::_SetValue", "cannot set the text");
         return false;
     }
-    if (m_node.type() != pugi::node_element)
-        return m_node.set_value(Utf8(text).c_str());
-    while (pugi::xml_node last = m_node.last_child())
-        m_node.remove_child(last);
-    return m_node.append_child(pugi::node_pcdata).set_value(Utf8(text).c_str());
+    return true;
 }
 
 bool CXmlNode::_GetAttribute(const QString& name, QString& text) const
 {
-    if (!m_node)
+    if (IsNull())
         return false;
-    if (m_node.type() != pugi::node_element) {
+    if (m_id == XmlDocument::kDocumentNode) {
         Trace("CXmlNode::_GetAttribute", "node has no attributes");
         return false;
     }
-    text = Text(m_node.attribute(Utf8(name).c_str()).value());
+    text.clear();
+    m_document->Attribute(m_id, name, text);
     return true;
 }
 
 bool CXmlNode::_SetAttribute(const QString& name, const QString& value, const QString& prefix, const QString& nsUri)
 {
-    if (!m_node)
+    if (IsNull())
         return false;
-    if (m_node.type() != pugi::node_element) {
-        Trace("CXmlNode::_SetAttribute", "node has no attributes");
+    if (m_id == XmlDocument::kDocumentNode || !XmlDocument::IsName(name) || (!prefix.isEmpty() && !XmlDocument::IsName(prefix))) {
+        Trace("CXmlNode::_SetAttribute", "no such attribute here");
         return false;
     }
-    const std::string qualified = Utf8(prefix.isEmpty() ? name : prefix + QLatin1Char(':') + name);
     if (!prefix.isEmpty() && !nsUri.isEmpty()) {
-        const std::string declaration = "xmlns:" + Utf8(prefix);
-        if (!m_node.attribute(declaration.c_str()))
-            m_node.append_attribute(declaration.c_str()).set_value(Utf8(nsUri).c_str());
+        const QString declaration = QStringLiteral("xmlns:") + prefix;
+        QString present;
+        if (!m_document->Attribute(m_id, declaration, present))
+            m_document->SetAttribute(m_id, declaration, nsUri);
     }
-    pugi::xml_attribute attribute = m_node.attribute(qualified.c_str());
-    if (!attribute)
-        attribute = m_node.append_attribute(qualified.c_str());
-    return attribute.set_value(Utf8(value).c_str());
+    m_document->SetAttribute(m_id, prefix.isEmpty() ? name : prefix + QLatin1Char(':') + name, value);
+    return true;
 }
 
 template <typename T>

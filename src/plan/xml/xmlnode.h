@@ -1,8 +1,8 @@
 #pragma once
+#include "plan/xml/xmldocument.h"
+
 #include <QString>
-#include <cstdint>
 #include <memory>
-#include <pugixml.hpp>
 
 namespace KvXml {
 
@@ -10,17 +10,15 @@ class CXmlNode;
 class CXmlNodes;
 using CXmlNodePtr = std::shared_ptr<CXmlNode>;
 using CXmlNodesPtr = std::shared_ptr<CXmlNodes>;
-using DocumentPtr = std::shared_ptr<pugi::xml_document>;
 
-// One node of an XML document (an element, the document node, or an
-// attribute reached by XPath). Every wrapper keeps its document alive, so a
-// node stays usable after the document wrapper has closed. Failures are
-// traced and answered with an empty result, never thrown.
+// One node of an XML document: an element or the document node above the
+// root. Every wrapper keeps its document alive, so a node stays usable after
+// the document wrapper has closed. Failures are traced and answered with an
+// empty result, never thrown.
 class CXmlNode {
 public:
     CXmlNode() = default;
-    CXmlNode(DocumentPtr document, pugi::xml_node node);
-    CXmlNode(DocumentPtr document, pugi::xml_attribute attribute);
+    CXmlNode(DocumentPtr document, int id);
     explicit CXmlNode(const CXmlNodePtr& other);
     ~CXmlNode() { Release(); }
     CXmlNode(const CXmlNode&) = default;
@@ -28,7 +26,7 @@ public:
     const CXmlNodePtr& operator=(const CXmlNodePtr& other);
 
     void Release();
-    bool IsNull() const { return !m_node && !m_attribute; }
+    bool IsNull() const { return !m_document || !m_document->Holds(m_id); }
 
     QString GetName() const;
     CXmlNodePtr GetParent() const;
@@ -41,6 +39,8 @@ public:
     bool HasChildren() const;
     bool Remove();                              // all child nodes; attributes stay
     bool RemoveAttribute(const QString& name);
+    // XPath here is a relative path of child steps, each an element name or
+    // "*" ("Suite/TestCase", "*/*"); any other expression fails with a trace.
     CXmlNodePtr SelectSingleNode(const QString& xpath) const;
     CXmlNodesPtr SelectNodes(const QString& xpath) const;
     QString GetOuterXml() const;
@@ -77,18 +77,15 @@ public:
         return _SetAttribute(name, Format(value), prefix, nsUri);
     }
 
-    pugi::xml_node Node() const { return m_node; }
-    const DocumentPtr& Document() const { return m_document; }
-
     static QString Format(const QString& v) { return v; }
     static QString Format(const char* v) { return QString::fromUtf8(v); }
     static QString Format(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
-    static QString Format(int v) { return QString::asprintf("%d", v); }
-    static QString Format(long v) { return QString::asprintf("%ld", v); }
-    static QString Format(long long v) { return QString::asprintf("%lld", v); }
+    static QString Format(int v) { return QString::number(v); }
+    static QString Format(long v) { return QString::number(v); }
+    static QString Format(long long v) { return QString::number(v); }
     static QString Format(float v) { return QString::asprintf("%f", double(v)); }
     static QString Format(double v) { return QString::asprintf("%e", v); }
-    static QString Format(unsigned int v) { return QString::asprintf("%u", v); }
+    static QString Format(unsigned int v) { return QString::number(v); }
 
 private:
     bool _GetValue(QString& text) const;
@@ -101,9 +98,11 @@ private:
     template <typename T>
     T AttributeOr(const QString& name, T def);
 
+    // Traces `what` when the wrapper holds no node.
+    bool Holds(const char* what) const;
+
     DocumentPtr m_document;
-    pugi::xml_node m_node;
-    pugi::xml_attribute m_attribute;
+    int m_id = XmlDocument::kNoNode;
 };
 
 } // namespace KvXml

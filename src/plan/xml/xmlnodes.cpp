@@ -3,8 +3,8 @@
 
 namespace KvXml {
 
-CXmlNodes::CXmlNodes(DocumentPtr document, std::vector<pugi::xpath_node> nodes)
-    : m_document(std::move(document)), m_nodes(std::move(nodes)), m_valid(true)
+CXmlNodes::CXmlNodes(DocumentPtr document, std::vector<int> ids)
+    : m_document(std::move(document)), m_ids(std::move(ids)), m_valid(true)
 {
 }
 
@@ -24,7 +24,7 @@ const CXmlNodesPtr& CXmlNodes::operator=(const CXmlNodesPtr& other)
 
 void CXmlNodes::Release()
 {
-    m_nodes.clear();
+    m_ids.clear();
     m_document.reset();
     m_valid = false;
 }
@@ -35,17 +35,14 @@ int CXmlNodes::GetCount() const
         ConsoleTrace("CXmlNodes::GetCount failed:%s\n", "no list");
         return -1;
     }
-    return int(m_nodes.size());
+    return int(m_ids.size());
 }
 
 CXmlNodePtr CXmlNodes::GetItem(int index) const
 {
-    if (!m_valid || index < 0 || size_t(index) >= m_nodes.size())
+    if (!m_valid || index < 0 || size_t(index) >= m_ids.size())
         return std::make_shared<CXmlNode>();
-    const pugi::xpath_node& n = m_nodes[size_t(index)];
-    if (n.attribute())
-        return std::make_shared<CXmlNode>(m_document, n.attribute());
-    return std::make_shared<CXmlNode>(m_document, n.node());
+    return std::make_shared<CXmlNode>(m_document, m_ids[size_t(index)]);
 }
 
 CXmlNodePtr CXmlNodes::GetItem(const QString& name) const
@@ -54,7 +51,7 @@ CXmlNodePtr CXmlNodes::GetItem(const QString& name) const
         ConsoleTrace("CXmlNodes::GetItem failed:%s\n", "no list");
         return std::make_shared<CXmlNode>();
     }
-    for (int i = 0; i < int(m_nodes.size()); ++i) {
+    for (int i = 0; i < int(m_ids.size()); ++i) {
         CXmlNodePtr item = GetItem(i);
         if (item->GetName() == name)
             return item;

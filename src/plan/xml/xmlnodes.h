@@ -9,7 +9,7 @@ namespace KvXml {
 class CXmlNodes {
 public:
     CXmlNodes() = default;
-    CXmlNodes(DocumentPtr document, std::vector<pugi::xpath_node> nodes);
+    CXmlNodes(DocumentPtr document, std::vector<int> ids);
     explicit CXmlNodes(const CXmlNodesPtr& other);
     ~CXmlNodes() { Release(); }
     CXmlNodes(const CXmlNodes&) = default;
@@ -27,7 +27,7 @@ public:
 
 private:
     DocumentPtr m_document;
-    std::vector<pugi::xpath_node> m_nodes;
+    std::vector<int> m_ids;
     bool m_valid = false;
 };
 
