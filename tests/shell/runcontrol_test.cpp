@@ -16,9 +16,12 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QAction>
+#include <QThread>
 #include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -138,6 +141,15 @@ TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
     ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
     CScriptRunHooks& hooks = m_frame->RunHooks();
+    // The worker carries the toolbar update over: the window's actions change
+    // on the window's thread only.
+    std::atomic<int> changedElsewhere{0};
+    QObject listener;
+    for (QAction* action : m_frame->findChildren<QAction*>())
+        QObject::connect(action, &QAction::changed, &listener, [&] {
+            if (QThread::currentThread() != m_frame->thread())
+                ++changedElsewhere;
+        }, Qt::DirectConnection);
 
     ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE));
     EXPECT_TRUE(WaitFor([&] { return hooks.IsWaiting(); })) << "no line held after Pause";
@@ -151,6 +163,7 @@ TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
     ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE)); // Resume
     EXPECT_TRUE(WaitFor([&] { return !hooks.GetStepFlag() && !hooks.IsWaiting(); }));
     EXPECT_TRUE(WaitFor([&] { return m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText() == "Pause "; }));
+    EXPECT_EQ(changedElsewhere.load(), 0);
 
     ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
