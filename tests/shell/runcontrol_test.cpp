@@ -60,6 +60,12 @@ protected:
             QTest::qWait(10);
         return done();
     }
+    // Waits until the plan pane shows a reported script line: the page runs.
+    bool WaitForRunningLine()
+    {
+        const QStringList& lines = m_frame->PlanDock()->StatusLines();
+        return WaitFor([&] { return lines[3].startsWith(":: LINE : "); });
+    }
     // The run log's report lines so far, for failure messages.
     std::string Report() const
     {
@@ -102,7 +108,7 @@ TEST_P(StopTest, StopFromTheWindowEndsTheRun)
     ASSERT_TRUE(m_frame->OpenScript(Script(GetParam().body)));
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
     ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
-    QTest::qWait(300); // the page is running
+    ASSERT_TRUE(WaitForRunningLine()) << Report();
 
     EXPECT_FALSE(m_frame->Dispatch(ID_RUN)); // F5 while running does nothing
     EXPECT_FALSE(m_frame->close());          // closing is refused while running
@@ -134,12 +140,14 @@ TEST_F(RunControlTest, ThePlanPaneShowsTheRunningScriptAndItsStop)
 
 TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
 {
+    // No SetWait in the loop: a Pause that comes during one holds inside the
+    // wait (its clock stops) rather than at a line.
     ASSERT_TRUE(m_frame->OpenScript(Script("    while (true) {\r\n"
                                            "        SetVal(\"tick\", \"1\");\r\n"
-                                           "        SetWait(10);\r\n"
                                            "    }")));
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
     ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
+    ASSERT_TRUE(WaitForRunningLine()) << Report();
     CScriptRunHooks& hooks = m_frame->RunHooks();
     // The worker carries the toolbar update over: the window's actions change
     // on the window's thread only.
@@ -205,7 +213,7 @@ TEST_F(RunControlTest, TerminateDuringARunStopsItThenCloses)
 
 INSTANTIATE_TEST_SUITE_P(Table, StopTest,
                          ::testing::Values(StopRow{"LongWait", "    SetWait(300000);"},
-                                           StopRow{"BusyLoop", "    while (1) {}"}),
+                                           StopRow{"BusyLoop", "    SetVal(\"busy\", \"1\");\r\n    while (1) {}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
