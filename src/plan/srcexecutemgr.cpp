@@ -378,7 +378,6 @@ void CSrcExecuteMgr::Stop(int report)
 void CSrcExecuteMgr::TogglePause()
 {
     m_host.ToggleStepFlag();
-    m_host.UpdateToolbarButtons();
 }
 
 void CSrcExecuteMgr::BuildScriptHeader()

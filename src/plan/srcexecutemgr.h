@@ -42,8 +42,9 @@ public:
     virtual HandOver OpenNextScript(int timeoutMs) = 0;
     virtual void OnStop() = 0;                   // the window's Stop command
     virtual void PostScriptEnd() = 0;            // as if the running script had ended
-    virtual void UpdateToolbarButtons() = 0;
-    virtual void ToggleStepFlag() = 0;           // pause or go on at the next script line
+    // Pause or go on at the next script line; the window then refreshes its
+    // toolbar on its own thread.
+    virtual void ToggleStepFlag() = 0;
     virtual void ExpandPlan() = 0;
 };
 

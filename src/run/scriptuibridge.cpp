@@ -69,9 +69,14 @@ void CScriptUiBridge::SetStatus(int code, const QString& text)
 {
     if (!m_frame)
         return;
+    std::shared_ptr<CInterruptibleWait> run = CInterruptibleWait::Current();
     bool queue = false;
     {
         std::lock_guard<std::mutex> lock(m_statusLock);
+        if (m_statusRun != run) {
+            m_status.clear(); // what an earlier page left says nothing about this one
+            m_statusRun = std::move(run);
+        }
         queue = m_status.isEmpty();
         m_status[code] = text;
     }
@@ -85,6 +90,10 @@ void CScriptUiBridge::FlushStatus()
     {
         std::lock_guard<std::mutex> lock(m_statusLock);
         status.swap(m_status);
+        // The page was stopped before the window took them: the stop is
+        // reported after the page is stopped, and they must not overwrite it.
+        if (m_statusRun && m_statusRun->IsInterrupted())
+            return;
     }
     for (auto it = status.cbegin(); it != status.cend(); ++it)
         m_frame->SetStatus(it.key(), it.value());

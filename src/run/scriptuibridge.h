@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <mutex>
 
+class CInterruptibleWait;
 class QObject;
 
 // The main frame as the script engine's thread reaches it: every call is
@@ -24,7 +26,9 @@ public:
     void OnScriptEnd(int code) override;
     void OnStop() override;
     // Line reports come for every script line: only the latest text of each
-    // code is delivered, at most one delivery queued at a time.
+    // code is delivered, at most one delivery queued at a time. A page that
+    // is stopped before its reports are delivered has them dropped: they
+    // would come after the stop the window shows.
     void SetStatus(int code, const QString& text) override;
     // 0 when the run is stopped before the window answers.
     int GetLoopCount() override;
@@ -47,4 +51,5 @@ private:
     std::function<void(const QString&)> m_messageBox;
     std::mutex m_statusLock;
     QMap<int, QString> m_status; // undelivered texts by code
+    std::shared_ptr<CInterruptibleWait> m_statusRun; // the wait of the page that reported them
 };

@@ -41,7 +41,6 @@ public:
     HandOver OpenNextScript(int) override { log << "open " + opened(); return answer; }
     void OnStop() override { log << "stop command"; }
     void PostScriptEnd() override { log << "script end"; }
-    void UpdateToolbarButtons() override {}
     void ToggleStepFlag() override { log << "step flag"; }
     void ExpandPlan() override {}
     void SetStatus(int code, const QString&) { log << QString("status %1").arg(code); }

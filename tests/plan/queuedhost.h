@@ -28,7 +28,6 @@ public:
     }
     void OnStop() override {}
     void PostScriptEnd() override {}
-    void UpdateToolbarButtons() override {}
     void ToggleStepFlag() override {}
     void ExpandPlan() override {}
     // Takes the manager's status signal.

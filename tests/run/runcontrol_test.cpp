@@ -3,6 +3,7 @@
 // answer) come from this test's thread as they come from the UI thread, and
 // the editor's real run hooks hold lines with the engine thread's wait.
 #include "common/apputils.h"
+#include "common/interruptiblewait.h"
 #include "common/mframeoption.h"
 #include "run/scriptrunhooks.h"
 #include "output/outputdispatch.h"
@@ -10,6 +11,7 @@
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
 #include "run/scriptpage.h"
+#include "run/scriptuibridge.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -193,6 +196,35 @@ TEST_F(RunControlTest, PauseDuringASetWaitStopsItsClockUntilResumed)
     ASSERT_TRUE(Finished(spy, CScrRun::PagePath()));
     EXPECT_EQ(attempts.load(), 1);
     EXPECT_FALSE(hooks->IsWaiting());
+}
+
+// A line the engine reports just before a stop reaches the window after the
+// stop is shown; the report of a stopped page is dropped.
+TEST(ScriptUiBridge, LineReportsOfAStoppedPageAreDropped)
+{
+    FakeFrame frame;
+    QObject ui;
+    CScriptUiBridge bridge(&ui, &frame, {});
+    const auto report = [&](std::shared_ptr<CInterruptibleWait> page, const char* line) {
+        std::thread engine([&] {
+            CInterruptibleWait::ThreadScope scope(page);
+            bridge.SetStatus(3, QString::fromLatin1(line));
+        });
+        engine.join();
+    };
+    const auto page = std::make_shared<CInterruptibleWait>();
+    report(page, "0003");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.status.join(' '), "3:0003");
+
+    report(page, "0004");
+    page->Interrupt(); // the stop, before the window takes the report
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.status.join(' '), "3:0003");
+
+    report(std::make_shared<CInterruptibleWait>(), "0001"); // the next page's lines show
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.status.join(' '), "3:0003 3:0001");
 }
 
 TEST_F(RunControlTest, StopWhileHeldAtALineEndsTheRun)

@@ -16,9 +16,12 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QAction>
+#include <QThread>
 #include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -56,6 +59,12 @@ protected:
         while (!done() && t.elapsed() < ms)
             QTest::qWait(10);
         return done();
+    }
+    // Waits until the plan pane shows a reported script line: the page runs.
+    bool WaitForRunningLine()
+    {
+        const QStringList& lines = m_frame->PlanDock()->StatusLines();
+        return WaitFor([&] { return lines[3].startsWith(":: LINE : "); });
     }
     // The run log's report lines so far, for failure messages.
     std::string Report() const
@@ -99,7 +108,7 @@ TEST_P(StopTest, StopFromTheWindowEndsTheRun)
     ASSERT_TRUE(m_frame->OpenScript(Script(GetParam().body)));
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
     ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
-    QTest::qWait(300); // the page is running
+    ASSERT_TRUE(WaitForRunningLine()) << Report();
 
     EXPECT_FALSE(m_frame->Dispatch(ID_RUN)); // F5 while running does nothing
     EXPECT_FALSE(m_frame->close());          // closing is refused while running
@@ -131,13 +140,24 @@ TEST_F(RunControlTest, ThePlanPaneShowsTheRunningScriptAndItsStop)
 
 TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
 {
+    // No SetWait in the loop: a Pause that comes during one holds inside the
+    // wait (its clock stops) rather than at a line.
     ASSERT_TRUE(m_frame->OpenScript(Script("    while (true) {\r\n"
                                            "        SetVal(\"tick\", \"1\");\r\n"
-                                           "        SetWait(10);\r\n"
                                            "    }")));
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
     ASSERT_TRUE(WaitForState(UI_STATE_SCRIPT_RUN)) << Report();
+    ASSERT_TRUE(WaitForRunningLine()) << Report();
     CScriptRunHooks& hooks = m_frame->RunHooks();
+    // The worker carries the toolbar update over: the window's actions change
+    // on the window's thread only.
+    std::atomic<int> changedElsewhere{0};
+    QObject listener;
+    for (QAction* action : m_frame->findChildren<QAction*>())
+        QObject::connect(action, &QAction::changed, &listener, [&] {
+            if (QThread::currentThread() != m_frame->thread())
+                ++changedElsewhere;
+        }, Qt::DirectConnection);
 
     ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE));
     EXPECT_TRUE(WaitFor([&] { return hooks.IsWaiting(); })) << "no line held after Pause";
@@ -151,6 +171,7 @@ TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
     ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE)); // Resume
     EXPECT_TRUE(WaitFor([&] { return !hooks.GetStepFlag() && !hooks.IsWaiting(); }));
     EXPECT_TRUE(WaitFor([&] { return m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText() == "Pause "; }));
+    EXPECT_EQ(changedElsewhere.load(), 0);
 
     ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
@@ -192,7 +213,7 @@ TEST_F(RunControlTest, TerminateDuringARunStopsItThenCloses)
 
 INSTANTIATE_TEST_SUITE_P(Table, StopTest,
                          ::testing::Values(StopRow{"LongWait", "    SetWait(300000);"},
-                                           StopRow{"BusyLoop", "    while (1) {}"}),
+                                           StopRow{"BusyLoop", "    SetVal(\"busy\", \"1\");\r\n    while (1) {}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
