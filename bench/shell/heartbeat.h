@@ -3,6 +3,9 @@
 #include <QTimer>
 #include <functional>
 
+// The tick of the window benchmarks' heartbeats.
+constexpr int kHeartbeatMs = 5;
+
 // A precise timer on the thread that starts it (the window's): the longest
 // wall-clock gap between two ticks is the worst stall of that thread's event
 // loop. The thread's own CPU time is sampled at every tick too, so a long gap

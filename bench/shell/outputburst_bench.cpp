@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kLines = 200000;
-constexpr int kHeartbeatMs = 5;
 constexpr int kIdleMs = 1000;
 constexpr int kTimeoutMs = 120000;
 // One thread per source of the worker's lines.

@@ -36,7 +36,6 @@ constexpr int kRatePerSecond = 200;
 constexpr int kSeconds = 5;
 constexpr int kCount = kRatePerSecond * kSeconds;
 constexpr int kQuietMs = 3000; // no PUSH_ACK for this long after the last datagram: the rest are lost
-constexpr int kHeartbeatMs = 5;
 
 enum Load { Idle = 0, Busy = 1 };
 

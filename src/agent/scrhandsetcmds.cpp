@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kClickMs = 70;
 constexpr int kFixedFieldBytes = 260;
 
 QByteArray FirstLine(const QByteArray& text)

@@ -9,10 +9,6 @@ namespace {
 
 constexpr int kScrollStep = 5;
 constexpr int kScrollWaitMs = 500;
-constexpr int kClickMs = 70;
-constexpr int kScrollList = 33;
-constexpr int kDumpFocusedWindow = 34;
-constexpr int kDumpOneView = 35;
 
 const char* const kListClasses[] = {
     "android.widget.ListView@",
@@ -64,7 +60,7 @@ int CScrUserCmd::MoveItemIndexRO(int device, const QString&, const QString& list
         if (!view.isEmpty()) {
             HandsetCall call;
             call.link = LinkViewServer;
-            call.code = kScrollList;
+            call.code = VSR_FOCUS_SCROLLVIEW_CMD;
             call.window = QByteArray(""); // every focused window qualifies
             call.view = view;
             call.index = step + kScrollStep < position ? int(step + kScrollStep) : position;
@@ -80,9 +76,9 @@ QByteArray CScrUserCmd::ListDump(int device, const QByteArray& listId)
     HandsetCall call;
     call.link = LinkViewServer;
     if (listId.isEmpty()) {
-        call.code = kDumpFocusedWindow;
+        call.code = VSR_FOCUS_DUMP_CMD;
     } else {
-        call.code = kDumpOneView;
+        call.code = VSR_FOCUS_DUMPVIEW_CMD;
         call.window = QByteArray("");
         call.view = listId;
     }

@@ -8,15 +8,6 @@
 
 #include <cstring>
 
-namespace {
-
-QByteArray Utf8(const QString& s)
-{
-    return s.toUtf8();
-}
-
-} // namespace
-
 void CScrUserCmd::SetField(char (&field)[LoraRequest::kTextSize], const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -100,7 +91,7 @@ int CScrUserCmd::srvSetAppData(const QString& port, const QString& hexPayload)
 
 QString CScrUserCmd::srvGetParam(const QString& name)
 {
-    ConsoleTrace("CScrUserCmd::srvGetParam %s\n", Utf8(name).constData());
+    ConsoleTrace("CScrUserCmd::srvGetParam %s\n", name.toUtf8().constData());
     return LoraText(LORA_SERVER_GET_PARAM_CMD, [&](LoraRequest& r) { SetField(r.name, name); });
 }
 
@@ -117,7 +108,7 @@ int CScrUserCmd::srvSetParam(const QString& name, const QString& value)
     bool isKey = false;
     for (const char* key : kKeys)
         isKey = isKey || name.trimmed().compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
-    ConsoleTrace("CScrUserCmd::srvSetParam %s, %s\n", Utf8(name).constData(), isKey ? "<16 bytes>" : Utf8(value).constData());
+    ConsoleTrace("CScrUserCmd::srvSetParam %s, %s\n", name.toUtf8().constData(), isKey ? "<16 bytes>" : value.toUtf8().constData());
     return Lora(LORA_SERVER_SET_PARAM_CMD, [&](LoraRequest& r) {
         SetField(r.name, name);
         SetField(r.value, value);
@@ -200,13 +191,13 @@ int CScrUserCmd::gateRestart()
 
 QString CScrUserCmd::gateGetParam(const QString& name, int number)
 {
-    ConsoleTrace("CScrUserCmd::gateGetParam %s, %d\n", Utf8(name).constData(), number);
+    ConsoleTrace("CScrUserCmd::gateGetParam %s, %d\n", name.toUtf8().constData(), number);
     return QString();
 }
 
 int CScrUserCmd::gateSetParam(const QString& name, const QString& value)
 {
-    ConsoleTrace("CScrUserCmd::gateSetParam %s, %s\n", Utf8(name).constData(), Utf8(value).constData());
+    ConsoleTrace("CScrUserCmd::gateSetParam %s, %s\n", name.toUtf8().constData(), value.toUtf8().constData());
     return 1;
 }
 
@@ -231,7 +222,7 @@ int CScrUserCmd::devClose()
 
 QString CScrUserCmd::devSetATCmd(const QString& atText)
 {
-    ConsoleTrace("CScrUserCmd::devSetATCmd %s\n", MaskPinCommands(Utf8(atText)).constData());
+    ConsoleTrace("CScrUserCmd::devSetATCmd %s\n", MaskPinCommands(atText.toUtf8()).constData());
     return LoraText(LORA_PORT_AT_CMD, [&](LoraRequest& r) {
         SetField(r.value, atText + QLatin1Char('\r'));
         r.intArg = int(strnlen(r.value, sizeof r.value));
@@ -240,7 +231,7 @@ QString CScrUserCmd::devSetATCmd(const QString& atText)
 
 QString CScrUserCmd::devGetATCmd(const QString& atText)
 {
-    ConsoleTrace("CScrUserCmd::devGetATCmd %s\n", MaskPinCommands(Utf8(atText)).constData());
+    ConsoleTrace("CScrUserCmd::devGetATCmd %s\n", MaskPinCommands(atText.toUtf8()).constData());
     return LoraText(LORA_PORT_AT2_CMD, [&](LoraRequest& r) {
         SetField(r.value, atText + QLatin1Char('\r'));
         r.intArg = int(strnlen(r.value, sizeof r.value));

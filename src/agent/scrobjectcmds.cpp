@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kClickMs = 70;
-constexpr int kDumpFocusedWindow = 34;
 constexpr int kWindowList = 25;
 constexpr int kDumpWindow = 27;
 
@@ -148,7 +146,7 @@ CScrUserCmd::ObjectAnswer CScrUserCmd::FocusedObject(int device, const ObjectQue
 {
     HandsetCall call;
     call.link = LinkViewServer;
-    call.code = kDumpFocusedWindow;
+    call.code = VSR_FOCUS_DUMP_CMD;
     const HandsetReply reply = Handset(device, call);
     const QByteArray dump = reply.ok ? Utf8ToAnsi(reply.reply) : QByteArray();
     return ActOnDump(device, reply.ok, dump, query);
@@ -302,7 +300,7 @@ int CScrUserCmd::IsPopupWindow(int device)
 {
     HandsetCall call;
     call.link = LinkViewServer;
-    call.code = kDumpFocusedWindow;
+    call.code = VSR_FOCUS_DUMP_CMD;
     const HandsetReply reply = Handset(device, call);
     const QByteArray dump = reply.ok ? Utf8ToAnsi(reply.reply) : QByteArray();
     if (dump.isEmpty())

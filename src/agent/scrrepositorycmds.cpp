@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kClickMs = 70;
-
 bool IsGiven(const QString& text)
 {
     return !text.isEmpty() && !text.contains(QLatin1String("undefined"));

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kClickMs = 70;
-constexpr int kScrollList = 33;
-constexpr int kDumpFocusedWindow = 34;
-constexpr int kDumpOneView = 35;
 constexpr int kPageKeyStillPasses = 4;
 
 // The window name of the list requests: the pop-up's, else "package/activity".
@@ -71,7 +67,7 @@ int CScrUserCmd::MoveItemIndex(
         return 0;
     HandsetCall call;
     call.link = LinkViewServer;
-    call.code = kScrollList;
+    call.code = VSR_FOCUS_SCROLLVIEW_CMD;
     call.window = ListWindowName(record, package, activity);
     call.view = record.FullId.toUtf8();
     call.index = position;
@@ -90,9 +86,9 @@ QByteArray CScrUserCmd::GetStoredListDump(int device, const QString& package, co
     HandsetCall call;
     call.link = LinkViewServer;
     if (record.FullId.isEmpty()) {
-        call.code = kDumpFocusedWindow;
+        call.code = VSR_FOCUS_DUMP_CMD;
     } else {
-        call.code = kDumpOneView;
+        call.code = VSR_FOCUS_DUMPVIEW_CMD;
         call.window = ListWindowName(record, package, activity);
         call.view = record.FullId.toUtf8();
     }
@@ -109,7 +105,7 @@ QByteArray CScrUserCmd::GetStoredFocusDump(
     listIndex = record.ListIndex;
     HandsetCall call;
     call.link = LinkViewServer;
-    call.code = kDumpFocusedWindow;
+    call.code = VSR_FOCUS_DUMP_CMD;
     const HandsetReply reply = Handset(device, call);
     return reply.ok ? reply.reply : QByteArray();
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kDumpFocusedWindow = 34;
-constexpr int kDumpOneView = 35;
 constexpr int kFocusView = 37;
 
 int SelectorOf(int device)
@@ -74,9 +72,9 @@ QByteArray CScrUserCmd::FetchStoredDump(
     HandsetCall call;
     call.link = LinkViewServer;
     if (view.isEmpty()) {
-        call.code = kDumpFocusedWindow;
+        call.code = VSR_FOCUS_DUMP_CMD;
     } else {
-        call.code = kDumpOneView;
+        call.code = VSR_FOCUS_DUMPVIEW_CMD;
         call.window = window.toUtf8();
         call.view = view;
     }

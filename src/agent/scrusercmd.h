@@ -341,6 +341,9 @@ public:
     static int SocketId(int device, int link) { return 4 * (device ? 1 : 0) + link; }
 
 private:
+    // How long a plain press holds the finger down.
+    static constexpr int kClickMs = 70;
+
     // One handset request: which channel and code, and the texts it carries.
     struct HandsetCall {
         int link = LinkAdb;

@@ -39,11 +39,6 @@ QString TrimSeparators(QString s)
     return s;
 }
 
-int LastSeparator(const QString& path)
-{
-    return int(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))));
-}
-
 QStringList Components(const QString& path)
 {
     return StoredPath::ToNative(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -96,9 +91,14 @@ void CAppUtils::CreateProgramFolders()
         QDir().mkpath(root + QLatin1Char('/') + sub);
 }
 
+qsizetype CAppUtils::LastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+
 QString CAppUtils::GetFileName(const QString& path)
 {
-    const int at = LastSeparator(path);
+    const qsizetype at = LastSeparator(path);
     return at < 0 ? path : path.mid(at + 1);
 }
 

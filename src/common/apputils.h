@@ -26,7 +26,9 @@ public:
     // Creates the folders a fresh installation holds. Nothing is overwritten.
     static void CreateProgramFolders();
 
-    // Part after the last separator ("\" or "/"); the whole path when none.
+    // Index of the last separator ("\" or "/"), -1 when none.
+    static qsizetype LastSeparator(const QString& path);
+    // Part after the last separator; the whole path when none.
     static QString GetFileName(const QString& path);
     // Part after the last "."; the whole path when none.
     static QString GetFileExtension(const QString& path);

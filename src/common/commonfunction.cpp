@@ -10,15 +10,6 @@
 
 #include <cmath>
 
-namespace {
-
-qsizetype LastSeparator(const QString& path)
-{
-    return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-}
-
-} // namespace
-
 int IsDirectory(const QString& path)
 {
     return QFileInfo(StoredPath::Resolve(path)).isDir() ? 1 : 0;
@@ -94,7 +85,7 @@ QString GetFileExtensionFromPath(const QString& path)
 
 QString GetFolderFromPath(const QString& path)
 {
-    const qsizetype at = LastSeparator(path);
+    const qsizetype at = CAppUtils::LastSeparator(path);
     return at < 0 ? QString() : path.left(at);
 }
 

@@ -23,16 +23,16 @@ struct TcpChannel {
 };
 
 std::mutex g_tableLock;
-std::array<std::shared_ptr<TcpChannel>, VORRAX_TCP_CHANNELS> g_channels;
+std::array<std::shared_ptr<TcpChannel>, VORRAX_TCP_CHANNELS> g_tcpChannels;
 
-bool ValidIndex(int index) { return index >= 0 && index < VORRAX_TCP_CHANNELS; }
+bool ValidTcpIndex(int index) { return index >= 0 && index < VORRAX_TCP_CHANNELS; }
 
 std::shared_ptr<TcpChannel> Find(int index)
 {
-    if (!ValidIndex(index))
+    if (!ValidTcpIndex(index))
         return nullptr;
     std::lock_guard<std::mutex> lock(g_tableLock);
-    return g_channels[size_t(index)];
+    return g_tcpChannels[size_t(index)];
 }
 
 std::shared_ptr<ReadLink> Connect(const TcpChannel& ch)
@@ -86,7 +86,7 @@ extern "C" {
 
 VORRAX_API int ADBCreate(int index, int port, VorraxRxCallback rx, VorraxCloseCallback closed, void* context)
 {
-    if (!ValidIndex(index))
+    if (!ValidTcpIndex(index))
         return 0;
     auto ch = std::make_shared<TcpChannel>();
     ch->index = index;
@@ -96,15 +96,15 @@ VORRAX_API int ADBCreate(int index, int port, VorraxRxCallback rx, VorraxCloseCa
     ch->context = context;
     {
         std::lock_guard<std::mutex> lock(g_tableLock);
-        if (g_channels[size_t(index)])
+        if (g_tcpChannels[size_t(index)])
             return 0;
-        g_channels[size_t(index)] = ch;
+        g_tcpChannels[size_t(index)] = ch;
     }
     std::shared_ptr<ReadLink> link = Connect(*ch);
     if (!link) {
         std::lock_guard<std::mutex> lock(g_tableLock);
-        if (g_channels[size_t(index)] == ch)
-            g_channels[size_t(index)].reset();
+        if (g_tcpChannels[size_t(index)] == ch)
+            g_tcpChannels[size_t(index)].reset();
         return 0;
     }
     SwapLink(*ch, std::move(link));
@@ -115,10 +115,10 @@ VORRAX_API int ADBDestroy(int index)
 {
     std::shared_ptr<TcpChannel> ch;
     {
-        if (!ValidIndex(index))
+        if (!ValidTcpIndex(index))
             return 0;
         std::lock_guard<std::mutex> lock(g_tableLock);
-        ch = std::move(g_channels[size_t(index)]);
+        ch = std::move(g_tcpChannels[size_t(index)]);
     }
     if (!ch)
         return 0;

@@ -16,7 +16,7 @@ ViewNode StoredList(const QString& title, const QString& fullId, int left = 0, i
 
 // A list of `total` items of which seven show; a scroll to i shows i.. on,
 // as far as the end allows.
-struct ScrollingList {
+struct StoredScrollingList {
     int total = 10;
     int first = 0;
     QByteArray Dump() const
@@ -87,7 +87,7 @@ TEST_F(RepositoryCmdTest, SelectItemIndexScrollsDumpsAndPressesTheItem)
 TEST_F(RepositoryCmdTest, SelectItemTextPagesDownFromTheTop)
 {
     Store({ StoredList(QStringLiteral("List"), QStringLiteral("com.example:id/list")) });
-    ScrollingList list;
+    StoredScrollingList list;
     list.first = 3; // wherever the list stands, the search starts at the top
     list.Serve(fake);
     EXPECT_EQ(cmd.SelectItemText(0, kPkg, kAct, "List_1", "Item 8"), 1);
@@ -197,7 +197,7 @@ TEST_F(RepositoryCmdTest, SetTextAndSetFocusUseTheStoredView)
 TEST_F(RepositoryCmdTest, PageKeySelectionGivesUpWhenTheListStopsMoving)
 {
     Store({ StoredList(QStringLiteral("List"), QString()) });
-    ScrollingList list; // items 0 to 6 show, and page keys move nothing
+    StoredScrollingList list; // items 0 to 6 show, and page keys move nothing
     fake.Stand(34, { 1, list.Dump(), kFocus });
 
     EXPECT_EQ(cmd.PageKeySelectItemIndex(0, kPkg, kAct, "List_1", 8), 0);

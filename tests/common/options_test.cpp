@@ -266,8 +266,9 @@ TEST(IniFile, WriteNeverChangesHowTheFileIsRead)
         const QByteArray afterBytes = home.read("fuzz.ini");
         const auto after = DecodeStoredFile(afterBytes);
         ASSERT_TRUE(after);
-        if (!IsAsciiText(afterBytes))
+        if (!IsAsciiText(afterBytes)) {
             EXPECT_EQ(ReadingOf(after->encoding), ReadingOf(before->encoding)) << afterBytes.toHex().toStdString();
+        }
         for (const auto& [at, expected] : values)
             ASSERT_EQ(IniFile::Read(path, at.first, at.second), expected) << at.first.toStdString() << "/" << at.second.toStdString();
     }
@@ -327,8 +328,9 @@ TEST(OptionTable, AnOptionFileThatCannotBeReadIsReportedAndLeftAlone)
         options.LoadOptions();
         EXPECT_EQ(options.Get(OPT_PLAN_ROOT_PATH), "Suites");
         EXPECT_EQ(boxes.texts, QStringList());
-        if (!folder)
+        if (!folder) {
             EXPECT_EQ(home.read("Quibex_Option.ini"), damaged);
+        }
     }
 }
 

@@ -12,7 +12,6 @@ constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr QRgb kGreen = qRgb(0, 160, 0);
-const QList<QRgb> kPalette = {kWhite, kRed, kBlue, kGreen};
 
 // Records the waits the animation asks for; Fire() ends the current one.
 class FakeClock : public CGifClock {

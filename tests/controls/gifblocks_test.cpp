@@ -6,8 +6,6 @@
 
 namespace {
 
-const QList<QRgb> kPalette = {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 160, 0)};
-
 struct SplitCase {
     const char* name;
     QByteArray data;

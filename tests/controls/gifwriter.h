@@ -7,6 +7,9 @@
 // Writes small GIFs for tests: a four-colour global table and frames given
 // pixel by pixel as colour indexes. The image data is coded with a clear
 // code before every second pixel, so every code stays three bits wide.
+// The colour table of the tests' GIFs: white, red, blue and green.
+inline const QList<QRgb> kPalette = {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 160, 0)};
+
 class GifWriter {
 public:
     GifWriter(int width, int height, QList<QRgb> palette, int backgroundIndex = 0, const char* version = "89a");

@@ -120,9 +120,8 @@ TEST(Cmac, Rfc4493ExamplesWhateverTheChunking)
     }
 }
 
-// A public LoRaWAN 1.0 uplink: DevAddr 49BE7DF1, FCnt 2, FPort 1, "test".
-const Bytes kNwkSKey = Hex("44024241ED4CE9A68C6A8BC055233FD3");
-const Bytes kAppSKey = Hex("EC925802AE430CA77FD3DD73CB2CC588");
+// A public LoRaWAN 1.0 uplink (session keys kNwkSKey, kAppSKey): DevAddr
+// 49BE7DF1, FCnt 2, FPort 1, "test".
 const Bytes kPublicFrame = Hex("40F17DBE4900020001954378762B11FF0D");
 
 TEST(LoRaMacFunctions, PublicFrameMicAndPayload)

@@ -30,6 +30,10 @@ inline Bytes Hex(const std::string& text)
     return out;
 }
 
+// The session keys of a public LoRaWAN 1.0 uplink.
+inline const Bytes kNwkSKey = Hex("44024241ED4CE9A68C6A8BC055233FD3");
+inline const Bytes kAppSKey = Hex("EC925802AE430CA77FD3DD73CB2CC588");
+
 inline std::string ToHex(const uint8_t* bytes, size_t n)
 {
     static const char* digits = "0123456789ABCDEF";

@@ -18,8 +18,6 @@
 namespace {
 
 const Bytes kAppKey = Hex("2B7E151628AED2A6ABF7158809CF4F3C");
-const Bytes kNwkSKey = Hex("44024241ED4CE9A68C6A8BC055233FD3");
-const Bytes kAppSKey = Hex("EC925802AE430CA77FD3DD73CB2CC588");
 constexpr uint32_t kDevAddr = 0x49BE7DF1;
 
 void PutLe(Bytes& b, uint32_t v, int n)

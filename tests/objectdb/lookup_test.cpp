@@ -4,9 +4,6 @@
 
 namespace {
 
-const QString kPackage = QStringLiteral("com.example.app");
-const QString kActivity = QStringLiteral("Main");
-
 ViewNode WithText(const QString& title, const QString& text)
 {
     return Captured(title, QStringLiteral("android.widget.Button"), text);

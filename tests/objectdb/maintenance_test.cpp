@@ -4,8 +4,6 @@
 
 namespace {
 
-const QString kPackage = QStringLiteral("com.example.app");
-const QString kActivity = QStringLiteral("Main");
 const QString kTable = QStringLiteral("TB_Activity00001_00001");
 
 class ObjectDbMaintenanceTest : public ObjectDbTest {

@@ -18,6 +18,10 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+// The package and activity the tests' records are captured in.
+inline const QString kPackage = QStringLiteral("com.example.app");
+inline const QString kActivity = QStringLiteral("Main");
+
 // A captured on-screen view as the object pane hands it to saving.
 inline ViewNode Captured(const QString& title, const QString& className = QStringLiteral("android.widget.TextView"),
                          const QString& text = QString(), int shown = 1)

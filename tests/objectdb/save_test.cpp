@@ -5,8 +5,7 @@
 
 namespace {
 
-const QString kPackage = QStringLiteral("com.example.app");
-const QString kActivity = QStringLiteral("com.example.app.MainActivity");
+const QString kActivityClass = QStringLiteral("com.example.app.MainActivity");
 
 TEST(ObjectDbNaming, NextTableNamesFollowTheGreatestExistingName)
 {
@@ -37,9 +36,9 @@ TEST(ObjectDbNaming, OnlyTheTwoTablePatternsPassTheCheck)
 
 TEST_F(ObjectDbTest, FirstSavesCreateNumberedPackageAndActivityTables)
 {
-    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, kActivity, OBJECTDB_MASTER), 1);
+    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, kActivityClass, OBJECTDB_MASTER), 1);
     ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, QStringLiteral("Second"), OBJECTDB_MASTER), 1);
-    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, QStringLiteral("com.other"), kActivity, OBJECTDB_MASTER), 1);
+    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, QStringLiteral("com.other"), kActivityClass, OBJECTDB_MASTER), 1);
 
     EXPECT_EQ(TableNames(masterPath()),
               (QStringList{"TB_Activity00001_00001", "TB_Activity00001_00002", "TB_Activity00002_00001", "TB_MODEL",
@@ -48,7 +47,7 @@ TEST_F(ObjectDbTest, FirstSavesCreateNumberedPackageAndActivityTables)
               (QList<QVariantList>{{kPackage, "TB_Package00001"}, {"com.other", "TB_Package00002"}}));
     EXPECT_EQ(RawSql(masterPath(),
                      QStringLiteral("SELECT Activity_Name, Activity_TableName FROM TB_Package00001 ORDER BY ID")),
-              (QList<QVariantList>{{kActivity, "TB_Activity00001_00001"}, {"Second", "TB_Activity00001_00002"}}));
+              (QList<QVariantList>{{kActivityClass, "TB_Activity00001_00001"}, {"Second", "TB_Activity00001_00002"}}));
     EXPECT_EQ(TableNames(globalPath()), QStringList{"TB_MODEL"});
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -71,9 +70,9 @@ TEST_F(ObjectDbTest, SavedRecordComesBackFieldForField)
     node.isPopUp = 1;
     node.PopUpName = QStringLiteral("PopupWindow:7f3");
     node.Path = QStringLiteral("FrameLayout-LinearLayout-Button");
-    ASSERT_EQ(save({node}, kPackage, kActivity, OBJECTDB_SLAVE), 1);
+    ASSERT_EQ(save({node}, kPackage, kActivityClass, OBJECTDB_SLAVE), 1);
 
-    const ViewNode found = find(QStringLiteral("Settings_1"), kPackage, kActivity, OBJECTDB_SLAVE);
+    const ViewNode found = find(QStringLiteral("Settings_1"), kPackage, kActivityClass, OBJECTDB_SLAVE);
     EXPECT_EQ(found.ID, 1);
     EXPECT_EQ(found.DisplayName, QStringLiteral("Settings_1"));
     EXPECT_EQ(found.Index, 1);
@@ -94,25 +93,25 @@ TEST_F(ObjectDbTest, TitlesAreNumberedAcrossOneSaveAndAcrossSaves)
 {
     const QList<ViewNode> capture = {Captured(QStringLiteral("OK")), Captured(QStringLiteral("Cancel")),
                                      Captured(QStringLiteral("OK")), Captured(QStringLiteral("Hidden"), "c", "", 0)};
-    ASSERT_EQ(save(capture, kPackage, kActivity, OBJECTDB_MASTER), 1);
+    ASSERT_EQ(save(capture, kPackage, kActivityClass, OBJECTDB_MASTER), 1);
     // A re-save of the same capture stores every shown record again.
-    ASSERT_EQ(save(capture, kPackage, kActivity, OBJECTDB_MASTER), 1);
+    ASSERT_EQ(save(capture, kPackage, kActivityClass, OBJECTDB_MASTER), 1);
     EXPECT_EQ(displayNames(OBJECTDB_MASTER, QStringLiteral("TB_Activity00001_00001")),
               (QStringList{"OK_1", "Cancel_1", "OK_2", "OK_3", "Cancel_2", "OK_4"}));
-    EXPECT_TRUE(find(QStringLiteral("Hidden_1"), kPackage, kActivity, OBJECTDB_MASTER).IsEmptyRecord());
+    EXPECT_TRUE(find(QStringLiteral("Hidden_1"), kPackage, kActivityClass, OBJECTDB_MASTER).IsEmptyRecord());
 }
 
 TEST_F(ObjectDbTest, RecordAlreadyStoredWithTheSameIndexIsLeftAlone)
 {
-    ASSERT_EQ(save({Captured(QStringLiteral("OK"), "android.widget.Button", "OK")}, kPackage, kActivity,
+    ASSERT_EQ(save({Captured(QStringLiteral("OK"), "android.widget.Button", "OK")}, kPackage, kActivityClass,
                    OBJECTDB_MASTER),
               1);
     CObjectDb db;
     openAll(db);
     // A record as read back (index 1) matches its row in the duplicate test.
-    ViewNode stored = db.FindObject(QStringLiteral("OK_1"), kPackage, kActivity, OBJECTDB_MASTER);
+    ViewNode stored = db.FindObject(QStringLiteral("OK_1"), kPackage, kActivityClass, OBJECTDB_MASTER);
     stored.isShown = 1;
-    ASSERT_EQ(db.Save({stored, Captured(QStringLiteral("OK"), "android.widget.Button", "OK")}, kPackage, kActivity,
+    ASSERT_EQ(db.Save({stored, Captured(QStringLiteral("OK"), "android.widget.Button", "OK")}, kPackage, kActivityClass,
                       OBJECTDB_MASTER),
               1);
     EXPECT_EQ(displayNames(OBJECTDB_MASTER, QStringLiteral("TB_Activity00001_00001")), (QStringList{"OK_1", "OK_2"}));
@@ -176,7 +175,7 @@ TEST_F(ObjectDbTest, ARecordWithoutClassNameStopsTheWholeSave)
         messages.clear();
         const QList<ViewNode> capture = {Captured(QStringLiteral("OK")),
                                          Captured(QStringLiteral("Broken"), QStringLiteral(" "), QString(), shown)};
-        EXPECT_EQ(save(capture, kPackage, kActivity, OBJECTDB_MASTER), 0);
+        EXPECT_EQ(save(capture, kPackage, kActivityClass, OBJECTDB_MASTER), 0);
         EXPECT_EQ(messages, QStringList{QStringLiteral("PrimaryKey is NULL")});
         EXPECT_EQ(TableNames(masterPath()), QStringList{QStringLiteral("TB_MODEL")});
     }
@@ -186,7 +185,7 @@ TEST_F(ObjectDbTest, GivenSelectorWithoutConnectionFailsAtTheModelLookup)
 {
     CObjectDb db;
     openAll(db);
-    EXPECT_EQ(db.Save({Captured(QStringLiteral("OK"))}, kPackage, kActivity, OBJECTDB_GIVEN, nullptr), 0);
+    EXPECT_EQ(db.Save({Captured(QStringLiteral("OK"))}, kPackage, kActivityClass, OBJECTDB_GIVEN, nullptr), 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("DevMsg = TB_MODEL 조회 실패, ErrorMsg = ")));
 }
@@ -194,11 +193,11 @@ TEST_F(ObjectDbTest, GivenSelectorWithoutConnectionFailsAtTheModelLookup)
 // A record that cannot be written undoes every record of its save.
 TEST_F(ObjectDbTest, AFailingInsertRollsBackTheWholeSave)
 {
-    ASSERT_EQ(save({Captured(QStringLiteral("Cancel"))}, kPackage, kActivity, OBJECTDB_MASTER), 1);
+    ASSERT_EQ(save({Captured(QStringLiteral("Cancel"))}, kPackage, kActivityClass, OBJECTDB_MASTER), 1);
     // A foreign row holds the display name that the next "OK" would get.
     RawSql(masterPath(), QStringLiteral("INSERT INTO TB_Activity00001_00001 (DisplayName, TitleName, QOR_ClassName, "
                                         "QOR_FullId, QOR_Index) VALUES ('OK_1', 'Other', 'c', '', 9)"));
-    EXPECT_EQ(save({Captured(QStringLiteral("Cancel")), Captured(QStringLiteral("OK"))}, kPackage, kActivity,
+    EXPECT_EQ(save({Captured(QStringLiteral("Cancel")), Captured(QStringLiteral("OK"))}, kPackage, kActivityClass,
                    OBJECTDB_MASTER),
               0);
     ASSERT_EQ(messages.size(), 1);
@@ -210,13 +209,13 @@ TEST_F(ObjectDbTest, AFailingInsertRollsBackTheWholeSave)
 // A new activity whose table cannot be created leaves no row behind.
 TEST_F(ObjectDbTest, AFailingNewActivityRollsBackItsPackageRow)
 {
-    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, kActivity, OBJECTDB_MASTER), 1);
+    ASSERT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, kActivityClass, OBJECTDB_MASTER), 1);
     RawSql(masterPath(), QStringLiteral("CREATE TABLE TB_Activity00001_00002 (ID INTEGER)"));
     EXPECT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, QStringLiteral("Second"), OBJECTDB_MASTER), 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("DevMsg = Record Insert Fail 2, ErrorMsg = ")));
     EXPECT_EQ(RawSql(masterPath(), QStringLiteral("SELECT Activity_Name FROM TB_Package00001")),
-              (QList<QVariantList>{{kActivity}}));
+              (QList<QVariantList>{{kActivityClass}}));
 }
 
 // A new package whose table cannot be created: its activity then fails too,
@@ -226,7 +225,7 @@ TEST_F(ObjectDbTest, AFailingNewPackageStopsTheSave)
     RawSql(masterPath(), QStringLiteral("INSERT INTO TB_MODEL (Package_Name, Package_TableName) "
                                         "VALUES ('com.gone', 'TB_Package00005')"));
     RawSql(masterPath(), QStringLiteral("CREATE TABLE TB_Package00006 (ID INTEGER)"));
-    EXPECT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, kActivity, OBJECTDB_MASTER), 0);
+    EXPECT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, kActivityClass, OBJECTDB_MASTER), 0);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("CreatePackageName = TB_Package00006, ErrorMsg = ")));
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("DevMsg = Record Insert Fail 2, ErrorMsg = ")));
@@ -239,7 +238,7 @@ TEST_F(ObjectDbTest, AForeignPackageTableNameIsRefused)
 {
     RawSql(masterPath(), QStringLiteral("INSERT INTO TB_MODEL (Package_Name, Package_TableName) "
                                         "VALUES ('evil', 'TB_MODEL; DROP TABLE TB_MODEL')"));
-    EXPECT_EQ(save({Captured(QStringLiteral("OK"))}, QStringLiteral("evil"), kActivity, OBJECTDB_MASTER), 0);
+    EXPECT_EQ(save({Captured(QStringLiteral("OK"))}, QStringLiteral("evil"), kActivityClass, OBJECTDB_MASTER), 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("DevMsg = ActivityName 확인, ErrorMsg = ")));
     EXPECT_TRUE(TableNames(masterPath()).contains(QStringLiteral("TB_MODEL")));

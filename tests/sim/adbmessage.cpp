@@ -5,18 +5,18 @@
 namespace qbsim {
 
 namespace {
+quint32 GetU32(const QByteArray& in, int offset)
+{
+    return qFromLittleEndian<quint32>(in.constData() + offset);
+}
+} // namespace
+
 void PutU32(QByteArray& out, quint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
 }
-
-quint32 GetU32(const QByteArray& in, int offset)
-{
-    return qFromLittleEndian<quint32>(in.constData() + offset);
-}
-} // namespace
 
 quint32 AdbChecksum(const QByteArray& payload)
 {

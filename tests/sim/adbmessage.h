@@ -31,6 +31,10 @@ struct AdbMessage {
     QByteArray payload;
 };
 
+// Appends a little-endian 32-bit word, the unit of every adb header, sync
+// packet and framebuffer header.
+void PutU32(QByteArray& out, quint32 value);
+
 // Sum of the payload bytes, as the pre-1.0.1 peers check it.
 quint32 AdbChecksum(const QByteArray& payload);
 QByteArray EncodeAdbMessage(const AdbMessage& message);

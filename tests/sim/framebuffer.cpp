@@ -1,17 +1,9 @@
 #include "framebuffer.h"
+#include "adbmessage.h"
 
 #include <QtEndian>
 
 namespace qbsim {
-
-namespace {
-void PutU32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-} // namespace
 
 QByteArray FramebufferReply(const QImage& image, int bpp)
 {

@@ -6,11 +6,6 @@ namespace qbsim {
 
 namespace {
 
-QByteArray Utf8(const QString& text)
-{
-    return text.toUtf8();
-}
-
 bool AllIntegers(const QStringList& words, int from, int count)
 {
     if (words.size() != from + count)
@@ -45,13 +40,13 @@ QByteArray HandsetState::AgentAnswer(const QByteArray& line)
     const QByteArray ok = "SUCCESS\n";
     const QByteArray bad = "FAIL bad arguments\n";
     if (text == QLatin1String("version"))
-        return Utf8(m_scenario.agentVersion) + '\n' + ok;
+        return m_scenario.agentVersion.toUtf8() + '\n' + ok;
     if (text == QLatin1String("getpid"))
         return QByteArray::number(m_agentPid) + '\n' + ok;
     if (text == QLatin1String("display info")) {
         const int width = m_scenario.screen.isNull() ? 720 : m_scenario.screen.width();
         const int height = m_scenario.screen.isNull() ? 1280 : m_scenario.screen.height();
-        return Utf8(QStringLiteral("width=%1,height=%2\n").arg(width).arg(height)) + ok;
+        return QStringLiteral("width=%1,height=%2\n").arg(width).arg(height).toUtf8() + ok;
     }
     if (text == QLatin1String("exit")) {
         StopAgent();

@@ -6,11 +6,6 @@ namespace qbsim {
 
 namespace {
 
-QByteArray Utf8(const QString& text)
-{
-    return text.toUtf8();
-}
-
 int Depth(const QByteArray& line)
 {
     int depth = 0;
@@ -78,12 +73,12 @@ QByteArray HandsetState::ViewServerAnswer(const QByteArray& line)
     if (verb == "LIST") {
         QByteArray out;
         for (const SimWindow& w : m_scenario.windows)
-            out += Utf8(w.id + QLatin1Char(' ') + w.title) + '\n';
+            out += (w.id + QLatin1Char(' ') + w.title).toUtf8() + '\n';
         return out + kDone;
     }
     if (verb == "GET_FOCUS") {
         const SimWindow* focus = FindWindow(m_focusId);
-        return focus ? Utf8(focus->id + QLatin1Char(' ') + focus->title) + '\n' : QByteArray();
+        return focus ? (focus->id + QLatin1Char(' ') + focus->title).toUtf8() + '\n' : QByteArray();
     }
     SimWindow* window = FindWindow(QString::fromUtf8(words.value(1)));
     if (!window)

@@ -1,17 +1,11 @@
 #include "syncprotocol.h"
+#include "adbmessage.h"
 
 #include <QtEndian>
 
 namespace qbsim {
 
 namespace {
-void PutU32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
 QByteArray Packet(const char* id, quint32 value)
 {
     QByteArray out(id, 4);

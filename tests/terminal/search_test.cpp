@@ -99,7 +99,7 @@ TEST(Find, StartsAfterTheSelectionOrAtTheVisibleLines)
 }
 
 // What the filter page must hold: every complete main line that matches.
-std::vector<std::pair<int, TextLine>> Expected(const LineStore& main, const FilterSet& filters)
+std::vector<std::pair<int, TextLine>> ExpectedMatches(const LineStore& main, const FilterSet& filters)
 {
     std::vector<std::pair<int, TextLine>> out;
     main.Read([&](const LineStore::Lines& lines) {
@@ -149,7 +149,7 @@ TEST(SearchThread, LiveStreamWithFiltersChangingKeepsEveryMatchOnce)
     search.Stop();
     EXPECT_FALSE(search.IsRunning());
 
-    const auto expected = Expected(main, last);
+    const auto expected = ExpectedMatches(main, last);
     ASSERT_EQ(filter.Count(), static_cast<int>(expected.size()));
     filter.Read([&](const LineStore::Lines& lines) {
         for (size_t i = 0; i < lines.size(); ++i) {

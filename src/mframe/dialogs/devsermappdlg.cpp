@@ -4,6 +4,7 @@
 #include "common/messagebox.h"
 #include "iface/devassign.h"
 #include "iface/devicestate.h"
+#include "mframe/dialogs/dialogbutton.h"
 #include "mframe/dialogs/modemcheck.h"
 
 #include <QComboBox>
@@ -21,14 +22,6 @@
 #include <utility>
 
 namespace {
-
-QPushButton* NewButton(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QString SerialText(const char* field) { return QString::fromUtf8(field, int(strnlen(field, 260))); }
 

@@ -2,6 +2,7 @@
 
 #include "common/apputils.h"
 #include "common/messagebox.h"
+#include "mframe/dialogs/dialogbutton.h"
 #include "mframe/dialogs/projectfiles.h"
 
 #include <QFileDialog>
@@ -36,14 +37,6 @@ const StepPage kPages[] = {
     {"Final button is pressed, the setting is complete.", false, false, false},
     {nullptr, false, false, false},
 };
-
-QPushButton* NewButton(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
