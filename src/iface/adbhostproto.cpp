@@ -29,6 +29,19 @@ bool OkayTest(const unsigned char* data, int length)
     return data && length >= 4 && std::memcmp(data, "OKAY", 4) == 0;
 }
 
+bool StatusComplete(const unsigned char* data, int length)
+{
+    if (!data || length < 4)
+        return false;
+    if (std::memcmp(data, "FAIL", 4) != 0)
+        return true;
+    if (length < 8)
+        return false;
+    bool ok = false;
+    const int message = QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 4, 4).toInt(&ok, 16);
+    return !ok || length >= 8 + message;
+}
+
 bool SuccessTest(const unsigned char* data, int length)
 {
     if (!data || length <= 0)

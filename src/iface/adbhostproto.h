@@ -20,6 +20,10 @@ int ServerPort();
 
 // The reply begins with "OKAY".
 bool OkayTest(const unsigned char* data, int length);
+// The status reply has come whole: "OKAY", or "FAIL" with its four hex
+// length digits and that many bytes of message. Any other word, or length
+// digits that are not hex, is whole as it stands.
+bool StatusComplete(const unsigned char* data, int length);
 // "SUCCESS" occurs anywhere in the reply.
 bool SuccessTest(const unsigned char* data, int length);
 

@@ -52,7 +52,10 @@ void AdbHostChunk(ChannelBuffer& b, ChannelState& s)
         b.nResult = 1;
         Complete(b, s);
     } else if (b.nCode == 5) {
-        // The transport answers once and leaves the connection open.
+        // The transport answers once and leaves the connection open; a
+        // refusal's reason may come in a later chunk than its "FAIL".
+        if (!adbhost::StatusComplete(b.pData, b.nLength))
+            return;
         ConsoleTrace("%s", reinterpret_cast<const char*>(b.pData));
         b.nResult = Okay(b) ? 1 : 0;
         Complete(b, s);

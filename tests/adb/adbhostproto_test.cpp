@@ -196,6 +196,17 @@ TEST(AdbHostReplyTests, OkayAtTheStartSuccessAnywhere)
     EXPECT_FALSE(okay("FAIL0004oops"));
     EXPECT_FALSE(okay(" OKAY"));
     EXPECT_FALSE(OkayTest(nullptr, 0));
+    const auto whole = [](const char* s) {
+        return StatusComplete(reinterpret_cast<const unsigned char*>(s), int(strlen(s)));
+    };
+    EXPECT_TRUE(whole("OKAY"));
+    EXPECT_TRUE(whole("FAIL0004oops"));
+    EXPECT_TRUE(whole("FAIL0000"));
+    EXPECT_TRUE(whole("FAILzzzz")); // not a length: nothing more to wait for
+    EXPECT_FALSE(whole("FAIL"));
+    EXPECT_FALSE(whole("FAIL000"));
+    EXPECT_FALSE(whole("FAIL0004oop"));
+    EXPECT_FALSE(whole("OKA"));
     EXPECT_TRUE(success("RESULT SUCCESS\n"));
     EXPECT_FALSE(success("FAILED"));
     EXPECT_FALSE(success(""));

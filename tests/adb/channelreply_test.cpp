@@ -77,6 +77,9 @@ TEST_F(ChannelReplyTest, AdbHostCompletionAndResultByAwaitedCode)
     } cases[] = {
         {5, "OKAY", false, true, 1},            // transport: first chunk, peer still open
         {5, "FAIL0010device not found", false, true, 0},
+        {5, "FAIL", false, false, 0},                 // the reason is still to come
+        {5, "FAIL0010device", false, false, 0},
+        {5, "FAIL0010device", true, true, 0},         // the server closed: what came is all
         {6, "OKAYOKAY", true, true, 1},
         {6, "FAIL0004nope", true, true, 0},
         {8, "FAIL0004nope", true, true, 1},     // removing a forward: any answer
@@ -95,7 +98,9 @@ TEST_F(ChannelReplyTest, AdbHostCompletionAndResultByAwaitedCode)
             Chunk(SOC_ADB_MASTER_I, c.reply);
         if (c.closeAfter)
             OnClosed(SOC_ADB_MASTER_I);
-        EXPECT_EQ(Wait(SOC_ADB_MASTER_I, gen, 0), c.completes ? c.result : 0) << c.code << " " << c.reply.constData();
+        bool timedOut = false;
+        EXPECT_EQ(Wait(SOC_ADB_MASTER_I, gen, 0, &timedOut), c.completes ? c.result : 0) << c.code << " " << c.reply.constData();
+        EXPECT_EQ(timedOut, !c.completes) << c.code << " " << c.reply.constData();
         // A completed request leaves its result in the record; one that never
         // completed leaves it cleared.
         EXPECT_EQ(g_ChannelBuffer[SOC_ADB_MASTER_I].nResult, c.completes ? c.result : 0) << c.code;
