@@ -5,6 +5,7 @@
 // mapped window's every pixel drawn once, as the X server's damage reports
 // tell). Both start on one private Xvfb; each round starts the bare window
 // and then the workbench, so both see the same machine load.
+#include "support/sigterm.h"
 #include "support/tempprogramfolder.h"
 #include "support/xvfbserver.h"
 
@@ -153,7 +154,7 @@ StartTimes StartToFirstFrame(Display& display, const QString& program, const QPr
         if (display.watcher.WaitForFirstFrame(t, 60000))
             times.firstFrameMs = double(t.nsecsElapsed()) / 1e6;
     }
-    ::kill(pid_t(process.processId()), SIGTERM);
+    SendTerm(process);
     if (!process.waitForFinished(30000))
         process.kill();
     process.waitForFinished(5000);

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kWindowList = 25;
-constexpr int kDumpWindow = 27;
-
 QByteArray Utf8(const QString& text)
 {
     return text.toUtf8();
@@ -157,7 +154,7 @@ CScrUserCmd::ObjectAnswer CScrUserCmd::BarObject(int device, const QByteArray& t
     const ObjectAnswer failure = FailureAnswer(query);
     HandsetCall call;
     call.link = LinkViewServer;
-    call.code = kWindowList;
+    call.code = VSR_LIST_CMD;
     const HandsetReply list = Handset(device, call);
     if (!list.ok)
         return failure;
@@ -168,7 +165,7 @@ CScrUserCmd::ObjectAnswer CScrUserCmd::BarObject(int device, const QByteArray& t
     std::memset(state.szWindowId, 0, sizeof state.szWindowId);
     std::memcpy(state.szWindowId, windowId.constData(), size_t(windowId.size()));
 
-    call.code = kDumpWindow;
+    call.code = VSR_DUMP_CMD;
     const HandsetReply dump = Handset(device, call);
     if (!dump.ok)
         return failure;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kFocusView = 37;
-
 int SelectorOf(int device)
 {
     return device ? OBJECTDB_SLAVE : OBJECTDB_MASTER;
@@ -151,7 +149,7 @@ int CScrUserCmd::SetFocus(int device, const QString& package, const QString& act
         return 0;
     HandsetCall call;
     call.link = LinkViewServer;
-    call.code = kFocusView;
+    call.code = VSR_FOCUS_FOCUSVIEW_CMD;
     call.window = StoredWindowName(record, package, activity).toUtf8();
     call.view = record.FullId.toUtf8();
     const HandsetReply reply = Handset(device, call);

@@ -90,6 +90,8 @@ public:
     // The line's bytes; a zero byte follows them. Valid until the line changes.
     const char* GetLineChars(int line) const { return m_lines[size_t(line)].text.constData(); }
     QByteArray GetLine(int line) const { return Owned(m_lines[size_t(line)].text); }
+    // The line without a copy, for a reader done before the line changes.
+    const QByteArray& PeekLine(int line) const { return m_lines[size_t(line)].text; }
     uint32_t GetLineFlags(int line) const { return m_lines[size_t(line)].flags; }
     QByteArrayList SnapshotLines() const;
     // The text between two positions (end exclusive) with lineEnd between lines.

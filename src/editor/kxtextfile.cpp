@@ -17,6 +17,7 @@ static bool IsReadOnlyFile(const QString& path)
 
 // What the bytes of a file tell before they are split into lines, taken in
 // while each block read is still in the cache.
+namespace {
 struct TextShape {
     qsizetype lineFeeds = 0;
     qsizetype firstNonAscii = -1; // none
@@ -59,6 +60,7 @@ struct TextShape {
         }
     }
 };
+} // namespace
 
 // The whole file in one buffer, read straight into it block by block; a
 // file that grows while it is read is read to its end.

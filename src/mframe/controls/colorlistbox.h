@@ -27,7 +27,6 @@ public:
     int InsertString(int index, const QString& text, quint32 color = 0);
     void SetItemColor(int index, quint32 color);
     void ResetContent();
-    // Adds a run of lines in one step.
 
     int GetCount() const;
     QString GetText(int index) const;

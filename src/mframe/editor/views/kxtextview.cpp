@@ -132,7 +132,7 @@ QByteArray CKxTextView::GetTextRange(TextPos start, TextPos end) const
 const KxLineLayout& CKxTextView::LineLayout(int line)
 {
     if (m_layoutLine != line || m_layoutEpoch != m_epoch) {
-        m_layout.Build(GetLine(line), m_encoding, m_tabSize);
+        m_layout.Build(m_buffer && m_buffer->IsInitialized() ? m_buffer->PeekLine(line) : QByteArray(), m_encoding, m_tabSize);
         m_layoutLine = line;
         m_layoutEpoch = m_epoch;
     }

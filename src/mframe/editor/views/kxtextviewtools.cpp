@@ -68,7 +68,7 @@ bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos
         int line = std::min(start.y, last);
         int before = start.x;
         for (bool wrapped = false;;) {
-            const int at = KxFindLastInLine(GetLine(line), m_encoding, what, flags, before);
+            const int at = KxFindLastInLine(m_buffer->PeekLine(line), m_encoding, what, flags, before);
             if (at >= 0) {
                 found = TextPos{at, line};
                 return true;
@@ -88,7 +88,7 @@ bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos
     for (;;) {
         TextPos current = start;
         while (current.y <= blockEnd.y && current.y < GetLineCount()) {
-            const int at = KxFindInLine(GetLine(current.y), m_encoding, what, flags, current.x);
+            const int at = KxFindInLine(m_buffer->PeekLine(current.y), m_encoding, what, flags, current.x);
             if (at >= 0) {
                 if (current.y == blockEnd.y && at >= blockEnd.x)
                     break;
