@@ -316,8 +316,6 @@ int CIFSMain::CallCmd(int nType, void* pData, int nSize)
     cmd.pData = pData;
     cmd.nSize = nSize;
     cmd.nWait = 0;
-    if (nType == IFS_MAIN && pData)
-        cmd.nRunCmd = *static_cast<const int*>(pData);
     return DispatchCmd(cmd);
 }
 

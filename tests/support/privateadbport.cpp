@@ -1,6 +1,7 @@
 #include "support/privateadbport.h"
 
 #include <QProcess>
+#include <gtest/gtest.h>
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -31,16 +32,21 @@ PrivateAdbPort::PrivateAdbPort() : m_hadPort(qEnvironmentVariableIsSet(kPortVari
 {
     for (int attempt = 0; attempt < 10 && (m_port == 0 || m_port == 5037); ++attempt)
         m_port = FreeTcpPort();
+    if (m_port == 0 || m_port == 5037)
+        ADD_FAILURE() << "no free port for a private adb server";
     qputenv(kPortVariable, QByteArray::number(m_port));
 }
 
 PrivateAdbPort::~PrivateAdbPort()
 {
-    QProcess adb;
-    adb.start(QStringLiteral("adb"), {QStringLiteral("kill-server")});
-    if (adb.waitForStarted(5000) && !adb.waitForFinished(10000)) {
-        adb.kill();
-        adb.waitForFinished(2000);
+    // Never the user's own server on the default port.
+    if (m_port != 0 && m_port != 5037) {
+        QProcess adb;
+        adb.start(QStringLiteral("adb"), {QStringLiteral("kill-server")});
+        if (adb.waitForStarted(5000) && !adb.waitForFinished(10000)) {
+            adb.kill();
+            adb.waitForFinished(2000);
+        }
     }
     if (m_hadPort)
         qputenv(kPortVariable, m_previous);
