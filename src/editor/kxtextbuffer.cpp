@@ -86,7 +86,15 @@ QByteArrayList CKxTextBuffer::SnapshotLines() const
 QByteArray CKxTextBuffer::Owned(const QByteArray& text) const
 {
     const quintptr offset = quintptr(text.constData()) - quintptr(m_fileBytes.constData());
-    return offset < quintptr(m_fileBytes.size()) ? QByteArray(text.constData(), text.size()) : text;
+    if (offset >= quintptr(m_fileBytes.size()))
+        return text;
+    // A slice that holds a reference to the file's storage: it outlives the
+    // buffer, and a write to it copies first while anything else shares it.
+    QByteArray file = m_fileBytes;
+    QByteArray::DataPointer slice = file.data_ptr();
+    slice.ptr += offset;
+    slice.size = text.size();
+    return QByteArray(std::move(slice));
 }
 
 bool CKxTextBuffer::IsValidPosition(int line, int charIndex) const

@@ -31,7 +31,8 @@ struct SLineInfo {
 //
 // Every change happens on the UI thread. The page builder takes its copy of
 // the lines on the UI thread with SnapshotLines; like GetLine, it hands out
-// lines in storage of their own, which outlive the buffer.
+// lines whose storage outlives the buffer (unchanged lines share the file's
+// one copy of their bytes).
 class CKxTextBuffer {
 public:
     static constexpr int kUndoLimit = 1024;
@@ -153,10 +154,13 @@ private:
     void DropOldestGroups(bool newRecordStartsGroup);
     void UpdateModifiedAfterUndo();
     bool UndoStateConsistent() const;
-    // A line's bytes in storage of their own where they still point into the file.
+    // A line's bytes in storage that outlives the buffer: a line that still
+    // points into the file shares the file's storage.
     QByteArray Owned(const QByteArray& text) const;
 
-    QByteArray m_fileBytes; // the loaded file, each line end a zero byte
+    // The loaded file, each line end a zero byte. Never written after the
+    // load: handed-out lines share it.
+    QByteArray m_fileBytes;
     std::vector<SLineInfo> m_lines;
     std::vector<CKxTextBufferListener*> m_views;
     bool m_initialized = false;

@@ -190,7 +190,7 @@ int CPlanFile::DeleteItem(const PlanPath& path)
 {
     if (path.size() < 2) // the plan itself is never deleted
         return 0;
-    return EditElement(path, [](const CXmlNodePtr& element) { element->Detach(); });
+    return EditElement(path, [](const CXmlNodePtr& element) { element->DetachAndRelease(); });
 }
 
 int CPlanFile::SaveCheckStates(const CCheckTree& tree)

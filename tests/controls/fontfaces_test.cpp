@@ -1,6 +1,7 @@
 #include "mframe/controls/fontfaces.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <gtest/gtest.h>
 #include <string>
@@ -38,11 +39,31 @@ TEST(FontFaces, EachFaceStandsForTheFontItWouldBeDrawnWith)
     }
 }
 
-TEST(FontFaces, InstalledAndUnknownFacesAreAskedForAsNamed)
+// A face of the table that is not installed is asked for as an installed
+// stand-in; any other face, installed or unknown, is asked for as named.
+TEST(FontFaces, TableFacesMapToInstalledStandInsOthersPassThrough)
 {
-    const QString installed = QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family();
-    EXPECT_EQ(FontFaces::Installed(installed).toStdString(), installed.toStdString());
-    EXPECT_EQ(FontFaces::Installed(QStringLiteral("No Such Face")).toStdString(), "No Such Face");
+    const struct {
+        QString face;
+        bool inTable;
+    } cases[] = {
+        {QStringLiteral("Fixedsys"), true},
+        {QStringLiteral("Courier New"), true},
+        {QStringLiteral("Arial"), true},
+        {QStringLiteral("Segoe UI"), true},
+        {QString::fromUtf8("맑은고딕"), true},
+        {QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family(), false},
+        {QStringLiteral("No Such Face"), false},
+    };
+    for (const auto& c : cases) {
+        const QString asked = FontFaces::Installed(c.face);
+        if (!c.inTable || QFontDatabase::hasFamily(c.face)) {
+            EXPECT_EQ(asked.toStdString(), c.face.toStdString());
+            continue;
+        }
+        EXPECT_NE(asked.toStdString(), c.face.toStdString());
+        EXPECT_TRUE(QFontDatabase::hasFamily(asked)) << asked.toStdString() << " for " << c.face.toStdString();
+    }
 }
 
 } // namespace

@@ -146,14 +146,28 @@ TEST_F(TextBufferTest, LineCharsEndAtTheLengthAfterEdits)
     EXPECT_EQ(buffer.GetLineLength(0), 3);
 }
 
+// Handed-out lines share the file's bytes: writing to one leaves the buffer
+// alone, and they outlive both the edits and the buffer's own copy.
 TEST_F(TextBufferTest, SnapshotIsUnchangedByLaterEdits)
 {
-    Load({"one", "two"});
+    // Lines long enough that the freed file storage is not taken by small
+    // allocations before the next file's.
+    const QByteArrayList lines{QByteArray(3000, 'o'), QByteArray(3000, 't')};
+    Load(lines);
     const QByteArrayList snapshot = buffer.SnapshotLines();
+    QByteArray line = buffer.GetLine(1);
+    line[0] = 'T';
+    line.append("!");
+    EXPECT_EQ(buffer.GetLine(1), lines[1]);
+    EXPECT_EQ(QByteArray(buffer.GetLineChars(1)), lines[1]);
     int endLine = 0, endChar = 0;
     ASSERT_TRUE(buffer.InsertTextNoUndo(nullptr, 0, 1, "XX\r\nYY", endLine, endChar));
     ASSERT_TRUE(buffer.DeleteTextNoUndo(nullptr, 1, 0, 2, 1));
-    EXPECT_EQ(snapshot, (QByteArrayList{"one", "two"}));
+    EXPECT_EQ(snapshot, lines);
+    buffer.ClearAll();
+    Load({QByteArray(3000, 'O'), QByteArray(3000, 'T')}); // may take the storage the first file had
+    EXPECT_EQ(snapshot, lines);
+    EXPECT_EQ(line, 'T' + lines[1].mid(1) + '!');
 }
 
 TEST_F(TextBufferTest, AppendTextLineTellsTheViews)

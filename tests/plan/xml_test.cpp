@@ -231,6 +231,42 @@ TEST(Xml, FormattedCopy)
     EXPECT_FALSE(QFile::exists(dir.file("g.xml")));
 }
 
+// Korean read from CP949 or UTF-8, and a character beyond the BMP, come out
+// in the encoding asked for: UTF-16 little-endian after its mark, or UTF-8.
+TEST(Xml, FormattedCopyEncodesWhatTheDocumentHolds)
+{
+    // ASCII widened to UTF-16LE by hand.
+    const auto wide = [](const QByteArray& ascii) {
+        QByteArray out;
+        for (char c : ascii)
+            out.append(c).append('\0');
+        return out;
+    };
+    const QByteArray cp949 = "<R n=\"\xC0\xFC\xC8\xAD\"/>";                // 전화
+    const QByteArray utf8 = "<R n=\"\xEC\xA0\x84\xED\x99\x94\xF0\x9F\x98\x80\"/>"; // 전화😀
+    const QByteArray head16 = QByteArray("\xFF\xFE", 2) + wide("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\"?>\r\n<R n=\"");
+    const QByteArray head8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n<R n=\"";
+    const QByteArray korean16("\x04\xC8\x54\xD6", 4);
+    const struct {
+        QByteArray file;
+        const char* encoding;
+        QByteArray written;
+    } cases[] = {
+        {cp949, "UTF-16", head16 + korean16 + wide("\"/>\r\n")},
+        {cp949, "UTF-8", head8 + "\xEC\xA0\x84\xED\x99\x94\"/>\r\n"},
+        {utf8, "UTF-16", head16 + korean16 + QByteArray("\x3D\xD8\x00\xDE", 4) + wide("\"/>\r\n")},
+        {utf8, "utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n" + utf8 + "\r\n"},
+    };
+    TempProgramFolder dir;
+    for (const auto& c : cases) {
+        dir.write("in.xml", c.file);
+        CXml xml;
+        ASSERT_TRUE(xml.Open(dir.file("in.xml")));
+        ASSERT_TRUE(xml.SaveWithFormatted(dir.file("out.xml"), c.encoding));
+        EXPECT_EQ(dir.read("out.xml").toHex(' '), c.written.toHex(' ')) << c.file.toStdString() << " as " << c.encoding;
+    }
+}
+
 TEST(Xml, NamespacesAndBase64)
 {
     CXml xml;

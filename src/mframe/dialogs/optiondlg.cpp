@@ -2,6 +2,7 @@
 
 #include "common/apputils.h"
 #include "common/mframeoption.h"
+#include "mframe/dialogs/dialogbutton.h"
 #include "mframe/dialogs/programfolderpaths.h"
 
 #include <QButtonGroup>
@@ -114,9 +115,8 @@ COptionDlg::COptionDlg(QWidget* parent)
     m_objectCheck = AddTimeRow(grid, 0, QStringLiteral("Check Time Set :"), "objectCheckTime");
     m_objectMaxWait = AddTimeRow(grid, 1, QStringLiteral("Max Wait Time Set :"), "objectMaxWait");
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setAutoDefault(false); // Enter in an edit neither writes nor browses
+    // Enter in an edit neither writes nor browses.
+    QPushButton* ok = NewButton(QStringLiteral("OK"), QStringLiteral("ok"));
     connect(ok, &QPushButton::clicked, this, &COptionDlg::OnOkButton);
 
     auto* times = new QHBoxLayout;
@@ -158,9 +158,7 @@ QLineEdit* COptionDlg::AddPathRow(QGridLayout* grid, int row, const QString& lab
                                   const QString& startFolder, const QString& filter)
 {
     QLineEdit* edit = NewEdit(name);
-    auto* browse = new QPushButton(QStringLiteral("..."));
-    browse->setObjectName(QLatin1String(name) + QStringLiteral("Browse"));
-    browse->setAutoDefault(false);
+    QPushButton* browse = NewButton(QStringLiteral("..."), QLatin1String(name) + QStringLiteral("Browse"));
     grid->addWidget(new QLabel(label), row, 0);
     grid->addWidget(edit, row, 1);
     grid->addWidget(browse, row, 2);

@@ -4,6 +4,7 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
+#include "mframe/dialogs/dialogbutton.h"
 #include "mframe/dialogs/programfolderpaths.h"
 #include "run/userfunctionlib.h"
 
@@ -47,16 +48,10 @@ CUserFunctionDlg::CUserFunctionDlg(std::function<void(const QString&)> openScrip
     setWindowTitle(QStringLiteral("User Function"));
     m_path->setObjectName(QStringLiteral("path"));
     m_list->setObjectName(QStringLiteral("entries"));
-    auto* browse = new QPushButton(QStringLiteral("..."));
-    auto* add = new QPushButton(QStringLiteral("Add"));
-    auto* remove = new QPushButton(QStringLiteral("Delete"));
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    browse->setObjectName(QStringLiteral("browse"));
-    add->setObjectName(QStringLiteral("add"));
-    remove->setObjectName(QStringLiteral("delete"));
-    ok->setObjectName(QStringLiteral("ok"));
-    for (QPushButton* button : {browse, add, remove, ok})
-        button->setAutoDefault(false);
+    QPushButton* browse = NewButton(QStringLiteral("..."), QStringLiteral("browse"));
+    QPushButton* add = NewButton(QStringLiteral("Add"), QStringLiteral("add"));
+    QPushButton* remove = NewButton(QStringLiteral("Delete"), QStringLiteral("delete"));
+    QPushButton* ok = NewButton(QStringLiteral("OK"), QStringLiteral("ok"));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Path : ")), 0, 0);

@@ -5,6 +5,7 @@
 #include "common/storedpath.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <cstring>
 
 namespace KvXml {
@@ -150,13 +151,10 @@ bool CXml::SaveWithFormatted(const QString& path, const QString& encoding)
     if (error.isEmpty()) {
         const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"no\"?>\r\n").arg(encoding)
             + m_document->Indented();
-        QByteArray bytes = text.toUtf8();
-        if (utf16) {
-            bytes = QByteArray("\xFF\xFE", 2);
-            for (QChar c : text)
-                bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-        }
-        if (SaveFileAtomically(StoredPath::ToNative(target), bytes, &error)) {
+        // UTF-16 is written little-endian after its byte-order mark.
+        QStringEncoder encode(utf16 ? QStringConverter::Utf16LE : QStringConverter::Utf8,
+                              utf16 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        if (SaveFileAtomically(StoredPath::ToNative(target), encode(text), &error)) {
             m_path = target;
             return true;
         }

@@ -21,7 +21,6 @@ bool XmlDocument::Parse(const QByteArray& bytes, bool utf8)
     m_indexOf.clear();
     m_nextId = 0;
     m_pending.clear();
-    m_pendingOf.clear();
     return m_text.Parse(bytes, utf8);
 }
 
@@ -79,9 +78,8 @@ bool XmlDocument::Contains(int ancestor, int id) const
 
 bool XmlDocument::Attribute(int id, const QString& name, QString& value) const
 {
-    if (!m_pending.empty() && size_t(id) < m_pendingOf.size()) {
-        for (int p = m_pendingOf[size_t(id)]; p >= 0; p = m_pending[size_t(p)].next) {
-            const Pending& pending = m_pending[size_t(p)];
+    if (const auto element = m_pending.find(id); element != m_pending.end()) {
+        for (const Pending& pending : element->second) {
             if (pending.name == name) {
                 value = pending.edit >= 0 ? m_text.QueuedValue(pending.edit) : pending.value;
                 return true;
@@ -97,11 +95,8 @@ bool XmlDocument::Attribute(int id, const QString& name, QString& value) const
 
 void XmlDocument::SetAttribute(int id, const QString& name, const QString& value)
 {
-    if (size_t(id) >= m_pendingOf.size())
-        m_pendingOf.resize(size_t(std::max({id + 1, m_nextId, m_text.Count()})), -1);
-    int* link = &m_pendingOf[size_t(id)];
-    for (; *link >= 0; link = &m_pending[size_t(*link)].next) {
-        Pending& pending = m_pending[size_t(*link)];
+    std::vector<Pending>& values = m_pending[id];
+    for (Pending& pending : values) {
         if (pending.name == name) {
             if (pending.edit >= 0)
                 m_text.Revalue(pending.edit, value);
@@ -110,20 +105,21 @@ void XmlDocument::SetAttribute(int id, const QString& name, const QString& value
             return;
         }
     }
-    *link = int(m_pending.size());
     if (const PlanText::Attribute* attribute = m_text.Find(Index(id), name))
-        m_pending.push_back({id, name, QString(), m_text.SetValue(*attribute, value)});
+        values.push_back({name, QString(), m_text.SetValue(*attribute, value)});
     else
-        m_pending.push_back({id, name, value});
+        values.push_back({name, value});
 }
 
 void XmlDocument::QueuePending()
 {
-    for (const Pending& pending : m_pending)
-        if (pending.edit < 0 && Index(pending.id) >= 0)
-            m_text.SetValue(Index(pending.id), m_text.Encode(pending.name), pending.value);
+    for (const auto& [id, values] : m_pending) {
+        const int index = Index(id);
+        for (const Pending& pending : values)
+            if (pending.edit < 0 && index >= 0)
+                m_text.SetValue(index, m_text.Encode(pending.name), pending.value);
+    }
     m_pending.clear();
-    m_pendingOf.clear();
 }
 
 bool XmlDocument::Flush()

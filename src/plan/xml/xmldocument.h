@@ -3,8 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -72,19 +72,16 @@ private:
     std::vector<int> m_ids;     // index -> id; empty while every id is its index
     std::vector<int> m_indexOf; // id -> index, -1 once gone
     int m_nextId = 0;
-    // Attribute values set since the last flush, each element's chained
-    // from its first. A value of an attribute the bytes have is queued in
-    // the text at once (`edit`); one of a new attribute waits for the flush,
-    // so that new attributes keep the order they were set in.
+    // Attribute values set since the last flush, by element, each
+    // element's in the order they were set. A value of an attribute the
+    // bytes have is queued in the text at once (`edit`); one of a new
+    // attribute waits for the flush, so that new attributes keep that order.
     struct Pending {
-        int id;
         QString name;
         QString value;
         qsizetype edit = -1;
-        int next = -1;
     };
-    std::deque<Pending> m_pending; // grows without moving what it holds
-    std::vector<int> m_pendingOf; // id -> its first in m_pending, or -1
+    std::map<int, std::vector<Pending>> m_pending; // id -> its values
 };
 
 using DocumentPtr = std::shared_ptr<XmlDocument>;

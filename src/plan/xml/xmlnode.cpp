@@ -154,6 +154,14 @@ CXmlNode& CXmlNode::Detach()
     return *this;
 }
 
+// Without a wrapper that goes on using the node, nothing is moved out.
+void CXmlNode::DetachAndRelease()
+{
+    if (IsNull() || !m_document->RemoveElement(m_id))
+        Trace("CXmlNode::Detach", "no parent");
+    Release();
+}
+
 CXmlNodePtr CXmlNode::GetChild(const QString& name, bool create)
 {
     if (!Holds("CXmlNode::GetChild"))

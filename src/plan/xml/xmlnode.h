@@ -33,6 +33,7 @@ public:
     CXmlNodesPtr GetChildren() const;           // element children only
     CXmlNodePtr NewChild(const QString& name);  // appended as the last child
     CXmlNode& Detach();                         // the wrapper keeps the detached node
+    void DetachAndRelease();                    // Detach for a caller with no use for the node
     CXmlNodePtr GetChild(const QString& name, bool create);
     void AttachChild(const CXmlNodePtr& child); // `child` then names the attached node
     void AttachChild(CXmlNode& child);
