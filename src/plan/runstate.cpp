@@ -79,7 +79,6 @@ void CRunState::TraceRun(const char* verb)
 
 int CRunState::SetUIDispatcher(int cmd)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
     bool changed = false;
     m_nNextState = m_nState;
     while (m_nNextState != 0) {

@@ -2,7 +2,6 @@
 #include <QObject>
 
 #include <atomic>
-#include <mutex>
 
 class CIFSMain;
 
@@ -36,7 +35,9 @@ public:
     // The worker thread's body: opens the worker, handles every run-state
     // command it is given until the worker stops, and closes it.
     void Serve();
-    // Handles one run-state command on the caller's thread.
+    // Handles one run-state command on the caller's thread: the worker's,
+    // or a test's while no worker serves. The state is the worker's alone
+    // (GetState reads it from any thread).
     int SetUIDispatcher(int cmd);
     int GetState() const { return m_nState.load(); }
 
@@ -69,5 +70,4 @@ private:
     IExecuteManager* m_pExecMgr;
     std::atomic<int> m_nState;
     int m_nNextState = 0;
-    std::recursive_mutex m_stateLock; // one command at a time
 };
