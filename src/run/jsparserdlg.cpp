@@ -9,7 +9,6 @@
 #include "common/textcodec.h"
 #include "run/ft232switch.h"
 #include "run/gpibdevice.h"
-#include "run/pagedocument.h"
 #include "run/runinterfaces.h"
 #include "run/scriptmessages.h"
 #include "run/scriptpageview.h"
