@@ -5,7 +5,7 @@
 #include "plan/srcexecutemgr.h"
 #include "run/runinterfaces.h"
 #include "mframe/shell/commandline.h"
-#include "mframe/shell/enablerules.h"
+#include "mframe/shell/commandrows.h"
 
 #include <QHash>
 #include <QMainWindow>
