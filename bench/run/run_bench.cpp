@@ -6,8 +6,6 @@
 #include "common/interruptiblewait.h"
 #include "run/commandtable.h"
 #include "run/jsparserdlg.h"
-#include "run/pagedocument.h"
-#include "run/scriptpage.h"
 #include "run/scriptpageview.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"

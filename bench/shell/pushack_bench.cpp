@@ -13,7 +13,6 @@
 #include "lora/lorarequest.h"
 #include "lorafront_support.h"
 #include "run/jsparserdlg.h"
-#include "run/scriptpage.h"
 #include "mframe/shell/commandids.h"
 
 #include <QEventLoop>

@@ -3,7 +3,7 @@
 #include "mframe/controls/skinimages.h"
 #include "mframe/controls/toolbarview.h"
 #include "mframe/shell/commandids.h"
-#include "mframe/shell/enablerules.h"
+#include "mframe/shell/commandrows.h"
 
 #include <QAction>
 #include <QCoreApplication>

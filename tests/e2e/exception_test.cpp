@@ -10,7 +10,6 @@
 #include "iface/ifsexcept.h"
 #include "output/outputwnd.h"
 #include "plan/planfile.h"
-#include "plan/runstate.h"
 #include "plan/srcexecutemgr.h"
 #include "plan/queuedhost.h"
 

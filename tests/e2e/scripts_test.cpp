@@ -4,7 +4,6 @@
 
 #include "output/outputwnd.h"
 #include "run/jsparserdlg.h"
-#include "run/scriptpage.h"
 #include "run/userfunctionlib.h"
 
 #include "common/apputils.h"

@@ -6,7 +6,6 @@
 #include "agent/scrusercmd.h"
 #include "iface/ifsdefs.h"
 #include "run/jsparserdlg.h"
-#include "run/scriptpage.h"
 #include "run/userfunctionlib.h"
 #include "support/tempprogramfolder.h"
 

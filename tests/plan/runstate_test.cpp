@@ -6,7 +6,7 @@
 #include "common/mframeoption.h"
 #include "iface/devicestate.h"
 #include "iface/ifsmain.h"
-#include "plan/runstate.h"
+#include "plan/srcexecutemgr.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

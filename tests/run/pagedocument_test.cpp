@@ -1,4 +1,4 @@
-#include "run/pagedocument.h"
+#include "run/scriptpageview.h"
 
 #include "support/tempprogramfolder.h"
 

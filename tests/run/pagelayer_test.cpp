@@ -2,7 +2,6 @@
 #include "common/interruptiblewait.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
-#include "run/scriptpage.h"
 #include "run/scriptpageview.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"

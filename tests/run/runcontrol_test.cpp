@@ -10,7 +10,6 @@
 #include "output/outputwnd.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
-#include "run/scriptpage.h"
 #include "run/scriptuibridge.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"

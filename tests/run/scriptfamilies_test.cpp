@@ -3,7 +3,6 @@
 // given to it, and the answers come back to the script typed.
 #include "run/jsparserdlg.h"
 #include "run/gpibdevice.h"
-#include "run/scriptpage.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"

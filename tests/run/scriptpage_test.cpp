@@ -1,4 +1,4 @@
-#include "run/scriptpage.h"
+#include "run/jsparserdlg.h"
 
 #include <gtest/gtest.h>
 

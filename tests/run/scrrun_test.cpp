@@ -1,4 +1,3 @@
-#include "run/scriptpage.h"
 
 #include "run/jsparserdlg.h"
 #include "runfakes.h"

@@ -2,7 +2,7 @@
 // command and reply element exists on the run page, every method sends its
 // arguments in the shape the table splits, and answers come back typed.
 #include "run/commandtable.h"
-#include "run/scriptpage.h"
+#include "run/jsparserdlg.h"
 #include "run/scriptpageview.h"
 #include "run/userfunctionlib.h"
 #include "support/tempprogramfolder.h"

@@ -4,7 +4,7 @@
 #include "mframe/shell/commandids.h"
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/devicewatcher.h"
-#include "mframe/shell/enablerules.h"
+#include "mframe/shell/commandrows.h"
 #include "mframe/shell/logsplit.h"
 
 #include <gtest/gtest.h>

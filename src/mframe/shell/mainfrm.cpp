@@ -25,7 +25,6 @@
 #include "mframe/shell/startup.h"
 #include "run/ft232switch.h"
 #include "run/jsparserdlg.h"
-#include "run/scriptpage.h"
 #include "mframe/shell/commandids.h"
 #include "mframe/shell/devicewatcher.h"
 

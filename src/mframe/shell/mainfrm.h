@@ -5,7 +5,7 @@
 #include "plan/srcexecutemgr.h"
 #include "run/runinterfaces.h"
 #include "mframe/shell/commandline.h"
-#include "mframe/shell/enablerules.h"
+#include "mframe/shell/commandrows.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -61,36 +61,34 @@ struct ViewNode;
 //                                       UI_CMD_SCRIPT_RUN
 //     iface/ifsmain.cpp                 PostCmd: into the worker's mailbox
 //   worker thread
-//     plan/runstate.cpp                 Serve: the command from the mailbox
+//     plan/srcexecutemgr.cpp            Serve: the command from the mailbox
 //                                       (NextRunCommand); the run-state
 //                                       table: ready, then script run, whose
-//                                       StartScript calls
-//     plan/srcexecutemgr.cpp            RunScript: checks and logs the run,
-//                                       starts the runner
-//     run/scriptpage.cpp                CScrRun::Start: composes and writes
-//                                       the run page
-//     run/jsparserdlg.cpp               OnRunPage: queues the page to the
-//                                       script engine's thread
+//                                       StartScript calls RunScript: checks
+//                                       and logs the run, starts the runner
+//     run/jsparserdlg.cpp               CScrRun::Start: composes and writes
+//                                       the run page; OnRunPage queues it to
+//                                       the script engine's thread
 //   script engine thread
 //     run/jsparserdlg.cpp               LoadPage; OnClick for each command
-//     run/pagedocument.cpp              the page's scripts and inputs
-//     run/scriptpageview.cpp            runs main() in the engine; a command
+//     run/scriptpageview.cpp            parses the page's scripts and inputs,
+//                                       runs main() in the engine; a command
 //                                       call clicks its element
-//     run/commandtable.cpp              Find and Run: the command's row
-//     run/presscommands.cpp             KeycodeOp
-//     agent/scrhandsetcmds.cpp          CScrUserCmd::Keycode: key down, hold,
-//                                       key up
-//     agent/scrusercmd.cpp              Agent, Handset, CallWorker: one
-//                                       request block
+//     run/commandtable.cpp              Find and Run: the command's row;
+//                                       KeycodeOp
+//     agent/scrusercmd.cpp              CScrUserCmd::Keycode: key down, hold,
+//                                       key up; Agent, Handset, CallWorker:
+//                                       one request block
 //     iface/ifsmain.cpp                 CallCmd: the handset links' lock, on
 //                                       the calling thread
-//     iface/ifsadb.cpp                  CIFSAdb::Process and Dispatch by link
-//     iface/ifsadbagent.cpp             AgentRequest, SendAgentLine
-//     iface/ifsadb.cpp                  SendAndWait: arms the reply, writes
-//     vorrax/vorraxtcp.cpp              ADBWrite: the agent's channel
-//     vorrax/readlink.cpp               Write: the bytes on the socket
+//     iface/ifsadb.cpp                  CIFSAdb::Process and Dispatch by
+//                                       link; AgentRequest, SendAgentLine;
+//                                       SendAndWait: arms the reply, writes
+//     vorrax/vorrax.cpp                 ADBWrite: the agent's channel;
+//                                       ReadLink::Write: the bytes on the
+//                                       socket
 //
-// That is 17 files in 6 folders.
+// That is 10 files in 6 folders.
 //
 // What comes back is queued to this thread, never a step of the road: the
 // run-state machine's stateReported updates the toolbar, and the manager's
