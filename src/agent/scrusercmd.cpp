@@ -143,13 +143,18 @@ CScrUserCmd::HandsetReply CScrUserCmd::Handset(int device, const HandsetCall& ca
     return out;
 }
 
-int CScrUserCmd::Agent(int device, const QByteArray& text, QByteArray* reply)
+CScrUserCmd::HandsetReply CScrUserCmd::AgentReply(int device, const QByteArray& text)
 {
     HandsetCall call;
     call.link = LinkAgent;
     call.code = AGENT_CMD;
     call.param = text;
-    const HandsetReply answer = Handset(device, call);
+    return Handset(device, call);
+}
+
+int CScrUserCmd::Agent(int device, const QByteArray& text, QByteArray* reply)
+{
+    const HandsetReply answer = AgentReply(device, text);
     if (reply)
         *reply = answer.reply;
     return answer.ok && answer.reply.contains("SUCCESS") ? 1 : 0;
@@ -257,11 +262,7 @@ bool BatteryValue(const QByteArray& report, const char* key, int& value)
 
 QString CScrUserCmd::PhoneNumber(int device)
 {
-    HandsetCall call;
-    call.link = LinkAgent;
-    call.code = AGENT_CMD;
-    call.param = QByteArray("telephoney line1number");
-    const HandsetReply answer = Handset(device, call);
+    const HandsetReply answer = AgentReply(device, "telephoney line1number");
     if (!answer.ok)
         return {};
     const QList<QByteArray> fields = answer.reply.split('=');
@@ -419,11 +420,7 @@ int AnswerOfStateLine(const QByteArray& line, std::initializer_list<StateWords> 
 
 int CScrUserCmd::IsPhoneRadioOn(int device)
 {
-    HandsetCall call;
-    call.link = LinkAgent;
-    call.code = AGENT_CMD;
-    call.param = QByteArray("radio status mobile");
-    const HandsetReply answer = Handset(device, call);
+    const HandsetReply answer = AgentReply(device, "radio status mobile");
     if (!answer.ok)
         return 0;
     return AnswerOfStateLine(FirstLine(answer.reply),
@@ -432,11 +429,7 @@ int CScrUserCmd::IsPhoneRadioOn(int device)
 
 int CScrUserCmd::IsWifiStateConnected(int device)
 {
-    HandsetCall call;
-    call.link = LinkAgent;
-    call.code = AGENT_CMD;
-    call.param = QByteArray("wifi status");
-    const HandsetReply answer = Handset(device, call);
+    const HandsetReply answer = AgentReply(device, "wifi status");
     if (!answer.ok)
         return 0;
     return AnswerOfStateLine(FirstLine(answer.reply), {{{"DISABLING", "DISABLED", "UNKNOWN"}, 0},
@@ -507,11 +500,7 @@ int CScrUserCmd::Type(int device, const QString& text)
 
 int CScrUserCmd::IsSleep(int device)
 {
-    HandsetCall call;
-    call.link = LinkAgent;
-    call.code = AGENT_CMD;
-    call.param = QByteArray("power issleep");
-    const HandsetReply answer = Handset(device, call);
+    const HandsetReply answer = AgentReply(device, "power issleep");
     return answer.ok && FirstLine(answer.reply).contains("TRUE") ? 1 : 0;
 }
 

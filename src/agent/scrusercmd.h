@@ -383,6 +383,8 @@ private:
     QString LoraText(int code, const std::function<void(LoraRequest&)>& fill = {});
     int LoraDownlink(int code, const QString& port, const QString& hexPayload);
     int CallWorker(int type, void* block, int size);
+    // One agent line; Agent counts it done on a "SUCCESS" answer.
+    HandsetReply AgentReply(int device, const QByteArray& text);
     int Agent(int device, const QByteArray& text, QByteArray* reply = nullptr);
     HandsetReply FocusName(int device);
     HandsetReply ShellRequest(int device, int code, const QByteArray& command);

@@ -353,14 +353,8 @@ int CIFSAdb::AgentRequest(HandsetRequest& req)
         return 0;
     const int socId = req.nSocId;
     const int code = req.nCmd;
-    DeviceState& d = g_DeviceState[DeviceOf(socId)];
-    if (!d.nAgentUp) {
-        if (!PrepareAgentChannel(req))
-            return 0;
-        d.nAgentUp = 1;
-        req.nSocId = socId;
-        req.nCmd = code;
-    }
+    if (!SetUpOnFirstUse(req, g_DeviceState[DeviceOf(socId)].nAgentUp, &CIFSAdb::PrepareAgentChannel))
+        return 0;
     if (!m_pVorrax->TcpCheck(socId) && !Reopen(socId))
         return 0;
     int result = 0;
@@ -376,6 +370,25 @@ int CIFSAdb::AgentRequest(HandsetRequest& req)
     default:
         return 0;
     }
+    return Answer(req, socId, result);
+}
+
+int CIFSAdb::SetUpOnFirstUse(HandsetRequest& req, int& up, int (CIFSAdb::*prepare)(HandsetRequest&))
+{
+    if (up)
+        return 1;
+    const int socId = req.nSocId;
+    const int code = req.nCmd;
+    if (!(this->*prepare)(req))
+        return 0;
+    up = 1;
+    req.nSocId = socId;
+    req.nCmd = code;
+    return 1;
+}
+
+int CIFSAdb::Answer(HandsetRequest& req, int socId, int result)
+{
     if (result)
         channelreply::AttachReply(req, socId);
     return result;

@@ -70,13 +70,8 @@ int CIFSAdb::VsrRequest(HandsetRequest& req)
     const int socId = req.nSocId;
     const int code = req.nCmd;
     DeviceState& d = g_DeviceState[DeviceOf(socId)];
-    if (!d.nVsrUp) {
-        if (!PrepareVsrChannel(req))
-            return 0;
-        d.nVsrUp = 1;
-        req.nSocId = socId;
-        req.nCmd = code;
-    }
+    if (!SetUpOnFirstUse(req, d.nVsrUp, &CIFSAdb::PrepareVsrChannel))
+        return 0;
     if (!Reopen(socId))
         return 0;
     int result = 0;
@@ -115,9 +110,7 @@ int CIFSAdb::VsrRequest(HandsetRequest& req)
     default:
         return 0;
     }
-    if (result)
-        channelreply::AttachReply(req, socId);
-    return result;
+    return Answer(req, socId, result);
 }
 
 int CIFSAdb::PrepareVsrChannel(HandsetRequest& req)
