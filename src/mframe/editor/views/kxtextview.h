@@ -240,7 +240,7 @@ private:
     KxLineRenderer ScreenRenderer();
     bool ShowsSelection() const { return m_focused || m_showInactiveSelection; }
     void SetBar(QScrollBar* bar, int maximum, int page, int value);
-    // True (and the bars marked stale) when a scroll bar update waits for the view's first show.
+    // True (and the bars marked stale) when a scroll bar update waits for the view to be shown.
     bool PutOffBars();
     void RecalcScrollBar(QScrollBar* bar, int& first, int total, int screen, bool positionOnly);
     void DropCaches();
