@@ -207,7 +207,10 @@ bool Write(const QString& path, const QString& section, const QString& key, cons
     if (loc.keyLine >= 0) {
         QString& text = doc.lines[size_t(loc.keyLine)].text;
         const qsizetype eq = text.indexOf(QLatin1Char('='));
-        text = text.left(eq).trimmed() + QLatin1Char('=') + value;
+        const QString line = text.left(eq).trimmed() + QLatin1Char('=') + value;
+        if (line == text)
+            return true; // the file already says so: left as it is
+        text = line;
     } else {
         if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
             doc.lines.back().eol = doc.newline;

@@ -26,7 +26,8 @@ bool Contains(const QString& path, const QString& section, const QString& key);
 // write to a CP949 file is refused).
 // False, and the file untouched, when it exists but cannot be read, when it
 // cannot be written, or when the section, key or value holds a line break,
-// a key "=" or "]", or a section "]".
+// a key "=" or "]", or a section "]". A key line that already reads so is
+// left as it is: the file is not saved again.
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace IniFile

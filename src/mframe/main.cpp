@@ -87,7 +87,6 @@ int main(int argc, char** argv)
         SetMessageBoxHandler(nullptr);
         return 1;
     }
-    folderLock.Listen();
 
     QApplication::setStyle(new CSkinPaneDivider);
     const QStringList problems = RunProgramStartup();
@@ -103,12 +102,14 @@ int main(int argc, char** argv)
     QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
                      [&frame](const QStringList& arguments) { frame.OpenHandedOver(ParseRunCommandLine(arguments)); });
     // The window shows first; the worker, the script host, the command line,
-    // the desktop registration and the resident heap follow on the first
-    // turn of the loop.
+    // the channel that takes later starts' files (they wait for it), the
+    // desktop registration and the resident heap follow on the first turn of
+    // the loop.
     frame.show();
     const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
-    QTimer::singleShot(0, &frame, [&frame, commandLine, problems] {
+    QTimer::singleShot(0, &frame, [&frame, &folderLock, commandLine, problems] {
         frame.Start(commandLine);
+        folderLock.Listen();
         ShellRegistration::ForCurrentUser().Register();
         MakeHeapResident();
         if (!problems.isEmpty())

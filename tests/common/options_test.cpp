@@ -8,7 +8,9 @@
 #include "support/filesizelimit.h"
 #include "support/tempprogramfolder.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -41,6 +43,32 @@ TEST(OptionTable, MissingFileTakesDefaultsAndWritesThemBack)
     const QByteArray bytes = home.read("Quibex_Option.ini");
     EXPECT_EQ(bytes.count("\r\n"), 23); // two section lines, 21 keys, CRLF throughout
     EXPECT_FALSE(bytes.contains("\n\n"));
+}
+
+// A start on a complete option file (empty values included) writes nothing:
+// the file keeps its bytes and its time, and no save is made of it.
+TEST(OptionTable, ACompleteFileIsNotSavedAgainAtStart)
+{
+    TempProgramFolder home;
+    CMFrameOption().LoadOptions(); // the defaults, written once
+    const QString file = CMFrameOption::OptionFilePath();
+    const QByteArray before = home.read("Quibex_Option.ini");
+    ASSERT_TRUE(before.contains("\r\nLogcatFilter=\r\n"));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+    {
+        QFile handle(file);
+        ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(handle.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    CMFrameOption options;
+    EXPECT_EQ(options.LoadOptions(), QStringList());
+    EXPECT_EQ(options.Get(OPT_LOGCAT_FILTER), "");
+    EXPECT_EQ(home.read("Quibex_Option.ini"), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), old);
+    // A value that does change is written as before.
+    options.SetOption("LogcatFilter", OPT_LOGCAT_FILTER, "ActivityManager");
+    EXPECT_EQ(IniFile::Read(file, "MFrame OPTION", "LogcatFilter"), "ActivityManager");
+    EXPECT_NE(QFileInfo(file).lastModified(), old);
 }
 
 // A file as the Windows installation wrote it: CRLF, comments, odd key case,

@@ -278,6 +278,40 @@ TEST(TextViewPaint, TabsAreShownWhenAsked)
 // The longest line (the horizontal scroll range) follows edits inside lines
 // without a full scan: several lines share the longest length, they shrink
 // one by one, grow past it, and random edits after that.
+// A font set while the view is hidden is matched when the view is shown
+// again: the same cells as a font set while shown, and scroll bars that
+// cover the text in the new cells.
+TEST(TextViewFont, AFontSetWhileHiddenIsTheSameOnceShown)
+{
+    QByteArrayList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << "line " + QByteArray::number(i) + " " + QByteArray(i % 170, 'x');
+    QFont font(QStringLiteral("Fixedsys"));
+    font.setPixelSize(21);
+
+    ViewFixture shown(lines);
+    shown.view->SetTextFont(font);
+    shown.view->HideCursor(); // the caret blinks: the pictures compare the text
+    const QImage shownImage = shown.view->grab().toImage();
+
+    ViewFixture hidden(lines);
+    hidden.view->hide();
+    hidden.view->SetTextFont(font);
+    hidden.view->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(hidden.view->GetTextFont(), shown.view->GetTextFont());
+    EXPECT_EQ(hidden.view->GetTextFont().pixelSize(), 21);
+    EXPECT_EQ(hidden.view->GetLineHeight(), shown.view->GetLineHeight());
+    EXPECT_EQ(hidden.view->GetCharWidth(), shown.view->GetCharWidth());
+    for (CKxEditView* view : {shown.view.get(), hidden.view.get()}) {
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), 300 - view->GetScreenLines());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), view->GetMaxLineLength() - view->GetScreenChars());
+    }
+    hidden.view->HideCursor();
+    EXPECT_EQ(hidden.view->grab().toImage(), shownImage);
+}
+
 TEST(TextViewBuffer, LongestLineFollowsEditsInsideLines)
 {
     ViewFixture f({"abcdef", "ab", "abcdef", "abcdef", "abc"});

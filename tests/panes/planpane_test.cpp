@@ -12,6 +12,7 @@
 #include "treeclick.h"
 
 #include <QComboBox>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QStringEncoder>
 #include <QTest>
@@ -382,6 +383,26 @@ TEST_F(PlanPaneTest, StatusLinesAreNotCutAtTheDefaultWidth)
     for (int y = 2; y < look.height(); ++y)
         for (int x = look.width() - 3; x < look.width(); ++x)
             ASSERT_FALSE(ink(look.pixel(x, y))) << "text cut at the edge, row " << y;
+}
+
+// The pane is shown empty and the plan comes later, as at start-up: a case
+// name longer than the pane scrolls sideways instead of being cut.
+TEST_F(PlanPaneTest, LongNamesScrollSidewaysInAPaneShownEmpty)
+{
+    const QString name = QStringLiteral("A case whose name is far wider than the pane");
+    m_folder.write(QStringLiteral("TestSuite/PLAN.Plan"),
+                   "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n  <TestCase name=\"" + name.toUtf8()
+                       + "\" path=\"a.kx\" loop=\"1\" checked=\"1\"/>\r\n</TestPlan>\r\n");
+    CNewFolderTreeWnd pane(m_host);
+    pane.resize(211, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    ASSERT_TRUE(pane.LoadPlan(m_folder.path(), QStringLiteral("TestSuite"), QStringLiteral("Plan.Plan")));
+    QCoreApplication::processEvents();
+    CHSTreeCtrl& tree = pane.Tree();
+    EXPECT_GT(tree.columnWidth(0), tree.viewport()->width());
+    EXPECT_GT(tree.columnWidth(0), tree.fontMetrics().horizontalAdvance(name));
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PlanPaneTest, HighlightAndSchedule)

@@ -15,10 +15,12 @@ CColorListBox::CColorListBox(QWidget* parent) : CColorListBox(new OutputLineMode
 CColorListBox::CColorListBox(OutputLineModel* model, QWidget* parent)
     : QTableView(parent), m_model(model), m_delegate(new ColorItemDelegate(this))
 {
-    setModel(m_model);
-    setItemDelegate(m_delegate);
+    // The headers are hidden before the model comes: sizing a shown header
+    // loads its bold font.
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    setModel(m_model);
+    setItemDelegate(m_delegate);
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);

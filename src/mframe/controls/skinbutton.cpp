@@ -35,11 +35,17 @@ QFont CSkinButton::CaptionFont()
 void CSkinButton::SetImages(const QString& normal, const QString& pressed, const QString& hover,
                             const QString& disabled)
 {
-    m_pImage[StateNormal] = SkinImages::Load(normal);
-    m_pImage[StatePressed] = SkinImages::Load(pressed);
-    m_pImage[StateHover] = SkinImages::Load(hover);
-    m_pImage[StateInactive] = SkinImages::Load(disabled);
+    m_pImage[StateNormal] = normal;
+    m_pImage[StatePressed] = pressed;
+    m_pImage[StateHover] = hover;
+    m_pImage[StateInactive] = disabled;
     update();
+}
+
+QImage CSkinButton::Image(int state) const
+{
+    const QString& path = m_pImage[size_t(state)];
+    return path.isEmpty() ? QImage() : SkinImages::Load(path);
 }
 
 void CSkinButton::SetText(const QString& text)
@@ -134,7 +140,7 @@ void CSkinButton::paintEvent(QPaintEvent*)
             PaintSkin(painter, "click");
     }
 
-    const QImage& icon = m_pImage[isEnabled() ? m_nState : StateInactive];
+    const QImage icon = Image(isEnabled() ? m_nState : StateInactive);
     const int shift = m_bPressed ? m_nPressOffset : 0;
     if (!icon.isNull())
         painter.drawImage(QPoint(shift, (height() - icon.height()) / 2 + shift), icon);

@@ -18,7 +18,8 @@ public:
     explicit CSkinButton(QWidget* parent = nullptr);
 
     // Image files by path (any separator, any letter case); a missing file
-    // leaves its slot empty and nothing is drawn for it.
+    // leaves its slot empty and nothing is drawn for it. Each file is read
+    // when the button first draws it, so a face never shown is never read.
     void SetImages(const QString& normal, const QString& pressed, const QString& hover, const QString& disabled);
     void SetText(const QString& text); // may hold line feeds
     QString GetText() const { return m_strText; }
@@ -40,13 +41,14 @@ protected:
 
 private:
     void PaintSkin(QPainter& painter, const char* face) const;
+    QImage Image(int state) const;
 
     QString m_strFolder;
     bool m_bSkin = false;
     int m_nPressOffset = 0;
     bool m_bPressed = false;
     bool m_bHover = true;
-    std::array<QImage, 4> m_pImage; // indexed by State
+    std::array<QString, 4> m_pImage; // image paths, indexed by State
     int m_nState = StateNormal;
     QString m_strText;
 };

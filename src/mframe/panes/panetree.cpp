@@ -60,13 +60,18 @@ CHSTreeCtrl* MakePaneTree(QWidget* parent, const QString& objectName, const QLis
         white.setColor(role, Qt::white);
     tree->setPalette(white);
     tree->setItemDelegate(new PaneItemDelegate(tree));
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Long texts scroll sideways rather than being cut. The column follows
+    // its contents from the first row on: sizing it measures the fonts,
+    // which an empty pane need not load before the window shows.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setMinimumSectionSize(1); // not the widest glyph: no font is measured for it
+    QObject::connect(
+        tree->model(), &QAbstractItemModel::rowsInserted, tree,
+        [tree] { tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents); }, Qt::SingleShotConnection);
     QFont font(FontFaces::Installed(QStringLiteral("Arial")));
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     tree->setFont(font);
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Long texts scroll sideways rather than being cut.
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     return tree;
 }

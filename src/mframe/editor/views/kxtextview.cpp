@@ -22,13 +22,9 @@ CKxTextView::CKxTextView(CKxTextBuffer* buffer, QWidget* parent) : QAbstractScro
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(3);
-    QFont font(FontFaces::Installed(QStringLiteral("Fixedsys")));
+    QFont font(QStringLiteral("Fixedsys"));
     font.setStyleHint(QFont::Monospace);
     SetTextFont(font);
-    m_marginFont = QFont(FontFaces::Installed(QStringLiteral("Courier New")));
-    m_marginFont.setStyleHint(QFont::Monospace);
-    m_marginFont.setPixelSize(11);
-    m_marginFont.setWeight(QFont::Normal);
     if (buffer)
         AttachToBuffer(buffer);
     else
@@ -143,8 +139,22 @@ const KxLineLayout& CKxTextView::LineLayout(int line)
 
 void CKxTextView::SetTextFont(const QFont& font)
 {
+    m_requestedFont = font;
+    m_lineHeight = m_charWidth = -1;
+    m_screenLines = m_screenChars = -1;
+    RecalcVertScrollBar();
+    RecalcHorzScrollBar();
+    UpdateCaret();
+    viewport()->update();
+}
+
+const QFont& CKxTextView::TextFont() const
+{
+    if (!m_requestedFont)
+        return m_font;
+    QFont chosen = *std::exchange(m_requestedFont, std::nullopt);
+    chosen.setFamily(FontFaces::Installed(chosen.family()));
     // Sizes in pixels: the same cells on the screen and in every image of it.
-    QFont chosen = font;
     if (chosen.pixelSize() <= 0) {
         const qreal points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : QApplication::font().pointSizeF();
         chosen.setPixelSize(qRound(points * logicalDpiY() / 72.0));
@@ -160,17 +170,16 @@ void CKxTextView::SetTextFont(const QFont& font)
         chosen = fixed;
     }
     m_font = KxLineRenderer::CellFont(chosen, viewport());
-    m_lineHeight = m_charWidth = -1;
-    m_screenLines = m_screenChars = -1;
-    RecalcVertScrollBar();
-    RecalcHorzScrollBar();
-    UpdateCaret();
-    viewport()->update();
+    m_marginFont = QFont(FontFaces::Installed(QStringLiteral("Courier New")));
+    m_marginFont.setStyleHint(QFont::Monospace);
+    m_marginFont.setPixelSize(11);
+    m_marginFont.setWeight(QFont::Normal);
+    return m_font;
 }
 
 void CKxTextView::MeasureCharCell()
 {
-    const QFontMetrics metrics(m_font, viewport());
+    const QFontMetrics metrics(TextFont(), viewport());
     m_lineHeight = std::max(1, metrics.height());
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
     m_ascent = metrics.ascent();
@@ -370,7 +379,7 @@ void CKxTextView::paintEvent(QPaintEvent* event)
         for (int slot = firstSlot; slot <= lastSlot; ++slot)
             PaintMargin(painter, QRect(0, slot * lineHeight, margin, lineHeight), lineOfSlot(slot));
     }
-    painter.setFont(m_font);
+    painter.setFont(TextFont());
     painter.setClipRect(QRect(margin, 0, width - margin, viewport()->height()));
     for (int slot = firstSlot; slot <= lastSlot; ++slot) {
         const QRect rect(margin, slot * lineHeight, width - margin, lineHeight);

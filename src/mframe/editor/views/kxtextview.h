@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -51,8 +52,11 @@ public:
     bool GetSelectionMargin() const { return m_selectionMargin; }
     void SetSelectionMargin(bool on);
     int GetMarginWidth() const { return m_selectionMargin ? kMarginWidth : 0; }
-    QFont GetTextFont() const { return m_font; }
+    QFont GetTextFont() const { return TextFont(); }
     // A font that is not fixed-pitch on this system is replaced by the system's fixed font.
+    // Faces the window's texts name ("Fixedsys") stand for their installed
+    // families (FontFaces). The font is matched when the view first measures,
+    // paints or is shown: a view that starts hidden costs no font work.
     void SetTextFont(const QFont& font);
     bool GetSmoothScroll() const { return m_smoothScroll; }
     void SetSmoothScroll(bool on) { m_smoothScroll = on; }
@@ -195,6 +199,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -223,6 +228,8 @@ protected:
     void PutToClipboard(const QByteArray& text);
 
 private:
+    // The text font, matched on the first call after SetTextFont.
+    const QFont& TextFont() const;
     void MeasureCharCell();
     void PaintLine(QPainter& painter, const QRect& rect, int line);
     void PaintPreeditLine(QPainter& painter, const QRect& rect, int line);
@@ -233,6 +240,8 @@ private:
     KxLineRenderer ScreenRenderer();
     bool ShowsSelection() const { return m_focused || m_showInactiveSelection; }
     void SetBar(QScrollBar* bar, int maximum, int page, int value);
+    // True (and the bars marked stale) when a scroll bar update waits for the view to be shown.
+    bool PutOffBars();
     void RecalcScrollBar(QScrollBar* bar, int& first, int total, int screen, bool positionOnly);
     void DropCaches();
     void AdjustCachesForUpdate(const CUpdateContext* context, unsigned bits, int line);
@@ -251,8 +260,14 @@ private:
     QString m_preedit;
     KxLineLayout m_preeditLayout;
     ScriptEncoding m_encoding = ScriptEncoding::Utf8;
-    QFont m_font;
-    QFont m_marginFont;
+    // The font asked for until something needs it; then it is matched into
+    // m_font (and the margin's font made) by TextFont.
+    mutable std::optional<QFont> m_requestedFont;
+    mutable QFont m_font;
+    mutable QFont m_marginFont;
+    // A scroll bar update was put off while the font was not yet matched
+    // and the view hidden; showing the view makes it.
+    bool m_barsStale = false;
     int m_lineHeight = -1;
     int m_charWidth = -1;
     int m_ascent = 0;

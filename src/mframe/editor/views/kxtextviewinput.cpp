@@ -353,11 +353,15 @@ void CKxTextView::RecalcScrollBar(QScrollBar* bar, int& first, int total, int sc
 
 void CKxTextView::RecalcVertScrollBar(bool positionOnly)
 {
+    if (!positionOnly && PutOffBars())
+        return;
     RecalcScrollBar(verticalScrollBar(), m_firstLine, GetLineCount(), GetScreenLines(), positionOnly);
 }
 
 void CKxTextView::RecalcHorzScrollBar(bool positionOnly)
 {
+    if (!positionOnly && PutOffBars())
+        return;
     RecalcScrollBar(horizontalScrollBar(), m_firstColumn, GetMaxLineLength(), GetScreenChars(), positionOnly);
 }
 
@@ -376,6 +380,23 @@ void CKxTextView::resizeEvent(QResizeEvent* event)
     m_screenLines = m_screenChars = -1;
     RecalcVertScrollBar();
     RecalcHorzScrollBar();
+}
+
+void CKxTextView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (std::exchange(m_barsStale, false)) {
+        RecalcVertScrollBar();
+        RecalcHorzScrollBar();
+    }
+}
+
+bool CKxTextView::PutOffBars()
+{
+    if (!m_requestedFont || isVisible())
+        return false;
+    m_barsStale = true;
+    return true;
 }
 
 void CKxTextView::changeEvent(QEvent* event)

@@ -254,8 +254,8 @@ int CKxTextView::PrintPages(QPainter& painter, const QSize& page, const std::fun
 {
     // The screen font at the same physical size on paper, on whole-pixel
     // cells of the paper.
-    QFont printFont = m_font;
-    printFont.setPointSizeF(m_font.pixelSize() * 72.0 / logicalDpiY());
+    QFont printFont = TextFont();
+    printFont.setPointSizeF(printFont.pixelSize() * 72.0 / logicalDpiY());
     painter.setFont(KxLineRenderer::CellFont(printFont, painter.device()));
     const QFontMetrics metrics = painter.fontMetrics();
     const int lineHeight = metrics.height();

@@ -1,11 +1,10 @@
 #include "screditerview.h"
-#include "mframe/controls/fontfaces.h"
 
 CScrEditerView::CScrEditerView(CMFrameDoc* document, QWidget* parent)
     : CKxEditView(&document->GetTextBuffer(), parent), m_document(document), m_runHooks(&document->GetTextBuffer())
 {
     const EditorFont& editorFont = document->GetEditorFont();
-    QFont font(FontFaces::Installed(editorFont.faceName));
+    QFont font(editorFont.faceName);
     font.setStyleHint(QFont::Monospace);
     if (editorFont.height > 0)
         font.setPixelSize(editorFont.height);
