@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+using channelreply::DeviceOf;
 using channelreply::KindOf;
 using channelreply::LinkKind;
 
@@ -251,6 +252,27 @@ int CIFSAdb::SendAndWait(int socId, int code, const QByteArray& bytes, int timeo
     return result;
 }
 
+int CIFSAdb::SetUpOnFirstUse(HandsetRequest& req, int& up, int (CIFSAdb::*prepare)(HandsetRequest&))
+{
+    if (up)
+        return 1;
+    const int socId = req.nSocId;
+    const int code = req.nCmd;
+    if (!(this->*prepare)(req))
+        return 0;
+    up = 1;
+    req.nSocId = socId;
+    req.nCmd = code;
+    return 1;
+}
+
+int CIFSAdb::AttachReplyOnSuccess(HandsetRequest& req, int socId, int result)
+{
+    if (result)
+        channelreply::AttachReply(req, socId);
+    return result;
+}
+
 int CIFSAdb::Reopen(int socId)
 {
     const int opened = m_pVorrax->SetVorraxReset(socId);
@@ -322,8 +344,6 @@ void CIFSAdb::SetLogcatLiveCheck()
 // The agent channel of the handset links: the forward to the on-device
 // agent, its request lines (codes 40 and 41), the restart of an agent that
 // does not answer, and the pop-up's "OK" press of code 43.
-using channelreply::DeviceOf;
-
 namespace {
 
 constexpr int kAgentReplyMs = 10000;
@@ -370,28 +390,7 @@ int CIFSAdb::AgentRequest(HandsetRequest& req)
     default:
         return 0;
     }
-    return Answer(req, socId, result);
-}
-
-int CIFSAdb::SetUpOnFirstUse(HandsetRequest& req, int& up, int (CIFSAdb::*prepare)(HandsetRequest&))
-{
-    if (up)
-        return 1;
-    const int socId = req.nSocId;
-    const int code = req.nCmd;
-    if (!(this->*prepare)(req))
-        return 0;
-    up = 1;
-    req.nSocId = socId;
-    req.nCmd = code;
-    return 1;
-}
-
-int CIFSAdb::Answer(HandsetRequest& req, int socId, int result)
-{
-    if (result)
-        channelreply::AttachReply(req, socId);
-    return result;
+    return AttachReplyOnSuccess(req, socId, result);
 }
 
 int CIFSAdb::PrepareAgentChannel(HandsetRequest& req)

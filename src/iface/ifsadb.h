@@ -70,11 +70,6 @@ public:
     // the request of the code and waits for the reply.
     int VsrRequest(HandsetRequest& req);
     int AgentRequest(HandsetRequest& req);
-    // A channel's first request sets it up (`prepare` sends requests of its
-    // own through req); req names the channel and code again afterwards.
-    int SetUpOnFirstUse(HandsetRequest& req, int& up, int (CIFSAdb::*prepare)(HandsetRequest&));
-    // A channel's answer: on success the reply is attached to req.
-    static int Answer(HandsetRequest& req, int socId, int result);
     // Code 39's middle step: the status bar's window becomes the device's
     // focused window (found in the window list that code 25 left in the
     // reply fields).
@@ -107,6 +102,11 @@ public:
     CBaseFrame* m_pFrameWnd = nullptr;
 
 private:
+    // A channel's first request sets it up (`prepare` sends requests of its
+    // own through req); req names the channel and code again afterwards.
+    int SetUpOnFirstUse(HandsetRequest& req, int& up, int (CIFSAdb::*prepare)(HandsetRequest&));
+    // A channel's answer: on success the reply is attached to req.
+    static int AttachReplyOnSuccess(HandsetRequest& req, int socId, int result);
     int Dispatch(HandsetRequest& req);
     int Composite(HandsetRequest& req);
     int ChannelCreate(HandsetRequest& req);

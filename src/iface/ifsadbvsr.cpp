@@ -110,7 +110,7 @@ int CIFSAdb::VsrRequest(HandsetRequest& req)
     default:
         return 0;
     }
-    return Answer(req, socId, result);
+    return AttachReplyOnSuccess(req, socId, result);
 }
 
 int CIFSAdb::PrepareVsrChannel(HandsetRequest& req)

@@ -218,10 +218,10 @@ bool ReadLink::Write(const unsigned char* bytes, int length)
 
 } // namespace vorrax
 
+using vorrax::ReadLink;
+
 // TCP channels: one connection to a port on this computer per channel.
 namespace {
-
-using vorrax::ReadLink;
 
 struct TcpChannel {
     int index = 0;
@@ -395,8 +395,6 @@ VORRAX_API void VorraxShutdown(void)
 // Serial channels: one per user (the two handsets' AT ports and the LoRa
 // module), each on the device that the program's COM mapping names.
 namespace {
-
-using vorrax::ReadLink;
 
 struct SerialChannel {
     VorraxRxCallback rx = nullptr;

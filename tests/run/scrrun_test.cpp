@@ -1,4 +1,3 @@
-
 #include "run/jsparserdlg.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"
