@@ -79,11 +79,11 @@ QByteArrayList CKxTextBuffer::SnapshotLines() const
     QByteArrayList lines;
     lines.reserve(qsizetype(m_lines.size()));
     for (const SLineInfo& line : m_lines)
-        lines.append(Owned(line.text));
+        lines.append(Lasting(line.text));
     return lines;
 }
 
-QByteArray CKxTextBuffer::Owned(const QByteArray& text) const
+QByteArray CKxTextBuffer::Lasting(const QByteArray& text) const
 {
     const quintptr offset = quintptr(text.constData()) - quintptr(m_fileBytes.constData());
     if (offset >= quintptr(m_fileBytes.size()))

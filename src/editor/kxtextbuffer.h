@@ -90,7 +90,7 @@ public:
     int GetLineLength(int line) const { return int(m_lines[size_t(line)].text.size()); }
     // The line's bytes; a zero byte follows them. Valid until the line changes.
     const char* GetLineChars(int line) const { return m_lines[size_t(line)].text.constData(); }
-    QByteArray GetLine(int line) const { return Owned(m_lines[size_t(line)].text); }
+    QByteArray GetLine(int line) const { return Lasting(m_lines[size_t(line)].text); }
     // The line without a copy, for a reader done before the line changes.
     const QByteArray& PeekLine(int line) const { return m_lines[size_t(line)].text; }
     uint32_t GetLineFlags(int line) const { return m_lines[size_t(line)].flags; }
@@ -156,7 +156,7 @@ private:
     bool UndoStateConsistent() const;
     // A line's bytes in storage that outlives the buffer: a line that still
     // points into the file shares the file's storage.
-    QByteArray Owned(const QByteArray& text) const;
+    QByteArray Lasting(const QByteArray& text) const;
 
     // The loaded file, each line end a zero byte. Never written after the
     // load: handed-out lines share it.

@@ -275,9 +275,6 @@ TEST(TextViewPaint, TabsAreShownWhenAsked)
     EXPECT_TRUE(inkInTabCells());
 }
 
-// The longest line (the horizontal scroll range) follows edits inside lines
-// without a full scan: several lines share the longest length, they shrink
-// one by one, grow past it, and random edits after that.
 // A font set while the view is hidden is matched when the view is shown
 // again: the same cells as a font set while shown, and scroll bars that
 // cover the text in the new cells.
@@ -312,6 +309,9 @@ TEST(TextViewFont, AFontSetWhileHiddenIsTheSameOnceShown)
     EXPECT_EQ(hidden.view->grab().toImage(), shownImage);
 }
 
+// The longest line (the horizontal scroll range) follows edits inside lines
+// without a full scan: several lines share the longest length, they shrink
+// one by one, grow past it, and random edits after that.
 TEST(TextViewBuffer, LongestLineFollowsEditsInsideLines)
 {
     ViewFixture f({"abcdef", "ab", "abcdef", "abcdef", "abc"});

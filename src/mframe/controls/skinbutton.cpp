@@ -35,16 +35,16 @@ QFont CSkinButton::CaptionFont()
 void CSkinButton::SetImages(const QString& normal, const QString& pressed, const QString& hover,
                             const QString& disabled)
 {
-    m_pImage[StateNormal] = normal;
-    m_pImage[StatePressed] = pressed;
-    m_pImage[StateHover] = hover;
-    m_pImage[StateInactive] = disabled;
+    m_imagePaths[StateNormal] = normal;
+    m_imagePaths[StatePressed] = pressed;
+    m_imagePaths[StateHover] = hover;
+    m_imagePaths[StateInactive] = disabled;
     update();
 }
 
 QImage CSkinButton::Image(int state) const
 {
-    const QString& path = m_pImage[size_t(state)];
+    const QString& path = m_imagePaths[size_t(state)];
     return path.isEmpty() ? QImage() : SkinImages::Load(path);
 }
 

@@ -48,7 +48,7 @@ private:
     int m_nPressOffset = 0;
     bool m_bPressed = false;
     bool m_bHover = true;
-    std::array<QString, 4> m_pImage; // image paths, indexed by State
+    std::array<QString, 4> m_imagePaths; // image paths, indexed by State
     int m_nState = StateNormal;
     QString m_strText;
 };

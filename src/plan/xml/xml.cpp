@@ -3,9 +3,9 @@
 #include "common/consoletrace.h"
 #include "common/savefile.h"
 #include "common/storedpath.h"
+#include "common/textcodec.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <cstring>
 
 namespace KvXml {
@@ -152,9 +152,11 @@ bool CXml::SaveWithFormatted(const QString& path, const QString& encoding)
         const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"no\"?>\r\n").arg(encoding)
             + m_document->Indented();
         // UTF-16 is written little-endian after its byte-order mark.
-        QStringEncoder encode(utf16 ? QStringConverter::Utf16LE : QStringConverter::Utf8,
-                              utf16 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-        if (SaveFileAtomically(StoredPath::ToNative(target), encode(text), &error)) {
+        const std::optional<QByteArray> bytes =
+            EncodeStoredText(text, utf16 ? StoredEncoding::Utf16LeBom : StoredEncoding::Utf8);
+        if (!bytes)
+            error = QStringLiteral("text that cannot be encoded");
+        else if (SaveFileAtomically(StoredPath::ToNative(target), *bytes, &error)) {
             m_path = target;
             return true;
         }

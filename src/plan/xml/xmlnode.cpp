@@ -158,7 +158,7 @@ CXmlNode& CXmlNode::Detach()
 void CXmlNode::DetachAndRelease()
 {
     if (IsNull() || !m_document->RemoveElement(m_id))
-        Trace("CXmlNode::Detach", "no parent");
+        Trace("CXmlNode::DetachAndRelease", "no parent");
     Release();
 }
 

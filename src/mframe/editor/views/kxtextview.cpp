@@ -170,11 +170,19 @@ const QFont& CKxTextView::TextFont() const
         chosen = fixed;
     }
     m_font = KxLineRenderer::CellFont(chosen, viewport());
-    m_marginFont = QFont(FontFaces::Installed(QStringLiteral("Courier New")));
-    m_marginFont.setStyleHint(QFont::Monospace);
-    m_marginFont.setPixelSize(11);
-    m_marginFont.setWeight(QFont::Normal);
     return m_font;
+}
+
+const QFont& CKxTextView::MarginFont() const
+{
+    if (!m_marginFont) {
+        QFont font(FontFaces::Installed(QStringLiteral("Courier New")));
+        font.setStyleHint(QFont::Monospace);
+        font.setPixelSize(11);
+        font.setWeight(QFont::Normal);
+        m_marginFont = font;
+    }
+    return *m_marginFont;
 }
 
 void CKxTextView::MeasureCharCell()
@@ -375,7 +383,7 @@ void CKxTextView::paintEvent(QPaintEvent* event)
         return line < count ? line : -1;
     };
     if (clip.left() < margin) {
-        painter.setFont(m_marginFont);
+        painter.setFont(MarginFont());
         for (int slot = firstSlot; slot <= lastSlot; ++slot)
             PaintMargin(painter, QRect(0, slot * lineHeight, margin, lineHeight), lineOfSlot(slot));
     }

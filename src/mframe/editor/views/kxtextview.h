@@ -230,6 +230,8 @@ protected:
 private:
     // The text font, matched on the first call after SetTextFont.
     const QFont& TextFont() const;
+    // The line numbers' font, made on first use.
+    const QFont& MarginFont() const;
     void MeasureCharCell();
     void PaintLine(QPainter& painter, const QRect& rect, int line);
     void PaintPreeditLine(QPainter& painter, const QRect& rect, int line);
@@ -261,10 +263,10 @@ private:
     KxLineLayout m_preeditLayout;
     ScriptEncoding m_encoding = ScriptEncoding::Utf8;
     // The font asked for until something needs it; then it is matched into
-    // m_font (and the margin's font made) by TextFont.
+    // m_font by TextFont.
     mutable std::optional<QFont> m_requestedFont;
     mutable QFont m_font;
-    mutable QFont m_marginFont;
+    mutable std::optional<QFont> m_marginFont;
     // A scroll bar update was put off while the font was not yet matched
     // and the view hidden; showing the view makes it.
     bool m_barsStale = false;
