@@ -55,14 +55,9 @@ struct ExpandedKey {
 uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const CmacContext& key,
                uint32_t* mic)
 {
-    CmacContext ctx = key;
-    if (prefix)
-        CmacUpdate(&ctx, prefix, 16);
-    CmacUpdate(&ctx, message, length);
     uint8_t tag[16];
-    CmacFinal(tag, &ctx);
+    CmacTag(key, prefix, prefix ? 16 : 0, message, length, tag);
     const uint32_t value = MicFromTag(tag);
-    Wipe(&ctx, sizeof ctx);
     Wipe(tag, sizeof tag);
     if (mic)
         *mic = value;

@@ -142,22 +142,25 @@ TEST(ReceivedPackets, RealsReadAsTheirTextReadsBack)
         {"868", false},       {"-0", false},       {"\"868.1\"", false}, {"true", false},     {"null", false},
         {"123456789012345678901234", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        CJSonIFace json;
-        ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, std::string(R"({"rxpk":[{"freq":)") + c.json + "}]}")));
-        double value = -1;
-        ASSERT_EQ(json.FindRxReal("freq", value), c.real);
-        if (c.real) {
-            std::string text;
-            ASSERT_EQ(json.GetRxValue("freq", text), 1);
-            const double fromText = std::strtod(text.c_str(), nullptr);
-            EXPECT_EQ(std::memcmp(&value, &fromText, sizeof value), 0) << text;
-        }
-    }
-    double value = 0;
+    // One reader for all, each case twice: a value read before must never
+    // answer for another text, and must answer again for the same one.
     CJSonIFace json;
-    EXPECT_FALSE(json.FindRxReal("freq", value));
+    for (const Case& c : cases)
+        for (int time = 0; time < 2; ++time) {
+            SCOPED_TRACE(testing::Message() << c.json << " time " << time);
+            ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, std::string(R"({"rxpk":[{"freq":)") + c.json + "}]}")));
+            double value = -1;
+            ASSERT_EQ(json.FindRxReal("freq", value), c.real);
+            if (c.real) {
+                std::string text;
+                ASSERT_EQ(json.GetRxValue("freq", text), 1);
+                const double fromText = std::strtod(text.c_str(), nullptr);
+                EXPECT_EQ(std::memcmp(&value, &fromText, sizeof value), 0) << text;
+            }
+        }
+    double value = 0;
+    CJSonIFace fresh;
+    EXPECT_FALSE(fresh.FindRxReal("freq", value));
 }
 
 TEST(ReceivedPackets, FirstPacketThatHasTheMemberAnswers)

@@ -173,10 +173,21 @@ bool CJSonIFace::FindRxReal(std::string_view name, double& value) const
     if (!member || member->kind != GatewayRxDoc::Kind::Number)
         return false;
     const std::string_view number = m_rxDoc.View(member->value);
+    if (m_lastReal.length != 0 && number == std::string_view(m_lastReal.text, m_lastReal.length)) {
+        value = m_lastReal.value;
+        return true;
+    }
     if (number.find_first_of(".eE") == std::string_view::npos)
         return false; // an integer past 64 bits or -0: its text decides
     // A real's text has the digits that read back as the same double.
-    return std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc())
+        return false;
+    if (number.size() <= LastReal::kMaxText) {
+        std::memcpy(m_lastReal.text, number.data(), number.size());
+        m_lastReal.length = uint8_t(number.size());
+        m_lastReal.value = value;
+    }
+    return true;
 }
 
 const unsigned char* CJSonIFace::MakeHeader(const uint8_t token[2], uint8_t identifier, int& length)

@@ -66,6 +66,14 @@ private:
     GatewayRxDoc m_rxDoc;   // of the last accepted PUSH_DATA
     GatewayRxDoc m_reading; // the datagram being taken apart
     mutable std::string m_converted; // a looked-up number written as jsoncpp writes it
+    // The last real read and its text: a gateway repeats its frequencies.
+    struct LastReal {
+        static constexpr size_t kMaxText = 32;
+        uint8_t length = 0; // 0: none
+        char text[kMaxText];
+        double value = 0;
+    };
+    mutable LastReal m_lastReal;
     uint8_t m_version = 0;
     uint8_t m_pushToken[2] = {};
     uint8_t m_pullToken[2] = {};
