@@ -95,13 +95,41 @@ void CmacFinal(uint8_t tag[16], CmacContext* ctx)
 void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, const uint8_t* second,
              size_t secondLength, uint8_t tag[16])
 {
+    // Blocks are read where they lie; only one that spans both parts, and
+    // the last, are put together.
+    const size_t total = firstLength + secondLength;
+    const size_t lastAt = total == 0 ? 0 : (total - 1) / 16 * 16;
+    auto gather = [&](size_t at, size_t length, uint8_t* out) {
+        const size_t fromFirst = at < firstLength ? std::min(length, firstLength - at) : 0;
+        if (fromFirst != 0)
+            std::memcpy(out, first + at, fromFirst);
+        if (length > fromFirst)
+            std::memcpy(out + fromFirst, second + (at + fromFirst - firstLength), length - fromFirst);
+    };
     uint8_t x[16] = {};
-    uint8_t last[16];
-    uint32_t held = 0;
-    const Running run{x, last, held};
-    Absorb(run, key.aes, first, firstLength);
-    Absorb(run, key.aes, second, secondLength);
-    Finish(run, key, tag);
+    uint8_t block[16];
+    for (size_t at = 0; at < lastAt; at += 16) {
+        const uint8_t* bytes = block;
+        if (at + 16 <= firstLength)
+            bytes = first + at;
+        else if (at >= firstLength)
+            bytes = second + (at - firstLength);
+        else
+            gather(at, 16, block);
+        AbsorbBlock(x, bytes, key.aes);
+    }
+    const size_t lastLength = total - lastAt;
+    const uint8_t* subkey = key.k1;
+    gather(lastAt, lastLength, block);
+    if (lastLength < 16) {
+        subkey = key.k2;
+        block[lastLength] = 0x80;
+        std::memset(block + lastLength + 1, 0, 15 - lastLength);
+    }
+    for (int i = 0; i < 16; ++i)
+        block[i] ^= subkey[i];
+    AbsorbBlock(x, block, key.aes);
+    std::memcpy(tag, x, 16);
     explicit_bzero(x, sizeof x);
-    explicit_bzero(last, sizeof last);
+    explicit_bzero(block, sizeof block);
 }

@@ -174,6 +174,37 @@ TEST(ReceivedPackets, FirstPacketThatHasTheMemberAnswers)
     EXPECT_EQ(v, "7");
 }
 
+// In each packet a name's last member decides, a container hiding the
+// ones before it; the first packet with a scalar one answers. One reader
+// for all documents: nothing found in one answers for the next.
+TEST(ReceivedPackets, EachPacketsLastMemberOfANameDecides)
+{
+    struct Case {
+        const char* json;
+        const char* name;
+        const char* text; // null: not found
+    } cases[] = {
+        {R"({"rxpk":[{"tmst":1,"tmst":2}]})", "tmst", "2"},
+        {R"({"rxpk":[{"freq":868.1,"freq":[1]},{"freq":869.5}]})", "freq", "869.5"},
+        {R"({"rxpk":[{"datr":{"a":1}},{"datr":"SF9BW125"},{"datr":"SF7BW125"}]})", "datr", "SF9BW125"},
+        {R"({"rxpk":[{"datr":"A","tmst":[2],"tmst":3}]})", "tmst", "3"},
+        {R"({"rxpk":[{"data":[],"tmst":7},{"data":"QQ==","tmst":8}]})", "data", "QQ=="},
+        {R"({"rxpk":[{"data":[],"tmst":7},{"data":"QQ==","tmst":8}]})", "tmst", "7"},
+        {R"({"rxpk":[{"data":"QQ==","data":null}]})", "data", ""},
+        {R"({"rxpk":[{"x":1,"data":{}}]})", "data", nullptr},
+        {R"({"rxpk":[{"freq":1},{"only":"o"}]})", "only", "o"},
+        {R"({"rxpk":[],"stat":{"time":"x"}})", "tmst", nullptr},
+    };
+    CJSonIFace json;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.json << " " << c.name);
+        Parse(json, Datagram(2, 1, 2, 0, c.json));
+        std::string_view text;
+        ASSERT_EQ(json.FindRxValue(c.name, text), c.text != nullptr);
+        EXPECT_EQ(text, c.text ? c.text : "");
+    }
+}
+
 TEST(ReceivedPackets, ArrayNameIsCutAndLongMembersAnswerInFull)
 {
     std::string packets;
