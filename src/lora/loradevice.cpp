@@ -98,7 +98,8 @@ void CLoRaDevice::Transmit(const unsigned char* bytes, int size, int port)
     if (size > 4)
         LORA_TRACE(">>>>> %08X >>> TX DATA   IP:%s,  PORT:%d, SIZE:%d \n", m_clock.TickCount(),
                    qUtf8Printable(m_address), port, size);
-    LoraTraceBytes(__FILE__, __LINE__, bytes, size);
+    if (LoraTraceOn())
+        LoraTraceBytes(__FILE__, __LINE__, bytes, size);
 }
 
 void CLoRaDevice::ClearTxList()

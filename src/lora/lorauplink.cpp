@@ -64,7 +64,7 @@ void KeepMacCommands(LoraSession& s, const uint8_t* bytes, uint8_t first, uint8_
         s.rx.fOptsLen = 0;
         return;
     }
-    if (lcLora().isDebugEnabled()) {
+    if (LoraTraceOn()) {
         std::string text = "\r\n=============== ProcessMacCommands ================\r\n";
         char hex[8];
         for (int i = first; i < end; ++i) {

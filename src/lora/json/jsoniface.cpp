@@ -115,7 +115,7 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
     CopyCut(m_result.arrayName, sizeof m_result.arrayName, m_reading.View(packets.name));
     m_result.count = int32_t(packets.packets.size());
     m_rxDoc.Swap(m_reading);
-    if (lcLora().isDebugEnabled())
+    if (LoraTraceOn())
         TraceMembers();
     return true;
 }
