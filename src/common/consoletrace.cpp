@@ -99,6 +99,29 @@ bool ConsoleListens(ConsolePlace& place)
     return lstat(folderCopy, &folderStat) == 0 && S_ISDIR(folderStat.st_mode) && OwnerOnly(folderStat);
 }
 
+// The look a burst shares.
+struct Burst {
+    int depth = 0;
+    bool looked = false;
+    bool listens = false;
+    ConsolePlace place;
+};
+
+thread_local Burst t_burst;
+
+bool ConsoleListensInBurst(ConsolePlace& place)
+{
+    if (t_burst.depth == 0)
+        return ConsoleListens(place);
+    if (!t_burst.looked) {
+        t_burst.listens = ConsoleListens(t_burst.place);
+        t_burst.looked = true;
+    }
+    if (t_burst.listens)
+        place = t_burst.place;
+    return t_burst.listens;
+}
+
 // One socket for the program's life, opened at the first text a console gets.
 int ConsoleSocket()
 {
@@ -126,6 +149,17 @@ void SendToConsole(const ConsolePlace& place, const char* text, size_t length)
 
 } // namespace
 
+ConsoleTraceBurst::ConsoleTraceBurst()
+{
+    ++t_burst.depth;
+}
+
+ConsoleTraceBurst::~ConsoleTraceBurst()
+{
+    if (--t_burst.depth == 0)
+        t_burst.looked = false;
+}
+
 QString TraceConsolePath()
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -138,7 +172,7 @@ void ConsoleTrace(const char* format, ...)
 {
     const bool debugOn = lcTrace().isDebugEnabled();
     ConsolePlace place;
-    const bool consoleOn = ConsoleListens(place);
+    const bool consoleOn = ConsoleListensInBurst(place);
     if (!debugOn && !consoleOn)
         return; // no one listens: the text is not even formatted
 

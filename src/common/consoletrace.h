@@ -14,6 +14,17 @@
 // callers pass outside text as an argument, never as the format.
 void ConsoleTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// While one is alive on a thread, that thread's texts share one look for
+// the console, taken at the first of them: a burst of texts (one turn of
+// datagrams) pays for one. Bursts may nest.
+class ConsoleTraceBurst {
+public:
+    ConsoleTraceBurst();
+    ~ConsoleTraceBurst();
+    ConsoleTraceBurst(const ConsoleTraceBurst&) = delete;
+    ConsoleTraceBurst& operator=(const ConsoleTraceBurst&) = delete;
+};
+
 inline constexpr const char* kTraceConsoleName = "Message Console Manager";
 // Where the console listens: $XDG_RUNTIME_DIR (else Qt's runtime folder)
 // followed by "/" and kTraceConsoleName.

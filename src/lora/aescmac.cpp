@@ -16,11 +16,53 @@ void ShiftSubkey(const uint8_t in[16], uint8_t out[16])
         out[15] ^= 0x87;
 }
 
-void AbsorbBlock(CmacContext* ctx, const uint8_t block[16])
+// A message being absorbed: the chaining value and the last block, held
+// back until more bytes show it is not the last.
+struct Running {
+    uint8_t* x;
+    uint8_t* last;
+    uint32_t& held;
+};
+
+void AbsorbBlock(uint8_t x[16], const uint8_t block[16], const AesKeyContext& aes)
 {
     for (int i = 0; i < 16; ++i)
-        ctx->x[i] ^= block[i];
-    AesEncrypt(ctx->x, ctx->x, &ctx->aes);
+        x[i] ^= block[i];
+    AesEncrypt(x, x, &aes);
+}
+
+void Absorb(Running run, const AesKeyContext& aes, const uint8_t* data, size_t length)
+{
+    while (length > 0) {
+        if (run.held == 16) {
+            AbsorbBlock(run.x, run.last, aes);
+            run.held = 0;
+        }
+        const size_t take = std::min<size_t>(16 - run.held, length);
+        std::memcpy(run.last + run.held, data, take);
+        run.held += uint32_t(take);
+        data += take;
+        length -= take;
+    }
+}
+
+void Finish(Running run, const CmacContext& key, uint8_t tag[16])
+{
+    uint8_t block[16];
+    const uint8_t* subkey = key.k1;
+    if (run.held == 16) {
+        std::memcpy(block, run.last, 16);
+    } else {
+        subkey = key.k2;
+        std::memset(block, 0, 16);
+        std::memcpy(block, run.last, run.held);
+        block[run.held] = 0x80;
+    }
+    for (int i = 0; i < 16; ++i)
+        block[i] ^= subkey[i];
+    AbsorbBlock(run.x, block, key.aes);
+    std::memcpy(tag, run.x, 16);
+    explicit_bzero(block, sizeof block); // holds the subkey's bits
 }
 
 } // namespace
@@ -42,35 +84,52 @@ void CmacSetKey(CmacContext* ctx, const uint8_t key[16])
 
 void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length)
 {
-    while (length > 0) {
-        if (ctx->held == 16) {
-            // A full block is only absorbed once more data shows it is not the last.
-            AbsorbBlock(ctx, ctx->last);
-            ctx->held = 0;
-        }
-        const size_t take = std::min<size_t>(16 - ctx->held, length);
-        std::memcpy(ctx->last + ctx->held, data, take);
-        ctx->held += uint32_t(take);
-        data += take;
-        length -= take;
-    }
+    Absorb({ctx->x, ctx->last, ctx->held}, ctx->aes, data, length);
 }
 
 void CmacFinal(uint8_t tag[16], CmacContext* ctx)
 {
+    Finish({ctx->x, ctx->last, ctx->held}, *ctx, tag);
+}
+
+void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, const uint8_t* second,
+             size_t secondLength, uint8_t tag[16])
+{
+    // Blocks are read where they lie; only one that spans both parts, and
+    // the last, are put together.
+    const size_t total = firstLength + secondLength;
+    const size_t lastAt = total == 0 ? 0 : (total - 1) / 16 * 16;
+    auto gather = [&](size_t at, size_t length, uint8_t* out) {
+        const size_t fromFirst = at < firstLength ? std::min(length, firstLength - at) : 0;
+        if (fromFirst != 0)
+            std::memcpy(out, first + at, fromFirst);
+        if (length > fromFirst)
+            std::memcpy(out + fromFirst, second + (at + fromFirst - firstLength), length - fromFirst);
+    };
+    uint8_t x[16] = {};
     uint8_t block[16];
-    const uint8_t* subkey = ctx->k1;
-    if (ctx->held == 16) {
-        std::memcpy(block, ctx->last, 16);
-    } else {
-        subkey = ctx->k2;
-        std::memset(block, 0, 16);
-        std::memcpy(block, ctx->last, ctx->held);
-        block[ctx->held] = 0x80;
+    for (size_t at = 0; at < lastAt; at += 16) {
+        const uint8_t* bytes = block;
+        if (at + 16 <= firstLength)
+            bytes = first + at;
+        else if (at >= firstLength)
+            bytes = second + (at - firstLength);
+        else
+            gather(at, 16, block);
+        AbsorbBlock(x, bytes, key.aes);
+    }
+    const size_t lastLength = total - lastAt;
+    const uint8_t* subkey = key.k1;
+    gather(lastAt, lastLength, block);
+    if (lastLength < 16) {
+        subkey = key.k2;
+        block[lastLength] = 0x80;
+        std::memset(block + lastLength + 1, 0, 15 - lastLength);
     }
     for (int i = 0; i < 16; ++i)
         block[i] ^= subkey[i];
-    AbsorbBlock(ctx, block);
-    std::memcpy(tag, ctx->x, 16);
-    explicit_bzero(block, sizeof block); // holds the subkey's bits
+    AbsorbBlock(x, block, key.aes);
+    std::memcpy(tag, x, 16);
+    explicit_bzero(x, sizeof x);
+    explicit_bzero(block, sizeof block);
 }

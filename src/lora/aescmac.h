@@ -21,3 +21,8 @@ void CmacSetKey(CmacContext* ctx, const uint8_t key[16]);
 // Absorbs the bytes, keeping the last block back for CmacFinal.
 void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length);
 void CmacFinal(uint8_t tag[16], CmacContext* ctx);
+// The tag of `first` then `second` (either may be empty) under a context
+// whose key is set and nothing absorbed; the context is only read, so one
+// kept per key serves every message without a copy.
+void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, const uint8_t* second,
+             size_t secondLength, uint8_t tag[16]);

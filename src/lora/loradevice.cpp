@@ -46,6 +46,7 @@ void CLoRaDevice::AddTx(const unsigned char* header, int headerLength, const cha
     if (body)
         std::memcpy(item.buffer.data() + head, text, size_t(body));
     m_txList.push_back(std::move(item));
+    m_waiting.store(int(m_txList.size()), std::memory_order_release);
 }
 
 int CLoRaDevice::FlushTx()
@@ -62,9 +63,13 @@ void CLoRaDevice::Send(const unsigned char* datagram, int length, int port, int 
         FlushTx();
         return;
     }
+    if (m_waiting.load(std::memory_order_acquire) == 0) {
+        Transmit(datagram, std::max(length, 0), port); // the socket copies it
+        return;
+    }
     const std::lock_guard<std::mutex> lock(m_lock);
     SendDue();
-    Transmit(datagram, std::max(length, 0), port); // the socket copies it
+    Transmit(datagram, std::max(length, 0), port);
 }
 
 void CLoRaDevice::SendDue()
@@ -79,6 +84,7 @@ void CLoRaDevice::SendDue()
         }
         Transmit(it->buffer.data(), it->size, it->port);
         it = m_txList.erase(it);
+        m_waiting.store(int(m_txList.size()), std::memory_order_release);
     }
 }
 
@@ -92,13 +98,15 @@ void CLoRaDevice::Transmit(const unsigned char* bytes, int size, int port)
     if (size > 4)
         LORA_TRACE(">>>>> %08X >>> TX DATA   IP:%s,  PORT:%d, SIZE:%d \n", m_clock.TickCount(),
                    qUtf8Printable(m_address), port, size);
-    LoraTraceBytes(__FILE__, __LINE__, bytes, size);
+    if (LoraTraceOn())
+        LoraTraceBytes(__FILE__, __LINE__, bytes, size);
 }
 
 void CLoRaDevice::ClearTxList()
 {
     const std::lock_guard<std::mutex> lock(m_lock);
     m_txList.clear();
+    m_waiting.store(0, std::memory_order_release);
 }
 
 int CLoRaDevice::TxCount()

@@ -8,6 +8,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <list>
 #include <mutex>
 #include <string>
@@ -27,8 +28,8 @@ struct TxItem {
 // The end device heard through one gateway address: its LoRaWAN state, the
 // last uplink and the downlink built for it, the gateway's ports and
 // datagrams waiting to go out. The send list is locked (the device worker
-// flushes it) with a plain mutex, which nothing takes twice; the LoRaWAN
-// fields belong to the thread handling datagrams.
+// flushes it) with a plain mutex, which nothing takes twice, and only while
+// it holds items; the LoRaWAN fields belong to the thread handling datagrams.
 class CLoRaDevice {
 public:
     // Results of ProcessUpLink.
@@ -87,6 +88,9 @@ private:
     const LoraClock& m_clock;
     std::mutex m_lock; // of the send list
     std::list<TxItem> m_txList;
+    // The list's length, written under the lock: a send that finds it 0
+    // has nothing to go after and needs no lock.
+    std::atomic<int> m_waiting{0};
     QString m_address;
     sockaddr_in m_peer{}; // m_address, parsed once
     bool m_peerValid = false;

@@ -22,7 +22,7 @@ void CLoRaDeviceMgr::SetClock(const LoraClock& clock)
 CLoRaDevice* CLoRaDeviceMgr::FindOrCreate(const QString& address, CBaseSocket* socket)
 {
     const std::lock_guard<std::mutex> lock(m_lock);
-    const uint32_t now = m_clock->TickCount();
+    const uint32_t now = m_clock->CoarseTickCount();
     for (Entry& entry : m_devices)
         if (entry.device->IsGateway(address)) {
             entry.lastHeard = now;

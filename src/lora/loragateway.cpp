@@ -181,7 +181,7 @@ void CIFSLora::PrintUpLink(CLoRaDevice* device)
 
 void CIFSLora::PrintDownLink(CLoRaDevice* device)
 {
-    if (!ServerLogListens() && !lcLora().isDebugEnabled())
+    if (!ServerLogListens() && !LoraTraceOn())
         return;
     const std::string text = DownLinkText(device->m_session.tx);
     SetServerLog(text);

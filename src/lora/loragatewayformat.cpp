@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <cstdarg>
 #include <cstdio>
 
@@ -85,25 +87,55 @@ void DropFrom(std::string& text, size_t from)
 
 void AppendTxpkLine(std::string& out, const Txpk& txpk)
 {
-    // Only "datr" and the numbers vary; numbers never hold a dropped character.
-    out += R"({"txpk":{"codr":"4/5","data":")";
-    const size_t data = out.size();
+    // Written in place with room made once. Only "datr" and the numbers
+    // vary; numbers never hold a dropped character.
+    static constexpr std::string_view kHead = R"({"txpk":{"codr":"4/5","data":")";
+    static constexpr std::string_view kDatr = R"(","datr":)";
+    static constexpr std::string_view kFreq = R"(,"freq":)";
+    static constexpr std::string_view kSize = R"(,"ipol":true,"modu":"LORA","powe":14,"rfch":0,"size":)";
+    static constexpr std::string_view kTmst = R"(,"tmst":)";
+    static constexpr std::string_view kTail = "}}";
+    constexpr size_t kNumber = 24;
+
     const int frameLength = txpk.frame ? std::max(txpk.frameLength, 0) : 0;
-    out.resize(data + CBase64::EncodedSize(uint32_t(frameLength)));
-    CBase64::EncodeInto(txpk.frame, uint32_t(frameLength), reinterpret_cast<unsigned char*>(out.data() + data));
-    out += R"(","datr":)";
-    const size_t datr = out.size();
-    JsonText::AppendQuoted(out, txpk.datr);
-    DropFrom(out, datr);
-    out += R"(,"freq":)";
-    JsonText::AppendReal(out, txpk.freq);
-    out += R"(,"ipol":true,"modu":"LORA","powe":14,"rfch":0,"size":)";
-    JsonText::AppendInteger(out, int64_t(frameLength));
-    if (txpk.hasTmst) {
-        out += R"(,"tmst":)";
-        JsonText::AppendInteger(out, uint64_t(txpk.tmst));
+    const bool plainDatr = std::none_of(txpk.datr.begin(), txpk.datr.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u >= 0x80 || c == '"' || c == '\\' || Dropped(c);
+    });
+    std::string escaped; // a datr with characters to escape or drop
+    if (!plainDatr) {
+        JsonText::AppendQuoted(escaped, txpk.datr);
+        DropFrom(escaped, 0);
     }
-    out += "}}";
+    const size_t datrLength = plainDatr ? txpk.datr.size() + 2 : escaped.size();
+    const size_t start = out.size();
+    out.resize(start + kHead.size() + CBase64::EncodedSize(uint32_t(frameLength)) + kDatr.size() + datrLength +
+               kFreq.size() + JsonText::kMaxRealText + kSize.size() + kNumber + kTmst.size() + kNumber + kTail.size());
+    char* p = out.data() + start;
+    auto put = [&p](std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    };
+    put(kHead);
+    p += CBase64::EncodeInto(txpk.frame, uint32_t(frameLength), reinterpret_cast<unsigned char*>(p));
+    put(kDatr);
+    if (plainDatr) {
+        *p++ = '"';
+        put(txpk.datr);
+        *p++ = '"';
+    } else {
+        put(escaped);
+    }
+    put(kFreq);
+    p = JsonText::WriteReal(p, txpk.freq);
+    put(kSize);
+    p = std::to_chars(p, p + kNumber, frameLength).ptr;
+    if (txpk.hasTmst) {
+        put(kTmst);
+        p = std::to_chars(p, p + kNumber, txpk.tmst).ptr;
+    }
+    put(kTail);
+    out.resize(size_t(p - out.data()));
 }
 
 std::string HexBlock(const uint8_t* bytes, int length)

@@ -39,30 +39,12 @@ void Wipe(void* p, size_t n)
     explicit_bzero(p, n);
 }
 
-// The key expanded with its CMAC subkeys, wiped when it goes.
-struct ExpandedKey {
-    explicit ExpandedKey(const uint8_t key[16])
-    {
-        CmacInit(&cmac);
-        CmacSetKey(&cmac, key);
-    }
-    ~ExpandedKey() { Wipe(&cmac, sizeof cmac); }
-    ExpandedKey(const ExpandedKey&) = delete;
-    ExpandedKey& operator=(const ExpandedKey&) = delete;
-    CmacContext cmac;
-};
-
 uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const CmacContext& key,
                uint32_t* mic)
 {
-    CmacContext ctx = key;
-    if (prefix)
-        CmacUpdate(&ctx, prefix, 16);
-    CmacUpdate(&ctx, message, length);
     uint8_t tag[16];
-    CmacFinal(tag, &ctx);
+    CmacTag(key, prefix, prefix ? 16 : 0, message, length, tag);
     const uint32_t value = MicFromTag(tag);
-    Wipe(&ctx, sizeof ctx);
     Wipe(tag, sizeof tag);
     if (mic)
         *mic = value;
@@ -92,6 +74,23 @@ void JoinAcceptBlocks(const uint8_t* in, uint16_t length, const uint8_t key[16],
 
 } // namespace
 
+LoraExpandedKey::~LoraExpandedKey()
+{
+    explicit_bzero(m_key, sizeof m_key);
+    explicit_bzero(&m_cmac, sizeof m_cmac);
+}
+
+const CmacContext& LoraExpandedKey::Of(const uint8_t key[16])
+{
+    if (!m_ready || std::memcmp(m_key, key, sizeof m_key) != 0) {
+        std::memcpy(m_key, key, sizeof m_key);
+        CmacInit(&m_cmac);
+        CmacSetKey(&m_cmac, key);
+        m_ready = true;
+    }
+    return m_cmac;
+}
+
 namespace LoRaMac {
 
 uint32_t ComputeMic(const uint8_t* message, uint16_t length, const CmacContext& key, uint32_t address,
@@ -105,7 +104,7 @@ uint32_t ComputeMic(const uint8_t* message, uint16_t length, const CmacContext& 
 uint32_t ComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t address,
                     uint8_t direction, uint32_t frameCounter, uint32_t* mic)
 {
-    return ComputeMic(message, length, ExpandedKey(key).cmac, address, direction, frameCounter, mic);
+    return ComputeMic(message, length, LoraExpandedKey().Of(key), address, direction, frameCounter, mic);
 }
 
 void PayloadCrypt(const uint8_t* in, uint16_t length, const CmacContext& key, uint32_t address,
@@ -127,12 +126,12 @@ void PayloadCrypt(const uint8_t* in, uint16_t length, const CmacContext& key, ui
 void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
                   uint8_t direction, uint32_t frameCounter, uint8_t* out)
 {
-    PayloadCrypt(in, length, ExpandedKey(key).cmac, address, direction, frameCounter, out);
+    PayloadCrypt(in, length, LoraExpandedKey().Of(key), address, direction, frameCounter, out);
 }
 
 uint32_t JoinComputeMic(const uint8_t* message, uint16_t length, const uint8_t key[16], uint32_t* mic)
 {
-    return Cmac4(nullptr, message, length, ExpandedKey(key).cmac, mic);
+    return Cmac4(nullptr, message, length, LoraExpandedKey().Of(key), mic);
 }
 
 void JoinAcceptEncrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out)

@@ -3,12 +3,30 @@
 
 #include <cstdint>
 
+// A key expanded for the MIC and the payload cipher, with the bytes it was
+// expanded from: expanded again only when those change; wiped when it goes.
+// A session keeps one per key; a call with a bare key uses a passing one.
+class LoraExpandedKey {
+public:
+    LoraExpandedKey() = default;
+    LoraExpandedKey(const LoraExpandedKey& other) = default;
+    LoraExpandedKey& operator=(const LoraExpandedKey& other) = default;
+    ~LoraExpandedKey();
+
+    const CmacContext& Of(const uint8_t key[16]);
+
+private:
+    bool m_ready = false;
+    uint8_t m_key[16] = {};
+    CmacContext m_cmac{};
+};
+
 // LoRaWAN 1.0 cryptography: data and join MICs, FRMPayload encryption,
 // join-accept encryption, session-key derivation, and the operator
 // profile's AppRealKey derivation. Every function keeps its working blocks
 // and the keys it expands on its own stack and wipes them, so they may run
 // on several threads at once. The data functions also take a key expanded
-// by the caller (CmacSetKey), which a session keeps for its frames.
+// by the caller (LoraExpandedKey), which a session keeps for its frames.
 namespace LoRaMac {
 
 inline constexpr uint8_t kUp = 0;

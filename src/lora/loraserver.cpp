@@ -1,5 +1,6 @@
 #include "lora/loraserver.h"
 
+#include "common/consoletrace.h"
 #include "iface/ifsmain.h"
 #include "lora/ifslora.h"
 #include "lora/loraserverconfig.h"
@@ -70,6 +71,8 @@ int CLoraServer::StopUdpServer()
 
 void CLoraServer::OnUdpReceive()
 {
-    if (m_callback)
-        m_socket.DeliverPending(m_callback, m_context, CBaseSocket::kDatagramsPerTurn);
+    if (!m_callback)
+        return;
+    const ConsoleTraceBurst burst; // the turn's traces look for the console once
+    m_socket.DeliverPending(m_callback, m_context, CBaseSocket::kDatagramsPerTurn);
 }

@@ -7,9 +7,17 @@
 // traced.
 Q_DECLARE_LOGGING_CATEGORY(lcLora)
 
+// The category's debug switch, read without a call: a datagram passes a
+// dozen traces.
+inline bool LoraTraceOn()
+{
+    static const QLoggingCategory& category = lcLora();
+    return category.isDebugEnabled();
+}
+
 #define LORA_TRACE(...)                                                                                      \
     do {                                                                                                     \
-        if (lcLora().isDebugEnabled())                                                                       \
+        if (LoraTraceOn())                                                                                   \
             LoraTraceText(__FILE__, __LINE__, __VA_ARGS__);                                                  \
     } while (0)
 

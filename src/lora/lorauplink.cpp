@@ -64,7 +64,7 @@ void KeepMacCommands(LoraSession& s, const uint8_t* bytes, uint8_t first, uint8_
         s.rx.fOptsLen = 0;
         return;
     }
-    if (lcLora().isDebugEnabled()) {
+    if (LoraTraceOn()) {
         std::string text = "\r\n=============== ProcessMacCommands ================\r\n";
         char hex[8];
         for (int i = first; i < end; ++i) {
@@ -292,23 +292,6 @@ int ReadData(LoraSession& s, uint8_t mhdr, const uint8_t* frame, int length)
 }
 
 } // namespace
-
-LoraExpandedKey::~LoraExpandedKey()
-{
-    explicit_bzero(m_key, sizeof m_key);
-    explicit_bzero(&m_cmac, sizeof m_cmac);
-}
-
-const CmacContext& LoraExpandedKey::Of(const uint8_t key[16])
-{
-    if (!m_ready || std::memcmp(m_key, key, sizeof m_key) != 0) {
-        std::memcpy(m_key, key, sizeof m_key);
-        CmacInit(&m_cmac);
-        CmacSetKey(&m_cmac, key);
-        m_ready = true;
-    }
-    return m_cmac;
-}
 
 int ApplyUplink(const uint8_t* frame, int length, LoraSession& s)
 {

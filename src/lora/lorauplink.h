@@ -1,26 +1,9 @@
 #pragma once
-#include "lora/aescmac.h"
+#include "lora/loraiface.h"
 #include "lora/loratypes.h"
 
 #include <cstdint>
 #include <string>
-
-// A session key expanded for the MIC and the payload cipher, with the
-// bytes it was expanded from: expanded again only when those change.
-class LoraExpandedKey {
-public:
-    LoraExpandedKey() = default;
-    LoraExpandedKey(const LoraExpandedKey& other) = default;
-    LoraExpandedKey& operator=(const LoraExpandedKey& other) = default;
-    ~LoraExpandedKey();
-
-    const CmacContext& Of(const uint8_t key[16]);
-
-private:
-    bool m_ready = false;
-    uint8_t m_key[16] = {};
-    CmacContext m_cmac{};
-};
 
 // An end device's LoRaWAN session as an uplink reads it: addresses, nonces,
 // keys, the downlink counter, the pending downlink payloads, and the last

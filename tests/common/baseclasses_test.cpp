@@ -391,6 +391,33 @@ TEST_F(TraceConsoleTest, ConsoleStartedLaterIsPickedUp)
     EXPECT_EQ(got, QByteArray("heard\n", 7));
 }
 
+// Within a burst the console is looked for once, at its first text: a
+// runtime folder changed during the burst is the one looked in from the
+// next burst on.
+TEST_F(TraceConsoleTest, BurstLooksOnceAndTheNextLooksAgain)
+{
+    const auto first = Console();
+    QTemporaryDir elsewhere;
+    QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::unique_ptr<ListeningSocket> second;
+    {
+        const ConsoleTraceBurst burst;
+        ConsoleTrace("one\n");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(elsewhere.path()));
+        second = Console();
+        const ConsoleTraceBurst nested;
+        ConsoleTrace("two\n");
+    }
+    EXPECT_EQ(first->next(), QByteArray("one\n", 5));
+    EXPECT_EQ(first->next(), QByteArray("two\n", 5));
+    {
+        const ConsoleTraceBurst burst;
+        ConsoleTrace("three\n");
+    }
+    EXPECT_EQ(second->next(), QByteArray("three\n", 7));
+    EXPECT_TRUE(first->next().isEmpty());
+}
+
 TEST(MessagePump, ZeroReturnsAtOnceAndAWaitDeliversEvents)
 {
     bool delivered = false;

@@ -120,6 +120,30 @@ TEST(Cmac, Rfc4493ExamplesWhateverTheChunking)
     }
 }
 
+// The one-shot tag over two parts, from a keyed context it must leave
+// untouched: every split of each example gives its tag, twice over.
+TEST(Cmac, TagOfTwoPartsLeavesTheKeyedContextAsItWas)
+{
+    CmacContext key;
+    CmacInit(&key);
+    CmacSetKey(&key, kRfcKey.data());
+    CmacContext before = key;
+    const std::pair<size_t, const char*> cases[] = {
+        {0, "BB1D6929E95937287FA37D129B756746"},
+        {16, "070A16B46B4D4144F79BDD9DD04A287C"},
+        {40, "DFA66747DE9AE63030CA32611497C827"},
+        {64, "51F0BEBF7E3B9D92FC49741779363CFE"},
+    };
+    for (const auto& [length, expected] : cases)
+        for (size_t split = 0; split <= length; ++split) {
+            SCOPED_TRACE(testing::Message() << "length " << length << " split " << split);
+            uint8_t tag[16];
+            CmacTag(key, kRfcMessage.data(), split, kRfcMessage.data() + split, length - split, tag);
+            EXPECT_EQ(ToHex(tag, 16), expected);
+        }
+    EXPECT_EQ(std::memcmp(&before, &key, sizeof key), 0);
+}
+
 // A public LoRaWAN 1.0 uplink (session keys kNwkSKey, kAppSKey): DevAddr
 // 49BE7DF1, FCnt 2, FPort 1, "test".
 const Bytes kPublicFrame = Hex("40F17DBE4900020001954378762B11FF0D");

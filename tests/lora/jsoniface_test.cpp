@@ -142,22 +142,25 @@ TEST(ReceivedPackets, RealsReadAsTheirTextReadsBack)
         {"868", false},       {"-0", false},       {"\"868.1\"", false}, {"true", false},     {"null", false},
         {"123456789012345678901234", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        CJSonIFace json;
-        ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, std::string(R"({"rxpk":[{"freq":)") + c.json + "}]}")));
-        double value = -1;
-        ASSERT_EQ(json.FindRxReal("freq", value), c.real);
-        if (c.real) {
-            std::string text;
-            ASSERT_EQ(json.GetRxValue("freq", text), 1);
-            const double fromText = std::strtod(text.c_str(), nullptr);
-            EXPECT_EQ(std::memcmp(&value, &fromText, sizeof value), 0) << text;
-        }
-    }
-    double value = 0;
+    // One reader for all, each case twice: a value read before must never
+    // answer for another text, and must answer again for the same one.
     CJSonIFace json;
-    EXPECT_FALSE(json.FindRxReal("freq", value));
+    for (const Case& c : cases)
+        for (int time = 0; time < 2; ++time) {
+            SCOPED_TRACE(testing::Message() << c.json << " time " << time);
+            ASSERT_TRUE(Parse(json, Datagram(2, 1, 2, 0, std::string(R"({"rxpk":[{"freq":)") + c.json + "}]}")));
+            double value = -1;
+            ASSERT_EQ(json.FindRxReal("freq", value), c.real);
+            if (c.real) {
+                std::string text;
+                ASSERT_EQ(json.GetRxValue("freq", text), 1);
+                const double fromText = std::strtod(text.c_str(), nullptr);
+                EXPECT_EQ(std::memcmp(&value, &fromText, sizeof value), 0) << text;
+            }
+        }
+    double value = 0;
+    CJSonIFace fresh;
+    EXPECT_FALSE(fresh.FindRxReal("freq", value));
 }
 
 TEST(ReceivedPackets, FirstPacketThatHasTheMemberAnswers)
@@ -169,6 +172,37 @@ TEST(ReceivedPackets, FirstPacketThatHasTheMemberAnswers)
     EXPECT_EQ(v, "Zmlyc3Q=");
     EXPECT_EQ(json.GetRxValue("only", v), 1);
     EXPECT_EQ(v, "7");
+}
+
+// In each packet a name's last member decides, a container hiding the
+// ones before it; the first packet with a scalar one answers. One reader
+// for all documents: nothing found in one answers for the next.
+TEST(ReceivedPackets, EachPacketsLastMemberOfANameDecides)
+{
+    struct Case {
+        const char* json;
+        const char* name;
+        const char* text; // null: not found
+    } cases[] = {
+        {R"({"rxpk":[{"tmst":1,"tmst":2}]})", "tmst", "2"},
+        {R"({"rxpk":[{"freq":868.1,"freq":[1]},{"freq":869.5}]})", "freq", "869.5"},
+        {R"({"rxpk":[{"datr":{"a":1}},{"datr":"SF9BW125"},{"datr":"SF7BW125"}]})", "datr", "SF9BW125"},
+        {R"({"rxpk":[{"datr":"A","tmst":[2],"tmst":3}]})", "tmst", "3"},
+        {R"({"rxpk":[{"data":[],"tmst":7},{"data":"QQ==","tmst":8}]})", "data", "QQ=="},
+        {R"({"rxpk":[{"data":[],"tmst":7},{"data":"QQ==","tmst":8}]})", "tmst", "7"},
+        {R"({"rxpk":[{"data":"QQ==","data":null}]})", "data", ""},
+        {R"({"rxpk":[{"x":1,"data":{}}]})", "data", nullptr},
+        {R"({"rxpk":[{"freq":1},{"only":"o"}]})", "only", "o"},
+        {R"({"rxpk":[],"stat":{"time":"x"}})", "tmst", nullptr},
+    };
+    CJSonIFace json;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.json << " " << c.name);
+        Parse(json, Datagram(2, 1, 2, 0, c.json));
+        std::string_view text;
+        ASSERT_EQ(json.FindRxValue(c.name, text), c.text != nullptr);
+        EXPECT_EQ(text, c.text ? c.text : "");
+    }
 }
 
 TEST(ReceivedPackets, ArrayNameIsCutAndLongMembersAnswerInFull)

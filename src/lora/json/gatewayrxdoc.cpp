@@ -88,6 +88,8 @@ const char* PlainRunEnd(const char* p, const char* end)
     return p;
 }
 
+// Reads the document's own text, which std::string ends with a NUL: a
+// character test that refuses the NUL needs no check of the end first.
 class StrictReader {
 public:
     explicit StrictReader(GatewayRxDoc& doc)
@@ -137,14 +139,17 @@ private:
 
     void SkipSpace()
     {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+        // Forwarders mostly send no white space: one test passes it by.
+        if (static_cast<unsigned char>(*m_p) > ' ')
+            return;
+        while (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')
             ++m_p;
     }
 
     bool Take(char c)
     {
         SkipSpace();
-        if (m_p < m_end && *m_p == c) {
+        if (*m_p == c) {
             ++m_p;
             return true;
         }
@@ -154,7 +159,7 @@ private:
     bool AtContainer()
     {
         SkipSpace();
-        return m_p < m_end && (*m_p == '{' || *m_p == '[');
+        return *m_p == '{' || *m_p == '[';
     }
 
     // After '{': `member(name)` reads each value.
@@ -317,7 +322,7 @@ private:
 
     void Digits()
     {
-        while (m_p < m_end && IsDigit(*m_p))
+        while (IsDigit(*m_p))
             ++m_p;
     }
 
@@ -329,7 +334,7 @@ private:
         const bool negative = *m_p == '-';
         if (negative)
             ++m_p;
-        if (m_p == m_end || !IsDigit(*m_p))
+        if (!IsDigit(*m_p))
             return false;
         const char* digits = m_p;
         if (*m_p == '0')
@@ -338,18 +343,18 @@ private:
             Digits();
         bool integral = true;
         bool exponent = false;
-        if (m_p < m_end && *m_p == '.') {
+        if (*m_p == '.') {
             ++m_p;
-            if (m_p == m_end || !IsDigit(*m_p))
+            if (!IsDigit(*m_p))
                 return false;
             Digits();
             integral = false;
         }
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+        if (*m_p == 'e' || *m_p == 'E') {
             ++m_p;
-            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+            if (*m_p == '+' || *m_p == '-')
                 ++m_p;
-            if (m_p == m_end || !IsDigit(*m_p))
+            if (!IsDigit(*m_p))
                 return false;
             Digits();
             integral = false;
@@ -399,12 +404,21 @@ std::string_view GatewayRxDoc::Text(const Scalar& scalar, std::string& scratch) 
 
 const GatewayRxDoc::Scalar* GatewayRxDoc::Find(const Packet& packet, std::string_view name) const
 {
-    // Forwarders' names are mostly four letters long: the first letter
-    // turns most of them away before a whole comparison.
-    const char first = name.empty() ? '\0' : name.front();
+    // Forwarders' names are mostly four letters long: the length and the
+    // first letter turn most of them away before the letters are compared,
+    // here without a library call for so few.
+    const char* const wanted = name.data();
+    const size_t size = name.size();
     for (auto it = packet.rbegin(); it != packet.rend(); ++it) {
-        const std::string_view member = View(it->name);
-        if ((name.empty() || member.starts_with(first)) && member == name)
+        if (it->name.size != size)
+            continue;
+        const char* letters = text.data() + it->name.at;
+        if (size != 0 && letters[0] != wanted[0])
+            continue;
+        size_t i = 1;
+        while (i < size && letters[i] == wanted[i])
+            ++i;
+        if (i >= size)
             return it->kind == Kind::Container ? nullptr : &*it;
     }
     return nullptr;
@@ -421,6 +435,16 @@ void GatewayRxDoc::Clear()
         if (recycled.size() < kKept)
             recycled.push_back(std::move(member));
     rxMembers.clear();
+}
+
+void GatewayRxDoc::Swap(GatewayRxDoc& other) noexcept
+{
+    text.swap(other.text);
+    std::swap(isObject, other.isObject);
+    std::swap(hasRxpk, other.hasRxpk);
+    std::swap(hasStat, other.hasStat);
+    rxMembers.swap(other.rxMembers);
+    recycled.swap(other.recycled);
 }
 
 GatewayRxDoc::Member GatewayRxDoc::TakeMember()

@@ -58,6 +58,8 @@ struct GatewayRxDoc {
     const Scalar* Find(const Packet& packet, std::string_view name) const;
 
     void Clear();
+    // Trades contents with `other`, storage and all.
+    void Swap(GatewayRxDoc& other) noexcept;
     // A member to fill: a recycled one (its packets keep their storage) or a new one.
     Member TakeMember();
     // The first member in name order whose name holds "rxpk"; null if none.

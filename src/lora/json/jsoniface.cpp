@@ -20,6 +20,14 @@ void CopyCut(char* field, size_t size, std::string_view text)
     field[n] = '\0';
 }
 
+// The uplink members' names are four letters each: one 32-bit comparison
+// tells them apart, and from any other name of four letters.
+constexpr uint32_t FourLetters(std::string_view name)
+{
+    return uint32_t(uint8_t(name[0])) | uint32_t(uint8_t(name[1])) << 8 | uint32_t(uint8_t(name[2])) << 16 |
+           uint32_t(uint8_t(name[3])) << 24;
+}
+
 } // namespace
 
 CJSonIFace::CJSonIFace()
@@ -37,6 +45,7 @@ void CJSonIFace::ResetResult()
 const GatewayParseResult* CJSonIFace::Parse(const unsigned char* data, int length)
 {
     ResetResult();
+    m_uplinkMembersFound = false;
     if (!data || length < kHeaderSize) {
         LORA_TRACE("CJSonIFace::Parse Rx Size Error \n");
         return nullptr;
@@ -105,8 +114,8 @@ bool CJSonIFace::TakeApartPushData(const unsigned char* text, int length)
 
     CopyCut(m_result.arrayName, sizeof m_result.arrayName, m_reading.View(packets.name));
     m_result.count = int32_t(packets.packets.size());
-    std::swap(m_rxDoc, m_reading);
-    if (lcLora().isDebugEnabled())
+    m_rxDoc.Swap(m_reading);
+    if (LoraTraceOn())
         TraceMembers();
     return true;
 }
@@ -146,8 +155,58 @@ int CJSonIFace::GetRxValue(const char* name, std::string& out) const
     return 1;
 }
 
+inline int CJSonIFace::UplinkMemberIndex(std::string_view name)
+{
+    static constexpr auto kKeys = [] {
+        std::array<uint32_t, kUplinkMembers.size()> keys{};
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = FourLetters(kUplinkMembers[i]);
+        return keys;
+    }();
+    if (name.size() != 4)
+        return -1;
+    const uint32_t letters = FourLetters(name);
+    for (size_t i = 0; i < kKeys.size(); ++i)
+        if (letters == kKeys[i])
+            return int(i);
+    return -1;
+}
+
+void CJSonIFace::FindUplinkMembers() const
+{
+    m_uplinkMembers.fill(nullptr);
+    m_uplinkMembersFound = true;
+    const GatewayRxDoc::Member* packets = RxArray();
+    if (!packets)
+        return;
+    // As Find for each name: a packet's last member of the name decides for
+    // that packet, and the first packet with a scalar one answers.
+    unsigned open = (1u << kUplinkMembers.size()) - 1; // names not answered yet
+    for (const GatewayRxDoc::Packet& packet : packets->packets) {
+        unsigned decided = 0; // names this packet has decided
+        for (auto it = packet.rbegin(); it != packet.rend() && (open & ~decided) != 0; ++it) {
+            const int i = UplinkMemberIndex(m_rxDoc.View(it->name));
+            const unsigned bit = i < 0 ? 0 : 1u << i;
+            if ((open & ~decided & bit) == 0)
+                continue;
+            decided |= bit;
+            if (it->kind != GatewayRxDoc::Kind::Container) {
+                m_uplinkMembers[size_t(i)] = &*it;
+                open &= ~bit;
+            }
+        }
+        if (open == 0)
+            break;
+    }
+}
+
 const GatewayRxDoc::Scalar* CJSonIFace::FindRx(std::string_view name) const
 {
+    if (const int i = UplinkMemberIndex(name); i >= 0) {
+        if (!m_uplinkMembersFound)
+            FindUplinkMembers();
+        return m_uplinkMembers[size_t(i)];
+    }
     const GatewayRxDoc::Member* packets = RxArray();
     if (!packets)
         return nullptr;
@@ -173,10 +232,21 @@ bool CJSonIFace::FindRxReal(std::string_view name, double& value) const
     if (!member || member->kind != GatewayRxDoc::Kind::Number)
         return false;
     const std::string_view number = m_rxDoc.View(member->value);
+    if (m_lastReal.length != 0 && number == std::string_view(m_lastReal.text, m_lastReal.length)) {
+        value = m_lastReal.value;
+        return true;
+    }
     if (number.find_first_of(".eE") == std::string_view::npos)
         return false; // an integer past 64 bits or -0: its text decides
     // A real's text has the digits that read back as the same double.
-    return std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc())
+        return false;
+    if (number.size() <= LastReal::kMaxText) {
+        std::memcpy(m_lastReal.text, number.data(), number.size());
+        m_lastReal.length = uint8_t(number.size());
+        m_lastReal.value = value;
+    }
+    return true;
 }
 
 const unsigned char* CJSonIFace::MakeHeader(const uint8_t token[2], uint8_t identifier, int& length)

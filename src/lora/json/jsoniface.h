@@ -1,6 +1,7 @@
 #pragma once
 #include "lora/json/gatewayrxdoc.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,12 @@ private:
     bool TakeApartPushData(const unsigned char* text, int length);
     const GatewayRxDoc::Member* RxArray() const;
     const GatewayRxDoc::Scalar* FindRx(std::string_view name) const;
+    // The members every uplink is read for, found together in one pass at
+    // the first lookup of one of them after a Parse.
+    static constexpr std::array<std::string_view, 4> kUplinkMembers = {"data", "tmst", "freq", "datr"};
+    void FindUplinkMembers() const;
+    // The index of the name in kUplinkMembers, or -1.
+    static inline int UplinkMemberIndex(std::string_view name);
     const unsigned char* MakeHeader(const uint8_t token[2], uint8_t identifier, int& length);
     void ResetResult();
     // Traces the received packets' members.
@@ -65,7 +72,17 @@ private:
     GatewayParseResult m_result;
     GatewayRxDoc m_rxDoc;   // of the last accepted PUSH_DATA
     GatewayRxDoc m_reading; // the datagram being taken apart
+    mutable std::array<const GatewayRxDoc::Scalar*, kUplinkMembers.size()> m_uplinkMembers{};
+    mutable bool m_uplinkMembersFound = false;
     mutable std::string m_converted; // a looked-up number written as jsoncpp writes it
+    // The last real read and its text: a gateway repeats its frequencies.
+    struct LastReal {
+        static constexpr size_t kMaxText = 32;
+        uint8_t length = 0; // 0: none
+        char text[kMaxText];
+        double value = 0;
+    };
+    mutable LastReal m_lastReal;
     uint8_t m_version = 0;
     uint8_t m_pushToken[2] = {};
     uint8_t m_pullToken[2] = {};

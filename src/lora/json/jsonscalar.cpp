@@ -2,6 +2,7 @@
 
 #include <json/writer.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,18 +10,20 @@
 
 namespace JsonText {
 
-void AppendReal(std::string& out, double value)
+char* WriteReal(char* out, double value)
 {
     if (!std::isfinite(value)) {
-        out += Json::valueToString(value);
-        return;
+        const std::string text = Json::valueToString(value);
+        const size_t length = std::min(text.size(), kMaxRealText);
+        std::memcpy(out, text.data(), length);
+        return out + length;
     }
     // A gateway repeats a few values (its frequencies, signal figures): the
     // texts of the last ones are kept per thread.
     struct Known {
         uint64_t bits = 0;
         uint8_t length = 0; // 0: empty slot
-        char text[40];
+        char text[kMaxRealText];
     };
     thread_local Known known[8];
     thread_local unsigned next = 0;
@@ -28,8 +31,8 @@ void AppendReal(std::string& out, double value)
     std::memcpy(&bits, &value, sizeof bits);
     for (const Known& k : known)
         if (k.length && k.bits == bits) {
-            out.append(k.text, k.length);
-            return;
+            std::memcpy(out, k.text, k.length);
+            return out + k.length;
         }
     // The same digits as printf("%.17g"), which jsoncpp uses, in a fraction
     // of the time.
@@ -43,7 +46,14 @@ void AppendReal(std::string& out, double value)
     }
     k.bits = bits;
     k.length = uint8_t(length);
-    out.append(k.text, length);
+    std::memcpy(out, k.text, length);
+    return out + length;
+}
+
+void AppendReal(std::string& out, double value)
+{
+    char text[kMaxRealText];
+    out.append(text, WriteReal(text, value));
 }
 
 namespace {

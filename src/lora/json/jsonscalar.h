@@ -10,6 +10,10 @@ namespace JsonText {
 // A double as jsoncpp prints it: 17 significant digits, ".0" added when the
 // text would read as an integer.
 void AppendReal(std::string& out, double value);
+// The same text written at `out`, which has room for kMaxRealText
+// characters; answers where it ends.
+inline constexpr size_t kMaxRealText = 40;
+char* WriteReal(char* out, double value);
 
 // An integer in decimal.
 void AppendInteger(std::string& out, int64_t value);
