@@ -1,7 +1,7 @@
 // One AES-128 block, the cipher of every MIC and payload: with the
 // processor's AES instructions (as the program uses them where it has
-// them) beside the portable table cipher, its floor on any processor, in
-// the same run. Goal: under 150 ns a block. The whole uplink is timed
+// them) beside the portable table cipher, the slower peer every processor
+// has, in the same run (without the instructions both rows time the table). Goal: under 150 ns a block. The whole uplink is timed
 // through the program's own socket by bench/lorafront.
 #include "lora/aes128.h"
 

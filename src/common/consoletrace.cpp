@@ -58,8 +58,9 @@ bool FindConsolePlace(const char* folder, ConsolePlace& place)
 // A console is looked for at most once a second per thread while none is
 // in its folder: a flood of texts costs a clock read each, and a console
 // started while the program runs is picked up within the second. Once
-// something is at the place it is checked on every text, so a socket whose
-// owner or permissions change is never written to again.
+// something is at the place it is checked on every text (within a burst,
+// once per burst), so a socket whose owner or permissions change is not
+// written to after the text or burst in which that happened.
 struct Absent {
     char folder[sizeof(sockaddr_un::sun_path)] = {};
     timespec retry{};

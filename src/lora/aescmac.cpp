@@ -16,53 +16,12 @@ void ShiftSubkey(const uint8_t in[16], uint8_t out[16])
         out[15] ^= 0x87;
 }
 
-// A message being absorbed: the chaining value and the last block, held
-// back until more bytes show it is not the last.
-struct Running {
-    uint8_t* x;
-    uint8_t* last;
-    uint32_t& held;
-};
-
+// One CBC step: the block into the chaining value, then through AES.
 void AbsorbBlock(uint8_t x[16], const uint8_t block[16], const AesKeyContext& aes)
 {
     for (int i = 0; i < 16; ++i)
         x[i] ^= block[i];
     AesEncrypt(x, x, &aes);
-}
-
-void Absorb(Running run, const AesKeyContext& aes, const uint8_t* data, size_t length)
-{
-    while (length > 0) {
-        if (run.held == 16) {
-            AbsorbBlock(run.x, run.last, aes);
-            run.held = 0;
-        }
-        const size_t take = std::min<size_t>(16 - run.held, length);
-        std::memcpy(run.last + run.held, data, take);
-        run.held += uint32_t(take);
-        data += take;
-        length -= take;
-    }
-}
-
-void Finish(Running run, const CmacContext& key, uint8_t tag[16])
-{
-    uint8_t block[16];
-    const uint8_t* subkey = key.k1;
-    if (run.held == 16) {
-        std::memcpy(block, run.last, 16);
-    } else {
-        subkey = key.k2;
-        std::memset(block, 0, 16);
-        std::memcpy(block, run.last, run.held);
-        block[run.held] = 0x80;
-    }
-    for (int i = 0; i < 16; ++i)
-        block[i] ^= subkey[i];
-    AbsorbBlock(run.x, block, key.aes);
-    std::memcpy(tag, run.x, 16);
-    explicit_bzero(block, sizeof block); // holds the subkey's bits
 }
 
 } // namespace
@@ -80,16 +39,6 @@ void CmacSetKey(CmacContext* ctx, const uint8_t key[16])
     ShiftSubkey(l, ctx->k1);
     ShiftSubkey(ctx->k1, ctx->k2);
     explicit_bzero(l, sizeof l);
-}
-
-void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length)
-{
-    Absorb({ctx->x, ctx->last, ctx->held}, ctx->aes, data, length);
-}
-
-void CmacFinal(uint8_t tag[16], CmacContext* ctx)
-{
-    Finish({ctx->x, ctx->last, ctx->held}, *ctx, tag);
 }
 
 void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, const uint8_t* second,

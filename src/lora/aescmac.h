@@ -6,23 +6,16 @@
 
 // AES-CMAC (RFC 4493) with a context of the caller's.
 struct CmacContext {
-    uint32_t held;      // bytes held in `last`
-    uint8_t x[16];      // chaining value
-    uint8_t last[16];   // the partial (or complete, not yet absorbed) last block
     uint8_t k1[16];     // subkey for a complete last block
     uint8_t k2[16];     // subkey for a padded one
     AesKeyContext aes;
 };
 
 void CmacInit(CmacContext* ctx);
-// Expands the key and derives its subkeys. A context with its key set and
-// nothing absorbed may be copied and each copy used for a message.
+// Expands the key and derives its subkeys.
 void CmacSetKey(CmacContext* ctx, const uint8_t key[16]);
-// Absorbs the bytes, keeping the last block back for CmacFinal.
-void CmacUpdate(CmacContext* ctx, const uint8_t* data, size_t length);
-void CmacFinal(uint8_t tag[16], CmacContext* ctx);
 // The tag of `first` then `second` (either may be empty) under a context
-// whose key is set and nothing absorbed; the context is only read, so one
-// kept per key serves every message without a copy.
+// whose key is set; the context is only read, so one kept per key serves
+// every message without a copy.
 void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, const uint8_t* second,
              size_t secondLength, uint8_t tag[16]);

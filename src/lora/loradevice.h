@@ -89,7 +89,8 @@ private:
     std::mutex m_lock; // of the send list
     std::list<TxItem> m_txList;
     // The list's length, written under the lock: a send that finds it 0
-    // has nothing to go after and needs no lock.
+    // has nothing to go after and needs no lock. Sound because only the
+    // datagram thread adds to the list; the worker only takes from it.
     std::atomic<int> m_waiting{0};
     QString m_address;
     sockaddr_in m_peer{}; // m_address, parsed once

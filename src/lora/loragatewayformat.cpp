@@ -98,10 +98,8 @@ void AppendTxpkLine(std::string& out, const Txpk& txpk)
     constexpr size_t kNumber = 24;
 
     const int frameLength = txpk.frame ? std::max(txpk.frameLength, 0) : 0;
-    const bool plainDatr = std::none_of(txpk.datr.begin(), txpk.datr.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u >= 0x80 || c == '"' || c == '\\' || Dropped(c);
-    });
+    const bool plainDatr = std::none_of(txpk.datr.begin(), txpk.datr.end(),
+                                        [](char c) { return JsonText::IsEscaped(c) || Dropped(c); });
     std::string escaped; // a datr with characters to escape or drop
     if (!plainDatr) {
         JsonText::AppendQuoted(escaped, txpk.datr);

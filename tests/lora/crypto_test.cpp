@@ -87,19 +87,19 @@ const Bytes kRfcKey = Hex("2b7e151628aed2a6abf7158809cf4f3c");
 const Bytes kRfcMessage = Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
                               "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
 
-std::string Cmac(const uint8_t* data, size_t length, size_t chunk)
+// The message in two parts, the first `split` bytes long (or all of it).
+std::string Cmac(const uint8_t* data, size_t length, size_t split)
 {
     CmacContext ctx;
     CmacInit(&ctx);
     CmacSetKey(&ctx, kRfcKey.data());
-    for (size_t off = 0; off < length; off += chunk)
-        CmacUpdate(&ctx, data + off, std::min(chunk, length - off));
+    const size_t first = std::min(split, length);
     uint8_t tag[16];
-    CmacFinal(tag, &ctx);
+    CmacTag(ctx, data, first, data + first, length - first, tag);
     return ToHex(tag, 16);
 }
 
-TEST(Cmac, Rfc4493ExamplesWhateverTheChunking)
+TEST(Cmac, Rfc4493ExamplesWhateverTheSplit)
 {
     struct Case {
         size_t length;
@@ -111,11 +111,11 @@ TEST(Cmac, Rfc4493ExamplesWhateverTheChunking)
         {64, "51F0BEBF7E3B9D92FC49741779363CFE"},
     };
     for (const Case& c : cases) {
-        // Whole, byte by byte, and in chunks that end exactly on block
-        // boundaries (the last complete block must be held back).
-        for (size_t chunk : {size_t(64), size_t(1), size_t(16), size_t(7)}) {
-            SCOPED_TRACE(testing::Message() << "length " << c.length << " chunk " << chunk);
-            EXPECT_EQ(Cmac(kRfcMessage.data(), c.length, chunk), c.tag);
+        // Whole, after one byte, and split on a block boundary (the last
+        // complete block must be padded with the right subkey) or inside one.
+        for (size_t split : {size_t(64), size_t(1), size_t(16), size_t(7)}) {
+            SCOPED_TRACE(testing::Message() << "length " << c.length << " split " << split);
+            EXPECT_EQ(Cmac(kRfcMessage.data(), c.length, split), c.tag);
         }
     }
 }
@@ -229,10 +229,8 @@ uint32_t ReferenceMic(const Bytes& key, const Bytes& msg, uint32_t addr, uint8_t
     CmacContext ctx;
     CmacInit(&ctx);
     CmacSetKey(&ctx, key.data());
-    CmacUpdate(&ctx, b0, 16);
-    CmacUpdate(&ctx, msg.data(), msg.size());
     uint8_t tag[16];
-    CmacFinal(tag, &ctx);
+    CmacTag(ctx, b0, 16, msg.data(), msg.size(), tag);
     return uint32_t(tag[0]) | uint32_t(tag[1]) << 8 | uint32_t(tag[2]) << 16 | uint32_t(tag[3]) << 24;
 }
 

@@ -404,23 +404,9 @@ std::string_view GatewayRxDoc::Text(const Scalar& scalar, std::string& scratch) 
 
 const GatewayRxDoc::Scalar* GatewayRxDoc::Find(const Packet& packet, std::string_view name) const
 {
-    // Forwarders' names are mostly four letters long: the length and the
-    // first letter turn most of them away before the letters are compared,
-    // here without a library call for so few.
-    const char* const wanted = name.data();
-    const size_t size = name.size();
-    for (auto it = packet.rbegin(); it != packet.rend(); ++it) {
-        if (it->name.size != size)
-            continue;
-        const char* letters = text.data() + it->name.at;
-        if (size != 0 && letters[0] != wanted[0])
-            continue;
-        size_t i = 1;
-        while (i < size && letters[i] == wanted[i])
-            ++i;
-        if (i >= size)
+    for (auto it = packet.rbegin(); it != packet.rend(); ++it)
+        if (std::string_view(text.data() + it->name.at, it->name.size) == name)
             return it->kind == Kind::Container ? nullptr : &*it;
-    }
     return nullptr;
 }
 

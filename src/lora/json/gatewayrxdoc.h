@@ -58,7 +58,8 @@ struct GatewayRxDoc {
     const Scalar* Find(const Packet& packet, std::string_view name) const;
 
     void Clear();
-    // Trades contents with `other`, storage and all.
+    // Trades contents with `other`, storage and all: it names every field,
+    // so a field added to the document must be added there too.
     void Swap(GatewayRxDoc& other) noexcept;
     // A member to fill: a recycled one (its packets keep their storage) or a new one.
     Member TakeMember();

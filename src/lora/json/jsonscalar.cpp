@@ -80,12 +80,9 @@ void AppendInteger(std::string& out, uint64_t value)
 
 void AppendQuoted(std::string& out, std::string_view text)
 {
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') {
-            out += Json::valueToQuotedString(std::string(text).c_str());
-            return;
-        }
+    if (std::any_of(text.begin(), text.end(), IsEscaped)) {
+        out += Json::valueToQuotedString(std::string(text).c_str());
+        return;
     }
     out += '"';
     out += text;

@@ -19,6 +19,13 @@ char* WriteReal(char* out, double value);
 void AppendInteger(std::string& out, int64_t value);
 void AppendInteger(std::string& out, uint64_t value);
 
+// True for a character jsoncpp writes escaped inside a string.
+inline bool IsEscaped(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u >= 0x80 || c == '"' || c == '\\';
+}
+
 // A string between quotes with jsoncpp's escapes (non-ASCII as \u).
 void AppendQuoted(std::string& out, std::string_view text);
 
