@@ -4,11 +4,11 @@
 #include "run/scriptpageview.h"
 #include "common/storedpath.h"
 #include "common/textcodec.h"
+#include "run/scriptenginemodule.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QJSEngine>
 #include <QRegularExpression>
 
 namespace PageParser {
@@ -182,98 +182,23 @@ QString ResolveScriptSource(const QString& src, const QString& pageFolder)
 
 } // namespace PageParser
 
-namespace {
-
-// The document the page's scripts see, built around the host object.
-// The host's methods are looked up once: a call through the object looks
-// the method up by name every time, which costs more than the call itself.
-const char kDocumentSource[] = R"JS(
-(function (host, global) {
-    var exists = host.exists, hasValue = host.hasValue, getValue = host.value, setValue = host.setValue,
-        click = host.click, alert = host.alert;
-    var cache = {};
-    function Element(id) { this.id = id; }
-    Object.defineProperty(Element.prototype, "value", {
-        get: function () { return getValue(this.id); },
-        set: function (v) { setValue(this.id, String(v)); }
-    });
-    Element.prototype.click = function () { click(this.id); };
-    Element.prototype.getAttribute = function (name) {
-        return String(name).toLowerCase() === "value" && hasValue(this.id) ? getValue(this.id) : null;
-    };
-    Element.prototype.setAttribute = function (name, v) {
-        if (String(name).toLowerCase() === "value")
-            setValue(this.id, String(v));
-    };
-    global.document = {
-        getElementById: function (id) {
-            id = String(id);
-            var element = cache[id];
-            if (element !== undefined)
-                return element;
-            if (!exists(id))
-                return null;
-            return cache[id] = new Element(id);
-        }
-    };
-    global.alert = function (text) { alert(String(text)); };
-    global.window = global;
-})
-)JS";
-
-int ErrorLine(const QJSValue& error)
-{
-    const QJSValue line = error.property(QStringLiteral("lineNumber"));
-    return line.isNumber() ? line.toInt() : 0;
-}
-
-} // namespace
-
-QString CScriptPageHost::value(const QString& id) const
-{
-    QString text;
-    m_page.GetValue(id, &text);
-    return text;
-}
-
-void CScriptPageHost::click(const QString& id)
-{
-    if (m_page.IsUnloaded() || !m_page.HasElement(id))
-        return;
-    if (m_page.m_callbacks.click)
-        m_page.m_callbacks.click(id);
-}
-
-void CScriptPageHost::alert(const QString& text)
-{
-    if (!m_page.IsUnloaded() && m_page.m_callbacks.alert)
-        m_page.m_callbacks.alert(text);
-}
-
 CScriptPageView::CScriptPageView(PageDocument document, QString pageFolder, Callbacks callbacks)
-    : m_document(std::move(document)), m_folder(std::move(pageFolder)), m_callbacks(std::move(callbacks)),
-      m_engine(std::make_unique<QJSEngine>())
+    : m_document(std::move(document)), m_folder(std::move(pageFolder)), m_callbacks(std::move(callbacks))
 {
     for (const PageInput& input : m_document.inputs) {
         if (!m_elements.contains(input.id))
             m_elements.insert(input.id, Element{input.value, input.hasValue});
     }
-    m_host = new CScriptPageHost(*this);
-    QJSEngine::setObjectOwnership(m_host, QJSEngine::CppOwnership);
-    QJSValue install = m_engine->evaluate(QString::fromLatin1(kDocumentSource), QStringLiteral("document"));
-    install.call({m_engine->newQObject(m_host), m_engine->globalObject()});
+    m_engine = CScriptEngineModule::Program().Create(*this, &m_engineError);
 }
 
-CScriptPageView::~CScriptPageView()
-{
-    m_engine.reset();
-    delete m_host;
-}
+CScriptPageView::~CScriptPageView() = default;
 
 void CScriptPageView::Unload()
 {
     m_unloaded.store(true);
-    m_engine->setInterrupted(true);
+    if (m_engine)
+        m_engine->Interrupt();
     m_wait->Interrupt();
 }
 
@@ -301,11 +226,25 @@ void CScriptPageView::SetValue(const QString& id, const QString& value)
     it->hasValue = true;
 }
 
-QJSValue CScriptPageView::Evaluate(const QString& program, const QString& fileName, int line)
+void CScriptPageView::Click(const QString& id)
 {
+    if (!IsUnloaded() && HasElement(id) && m_callbacks.click)
+        m_callbacks.click(id);
+}
+
+void CScriptPageView::Alert(const QString& text)
+{
+    if (!IsUnloaded() && m_callbacks.alert)
+        m_callbacks.alert(text);
+}
+
+ScriptResult CScriptPageView::Evaluate(const QString& program, const QString& fileName, int line)
+{
+    if (!m_engine)
+        return ScriptResult{ScriptResult::Kind::Error, m_engineError, 0};
     if (m_callbacks.callGuard)
         m_callbacks.callGuard(true);
-    QJSValue result = m_engine->evaluate(program, fileName, line);
+    ScriptResult result = m_engine->Evaluate(program, fileName, line);
     if (m_callbacks.callGuard)
         m_callbacks.callGuard(false);
     return result;
@@ -313,16 +252,21 @@ QJSValue CScriptPageView::Evaluate(const QString& program, const QString& fileNa
 
 QString CScriptPageView::RunProgram(const QString& program, const QString& fileName, int line, int* errorLine)
 {
-    const QJSValue result = Evaluate(program, fileName, line);
-    if (!result.isError())
+    const ScriptResult result = Evaluate(program, fileName, line);
+    if (!result.IsError())
         return QString();
     if (errorLine)
-        *errorLine = ErrorLine(result);
-    return result.toString();
+        *errorLine = result.errorLine;
+    return result.text;
 }
 
 void CScriptPageView::Run()
 {
+    if (!m_engine) {
+        if ((!m_document.scripts.isEmpty() || HasOnload()) && m_callbacks.error)
+            m_callbacks.error(m_engineError, 0);
+        return;
+    }
     for (const PageScript& script : m_document.scripts) {
         if (IsUnloaded())
             return;

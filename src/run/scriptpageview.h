@@ -1,10 +1,9 @@
 #pragma once
 #include "common/interruptiblewait.h"
+#include "run/scriptengine.h"
 
 #include <QHash>
-#include <QJSValue>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -44,27 +43,12 @@ QString ResolveScriptSource(const QString& src, const QString& pageFolder);
 
 } // namespace PageParser
 
-class QJSEngine;
-
-// The page elements a command handler reads and writes.
-class IPageElements {
-public:
-    virtual ~IPageElements() = default;
-    virtual bool HasElement(const QString& id) const = 0;
-    // False when there is no such element or its value was never set.
-    virtual bool GetValue(const QString& id, QString* value) const = 0;
-    // Nothing happens when there is no such element.
-    virtual void SetValue(const QString& id, const QString& value) = 0;
-};
-
-class CScriptPageHost;
-
-// One loaded page: its own JavaScript engine, its input elements and the
-// minimal document its scripts see (getElementById, value, click,
-// getAttribute/setAttribute of "value", alert). Lives on the thread that
-// made it (the script engine's); only Unload may be called from another
-// thread.
-class CScriptPageView : public IPageElements {
+// One loaded page: its own JavaScript engine (from the script engine
+// module), its input elements and the minimal document its scripts see
+// (getElementById, value, click, getAttribute/setAttribute of "value",
+// alert). Lives on the thread that made it (the script engine's); only
+// Unload may be called from another thread.
+class CScriptPageView : public IScriptDocument {
 public:
     struct Callbacks {
         std::function<void(const QString& id)> click;
@@ -80,7 +64,8 @@ public:
 
     // Runs the script elements in order, then the onload. An element that
     // fails is reported and the next one still runs. Stops early once the
-    // page is unloaded.
+    // page is unloaded. Without an engine (the module could not be loaded)
+    // nothing runs and that is reported as the page's error.
     void Run();
 
     // Marks the page unloaded, interrupts its engine and ends every wait of
@@ -96,12 +81,14 @@ public:
     bool HasElement(const QString& id) const override;
     bool GetValue(const QString& id, QString* value) const override;
     void SetValue(const QString& id, const QString& value) override;
+    // A command element's click and alert, while the page is loaded.
+    void Click(const QString& id) override;
+    void Alert(const QString& text) override;
 
-    // Evaluates a script in the page (tests and benchmarks); the result as text.
-    QJSValue Evaluate(const QString& program, const QString& fileName = QStringLiteral("page"), int line = 1);
+    // Evaluates a script in the page (tests and benchmarks).
+    ScriptResult Evaluate(const QString& program, const QString& fileName = QStringLiteral("page"), int line = 1);
 
 private:
-    friend class CScriptPageHost;
     struct Element {
         QString value;
         bool hasValue = false;
@@ -113,26 +100,9 @@ private:
     QString m_folder;
     Callbacks m_callbacks;
     QHash<QString, Element> m_elements;
-    std::unique_ptr<QJSEngine> m_engine;
-    CScriptPageHost* m_host = nullptr; // owned by the engine's lifetime (deleted with the page)
+    std::unique_ptr<IScriptEngine> m_engine; // null when the module could not be loaded
+    QString m_engineError;
     QString m_onloadError;
     std::atomic<bool> m_unloaded{false};
     std::shared_ptr<CInterruptibleWait> m_wait = std::make_shared<CInterruptibleWait>();
-};
-
-// The one object the page's scripts reach the program through; it stays in
-// a closure of the document, so scripts never hold it themselves.
-class CScriptPageHost : public QObject {
-    Q_OBJECT
-public:
-    explicit CScriptPageHost(CScriptPageView& page) : m_page(page) {}
-    Q_INVOKABLE bool exists(const QString& id) const { return m_page.HasElement(id); }
-    Q_INVOKABLE bool hasValue(const QString& id) const { return m_page.GetValue(id, nullptr); }
-    Q_INVOKABLE QString value(const QString& id) const; // "" when unset
-    Q_INVOKABLE void setValue(const QString& id, const QString& value) { m_page.SetValue(id, value); }
-    Q_INVOKABLE void click(const QString& id);
-    Q_INVOKABLE void alert(const QString& text);
-
-private:
-    CScriptPageView& m_page;
 };

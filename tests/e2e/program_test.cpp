@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,7 +79,7 @@ protected:
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::MergedChannels);
-        m_program.start(QStringLiteral(QUIBEX_EXE), args);
+        m_program.start(m_exe, args);
         ASSERT_TRUE(m_program.waitForStarted(10000));
     }
     // Ends the program started by StartProgram; its exit code.
@@ -148,6 +149,7 @@ protected:
 
     static inline simsupport::SimulatedHandsets* s_sim = nullptr;
     static inline QString s_error;
+    QString m_exe = QStringLiteral(QUIBEX_EXE);
     TempProgramFolder m_home;
     QTemporaryDir m_data;
     QByteArray m_output;
@@ -219,6 +221,25 @@ TEST_F(ProgramE2ETest, AScriptErrorIsReportedAtItsLineAndTheStepStillEnds)
         EXPECT_TRUE(lines.value(run + 1).contains(QLatin1String("SCRIPT ERROR"))) << step << all.toStdString();
         EXPECT_TRUE(lines.value(run + 2).contains(QLatin1String("SCRIPT END"))) << step << all.toStdString();
     }
+}
+
+// The program copied without its script engine module: a script run says
+// so in the run log and ends its step, and the program ends cleanly.
+TEST_F(ProgramE2ETest, AMissingScriptEngineModuleIsReportedAndTheStepEnds)
+{
+    QTemporaryDir bin;
+    const QString built = QFileInfo(QStringLiteral(QUIBEX_EXE)).absolutePath();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIBEX_EXE), bin.filePath(QStringLiteral("Quibex"))));
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/libvorrax.so"), bin.filePath(QStringLiteral("libvorrax.so"))));
+    m_exe = bin.filePath(QStringLiteral("Quibex"));
+    m_home.write("TestSuite/Script/Press.kx", kPressScript);
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Press.kx")}, 1);
+    const QString all = lines.join('\n');
+    const QStringList errors = lines.filter(QStringLiteral("\tSCRIPT ERROR\t"));
+    ASSERT_EQ(errors.size(), 1) << all.toStdString() << m_output.constData();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("the script engine cannot be loaded: "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("libquibex_scriptengine.so"))) << errors[0].toStdString();
+    EXPECT_TRUE(Touches().isEmpty());
 }
 
 // Nobody answers a box during an unattended plan: a case file that is

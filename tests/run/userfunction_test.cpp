@@ -48,9 +48,9 @@ protected:
 
     QString Eval(const QString& program)
     {
-        const QJSValue v = page->Evaluate(program);
-        EXPECT_FALSE(v.isError()) << program.toStdString() << ": " << v.toString().toStdString();
-        return v.toString();
+        const ScriptResult v = page->Evaluate(program);
+        EXPECT_FALSE(v.IsError()) << program.toStdString() << ": " << v.text.toStdString();
+        return v.text;
     }
 };
 
@@ -114,8 +114,8 @@ TEST_F(UserFunctionContract, EveryCommandHasItsElementsAndShape)
             break;
         }
         clicks.clear();
-        const QJSValue answer = page->Evaluate(call);
-        ASSERT_FALSE(answer.isError()) << call.toStdString() << ": " << answer.toString().toStdString();
+        const ScriptResult answer = page->Evaluate(call);
+        ASSERT_FALSE(answer.IsError()) << call.toStdString() << ": " << answer.text.toStdString();
         ASSERT_EQ(clicks.size(), 1) << call.toStdString();
         if (row.args != CommandArgs::NotRead)
             EXPECT_EQ(clicks[0].toStdString(), (id + QLatin1Char('=') + expected).toStdString());
@@ -123,13 +123,13 @@ TEST_F(UserFunctionContract, EveryCommandHasItsElementsAndShape)
             EXPECT_TRUE(clicks[0].startsWith(id + QLatin1Char('=')));
         switch (row.replyKind) {
         case ReplyKind::Number:
-            EXPECT_TRUE(answer.isNumber() && answer.toInt() == 42) << call.toStdString();
+            EXPECT_TRUE(answer.kind == ScriptResult::Kind::Number && answer.text == "42") << call.toStdString();
             break;
         case ReplyKind::Text:
-            EXPECT_TRUE(answer.isString() && answer.toString() == "txt|42") << call.toStdString();
+            EXPECT_TRUE(answer.kind == ScriptResult::Kind::String && answer.text == "txt|42") << call.toStdString();
             break;
         case ReplyKind::None:
-            EXPECT_TRUE(answer.isUndefined()) << call.toStdString();
+            EXPECT_TRUE(answer.kind == ScriptResult::Kind::Undefined) << call.toStdString();
             break;
         }
         if (!bare.isEmpty()) {

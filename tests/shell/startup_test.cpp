@@ -330,6 +330,27 @@ wait "$app"; echo "exit=$?"
     EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
 }
 
+// The window comes up and idles without the JavaScript engine's libraries:
+// the script engine module is loaded only when a page runs.
+TEST(ProgramTest, TheIdleWindowHasNoScriptEngineLoaded)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    home.write("DeviceInfo.cfg", DeviceInfo());
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"SH(
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+sleep 1
+grep -q libQt6Core /proc/$app/maps && echo "maps read"
+echo "engine=$(grep -c -e libQt6Qml -e libquibex_scriptengine /proc/$app/maps)"
+kill -TERM $app; wait "$app"; echo "exit=$?"
+)SH"));
+    EXPECT_TRUE(out.contains("maps read")) << out.constData();
+    EXPECT_TRUE(out.contains("engine=0\n")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+}
+
 // Typed edits and SIGTERM with a dialog open: the dialog goes, the program
 // ends cleanly, the edits are in a copy beside the script, the script is as
 // it was and the output says where the copy is.

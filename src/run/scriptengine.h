@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+// The page elements a command handler reads and writes.
+class IPageElements {
+public:
+    virtual ~IPageElements() = default;
+    virtual bool HasElement(const QString& id) const = 0;
+    // False when there is no such element or its value was never set.
+    virtual bool GetValue(const QString& id, QString* value) const = 0;
+    // Nothing happens when there is no such element.
+    virtual void SetValue(const QString& id, const QString& value) = 0;
+};
+
+// What a page's scripts reach through their document: its elements, the
+// click of a command element and alert.
+class IScriptDocument : public IPageElements {
+public:
+    virtual void Click(const QString& id) = 0;
+    virtual void Alert(const QString& text) = 0;
+};
+
+// What a program gave: its value as text, or the error's text and line.
+struct ScriptResult {
+    enum class Kind { Undefined, Boolean, Number, String, Other, Error };
+    Kind kind = Kind::Undefined;
+    QString text;
+    int errorLine = 0; // 0 when unknown
+    bool IsError() const { return kind == Kind::Error; }
+};
+
+// One page's JavaScript engine, with the document (document, window, alert)
+// installed in its global scope. Used on the thread that made it; only
+// Interrupt may be called from another thread.
+class IScriptEngine {
+public:
+    virtual ~IScriptEngine() = default;
+    // Runs a program in the global scope; fileName and line name it in errors.
+    virtual ScriptResult Evaluate(const QString& program, const QString& fileName, int line) = 0;
+    // Ends the program running now and every later one.
+    virtual void Interrupt() = 0;
+};
+
+// The script engine module's one export: a new engine whose scripts call
+// `document` (which outlives it).
+using CreateScriptEngineFunction = IScriptEngine* (*)(IScriptDocument* document);
+inline constexpr char kCreateScriptEngineSymbol[] = "QuibexCreateScriptEngine";
