@@ -43,7 +43,8 @@ void CAdbDeviceTracker::OnConnected()
 {
     m_connected.setEnabled(false);
     // The request is a few bytes into an empty send buffer.
-    if (!m_socket.ConnectResult() || !m_socket.WriteAll(adbhost::FrameRequest("host:track-devices"), QDeadlineTimer(2000))) {
+    if (!m_socket.ConnectResult()
+        || !m_socket.WriteAll(adbhost::FrameRequest("host:track-devices"), QDeadlineTimer(2000))) {
         Drop();
         return;
     }

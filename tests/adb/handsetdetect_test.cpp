@@ -183,7 +183,8 @@ TEST(HandsetDetection, AgentCheckReadsEachStatusWhateverItsPieces)
         });
         ServerPortOverride port(server.Port());
         EXPECT_EQ(AdbAgentListening("emulator-5554", 1000), c.listening) << c.name;
-        const QList<QByteArray> expected = {"001Chost:transport:emulator-5554", "0022localabstract:velbrix.agent.socket"};
+        const QList<QByteArray> expected = {"001Chost:transport:emulator-5554",
+                                            "0022localabstract:velbrix.agent.socket"};
         const QList<QByteArray> asked = server.Requests();
         ASSERT_FALSE(asked.isEmpty()) << c.name;
         EXPECT_EQ(asked, expected.mid(0, asked.size())) << c.name;
