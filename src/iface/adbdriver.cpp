@@ -3,14 +3,13 @@
 #include "common/apputils.h"
 #include "common/inifile.h"
 #include "common/mframeoption.h"
+#include "common/streamsocket.h"
 #include "iface/adbhostproto.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QMutex>
-#include <QTcpSocket>
 
 namespace {
 
@@ -31,10 +30,9 @@ QString ReadAttribute(const QString& dir, const char* name)
     return QString::fromLatin1(f.read(64)).trimmed();
 }
 
-bool ConnectToServer(QTcpSocket& socket)
+bool ConnectToServer(CStreamSocket& socket)
 {
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(adbhost::ServerPort()));
-    return socket.waitForConnected(2000);
+    return socket.ConnectLoopback(adbhost::ServerPort(), QDeadlineTimer(2000));
 }
 
 // An interface of the device (its "<device>:<config>.<interface>" folders)
@@ -99,20 +97,19 @@ int IsMakerVid(const QString& text)
 QList<QByteArray> AdbReadyHandsets(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QTcpSocket socket;
+    CStreamSocket socket;
     if (!ConnectToServer(socket)) {
-        socket.abort();
         CAppUtils::RunAdb({QStringLiteral("start-server")});
         if (!ConnectToServer(socket))
             return {};
     }
-    socket.write(adbhost::FrameRequest("host:track-devices"));
+    if (!socket.WriteAll(adbhost::FrameRequest("host:track-devices"), deadline))
+        return {};
     QByteArray reply;
     adbhost::DeviceList list;
     while (!list.settled && !list.refused && !deadline.hasExpired()) {
-        if (!socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+        if (socket.ReadSome(reply, deadline) != CStreamSocket::Read::Data)
             break;
-        reply += socket.readAll();
         list = adbhost::ReadDeviceList(reply, {});
     }
     return adbhost::ReadySerials(list.devices);
@@ -121,15 +118,14 @@ QList<QByteArray> AdbReadyHandsets(int timeoutMs)
 namespace {
 
 // Sends one request and reads the server's four-byte status.
-bool RequestOkay(QTcpSocket& socket, const QByteArray& text, const QDeadlineTimer& deadline)
+bool RequestOkay(CStreamSocket& socket, const QByteArray& text, const QDeadlineTimer& deadline)
 {
-    socket.write(adbhost::FrameRequest(text));
+    if (!socket.WriteAll(adbhost::FrameRequest(text), deadline))
+        return false;
     QByteArray status;
-    while (status.size() < 4) {
-        if (!socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+    while (status.size() < 4)
+        if (socket.ReadSome(status, deadline, 4 - status.size()) != CStreamSocket::Read::Data)
             return false;
-        status += socket.read(4 - status.size());
-    }
     return status == "OKAY";
 }
 
@@ -138,11 +134,9 @@ bool RequestOkay(QTcpSocket& socket, const QByteArray& text, const QDeadlineTime
 bool AdbAgentListening(const QByteArray& serial, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QTcpSocket socket;
-    const bool listening = ConnectToServer(socket) && RequestOkay(socket, "host:transport:" + serial, deadline)
-                           && RequestOkay(socket, adbhost::kAgentSocket, deadline);
-    socket.abort();
-    return listening;
+    CStreamSocket socket;
+    return ConnectToServer(socket) && RequestOkay(socket, "host:transport:" + serial, deadline)
+           && RequestOkay(socket, adbhost::kAgentSocket, deadline);
 }
 
 int GetAdbDriverCount()

@@ -2,8 +2,6 @@
 
 #include "common/consoletrace.h"
 
-#include <QHostAddress>
-
 namespace {
 constexpr int kRetryMs = 500;
 }
@@ -16,43 +14,55 @@ CAdbDeviceTracker::CAdbDeviceTracker(QObject* parent, int returnMs) : QObject(pa
     m_return.setInterval(returnMs);
     connect(&m_retry, &QTimer::timeout, this, &CAdbDeviceTracker::Connect);
     connect(&m_return, &QTimer::timeout, this, &CAdbDeviceTracker::ReportAwaited);
-    connect(&m_socket, &QTcpSocket::connected, this, &CAdbDeviceTracker::OnConnected);
-    connect(&m_socket, &QTcpSocket::readyRead, this, &CAdbDeviceTracker::OnReadable);
-    connect(&m_socket, &QTcpSocket::disconnected, this, &CAdbDeviceTracker::OnDropped);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, &CAdbDeviceTracker::OnDropped);
+    connect(&m_connected, &QSocketNotifier::activated, this, &CAdbDeviceTracker::OnConnected);
+    connect(&m_readable, &QSocketNotifier::activated, this, &CAdbDeviceTracker::OnReadable);
 }
 
-CAdbDeviceTracker::~CAdbDeviceTracker()
-{
-    // Closing the socket reports a drop; nothing may answer it any more.
-    m_socket.disconnect(this);
-    m_socket.abort();
-}
+CAdbDeviceTracker::~CAdbDeviceTracker() = default;
 
 void CAdbDeviceTracker::Start() { Connect(); }
 
 void CAdbDeviceTracker::Connect()
 {
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+    if (m_socket.IsOpen())
         return;
     m_stream.clear();
     m_okay = false;
     m_haveList = false;
     m_devices.clear();
-    m_socket.connectToHost(QHostAddress::LocalHost, quint16(adbhost::ServerPort()));
+    if (!m_socket.StartLoopback(adbhost::ServerPort())) {
+        OnDropped();
+        return;
+    }
+    // Writable once the attempt has ended, either way.
+    m_connected.setSocket(m_socket.Descriptor());
+    m_connected.setEnabled(true);
 }
 
-void CAdbDeviceTracker::OnConnected() { m_socket.write(adbhost::FrameRequest("host:track-devices")); }
+void CAdbDeviceTracker::OnConnected()
+{
+    m_connected.setEnabled(false);
+    // The request is a few bytes into an empty send buffer.
+    if (!m_socket.ConnectResult()
+        || !m_socket.WriteAll(adbhost::FrameRequest("host:track-devices"), QDeadlineTimer(2000))) {
+        Drop();
+        return;
+    }
+    m_readable.setSocket(m_socket.Descriptor());
+    m_readable.setEnabled(true);
+}
 
 void CAdbDeviceTracker::OnReadable()
 {
-    m_stream += m_socket.readAll();
+    const bool open = m_socket.ReadAvailable(m_stream);
     if (!m_okay) {
-        if (m_stream.size() < 4)
+        if (m_stream.size() < 4) {
+            if (!open)
+                Drop();
             return;
+        }
         if (!m_stream.startsWith("OKAY")) {
-            m_socket.abort();
-            OnDropped();
+            Drop();
             return;
         }
         m_okay = true;
@@ -61,10 +71,16 @@ void CAdbDeviceTracker::OnReadable()
     bool bad = false;
     for (const QList<adbhost::ListedDevice>& devices : adbhost::TakeDeviceBlocks(m_stream, &bad))
         TakeList(devices);
-    if (bad) {
-        m_socket.abort();
-        OnDropped();
-    }
+    if (bad || !open)
+        Drop();
+}
+
+void CAdbDeviceTracker::Drop()
+{
+    m_connected.setEnabled(false);
+    m_readable.setEnabled(false);
+    m_socket.Close();
+    OnDropped();
 }
 
 void CAdbDeviceTracker::TakeList(const QList<adbhost::ListedDevice>& devices)

@@ -1,10 +1,11 @@
 #pragma once
+#include "common/streamsocket.h"
 #include "iface/adbhostproto.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 // Follows the local adb server's device list ("host:track-devices") and
@@ -34,6 +35,8 @@ private:
     void Connect();
     void OnConnected();
     void OnReadable();
+    // Closes the connection and tries again in a while.
+    void Drop();
     void OnDropped();
     void TakeList(const QList<adbhost::ListedDevice>& devices);
     void ReportAwaited();
@@ -41,7 +44,9 @@ private:
 
     QTimer m_retry;
     QTimer m_return;
-    QTcpSocket m_socket;
+    CStreamSocket m_socket;
+    QSocketNotifier m_connected{QSocketNotifier::Write};
+    QSocketNotifier m_readable{QSocketNotifier::Read};
     QByteArray m_stream;
     bool m_okay = false;
     bool m_haveList = false;

@@ -147,3 +147,46 @@ TEST(HandsetDetection, TrackerReportsHandsetsLostAlsoAcrossAServerRestart)
         EXPECT_EQ(lost.join(' ').toStdString(), c.lost.join(' ').toStdString()) << c.name;
     }
 }
+
+// The agent check asks the server for the handset's transport and then the
+// agent's socket; each four-byte status may come in pieces, and a refusal,
+// a silent server or one that closes midway answer no.
+TEST(HandsetDetection, AgentCheckReadsEachStatusWhateverItsPieces)
+{
+    const QList<QByteArray> okay = {"OKAY"};
+    struct Case {
+        const char* name;
+        QList<QList<QByteArray>> replies; // per request; none left: silence until the client goes
+        bool closeAfter;
+        bool listening;
+    } cases[] = {
+        {"both whole", {okay, okay}, false, true},
+        {"both in pieces", {{"O", "KA", "Y"}, {"OK", "AY"}}, false, true},
+        {"a status and the next in one write", {{"OKAYOKAY"}}, false, true},
+        {"no such handset", {{"FAIL", "0010device not found"}}, false, false},
+        {"the agent does not listen", {okay, {"FA", "IL0005close"}}, false, false},
+        {"a silent server", {{}}, false, false},
+        {"closed after half a status", {okay, {"OK"}}, true, false},
+    };
+    for (const Case& c : cases) {
+        FakeAdbServer server([&c](FakeAdbSession& s) {
+            for (const QList<QByteArray>& reply : c.replies) {
+                if (s.ReadRequest().isEmpty())
+                    return;
+                for (const QByteArray& piece : reply) {
+                    s.Send(piece);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+            if (!c.closeAfter)
+                s.WaitForClientClose();
+        });
+        ServerPortOverride port(server.Port());
+        EXPECT_EQ(AdbAgentListening("emulator-5554", 1000), c.listening) << c.name;
+        const QList<QByteArray> expected = {"001Chost:transport:emulator-5554",
+                                            "0022localabstract:velbrix.agent.socket"};
+        const QList<QByteArray> asked = server.Requests();
+        ASSERT_FALSE(asked.isEmpty()) << c.name;
+        EXPECT_EQ(asked, expected.mid(0, asked.size())) << c.name;
+    }
+}

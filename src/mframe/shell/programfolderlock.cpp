@@ -5,11 +5,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -22,6 +21,13 @@ CProgramFolderLock::CProgramFolderLock(const QString& folder, QObject* parent) :
 
 CProgramFolderLock::~CProgramFolderLock()
 {
+    m_peers.clear();
+    m_incoming.reset();
+    if (m_listenFd >= 0) {
+        // Removed while the lock is still held, so it is never a holder's.
+        ::unlink(QFile::encodeName(ChannelPath(m_folder)).constData());
+        ::close(m_listenFd);
+    }
     if (m_fd >= 0)
         ::close(m_fd); // drops the lock
 }
@@ -57,57 +63,74 @@ QString CProgramFolderLock::ChannelPath(const QString& folder)
 
 bool CProgramFolderLock::Listen()
 {
-    if (m_fd < 0 || m_server)
-        return m_server != nullptr;
-    const QString path = ChannelPath(m_folder);
+    if (m_fd < 0 || m_listenFd >= 0)
+        return m_listenFd >= 0;
+    const QByteArray path = QFile::encodeName(ChannelPath(m_folder));
     // Only the lock's holder listens, so a socket file left there is stale.
-    QLocalServer::removeServer(path);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        delete m_server;
-        m_server = nullptr;
+    ::unlink(path.constData());
+    m_listenFd = ListenUserOnly(path);
+    if (m_listenFd < 0)
         return false;
-    }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                QDataStream in(peer);
-                in.startTransaction();
-                QStringList arguments;
-                in >> arguments;
-                if (!in.commitTransaction())
-                    return; // the rest is still on its way
-                peer->write(kAnswer);
-                peer->flush();
-                emit argumentsReceived(arguments);
-            });
-        }
-    });
+    m_incoming = std::make_unique<QSocketNotifier>(m_listenFd, QSocketNotifier::Read);
+    connect(m_incoming.get(), &QSocketNotifier::activated, this, &CProgramFolderLock::Accept);
     return true;
+}
+
+void CProgramFolderLock::Accept()
+{
+    for (CStreamSocket accepted = CStreamSocket::Accept(m_listenFd); accepted.IsOpen();
+         accepted = CStreamSocket::Accept(m_listenFd)) {
+        Peer& peer = m_peers.emplace_back();
+        peer.socket = std::move(accepted);
+        peer.readable = std::make_unique<QSocketNotifier>(peer.socket.Descriptor(), QSocketNotifier::Read);
+        connect(peer.readable.get(), &QSocketNotifier::activated, this, [this, p = &peer] { OnPeerReadable(*p); });
+    }
+}
+
+void CProgramFolderLock::OnPeerReadable(Peer& peer)
+{
+    const bool open = peer.socket.ReadAvailable(peer.received);
+    QList<QStringList> handed;
+    for (;;) {
+        QDataStream in(peer.received);
+        QStringList arguments;
+        in >> arguments;
+        if (in.status() != QDataStream::Ok)
+            break; // the rest is still on its way
+        peer.received.remove(0, qsizetype(in.device()->pos()));
+        peer.socket.WriteAll(kAnswer, QDeadlineTimer(1000));
+        handed << arguments;
+    }
+    if (!open) {
+        // Its notifier is inside its own signal now: the loop deletes it.
+        peer.readable->setEnabled(false);
+        peer.readable.release()->deleteLater();
+        m_peers.remove_if([&peer](const Peer& p) { return &p == &peer; });
+    }
+    // Last: what opens the arguments may run an event loop.
+    for (const QStringList& arguments : handed)
+        emit argumentsReceived(arguments);
 }
 
 bool CProgramFolderLock::HandOver(const QStringList& arguments, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    const QString path = ChannelPath(m_folder);
+    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray path = QFile::encodeName(ChannelPath(m_folder));
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << arguments;
     // The holder may still be starting and not listen yet.
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (!socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            QThread::msleep(100);
+        CStreamSocket socket;
+        if (!socket.ConnectLocal(path, deadline)) {
+            QThread::msleep(unsigned(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
             continue;
         }
-        QByteArray message;
-        QDataStream out(&message, QIODevice::WriteOnly);
-        out << arguments;
-        socket.write(message);
         QByteArray answer;
-        while (answer.size() < qsizetype(sizeof kAnswer - 1) && !deadline.hasExpired()
-               && socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-            answer += socket.readAll();
+        if (socket.WriteAll(message, deadline))
+            while (answer.size() < qsizetype(sizeof kAnswer - 1)
+                   && socket.ReadSome(answer, deadline) == CStreamSocket::Read::Data) {
+            }
         return answer.startsWith(kAnswer);
     }
     return false;

@@ -1,9 +1,13 @@
 #pragma once
+#include "common/streamsocket.h"
+
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
+#include <list>
+#include <memory>
 
 // One program per program folder. The first start holds an exclusive lock
 // on "Quibex.lock" in the folder for its whole life (the system drops it
@@ -33,9 +37,20 @@ signals:
     void argumentsReceived(const QStringList& arguments);
 
 private:
+    // A later start's connection, until it has handed over and gone.
+    struct Peer {
+        CStreamSocket socket;
+        QByteArray received;
+        std::unique_ptr<QSocketNotifier> readable;
+    };
+    void Accept();
+    void OnPeerReadable(Peer& peer);
+
     QString m_folder;
     int m_fd = -1;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    std::unique_ptr<QSocketNotifier> m_incoming;
+    std::list<Peer> m_peers;
 };
 
 // Arguments as a later start hands them over: names of files made absolute
