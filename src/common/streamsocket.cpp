@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -28,12 +27,6 @@ bool LocalAddress(const QByteArray& path, sockaddr_un& address)
 }
 
 } // namespace
-
-CStreamSocket::CStreamSocket(int fd) : m_fd(fd)
-{
-    if (m_fd >= 0)
-        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
-}
 
 CStreamSocket CStreamSocket::Accept(int listenFd)
 {
@@ -105,10 +98,8 @@ bool CStreamSocket::ConnectResult() const
     return m_fd >= 0 && ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-bool CStreamSocket::Connect(bool started, const QDeadlineTimer& deadline)
+bool CStreamSocket::AwaitConnected(const QDeadlineTimer& deadline)
 {
-    if (!started)
-        return false;
     if (!Wait(POLLOUT, deadline) || !ConnectResult()) {
         Close();
         return false;
@@ -118,12 +109,12 @@ bool CStreamSocket::Connect(bool started, const QDeadlineTimer& deadline)
 
 bool CStreamSocket::ConnectLoopback(int port, const QDeadlineTimer& deadline)
 {
-    return Connect(StartLoopback(port), deadline);
+    return StartLoopback(port) && AwaitConnected(deadline);
 }
 
 bool CStreamSocket::ConnectLocal(const QByteArray& path, const QDeadlineTimer& deadline)
 {
-    return Connect(StartLocal(path), deadline);
+    return StartLocal(path) && AwaitConnected(deadline);
 }
 
 bool CStreamSocket::Wait(short events, const QDeadlineTimer& deadline) const
@@ -134,8 +125,9 @@ bool CStreamSocket::Wait(short events, const QDeadlineTimer& deadline) const
         const int ready = ::poll(&p, 1, int(qMin<qint64>(remaining, INT_MAX)));
         if (ready < 0 && errno == EINTR)
             continue;
-        // An error or hang-up counts as ready: the next call finds it out.
-        return ready != 0;
+        // An error or hang-up of the socket counts as ready: the next call
+        // finds it out.
+        return ready > 0;
     }
 }
 
@@ -160,6 +152,8 @@ bool CStreamSocket::WriteAll(const QByteArray& bytes, const QDeadlineTimer& dead
 
 CStreamSocket::Read CStreamSocket::ReadSome(QByteArray& into, const QDeadlineTimer& deadline, qsizetype most)
 {
+    if (most == 0)
+        return Read::Data;
     const qsizetype want = most < 0 ? kChunk : most;
     while (m_fd >= 0) {
         const qsizetype had = into.size();

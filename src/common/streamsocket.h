@@ -10,8 +10,6 @@
 class CStreamSocket {
 public:
     CStreamSocket() = default;
-    // Takes a connected descriptor (made non-blocking here).
-    explicit CStreamSocket(int fd);
     // The next waiting connection of a listening socket; closed when none
     // waits.
     static CStreamSocket Accept(int listenFd);
@@ -29,7 +27,6 @@ public:
     // false when it failed at once. Otherwise the descriptor turns writable
     // when the attempt ends and ConnectResult tells how it ended.
     bool StartLoopback(int port);
-    bool StartLocal(const QByteArray& path);
     bool ConnectResult() const;
     // The same, waiting for the attempt up to the deadline.
     bool ConnectLoopback(int port, const QDeadlineTimer& deadline);
@@ -40,16 +37,20 @@ public:
 
     enum class Read { Data, Closed, TimedOut, Failed };
     // Waits up to the deadline for bytes and appends what has come, at most
-    // `most` (all there is when negative).
+    // `most` (up to 64 KiB when negative).
     Read ReadSome(QByteArray& into, const QDeadlineTimer& deadline, qsizetype most = -1);
     // Appends what is there without waiting; false when the peer has closed
     // or the socket failed (what came before that is appended).
     bool ReadAvailable(QByteArray& into);
 
 private:
+    explicit CStreamSocket(int fd) : m_fd(fd) {}
     bool Start(int domain, const void* address, unsigned length);
-    bool Connect(bool started, const QDeadlineTimer& deadline);
-    // Waits for the events up to the deadline; false on time-out.
+    bool StartLocal(const QByteArray& path);
+    // Waits for a started connection up to the deadline; closed when it failed.
+    bool AwaitConnected(const QDeadlineTimer& deadline);
+    // Waits for the events up to the deadline; false on time-out or when
+    // poll itself fails.
     bool Wait(short events, const QDeadlineTimer& deadline) const;
 
     int m_fd = -1;

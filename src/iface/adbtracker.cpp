@@ -31,7 +31,7 @@ void CAdbDeviceTracker::Connect()
     m_haveList = false;
     m_devices.clear();
     if (!m_socket.StartLoopback(adbhost::ServerPort())) {
-        OnDropped();
+        Drop();
         return;
     }
     // Writable once the attempt has ended, either way.
@@ -75,14 +75,6 @@ void CAdbDeviceTracker::OnReadable()
         Drop();
 }
 
-void CAdbDeviceTracker::Drop()
-{
-    m_connected.setEnabled(false);
-    m_readable.setEnabled(false);
-    m_socket.Close();
-    OnDropped();
-}
-
 void CAdbDeviceTracker::TakeList(const QList<adbhost::ListedDevice>& devices)
 {
     if (m_haveList)
@@ -115,8 +107,11 @@ void CAdbDeviceTracker::Report(const QByteArray& serial)
     emit lost(serial);
 }
 
-void CAdbDeviceTracker::OnDropped()
+void CAdbDeviceTracker::Drop()
 {
+    m_connected.setEnabled(false);
+    m_readable.setEnabled(false);
+    m_socket.Close();
     if (m_haveList)
         for (const QByteArray& serial : adbhost::ReadySerials(m_devices))
             if (!m_awaited.contains(serial))

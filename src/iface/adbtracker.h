@@ -37,7 +37,6 @@ private:
     void OnReadable();
     // Closes the connection and tries again in a while.
     void Drop();
-    void OnDropped();
     void TakeList(const QList<adbhost::ListedDevice>& devices);
     void ReportAwaited();
     void Report(const QByteArray& serial);

@@ -20,7 +20,8 @@ public:
     virtual void Alert(const QString& text) = 0;
 };
 
-// What a program gave: its value as text, or the error's text and line.
+// What a program gave: its value as text (none for objects), or the
+// error's text and line.
 struct ScriptResult {
     enum class Kind { Undefined, Boolean, Number, String, Other, Error };
     Kind kind = Kind::Undefined;

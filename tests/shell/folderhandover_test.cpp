@@ -50,7 +50,12 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
         {"a byte at a time, over a killed program's socket file", 1, true},
         {"cut inside a name", 7, false},
     };
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    // Put back as it was however the test ends.
+    struct RuntimeRestore {
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+        ~RuntimeRestore() { wasSet ? qputenv("XDG_RUNTIME_DIR", old) : qunsetenv("XDG_RUNTIME_DIR"); }
+    } restore;
     for (const Case& c : cases) {
         QTemporaryDir runtime;
         QTemporaryDir folder;
@@ -97,5 +102,4 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
         }
         EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(path))) << c.name << ": removed at a clean end";
     }
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }

@@ -330,8 +330,8 @@ wait "$app"; echo "exit=$?"
     EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
 }
 
-// The window comes up and idles without the JavaScript engine's libraries:
-// the script engine module is loaded only when a page runs.
+// The window comes up and idles without the JavaScript engine's libraries
+// or Qt Network: the script engine module is loaded only when a page runs.
 TEST(ProgramTest, TheIdleWindowHasNoScriptEngineLoaded)
 {
     TempProgramFolder home;
@@ -343,7 +343,7 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
 sleep 1
 grep -q libQt6Core /proc/$app/maps && echo "maps read"
-echo "engine=$(grep -c -e libQt6Qml -e libquibex_scriptengine /proc/$app/maps)"
+echo "engine=$(grep -c -e libQt6Qml -e libquibex_scriptengine -e libQt6Network /proc/$app/maps)"
 kill -TERM $app; wait "$app"; echo "exit=$?"
 )SH"));
     EXPECT_TRUE(out.contains("maps read")) << out.constData();

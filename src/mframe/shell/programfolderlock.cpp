@@ -66,8 +66,8 @@ bool CProgramFolderLock::Listen()
     if (m_fd < 0 || m_listenFd >= 0)
         return m_listenFd >= 0;
     const QByteArray path = QFile::encodeName(ChannelPath(m_folder));
-    // Only the lock's holder listens, so a socket file left there is stale.
-    ::unlink(path.constData());
+    // Only the lock's holder listens, so a socket file left there is stale
+    // and replaced.
     m_listenFd = ListenUserOnly(path);
     if (m_listenFd < 0)
         return false;

@@ -47,10 +47,6 @@ const char kDocumentSource[] = R"JS(
 })
 )JS";
 
-} // namespace
-
-namespace {
-
 ScriptResult ResultOf(const QJSValue& value)
 {
     ScriptResult result;
@@ -67,7 +63,10 @@ ScriptResult ResultOf(const QJSValue& value)
     } else if (value.isString()) {
         result.kind = ScriptResult::Kind::String;
     } else {
+        // An object's text may run its own toString or join a whole array:
+        // nobody reads it.
         result.kind = ScriptResult::Kind::Other;
+        return result;
     }
     result.text = value.toString();
     return result;
