@@ -3,6 +3,7 @@
 #include "common/messagebox.h"
 #include "lora/loraserver.h"
 #include "mframe/controls/skinpanedivider.h"
+#include "mframe/shell/afterfirstframe.h"
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/mainfrm.h"
 #include "mframe/shell/programfolderlock.h"
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QThread>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -103,11 +103,12 @@ int main(int argc, char** argv)
                      [&frame](const QStringList& arguments) { frame.OpenHandedOver(ParseRunCommandLine(arguments)); });
     // The window shows first; the worker, the script host, the command line,
     // the channel that takes later starts' files (they wait for it), the
-    // desktop registration and the resident heap follow on the first turn of
-    // the loop.
+    // desktop registration and the resident heap follow its first frame. Run
+    // on the loop's first turn, they delayed that frame: the window reads its
+    // expose event only after that turn.
     frame.show();
     const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
-    QTimer::singleShot(0, &frame, [&frame, &folderLock, commandLine, problems] {
+    RunAfterFirstFrame(frame, [&frame, &folderLock, commandLine, problems] {
         frame.Start(commandLine);
         folderLock.Listen();
         ShellRegistration::ForCurrentUser().Register();

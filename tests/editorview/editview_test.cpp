@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(EditViewTyping, TypingGroupsAndLabels)
@@ -173,6 +174,19 @@ TEST(EditViewClipboard, PasteFollowsTheClipboard)
     EXPECT_FALSE(paste->isEnabled());
     f.Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f.Lines(), QByteArrayList{"yx"});
+}
+
+// Text put on the clipboard before the editor was made can be pasted once
+// the loop runs, with no clipboard change since.
+TEST(EditViewClipboard, PasteTakesTextCopiedBeforeTheEditorWasMade)
+{
+    QApplication::clipboard()->setText(QStringLiteral("y"));
+    ViewFixture f({"x"});
+    QAction* paste = f.view->GetAction(ID_EDIT_PASTE);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled(); }, 2000));
+    f.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.Lines(), QByteArrayList{"yx"});
+    QApplication::clipboard()->clear();
 }
 
 TEST(EditViewReadOnly, EditsAreRefused)

@@ -12,7 +12,9 @@ const QImage& CMFrameView::Logo()
 {
     if (!m_logoRead) {
         m_logoRead = true;
-        m_logo.load(QStringLiteral(":/shell/logo.png"));
+        // Premultiplied once here: drawn as read (straight alpha), every
+        // paint would convert each pixel before blending it.
+        m_logo = QImage(QStringLiteral(":/shell/logo.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     return m_logo;
 }

@@ -14,8 +14,9 @@ CKxEditView::CKxEditView(CKxTextBuffer* buffer, QWidget* parent) : CKxTextView(b
     viewport()->setAcceptDrops(true);
     QClipboard* clipboard = QApplication::clipboard();
     connect(clipboard, &QClipboard::dataChanged, this, &CKxEditView::OnClipboardChanged);
-    const QMimeData* data = clipboard->mimeData();
-    m_clipboardHasText = data && data->hasText();
+    // Asked once the loop runs, not while the window is being built: on X11
+    // the question waits for the clipboard's owner.
+    QMetaObject::invokeMethod(this, &CKxEditView::OnClipboardChanged, Qt::QueuedConnection);
 }
 
 void CKxEditView::OnClipboardChanged()
