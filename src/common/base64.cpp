@@ -62,9 +62,22 @@ uint32_t CBase64::DecodeInto(const unsigned char* text, uint32_t length, unsigne
     // Every 4 characters read give 3 bytes, so the writing never overtakes
     // the reading when both share a buffer.
     unsigned char* o = out;
+    // Whole groups of four alphabet characters, as senders write them; from
+    // the first group with any other byte in it, one character at a time.
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const int8_t a = kDecode[text[i]], b = kDecode[text[i + 1]], c = kDecode[text[i + 2]], d = kDecode[text[i + 3]];
+        if ((a | b | c | d) < 0)
+            break;
+        const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | uint32_t(d);
+        o[0] = uint8_t(v >> 16);
+        o[1] = uint8_t(v >> 8);
+        o[2] = uint8_t(v);
+        o += 3;
+    }
     uint32_t acc = 0;
     int count = 0;
-    for (uint32_t i = 0; i < length; ++i) {
+    for (; i < length; ++i) {
         const int8_t v = kDecode[text[i]];
         if (v < 0)
             continue;

@@ -17,6 +17,12 @@ uint8_t AesSetKey(const uint8_t* key, int keyLength, AesKeyContext* ctx);
 uint8_t AesEncrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
 // The same encryption with lookup tables alone, as on processors without.
 uint8_t AesEncryptTables(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
+// CBC-MAC steps: for each of the `count` blocks in turn, x := E(x xor
+// block), with the round keys loaded once for all of them. 0, or 0xFF
+// without a key.
+uint8_t AesChain(const uint8_t* const* blocks, int count, uint8_t x[16], const AesKeyContext* ctx);
+// The same chain with lookup tables alone.
+uint8_t AesChainTables(const uint8_t* const* blocks, int count, uint8_t x[16], const AesKeyContext* ctx);
 uint8_t AesDecrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx);
 // Cipher block chaining over `blocks` blocks; `iv` is updated to carry on
 // with the next call. 0, or 1 without a key.
