@@ -283,13 +283,27 @@ private:
         return {uint32_t(begin - m_base), uint32_t(end - begin)};
     }
 
-    // Unescapes in place: the text never grows.
+    // A string without escapes, as forwarders write names and values, is
+    // its own place in the text.
     bool String(GatewayRxDoc::Span& out)
     {
-        if (m_p == m_end || *m_p != '"')
+        if (*m_p != '"') // the NUL after the text is no quote
             return false;
-        ++m_p;
-        char* const start = m_p;
+        char* const start = ++m_p;
+        char* const stop = const_cast<char*>(PlainRunEnd(start, m_end));
+        if (*stop == '"') {
+            out = SpanOf(start, stop);
+            m_p = stop + 1;
+            return true;
+        }
+        m_p = stop;
+        return EscapedString(start, out);
+    }
+
+    // The rest of a string from its first special character on, unescaped
+    // in place: the text never grows.
+    bool EscapedString(char* const start, GatewayRxDoc::Span& out)
+    {
         char* w = m_p;
         while (m_p < m_end) {
             char* run = m_p;
