@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // AES block cipher (FIPS-197) for 128-, 192- and 256-bit keys. The context
 // is the caller's: nothing is kept between calls, so any number of threads
@@ -28,3 +30,12 @@ uint8_t AesDecrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* c
 // with the next call. 0, or 1 without a key.
 int AesCbcEncrypt(const uint8_t* in, uint8_t* out, int blocks, uint8_t iv[16], const AesKeyContext* ctx);
 int AesCbcDecrypt(const uint8_t* in, uint8_t* out, int blocks, uint8_t iv[16], const AesKeyContext* ctx);
+
+// Clears key material: the stores cannot be left out, since the empty
+// statement after them is taken to read the memory. Inline, unlike
+// explicit_bzero, so a 16-byte block costs a store or two.
+inline void WipeSecret(void* p, size_t n)
+{
+    std::memset(p, 0, n);
+    __asm__ __volatile__("" : : "r"(p) : "memory");
+}

@@ -30,7 +30,7 @@ void CmacSetKey(CmacContext* ctx, const uint8_t key[16])
     AesEncrypt(l, l, &ctx->aes);
     ShiftSubkey(l, ctx->k1);
     ShiftSubkey(ctx->k1, ctx->k2);
-    explicit_bzero(l, sizeof l);
+    WipeSecret(l, sizeof l);
 }
 
 void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, const uint8_t* second,
@@ -51,7 +51,7 @@ void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, c
     };
     uint8_t x[16] = {};
     uint8_t spanning[16];
-    uint8_t last[16];
+    uint8_t last[16] = {}; // a short last block's padding zeros stand already
     const uint8_t* group[kGroup];
     int grouped = 0;
     for (size_t at = 0; at < lastAt; at += 16) {
@@ -74,13 +74,12 @@ void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, c
     if (lastLength < 16) {
         subkey = key.k2;
         last[lastLength] = 0x80;
-        std::memset(last + lastLength + 1, 0, 15 - lastLength);
     }
     for (int i = 0; i < 16; ++i)
         last[i] ^= subkey[i];
     group[grouped++] = last;
     AesChain(group, grouped, x, &key.aes);
     std::memcpy(tag, x, 16);
-    explicit_bzero(x, sizeof x);
-    explicit_bzero(last, sizeof last);
+    WipeSecret(x, sizeof x);
+    WipeSecret(last, sizeof last);
 }

@@ -33,19 +33,13 @@ void FillFrameBlock(uint8_t block[16], uint8_t type, uint8_t direction, uint32_t
     block[15] = lastByte;
 }
 
-// Clears key material; unlike memset, never left out by the optimiser.
-void Wipe(void* p, size_t n)
-{
-    explicit_bzero(p, n);
-}
-
 uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const CmacContext& key,
                uint32_t* mic)
 {
     uint8_t tag[16];
     CmacTag(key, prefix, prefix ? 16 : 0, message, length, tag);
     const uint32_t value = MicFromTag(tag);
-    Wipe(tag, sizeof tag);
+    WipeSecret(tag, sizeof tag);
     if (mic)
         *mic = value;
     return value;
@@ -56,7 +50,7 @@ void DeriveKey(const uint8_t key[16], const uint8_t block[16], uint8_t out[16])
     AesKeyContext aes;
     AesSetKey(key, 16, &aes);
     AesEncrypt(block, out, &aes);
-    Wipe(&aes, sizeof aes);
+    WipeSecret(&aes, sizeof aes);
 }
 
 void JoinAcceptBlocks(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out, bool inverse)
@@ -69,15 +63,15 @@ void JoinAcceptBlocks(const uint8_t* in, uint16_t length, const uint8_t key[16],
         else
             AesEncrypt(in + off, out + off, &aes);
     }
-    Wipe(&aes, sizeof aes);
+    WipeSecret(&aes, sizeof aes);
 }
 
 } // namespace
 
 LoraExpandedKey::~LoraExpandedKey()
 {
-    explicit_bzero(m_key, sizeof m_key);
-    explicit_bzero(&m_cmac, sizeof m_cmac);
+    WipeSecret(m_key, sizeof m_key);
+    WipeSecret(&m_cmac, sizeof m_cmac);
 }
 
 const CmacContext& LoraExpandedKey::Of(const uint8_t key[16])
@@ -120,7 +114,7 @@ void PayloadCrypt(const uint8_t* in, uint16_t length, const CmacContext& key, ui
             out[done + k] = uint8_t(in[done + k] ^ s[k]);
         done = uint16_t(done + n);
     }
-    Wipe(s, sizeof s);
+    WipeSecret(s, sizeof s);
 }
 
 void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,
