@@ -258,7 +258,8 @@ private:
         return true;
     }
 
-    bool Scalar(GatewayRxDoc::Scalar& out)
+    // Inline in each reader of members: a packet has a dozen scalars.
+    __attribute__((always_inline)) bool Scalar(GatewayRxDoc::Scalar& out)
     {
         SkipSpace();
         if (m_p == m_end)
