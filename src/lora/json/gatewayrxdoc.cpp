@@ -385,8 +385,14 @@ private:
         out.kind = GatewayRxDoc::Kind::Number;
         if (!exponent && size_t(m_p - start) <= kSafeRealLength)
             return true;
+        return FitsDouble(std::string_view(start, size_t(m_p - start)));
+    }
+
+    // Apart, so that the string it needs does not weigh on every number.
+    static __attribute__((noinline)) bool FitsDouble(std::string_view number)
+    {
         std::string ignored;
-        return AppendNumber(ignored, std::string_view(start, size_t(m_p - start)));
+        return AppendNumber(ignored, number);
     }
 
     GatewayRxDoc& m_doc;
