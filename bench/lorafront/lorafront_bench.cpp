@@ -294,6 +294,7 @@ public:
         while (!ReceiveId(m_down, 4, 1))
             m_server.Server().OnUdpReceive();
         SetSessionAndAnswer(m_lora);
+        m_port = m_server.Port();
         m_ready = true;
     }
     ~PathRig()
@@ -308,9 +309,8 @@ public:
     // One batch of uplinks through the server's turn; answers its seconds.
     double Batch(int payloadBytes)
     {
-        const unsigned port = m_server.Port();
         for (int i = 0; i < kBatch; ++i)
-            SendTo(m_up, port, ConfirmedUplink(++m_fCnt, payloadBytes));
+            SendTo(m_up, m_port, ConfirmedUplink(++m_fCnt, payloadBytes));
         const auto start = Clock::now();
         m_server.Server().OnUdpReceive();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -329,6 +329,7 @@ public:
 private:
     CIFSLora m_lora{nullptr};
     BenchServer m_server;
+    unsigned m_port = 0; // the server's, asked once
     int m_up = -1;
     int m_down = -1;
     uint16_t m_fCnt = 0;
