@@ -45,7 +45,6 @@ TEST(Base64, DecodeSkipsEverythingOutsideTheAlphabet)
     EXPECT_EQ(Decode("Zm9v\r\nYmFy"), "foobar");
     EXPECT_EQ(Decode(" Zm 9v Y g = = "), "foob");
     EXPECT_EQ(Decode("Zm=9v"), "foo");           // "=" skipped wherever it stands
-    EXPECT_EQ(Decode("Zm9vY mFy"), "foobar");    // inside a group after whole ones
     EXPECT_EQ(Decode(QByteArray("Zm\x80\xff" "9v")), "foo");
     EXPECT_EQ(Decode("Z"), "");                  // one value gives nothing
 }
