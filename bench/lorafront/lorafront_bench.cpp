@@ -281,84 +281,97 @@ int DrainSocket(int fd)
 // the JSON parsed, MIC checked, the frame queued and the downlink's txpk
 // built and sent, with no log sink installed (the pane closed). Timed: one
 // turn of the program's LoRa server (its receive hook) over a batch of 32
-// datagrams already waiting. Goal: at most 1.3 times the floor, with and
-// without an 8-byte payload; BM_DatagramSocketFloor below shows how much of
-// that the socket calls alone take on the machine, batched_sends:1 being
-// the calls the server makes. Also reported: the
-// PUSH_ACKs and PULL_RESPs that reached the gateway per datagram (1 each).
-// An independent decoder timed on the same frame: bench/lorapacket/run.sh.
-void BM_DatagramPath(benchmark::State& state)
-{
-    CIFSLora lora(nullptr);
-    BenchServer server(lora);
-    if (!ServerOn(lora)) {
-        state.SkipWithError("no UDP socket");
-        return;
+// datagrams already waiting.
+class PathRig {
+public:
+    PathRig() : m_server(m_lora)
+    {
+        if (!ServerOn(m_lora))
+            return;
+        m_up = LoopbackSocket();
+        m_down = LoopbackSocket();
+        SendTo(m_down, m_server.Port(), Header(2));
+        while (!ReceiveId(m_down, 4, 1))
+            m_server.Server().OnUdpReceive();
+        SetSessionAndAnswer(m_lora);
+        m_port = m_server.Port();
+        m_ready = true;
     }
-    const int up = LoopbackSocket();
-    const int down = LoopbackSocket();
-    SendTo(down, server.Port(), Header(2));
-    while (!ReceiveId(down, 4, 1))
-        server.Server().OnUdpReceive();
-    SetSessionAndAnswer(lora);
+    ~PathRig()
+    {
+        if (m_up >= 0)
+            close(m_up);
+        if (m_down >= 0)
+            close(m_down);
+    }
+    bool Ready() const { return m_ready; }
 
-    constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
-    const unsigned port = server.Port();
-    uint16_t fCnt = 0;
-    int64_t datagrams = 0, acks = 0, answers = 0;
-    for (auto _ : state) {
+    // One batch of uplinks through the server's turn; answers its seconds.
+    double Batch(int payloadBytes)
+    {
         for (int i = 0; i < kBatch; ++i)
-            SendTo(up, port, ConfirmedUplink(++fCnt, int(state.range(0))));
+            SendTo(m_up, m_port, ConfirmedUplink(++m_fCnt, payloadBytes));
         const auto start = Clock::now();
-        server.Server().OnUdpReceive();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        m_server.Server().OnUdpReceive();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         datagrams += kBatch;
-        acks += DrainSocket(up);
-        answers += DrainSocket(down);
+        acks += DrainSocket(m_up);
+        answers += DrainSocket(m_down);
         LoraRequest clear;
         clear.code = LORA_QUEUE_CLEAR_CMD;
-        Request(lora, clear);
+        Request(m_lora, clear);
+        return seconds;
     }
-    close(up);
-    close(down);
-    ReportPerDatagram(state, datagrams);
-    state.counters["acks_per_datagram"] = double(acks) / double(std::max<int64_t>(datagrams, 1));
-    state.counters["answers_per_datagram"] = double(answers) / double(std::max<int64_t>(datagrams, 1));
-}
-BENCHMARK(BM_DatagramPath)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The floor under the path above: the socket calls on this machine with no
-// work between them. Batches of 32 uplinks are read eight at a time, and
-// each is answered with a 4-byte PUSH_ACK and a PULL_RESP of the size the
-// front end sends: with batched_sends:0 by a sendto each, with 1 by one
-// sendmmsg per read, as the server's socket sends them. What the front end
-// itself costs is the difference.
-void BM_DatagramSocketFloor(benchmark::State& state)
-{
-    const int server = LoopbackSocket();
-    sockaddr_in addr{};
-    socklen_t len = sizeof addr;
-    getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
-    const unsigned port = ntohs(addr.sin_port);
-    const int up = LoopbackSocket();
-    const int down = LoopbackSocket();
-    sockaddr_in upAddr{}, downAddr{};
-    len = sizeof upAddr;
-    getsockname(up, reinterpret_cast<sockaddr*>(&upAddr), &len);
-    len = sizeof downAddr;
-    getsockname(down, reinterpret_cast<sockaddr*>(&downAddr), &len);
-    const Bytes ack = {2, 0x12, 0x34, 1};
-    Bytes resp(4 + 230, '0'); // header and a txpk of the front end's size
-    const bool batched = state.range(1) != 0;
+    static constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
+    int64_t datagrams = 0, acks = 0, answers = 0;
 
-    constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
-    constexpr int kRead = CBaseSocket::kDatagramsPerRead;
-    static unsigned char buffers[kRead][2048];
-    uint16_t fCnt = 0;
-    int64_t datagrams = 0;
-    for (auto _ : state) {
+private:
+    CIFSLora m_lora{nullptr};
+    BenchServer m_server;
+    unsigned m_port = 0; // the server's, asked once
+    int m_up = -1;
+    int m_down = -1;
+    uint16_t m_fCnt = 0;
+    bool m_ready = false;
+};
+
+// The floor under the path: the socket calls on this machine with no work
+// between them. Batches of 32 uplinks are read eight at a time, and each is
+// answered with a 4-byte PUSH_ACK and a PULL_RESP of the size the front end
+// sends: by a sendto each, or (batched) by one sendmmsg per read, as the
+// server's socket sends them.
+class FloorRig {
+public:
+    FloorRig()
+    {
+        m_server = LoopbackSocket();
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        getsockname(m_server, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_up = LoopbackSocket();
+        m_down = LoopbackSocket();
+        len = sizeof m_upAddr;
+        getsockname(m_up, reinterpret_cast<sockaddr*>(&m_upAddr), &len);
+        len = sizeof m_downAddr;
+        getsockname(m_down, reinterpret_cast<sockaddr*>(&m_downAddr), &len);
+    }
+    ~FloorRig()
+    {
+        close(m_server);
+        close(m_up);
+        close(m_down);
+    }
+
+    // One batch of uplinks read and answered; answers its seconds.
+    double Batch(int payloadBytes, bool batched)
+    {
+        constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
+        constexpr int kRead = CBaseSocket::kDatagramsPerRead;
+        static unsigned char buffers[kRead][2048];
         for (int i = 0; i < kBatch; ++i)
-            SendTo(up, port, ConfirmedUplink(++fCnt, int(state.range(0))));
+            SendTo(m_up, m_port, ConfirmedUplink(++m_fCnt, payloadBytes));
         const auto start = Clock::now();
         int handled = 0;
         while (handled < kBatch) {
@@ -372,39 +385,114 @@ void BM_DatagramSocketFloor(benchmark::State& state)
                 messages[i].msg_hdr.msg_iov = &vectors[i];
                 messages[i].msg_hdr.msg_iovlen = 1;
             }
-            const int n = recvmmsg(server, messages, unsigned(std::min(kRead, kBatch - handled)), MSG_DONTWAIT, nullptr);
+            const int n = recvmmsg(m_server, messages, unsigned(std::min(kRead, kBatch - handled)), MSG_DONTWAIT, nullptr);
             if (batched && n > 0) {
                 mmsghdr answers[2 * kRead] = {};
                 iovec parts[2 * kRead];
                 for (int i = 0; i < 2 * n; ++i) {
                     const bool isAck = i % 2 == 0;
-                    parts[i] = {const_cast<uint8_t*>(isAck ? ack.data() : resp.data()), isAck ? ack.size() : resp.size()};
-                    answers[i].msg_hdr.msg_name = isAck ? &upAddr : &downAddr;
-                    answers[i].msg_hdr.msg_namelen = sizeof upAddr;
+                    parts[i] = {const_cast<uint8_t*>(isAck ? m_ack.data() : m_resp.data()),
+                                isAck ? m_ack.size() : m_resp.size()};
+                    answers[i].msg_hdr.msg_name = isAck ? &m_upAddr : &m_downAddr;
+                    answers[i].msg_hdr.msg_namelen = sizeof m_upAddr;
                     answers[i].msg_hdr.msg_iov = &parts[i];
                     answers[i].msg_hdr.msg_iovlen = 1;
                 }
-                sendmmsg(server, answers, unsigned(2 * n), 0);
+                sendmmsg(m_server, answers, unsigned(2 * n), 0);
             }
             for (int i = 0; i < n && !batched; ++i) {
-                sendto(server, ack.data(), ack.size(), 0, reinterpret_cast<sockaddr*>(&upAddr), sizeof upAddr);
-                sendto(server, resp.data(), resp.size(), 0, reinterpret_cast<sockaddr*>(&downAddr), sizeof downAddr);
+                sendto(m_server, m_ack.data(), m_ack.size(), 0, reinterpret_cast<sockaddr*>(&m_upAddr), sizeof m_upAddr);
+                sendto(m_server, m_resp.data(), m_resp.size(), 0, reinterpret_cast<sockaddr*>(&m_downAddr),
+                       sizeof m_downAddr);
             }
             handled += std::max(n, 0);
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         datagrams += handled;
-        DrainSocket(up);
-        DrainSocket(down);
+        DrainSocket(m_up);
+        DrainSocket(m_down);
+        return seconds;
     }
-    close(server);
-    close(up);
-    close(down);
-    ReportPerDatagram(state, datagrams);
+
+    int64_t datagrams = 0;
+
+private:
+    int m_server = -1;
+    unsigned m_port = 0;
+    int m_up = -1;
+    int m_down = -1;
+    sockaddr_in m_upAddr{}, m_downAddr{};
+    const Bytes m_ack = {2, 0x12, 0x34, 1};
+    const Bytes m_resp = Bytes(4 + 230, '0'); // header and a txpk of the front end's size
+    uint16_t m_fCnt = 0;
+};
+
+// Goal: the path at most 1.3 times the floor, with and without an 8-byte
+// payload; BM_DatagramSocketFloor below shows how much of that the socket
+// calls alone take on the machine, batched_sends:1 being the calls the
+// server makes. Also reported: the PUSH_ACKs and PULL_RESPs that reached
+// the gateway per datagram (1 each). An independent decoder timed on the
+// same frame: bench/lorapacket/run.sh.
+void BM_DatagramPath(benchmark::State& state)
+{
+    PathRig path;
+    if (!path.Ready()) {
+        state.SkipWithError("no UDP socket");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(path.Batch(int(state.range(0))));
+    ReportPerDatagram(state, path.datagrams);
+    state.counters["acks_per_datagram"] = double(path.acks) / double(std::max<int64_t>(path.datagrams, 1));
+    state.counters["answers_per_datagram"] = double(path.answers) / double(std::max<int64_t>(path.datagrams, 1));
+}
+BENCHMARK(BM_DatagramPath)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The floor alone: with batched_sends:0 the answers go by a sendto each,
+// with 1 by one sendmmsg per read. What the front end itself costs is the
+// difference.
+void BM_DatagramSocketFloor(benchmark::State& state)
+{
+    FloorRig floor;
+    for (auto _ : state)
+        state.SetIterationTime(floor.Batch(int(state.range(0)), state.range(1) != 0));
+    ReportPerDatagram(state, floor.datagrams);
 }
 BENCHMARK(BM_DatagramSocketFloor)
     ->ArgNames({"payload_bytes", "batched_sends"})
     ->ArgsProduct({{0, 8}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The path and its batched floor a batch each in turn, so that both meet
+// the same load on a shared machine: path_over_floor is the figure the
+// goal (at most 1.3) is about. Timed: the path's batches.
+void BM_DatagramPathOverFloor(benchmark::State& state)
+{
+    PathRig path;
+    FloorRig floor;
+    if (!path.Ready()) {
+        state.SkipWithError("no UDP socket");
+        return;
+    }
+    const int payloadBytes = int(state.range(0));
+    double pathSeconds = 0, floorSeconds = 0;
+    for (auto _ : state) {
+        const double seconds = path.Batch(payloadBytes);
+        pathSeconds += seconds;
+        floorSeconds += floor.Batch(payloadBytes, true);
+        state.SetIterationTime(seconds);
+    }
+    ReportPerDatagram(state, path.datagrams);
+    state.counters["floor_us_per_datagram"] = 1e6 * floorSeconds / double(std::max<int64_t>(floor.datagrams, 1));
+    state.counters["path_over_floor"] = floorSeconds > 0 ? pathSeconds / floorSeconds : 0;
+    state.counters["answers_per_datagram"] = double(path.answers) / double(std::max<int64_t>(path.datagrams, 1));
+    state.counters["goal_ratio"] = 1.3;
+}
+BENCHMARK(BM_DatagramPathOverFloor)
+    ->ArgName("payload_bytes")
+    ->Arg(0)
+    ->Arg(8)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

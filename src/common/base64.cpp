@@ -19,6 +19,22 @@ constexpr std::array<int8_t, 256> MakeDecodeTable()
 
 constexpr auto kDecode = MakeDecodeTable();
 
+// A character's six bits at their place in a group of four (shift 18, 12,
+// 6 or 0); a byte outside the alphabet sets the top byte.
+constexpr uint32_t kOutside = 0xFF000000u;
+constexpr std::array<uint32_t, 256> MakePlacedTable(int shift)
+{
+    std::array<uint32_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = kDecode[size_t(c)] < 0 ? kOutside : uint32_t(kDecode[size_t(c)]) << shift;
+    return t;
+}
+
+constexpr auto kPlaced18 = MakePlacedTable(18);
+constexpr auto kPlaced12 = MakePlacedTable(12);
+constexpr auto kPlaced6 = MakePlacedTable(6);
+constexpr auto kPlaced0 = MakePlacedTable(0);
+
 } // namespace
 
 bool CBase64::SetInput(const unsigned char* bytes, uint32_t length)
@@ -62,9 +78,21 @@ uint32_t CBase64::DecodeInto(const unsigned char* text, uint32_t length, unsigne
     // Every 4 characters read give 3 bytes, so the writing never overtakes
     // the reading when both share a buffer.
     unsigned char* o = out;
+    // Whole groups of four alphabet characters, as senders write them; from
+    // the first group with any other byte in it, one character at a time.
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const uint32_t v = kPlaced18[text[i]] | kPlaced12[text[i + 1]] | kPlaced6[text[i + 2]] | kPlaced0[text[i + 3]];
+        if (v & kOutside)
+            break;
+        o[0] = uint8_t(v >> 16);
+        o[1] = uint8_t(v >> 8);
+        o[2] = uint8_t(v);
+        o += 3;
+    }
     uint32_t acc = 0;
     int count = 0;
-    for (uint32_t i = 0; i < length; ++i) {
+    for (; i < length; ++i) {
         const int8_t v = kDecode[text[i]];
         if (v < 0)
             continue;

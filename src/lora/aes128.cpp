@@ -157,16 +157,54 @@ bool HasAesInstructions()
     return has;
 }
 
-// The round keys are the schedule's bytes as they stand.
-__attribute__((target("aes,sse2"))) void EncryptWithInstructions(const uint8_t in[16], uint8_t out[16],
-                                                                  const AesKeyContext& ctx)
+// The round keys are the schedule's bytes as they stand; the round count
+// fixed at compile time unrolls the rounds.
+template <int Rounds>
+__attribute__((target("aes,sse2"))) void EncryptRounds(const uint8_t in[16], uint8_t out[16], const AesKeyContext& ctx)
 {
     auto roundKey = [&](int r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ctx.ksch + 16 * r)); };
     __m128i state = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), roundKey(0));
-    for (int r = 1; r < ctx.rnd; ++r)
+#pragma GCC unroll 15
+    for (int r = 1; r < Rounds; ++r)
         state = _mm_aesenc_si128(state, roundKey(r));
-    state = _mm_aesenclast_si128(state, roundKey(ctx.rnd));
+    state = _mm_aesenclast_si128(state, roundKey(Rounds));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), state);
+}
+
+void EncryptWithInstructions(const uint8_t in[16], uint8_t out[16], const AesKeyContext& ctx)
+{
+    switch (ctx.rnd) {
+    case 10:
+        EncryptRounds<10>(in, out, ctx);
+        break;
+    case 12:
+        EncryptRounds<12>(in, out, ctx);
+        break;
+    default:
+        EncryptRounds<14>(in, out, ctx);
+        break;
+    }
+}
+
+// The round count fixed at compile time keeps every round key in a register.
+template <int Rounds>
+__attribute__((target("aes,sse2"))) void ChainWithInstructions(const uint8_t* const* blocks, int count, uint8_t x[16],
+                                                                const AesKeyContext& ctx)
+{
+    __m128i keys[Rounds + 1];
+#pragma GCC unroll 15
+    for (int r = 0; r <= Rounds; ++r)
+        keys[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ctx.ksch + 16 * r));
+    __m128i state = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+    for (int i = 0; i < count; ++i) {
+        state = _mm_xor_si128(state, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[i])));
+        state = _mm_xor_si128(state, keys[0]);
+#pragma GCC unroll 15
+        for (int r = 1; r < Rounds; ++r)
+            state = _mm_aesenc_si128(state, keys[r]);
+        state = _mm_aesenclast_si128(state, keys[Rounds]);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x), state);
 }
 
 } // namespace
@@ -179,11 +217,34 @@ uint8_t AesEncrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* c
     return 0;
 }
 
+uint8_t AesChain(const uint8_t* const* blocks, int count, uint8_t x[16], const AesKeyContext* ctx)
+{
+    if (!ctx || ctx->rnd == 0 || !HasAesInstructions())
+        return AesChainTables(blocks, count, x, ctx);
+    switch (ctx->rnd) {
+    case 10:
+        ChainWithInstructions<10>(blocks, count, x, *ctx);
+        break;
+    case 12:
+        ChainWithInstructions<12>(blocks, count, x, *ctx);
+        break;
+    default:
+        ChainWithInstructions<14>(blocks, count, x, *ctx);
+        break;
+    }
+    return 0;
+}
+
 #else
 
 uint8_t AesEncrypt(const uint8_t in[16], uint8_t out[16], const AesKeyContext* ctx)
 {
     return AesEncryptTables(in, out, ctx);
+}
+
+uint8_t AesChain(const uint8_t* const* blocks, int count, uint8_t x[16], const AesKeyContext* ctx)
+{
+    return AesChainTables(blocks, count, x, ctx);
 }
 
 #endif
@@ -224,6 +285,18 @@ uint8_t AesEncryptTables(const uint8_t in[16], uint8_t out[16], const AesKeyCont
     Store32(out + 4, t1);
     Store32(out + 8, t2);
     Store32(out + 12, t3);
+    return 0;
+}
+
+uint8_t AesChainTables(const uint8_t* const* blocks, int count, uint8_t x[16], const AesKeyContext* ctx)
+{
+    if (!ctx || ctx->rnd == 0)
+        return 0xFF;
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 16; ++k)
+            x[k] ^= blocks[i][k];
+        AesEncryptTables(x, x, ctx);
+    }
     return 0;
 }
 

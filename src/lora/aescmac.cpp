@@ -16,14 +16,6 @@ void ShiftSubkey(const uint8_t in[16], uint8_t out[16])
         out[15] ^= 0x87;
 }
 
-// One CBC step: the block into the chaining value, then through AES.
-void AbsorbBlock(uint8_t x[16], const uint8_t block[16], const AesKeyContext& aes)
-{
-    for (int i = 0; i < 16; ++i)
-        x[i] ^= block[i];
-    AesEncrypt(x, x, &aes);
-}
-
 } // namespace
 
 void CmacInit(CmacContext* ctx)
@@ -38,14 +30,16 @@ void CmacSetKey(CmacContext* ctx, const uint8_t key[16])
     AesEncrypt(l, l, &ctx->aes);
     ShiftSubkey(l, ctx->k1);
     ShiftSubkey(ctx->k1, ctx->k2);
-    explicit_bzero(l, sizeof l);
+    WipeSecret(l, sizeof l);
 }
 
 void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, const uint8_t* second,
              size_t secondLength, uint8_t tag[16])
 {
-    // Blocks are read where they lie; only one that spans both parts, and
-    // the last, are put together.
+    // Blocks are read where they lie; only the one that spans both parts,
+    // and the last, are put together. They go through the cipher in groups,
+    // each with its round keys loaded once.
+    constexpr int kGroup = 8;
     const size_t total = firstLength + secondLength;
     const size_t lastAt = total == 0 ? 0 : (total - 1) / 16 * 16;
     auto gather = [&](size_t at, size_t length, uint8_t* out) {
@@ -56,29 +50,36 @@ void CmacTag(const CmacContext& key, const uint8_t* first, size_t firstLength, c
             std::memcpy(out + fromFirst, second + (at + fromFirst - firstLength), length - fromFirst);
     };
     uint8_t x[16] = {};
-    uint8_t block[16];
+    uint8_t spanning[16];
+    uint8_t last[16] = {}; // a short last block's padding zeros stand already
+    const uint8_t* group[kGroup];
+    int grouped = 0;
     for (size_t at = 0; at < lastAt; at += 16) {
-        const uint8_t* bytes = block;
+        const uint8_t* bytes = spanning;
         if (at + 16 <= firstLength)
             bytes = first + at;
         else if (at >= firstLength)
             bytes = second + (at - firstLength);
         else
-            gather(at, 16, block);
-        AbsorbBlock(x, bytes, key.aes);
+            gather(at, 16, spanning);
+        group[grouped++] = bytes;
+        if (grouped == kGroup) {
+            AesChain(group, grouped, x, &key.aes);
+            grouped = 0;
+        }
     }
     const size_t lastLength = total - lastAt;
     const uint8_t* subkey = key.k1;
-    gather(lastAt, lastLength, block);
+    gather(lastAt, lastLength, last);
     if (lastLength < 16) {
         subkey = key.k2;
-        block[lastLength] = 0x80;
-        std::memset(block + lastLength + 1, 0, 15 - lastLength);
+        last[lastLength] = 0x80;
     }
     for (int i = 0; i < 16; ++i)
-        block[i] ^= subkey[i];
-    AbsorbBlock(x, block, key.aes);
+        last[i] ^= subkey[i];
+    group[grouped++] = last;
+    AesChain(group, grouped, x, &key.aes);
     std::memcpy(tag, x, 16);
-    explicit_bzero(x, sizeof x);
-    explicit_bzero(block, sizeof block);
+    WipeSecret(x, sizeof x);
+    WipeSecret(last, sizeof last);
 }

@@ -21,6 +21,10 @@ namespace {
 // worker deletes it on its own thread), so the callback checks first.
 std::mutex g_liveLock;
 std::set<const CIFSLora*> g_live;
+// The turns this thread holds (g_liveLock with them), and the front end
+// found alive last in the outermost one: alive it stays until the turn ends.
+thread_local int t_turns = 0;
+thread_local const CIFSLora* t_turnLive = nullptr;
 
 std::string Field(const char* text) { return std::string(text, strnlen(text, LoraRequest::kTextSize)); }
 
@@ -292,10 +296,33 @@ void CIFSLora::SetColorLog(const std::string& text, const std::string& colour)
     CallSink(g_LoraPortReply.pfnSendToLog, line, m_pMainFrame);
 }
 
+CIFSLora::DatagramTurn::DatagramTurn()
+{
+    if (t_turns++ == 0)
+        g_liveLock.lock();
+}
+
+CIFSLora::DatagramTurn::~DatagramTurn()
+{
+    if (--t_turns == 0) {
+        t_turnLive = nullptr;
+        g_liveLock.unlock();
+    }
+}
+
 void CIFSLora::UdpRxCallback(const unsigned char* data, int length, CBaseSocket* socket, const QString& address,
                              unsigned int port, void* context)
 {
     auto* lora = static_cast<CIFSLora*>(context);
+    if (t_turns > 0) {
+        if (lora != t_turnLive) {
+            if (!g_live.count(lora))
+                return;
+            t_turnLive = lora;
+        }
+        lora->SetUdpRxReport(data, length, socket, address, port);
+        return;
+    }
     std::lock_guard<std::mutex> lock(g_liveLock);
     if (g_live.count(lora))
         lora->SetUdpRxReport(data, length, socket, address, port);

@@ -54,6 +54,17 @@ public:
     static void DataStatusCallback(const char* text);
 
     // Gateway datagrams.
+    // Held by the server's thread over one turn of datagrams: the check that
+    // a front end is still alive takes its lock once a turn instead of once
+    // a datagram, and a front end deleted meanwhile waits for the turn's
+    // end. Turns may nest.
+    class DatagramTurn {
+    public:
+        DatagramTurn();
+        ~DatagramTurn();
+        DatagramTurn(const DatagramTurn&) = delete;
+        DatagramTurn& operator=(const DatagramTurn&) = delete;
+    };
     static void UdpRxCallback(const unsigned char* data, int length, CBaseSocket* socket, const QString& address,
                               unsigned int port, void* context);
     void SetUdpRxReport(const unsigned char* data, int length, CBaseSocket* socket, const QString& address,

@@ -3,17 +3,10 @@
 #include "lora/aes128.h"
 #include "lora/aescmac.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
-
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 uint32_t MicFromTag(const uint8_t tag[16])
 {
@@ -21,22 +14,21 @@ uint32_t MicFromTag(const uint8_t tag[16])
 }
 
 // B0 and A_i share their layout: type, four zeros, direction, address,
-// counter, zero, last byte.
+// counter, zero, last byte. Written as two 64-bit halves.
 void FillFrameBlock(uint8_t block[16], uint8_t type, uint8_t direction, uint32_t address, uint32_t counter,
                     uint8_t lastByte)
 {
-    std::memset(block, 0, 16);
-    block[0] = type;
-    block[5] = direction;
-    PutLe32(block + 6, address);
-    PutLe32(block + 10, counter);
-    block[15] = lastByte;
-}
-
-// Clears key material; unlike memset, never left out by the optimiser.
-void Wipe(void* p, size_t n)
-{
-    explicit_bzero(p, n);
+    const uint64_t low = uint64_t(type) | uint64_t(direction) << 40 | uint64_t(address & 0xFFFF) << 48;
+    const uint64_t high = uint64_t(address >> 16) | uint64_t(counter) << 16 | uint64_t(lastByte) << 56;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(block, &low, 8);
+        std::memcpy(block + 8, &high, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            block[i] = uint8_t(low >> (8 * i));
+            block[8 + i] = uint8_t(high >> (8 * i));
+        }
+    }
 }
 
 uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, const CmacContext& key,
@@ -45,7 +37,7 @@ uint32_t Cmac4(const uint8_t* prefix, const uint8_t* message, uint16_t length, c
     uint8_t tag[16];
     CmacTag(key, prefix, prefix ? 16 : 0, message, length, tag);
     const uint32_t value = MicFromTag(tag);
-    Wipe(tag, sizeof tag);
+    WipeSecret(tag, sizeof tag);
     if (mic)
         *mic = value;
     return value;
@@ -56,7 +48,7 @@ void DeriveKey(const uint8_t key[16], const uint8_t block[16], uint8_t out[16])
     AesKeyContext aes;
     AesSetKey(key, 16, &aes);
     AesEncrypt(block, out, &aes);
-    Wipe(&aes, sizeof aes);
+    WipeSecret(&aes, sizeof aes);
 }
 
 void JoinAcceptBlocks(const uint8_t* in, uint16_t length, const uint8_t key[16], uint8_t* out, bool inverse)
@@ -69,15 +61,15 @@ void JoinAcceptBlocks(const uint8_t* in, uint16_t length, const uint8_t key[16],
         else
             AesEncrypt(in + off, out + off, &aes);
     }
-    Wipe(&aes, sizeof aes);
+    WipeSecret(&aes, sizeof aes);
 }
 
 } // namespace
 
 LoraExpandedKey::~LoraExpandedKey()
 {
-    explicit_bzero(m_key, sizeof m_key);
-    explicit_bzero(&m_cmac, sizeof m_cmac);
+    WipeSecret(m_key, sizeof m_key);
+    WipeSecret(&m_cmac, sizeof m_cmac);
 }
 
 const CmacContext& LoraExpandedKey::Of(const uint8_t key[16])
@@ -116,11 +108,19 @@ void PayloadCrypt(const uint8_t* in, uint16_t length, const CmacContext& key, ui
         FillFrameBlock(a, 0x01, direction, address, frameCounter, i);
         AesEncrypt(a, s, &key.aes);
         const uint16_t n = length - done < 16 ? uint16_t(length - done) : uint16_t(16);
-        for (uint16_t k = 0; k < n; ++k)
+        uint16_t k = 0;
+        for (; k + 8 <= n; k = uint16_t(k + 8)) { // eight bytes at a time
+            uint64_t text, stream;
+            std::memcpy(&text, in + done + k, 8);
+            std::memcpy(&stream, s + k, 8);
+            text ^= stream;
+            std::memcpy(out + done + k, &text, 8);
+        }
+        for (; k < n; ++k)
             out[done + k] = uint8_t(in[done + k] ^ s[k]);
         done = uint16_t(done + n);
     }
-    Wipe(s, sizeof s);
+    WipeSecret(s, sizeof s);
 }
 
 void PayloadCrypt(const uint8_t* in, uint16_t length, const uint8_t key[16], uint32_t address,

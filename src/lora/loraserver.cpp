@@ -74,5 +74,6 @@ void CLoraServer::OnUdpReceive()
     if (!m_callback)
         return;
     const ConsoleTraceBurst burst; // the turn's traces look for the console once
+    const CIFSLora::DatagramTurn turn; // and check once that the front end lives
     m_socket.DeliverPending(m_callback, m_context, CBaseSocket::kDatagramsPerTurn);
 }

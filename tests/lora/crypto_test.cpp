@@ -83,6 +83,36 @@ TEST(Aes, CbcMatchesSp80038aAndChainsAcrossCalls)
     EXPECT_EQ(ToHex(out), ToHex(plain));
 }
 
+// A CBC-MAC chain ends on CBC's last cipher block, with the instructions
+// and with the tables alike, also when the blocks lie apart.
+TEST(Aes, ChainEndsOnTheLastCbcBlock)
+{
+    const Bytes key = Hex("2b7e151628aed2a6abf7158809cf4f3c");
+    const Bytes plain = Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                            "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    for (const int keyLength : {16, 24, 32}) {
+        Bytes longKey = key;
+        while (int(longKey.size()) < keyLength)
+            longKey.push_back(uint8_t(longKey.size()));
+        AesKeyContext ctx;
+        AesSetKey(longKey.data(), keyLength, &ctx);
+        uint8_t iv[16] = {};
+        Bytes cbc(64);
+        AesCbcEncrypt(plain.data(), cbc.data(), 4, iv, &ctx);
+        Bytes apart[4]; // each block in storage of its own
+        const uint8_t* blocks[4];
+        for (int i = 0; i < 4; ++i) {
+            apart[i].assign(plain.begin() + 16 * i, plain.begin() + 16 * i + 16);
+            blocks[i] = apart[i].data();
+        }
+        for (auto chain : {&AesChain, &AesChainTables}) {
+            uint8_t x[16] = {};
+            ASSERT_EQ(chain(blocks, 4, x, &ctx), 0);
+            EXPECT_EQ(ToHex(Bytes(x, x + 16)), ToHex(Bytes(cbc.end() - 16, cbc.end()))) << keyLength;
+        }
+    }
+}
+
 const Bytes kRfcKey = Hex("2b7e151628aed2a6abf7158809cf4f3c");
 const Bytes kRfcMessage = Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
                               "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");

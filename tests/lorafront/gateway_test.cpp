@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -446,6 +449,31 @@ TEST_F(GatewayTest, DeletingTheFrontEndStopsTheServerFirst)
     EXPECT_FALSE(frame.IsOpen());
     // A datagram that was already on its way finds no front end to call.
     const Bytes pull = PullDataDatagram(9);
+    CIFSLora::UdpRxCallback(pull.data(), int(pull.size()), nullptr, QStringLiteral("127.0.0.1"), 1, gone);
+}
+
+// The server's turn of datagrams holds the front end's life: deleting it
+// from another thread waits for the turn's end, and a later turn finds no
+// front end to call.
+TEST_F(GatewayTest, DeletingTheFrontEndWaitsForTheDatagramTurn)
+{
+    gw->Pull();
+    void* gone = lora.get();
+    std::atomic<bool> deleted{false};
+    std::thread deleter;
+    {
+        const CIFSLora::DatagramTurn turn;
+        deleter = std::thread([&] {
+            lora.reset();
+            deleted = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // time enough to get as far as it may
+        EXPECT_FALSE(deleted);
+    }
+    deleter.join();
+    EXPECT_TRUE(deleted);
+    const Bytes pull = PullDataDatagram(9);
+    const CIFSLora::DatagramTurn turn;
     CIFSLora::UdpRxCallback(pull.data(), int(pull.size()), nullptr, QStringLiteral("127.0.0.1"), 1, gone);
 }
 

@@ -258,7 +258,8 @@ private:
         return true;
     }
 
-    bool Scalar(GatewayRxDoc::Scalar& out)
+    // Inline in each reader of members: a packet has a dozen scalars.
+    __attribute__((always_inline)) bool Scalar(GatewayRxDoc::Scalar& out)
     {
         SkipSpace();
         if (m_p == m_end)
@@ -283,13 +284,27 @@ private:
         return {uint32_t(begin - m_base), uint32_t(end - begin)};
     }
 
-    // Unescapes in place: the text never grows.
+    // A string without escapes, as forwarders write names and values, is
+    // its own place in the text.
     bool String(GatewayRxDoc::Span& out)
     {
-        if (m_p == m_end || *m_p != '"')
+        if (*m_p != '"') // the NUL after the text is no quote
             return false;
-        ++m_p;
-        char* const start = m_p;
+        char* const start = ++m_p;
+        char* const stop = const_cast<char*>(PlainRunEnd(start, m_end));
+        if (*stop == '"') {
+            out = SpanOf(start, stop);
+            m_p = stop + 1;
+            return true;
+        }
+        m_p = stop;
+        return EscapedString(start, out);
+    }
+
+    // The rest of a string from its first special character on, unescaped
+    // in place: the text never grows.
+    bool EscapedString(char* const start, GatewayRxDoc::Span& out)
+    {
         char* w = m_p;
         while (m_p < m_end) {
             char* run = m_p;
@@ -370,8 +385,14 @@ private:
         out.kind = GatewayRxDoc::Kind::Number;
         if (!exponent && size_t(m_p - start) <= kSafeRealLength)
             return true;
+        return FitsDouble(std::string_view(start, size_t(m_p - start)));
+    }
+
+    // Apart, so that the string it needs does not weigh on every number.
+    static __attribute__((noinline)) bool FitsDouble(std::string_view number)
+    {
         std::string ignored;
-        return AppendNumber(ignored, std::string_view(start, size_t(m_p - start)));
+        return AppendNumber(ignored, number);
     }
 
     GatewayRxDoc& m_doc;

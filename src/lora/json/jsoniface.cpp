@@ -157,19 +157,22 @@ int CJSonIFace::GetRxValue(const char* name, std::string& out) const
 
 inline int CJSonIFace::UplinkMemberIndex(std::string_view name)
 {
-    static constexpr auto kKeys = [] {
-        std::array<uint32_t, kUplinkMembers.size()> keys{};
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i] = FourLetters(kUplinkMembers[i]);
-        return keys;
-    }();
+    static_assert(kUplinkMembers.size() == 4, "one case a member");
     if (name.size() != 4)
         return -1;
-    const uint32_t letters = FourLetters(name);
-    for (size_t i = 0; i < kKeys.size(); ++i)
-        if (letters == kKeys[i])
-            return int(i);
-    return -1;
+    // A switch compares with a few branches, where a loop tries each name.
+    switch (FourLetters(name)) {
+    case FourLetters(kUplinkMembers[0]):
+        return 0;
+    case FourLetters(kUplinkMembers[1]):
+        return 1;
+    case FourLetters(kUplinkMembers[2]):
+        return 2;
+    case FourLetters(kUplinkMembers[3]):
+        return 3;
+    default:
+        return -1;
+    }
 }
 
 void CJSonIFace::FindUplinkMembers() const
