@@ -314,6 +314,13 @@ void CJSParserDlg::OnStopPage()
 
 void CJSParserDlg::RequestStop()
 {
+    // The page takes no more commands before a held line is let go, so the
+    // line it was held at never runs.
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);
+        if (m_page)
+            m_page->Unload();
+    }
     if (m_services.editor)
         m_services.editor->SetStepFlag(false);
     OnStopPage();
