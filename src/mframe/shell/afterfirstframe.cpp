@@ -35,7 +35,9 @@ private:
             return;
         const std::function<void()> work = std::exchange(m_work, nullptr);
         deleteLater();
-        work();
+        // A window closed before its frame came is ending: no start work.
+        if (static_cast<QWidget*>(parent())->isVisible())
+            work();
     }
 
     std::function<void()> m_work;

@@ -14,9 +14,6 @@ CKxEditView::CKxEditView(CKxTextBuffer* buffer, QWidget* parent) : CKxTextView(b
     viewport()->setAcceptDrops(true);
     QClipboard* clipboard = QApplication::clipboard();
     connect(clipboard, &QClipboard::dataChanged, this, &CKxEditView::OnClipboardChanged);
-    // Asked once the loop runs, not while the window is being built: on X11
-    // the question waits for the clipboard's owner.
-    QMetaObject::invokeMethod(this, &CKxEditView::OnClipboardChanged, Qt::QueuedConnection);
 }
 
 void CKxEditView::OnClipboardChanged()
@@ -24,6 +21,16 @@ void CKxEditView::OnClipboardChanged()
     const QMimeData* data = QApplication::clipboard()->mimeData();
     m_clipboardHasText = data && data->hasText();
     UpdateActions();
+}
+
+void CKxEditView::showEvent(QShowEvent* event)
+{
+    CKxTextView::showEvent(event);
+    // Asked when the editor first shows, not while the window is built
+    // behind the start view: on X11 the question waits for the clipboard's
+    // owner, and it held up the window's first frame.
+    if (!m_clipboardHasText)
+        OnClipboardChanged();
 }
 
 bool CKxEditView::IsEditable() const
@@ -71,7 +78,7 @@ bool CKxEditView::IsCommandEnabled(int id)
     CKxTextBuffer* buffer = GetTextBuffer();
     switch (id) {
     case ID_EDIT_PASTE:
-        return m_clipboardHasText;
+        return m_clipboardHasText.value_or(false);
     case ID_EDIT_CUT:
         return IsSelection();
     case ID_EDIT_UNDO:

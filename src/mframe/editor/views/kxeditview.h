@@ -1,5 +1,6 @@
 #pragma once
 #include "kxtextview.h"
+#include <optional>
 
 class CEditReplaceDlg;
 
@@ -41,6 +42,7 @@ signals:
     void overwriteChanged(bool on);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void ResetViewState() override;
     bool OnCommand(int id) override;
     QString CommandText(int id) override;
@@ -86,7 +88,7 @@ private:
     // Whether the clipboard holds text, kept from its change signal: asking
     // the X clipboard is a round trip to its owner, and the commands'
     // states are refreshed after every edit.
-    bool m_clipboardHasText = false;
+    std::optional<bool> m_clipboardHasText; // unknown until the view first shows
     bool m_autoIndent = true;
     bool m_backspaceStopsAtLineStart = false;
 };
