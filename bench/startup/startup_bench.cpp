@@ -3,12 +3,15 @@
 // window (menu, tool bar, status bar, text editor) started the same way in
 // the same run, and from exec to the first frame of the whole window (the
 // mapped window's every pixel drawn once, as the X server's damage reports
-// tell). Both start on one private Xvfb; each round starts the bare window
-// and then the workbench, so both see the same machine load.
+// tell), and for the workbench on to its being ready for work (the start
+// work that follows the first frame done). Both start on one private Xvfb;
+// each round starts the bare window and then the workbench, so both see the
+// same machine load.
 #include "support/sigterm.h"
 #include "support/tempprogramfolder.h"
 #include "support/xvfbserver.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +23,7 @@
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 
@@ -134,12 +138,14 @@ struct Display {
 struct StartTimes {
     double mappedMs = -1;     // exec to the window mapped
     double firstFrameMs = -1; // exec to the whole window drawn
+    double readyMs = -1;      // exec to `ready` holding, when given
     bool Ok() const { return mappedMs >= 0 && firstFrameMs >= 0; }
 };
 
-// Starts `program`, times its window's map and first frame, then ends it
-// with SIGTERM.
-StartTimes StartToFirstFrame(Display& display, const QString& program, const QProcessEnvironment& env)
+// Starts `program`, times its window's map, its first frame and then, if
+// given, the time `ready` first holds, then ends it with SIGTERM.
+StartTimes StartToFirstFrame(Display& display, const QString& program, const QProcessEnvironment& env,
+                             const std::function<bool()>& ready = {})
 {
     display.watcher.Drain();
     QProcess process;
@@ -151,8 +157,13 @@ StartTimes StartToFirstFrame(Display& display, const QString& program, const QPr
     process.start(program, {});
     if (display.watcher.WaitForMap(t, 60000)) {
         times.mappedMs = double(t.nsecsElapsed()) / 1e6;
-        if (display.watcher.WaitForFirstFrame(t, 60000))
+        if (display.watcher.WaitForFirstFrame(t, 60000)) {
             times.firstFrameMs = double(t.nsecsElapsed()) / 1e6;
+            while (ready && !ready() && t.elapsed() < 60000)
+                ::poll(nullptr, 0, 1);
+            if (ready && ready())
+                times.readyMs = double(t.nsecsElapsed()) / 1e6;
+        }
     }
     SendTerm(process);
     if (!process.waitForFinished(30000))
@@ -185,13 +196,19 @@ void BM_StartToWindowMapped(benchmark::State& state)
         return;
     }
 
+    // Ready for work: the start work after the first frame starts the
+    // worker and the script host and then puts the channel that takes later
+    // starts' files in place (removed again at a clean end).
+    const auto handOverInPlace = [&runtime] {
+        return !QDir(runtime.path()).entryList({QStringLiteral("quibex-*")}, QDir::System).isEmpty();
+    };
     StartTimes bareTotal{0, 0};
-    StartTimes quibexTotal{0, 0};
+    StartTimes quibexTotal{0, 0, 0};
     for (auto _ : state) {
         const StartTimes bare = StartToFirstFrame(display, QStringLiteral(BARE_WINDOW_EXE), env);
-        const StartTimes quibex = StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env);
-        if (!bare.Ok() || !quibex.Ok()) {
-            state.SkipWithError("a window was never mapped and drawn");
+        const StartTimes quibex = StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env, handOverInPlace);
+        if (!bare.Ok() || !quibex.Ok() || quibex.readyMs < 0) {
+            state.SkipWithError("a window was never mapped and drawn, or the workbench never got ready");
             return;
         }
         state.SetIterationTime(quibex.mappedMs / 1000.0);
@@ -199,6 +216,7 @@ void BM_StartToWindowMapped(benchmark::State& state)
         bareTotal.firstFrameMs += bare.firstFrameMs;
         quibexTotal.mappedMs += quibex.mappedMs;
         quibexTotal.firstFrameMs += quibex.firstFrameMs;
+        quibexTotal.readyMs += quibex.readyMs;
     }
     const double n = double(state.iterations());
     state.counters["bare_ms"] = bareTotal.mappedMs / n;
@@ -207,6 +225,7 @@ void BM_StartToWindowMapped(benchmark::State& state)
     state.counters["bare_frame_ms"] = bareTotal.firstFrameMs / n;
     state.counters["quibex_frame_ms"] = quibexTotal.firstFrameMs / n;
     state.counters["frame_ratio"] = quibexTotal.firstFrameMs / bareTotal.firstFrameMs;
+    state.counters["quibex_ready_ms"] = quibexTotal.readyMs / n;
 }
 BENCHMARK(BM_StartToWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
