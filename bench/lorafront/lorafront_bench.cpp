@@ -56,14 +56,14 @@ int Request(CIFSMain& worker, LoraRequest& r)
     return worker.CallCmd(IFS_LORA, &r, sizeof r);
 }
 
-// Switches the server on, as a script's SrvOn does.
+// Switches the server on or off, as a script's SrvOn and SrvOff do.
 template <class FrontEnd>
-bool ServerOn(FrontEnd& lora)
+bool SwitchServer(FrontEnd& lora, bool on)
 {
-    LoraRequest on;
-    on.code = LORA_SERVER_ONOFF_CMD;
-    on.flag = 1;
-    return Request(lora, on) != 0;
+    LoraRequest r;
+    r.code = LORA_SERVER_ONOFF_CMD;
+    r.flag = on ? 1 : 0;
+    return Request(lora, r) != 0;
 }
 
 // The program's LoRa server on a port of the system's choice on loopback,
@@ -83,13 +83,17 @@ private:
     CLoraServer m_server;
 };
 
+// A UDP socket bound to loopback, or -1.
 int LoopbackSocket()
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -196,7 +200,7 @@ void BM_UplinkToAnswer(benchmark::State& state)
         server.Attach(worker);
         // No log sinks: the pane closed.
         if (!home.Ready() || worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, &server) != 1 ||
-            !ServerOn(worker)) {
+            !SwitchServer(worker, true)) {
             state.SkipWithError("no front end or no UDP socket");
             return;
         }
@@ -241,10 +245,7 @@ void BM_UplinkToAnswer(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         close(up);
         close(down);
-        LoraRequest off;
-        off.code = LORA_SERVER_ONOFF_CMD;
-        off.flag = 0;
-        Request(worker, off);
+        SwitchServer(worker, false);
         worker.Exit();
         server.Detach();
 
@@ -286,10 +287,12 @@ class PathRig {
 public:
     PathRig() : m_server(m_lora)
     {
-        if (!ServerOn(m_lora))
+        if (!SwitchServer(m_lora, true))
             return;
         m_up = LoopbackSocket();
         m_down = LoopbackSocket();
+        if (m_up < 0 || m_down < 0)
+            return;
         SendTo(m_down, m_server.Port(), Header(2));
         while (!ReceiveId(m_down, 4, 1))
             m_server.Server().OnUdpReceive();
@@ -299,6 +302,9 @@ public:
     }
     ~PathRig()
     {
+        // Off while the server stands: the front end, destroyed after it,
+        // would otherwise stop it from its own destructor.
+        SwitchServer(m_lora, false);
         if (m_up >= 0)
             close(m_up);
         if (m_down >= 0)
@@ -359,10 +365,12 @@ public:
     }
     ~FloorRig()
     {
-        close(m_server);
-        close(m_up);
-        close(m_down);
+        for (int fd : {m_server, m_up, m_down})
+            if (fd >= 0)
+                close(fd);
     }
+    // Without its sockets a batch would wait for ever.
+    bool Ready() const { return m_server >= 0 && m_up >= 0 && m_down >= 0 && m_port != 0; }
 
     // One batch of uplinks read and answered; answers its seconds.
     double Batch(int payloadBytes, bool batched)
@@ -427,33 +435,15 @@ private:
     uint16_t m_fCnt = 0;
 };
 
-// Goal: the path at most 1.3 times the floor, with and without an 8-byte
-// payload; BM_DatagramSocketFloor below shows how much of that the socket
-// calls alone take on the machine, batched_sends:1 being the calls the
-// server makes. Also reported: the PUSH_ACKs and PULL_RESPs that reached
-// the gateway per datagram (1 each). An independent decoder timed on the
-// same frame: bench/lorapacket/run.sh.
-void BM_DatagramPath(benchmark::State& state)
-{
-    PathRig path;
-    if (!path.Ready()) {
-        state.SkipWithError("no UDP socket");
-        return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(path.Batch(int(state.range(0))));
-    ReportPerDatagram(state, path.datagrams);
-    state.counters["acks_per_datagram"] = double(path.acks) / double(std::max<int64_t>(path.datagrams, 1));
-    state.counters["answers_per_datagram"] = double(path.answers) / double(std::max<int64_t>(path.datagrams, 1));
-}
-BENCHMARK(BM_DatagramPath)->ArgName("payload_bytes")->Arg(0)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
 // The floor alone: with batched_sends:0 the answers go by a sendto each,
-// with 1 by one sendmmsg per read. What the front end itself costs is the
-// difference.
+// with 1 by one sendmmsg per read, as the server sends them.
 void BM_DatagramSocketFloor(benchmark::State& state)
 {
     FloorRig floor;
+    if (!floor.Ready()) {
+        state.SkipWithError("no UDP socket");
+        return;
+    }
     for (auto _ : state)
         state.SetIterationTime(floor.Batch(int(state.range(0)), state.range(1) != 0));
     ReportPerDatagram(state, floor.datagrams);
@@ -464,14 +454,18 @@ BENCHMARK(BM_DatagramSocketFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The path and its batched floor a batch each in turn, so that both meet
-// the same load on a shared machine: path_over_floor is the figure the
-// goal (at most 1.3) is about. Timed: the path's batches.
+// Goal: the path at most 1.3 times the floor (path_over_floor), with and
+// without an 8-byte payload. The path and its batched floor run a batch
+// each in turn, so that both meet the same load on a shared machine.
+// Timed: the path's batches. Also reported: the PUSH_ACKs and PULL_RESPs
+// that reached the gateway per datagram (1 each; a run short of them is an
+// error). An independent decoder timed on the same frame:
+// bench/lorapacket/run.sh.
 void BM_DatagramPathOverFloor(benchmark::State& state)
 {
     PathRig path;
     FloorRig floor;
-    if (!path.Ready()) {
+    if (!path.Ready() || !floor.Ready()) {
         state.SkipWithError("no UDP socket");
         return;
     }
@@ -486,8 +480,12 @@ void BM_DatagramPathOverFloor(benchmark::State& state)
     ReportPerDatagram(state, path.datagrams);
     state.counters["floor_us_per_datagram"] = 1e6 * floorSeconds / double(std::max<int64_t>(floor.datagrams, 1));
     state.counters["path_over_floor"] = floorSeconds > 0 ? pathSeconds / floorSeconds : 0;
-    state.counters["answers_per_datagram"] = double(path.answers) / double(std::max<int64_t>(path.datagrams, 1));
+    const double datagrams = double(std::max<int64_t>(path.datagrams, 1));
+    state.counters["acks_per_datagram"] = double(path.acks) / datagrams;
+    state.counters["answers_per_datagram"] = double(path.answers) / datagrams;
     state.counters["goal_ratio"] = 1.3;
+    if (path.acks != path.datagrams || path.answers != path.datagrams)
+        state.SkipWithError("a datagram went without its PUSH_ACK or PULL_RESP");
 }
 BENCHMARK(BM_DatagramPathOverFloor)
     ->ArgName("payload_bytes")

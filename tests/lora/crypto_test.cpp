@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -172,6 +173,65 @@ TEST(Cmac, TagOfTwoPartsLeavesTheKeyedContextAsItWas)
             EXPECT_EQ(ToHex(tag, 16), expected);
         }
     EXPECT_EQ(std::memcmp(&before, &key, sizeof key), 0);
+}
+
+// RFC 4493 spelled out block by block with the table cipher: subkeys from
+// the cipher of zero, then plain CBC-MAC with the last block xor K1, or
+// padded and xor K2.
+std::string ReferenceCmac(const AesKeyContext& aes, const Bytes& message)
+{
+    auto doubled = [](const uint8_t in[16], uint8_t out[16]) {
+        for (int i = 0; i < 16; ++i)
+            out[i] = uint8_t((in[i] << 1) | (i < 15 ? in[i + 1] >> 7 : 0));
+        if (in[0] & 0x80)
+            out[15] ^= 0x87;
+    };
+    uint8_t l[16] = {}, k1[16], k2[16];
+    AesEncryptTables(l, l, &aes);
+    doubled(l, k1);
+    doubled(k1, k2);
+    const size_t blocks = message.empty() ? 1 : (message.size() + 15) / 16;
+    uint8_t x[16] = {};
+    for (size_t b = 0; b < blocks; ++b) {
+        uint8_t block[16] = {};
+        const size_t at = b * 16;
+        const size_t length = std::min<size_t>(16, message.size() - at);
+        std::memcpy(block, message.data() + at, length);
+        if (b + 1 == blocks) {
+            if (length < 16)
+                block[length] = 0x80;
+            for (int i = 0; i < 16; ++i)
+                block[i] ^= length < 16 ? k2[i] : k1[i];
+        }
+        for (int i = 0; i < 16; ++i)
+            x[i] ^= block[i];
+        AesEncryptTables(x, x, &aes);
+    }
+    return ToHex(x, 16);
+}
+
+// Long messages (a MIC over B0 and a full frame runs to 17 blocks) go
+// through the cipher in groups: every length to past that, split at the
+// ends, inside and on the edges of the first and the ninth block.
+TEST(Cmac, LongMessagesMatchBlockByBlockReference)
+{
+    CmacContext key;
+    CmacInit(&key);
+    CmacSetKey(&key, kRfcKey.data());
+    Bytes message(300);
+    for (size_t i = 0; i < message.size(); ++i)
+        message[i] = uint8_t(i * 37 + 11);
+    for (size_t length = 0; length <= message.size(); ++length) {
+        const Bytes part(message.begin(), message.begin() + length);
+        const std::string expected = ReferenceCmac(key.aes, part);
+        for (size_t split : {size_t(0), size_t(1), size_t(16), size_t(128), size_t(135), size_t(144), length}) {
+            split = std::min(split, length);
+            SCOPED_TRACE(testing::Message() << "length " << length << " split " << split);
+            uint8_t tag[16];
+            CmacTag(key, part.data(), split, part.data() + split, length - split, tag);
+            ASSERT_EQ(ToHex(tag, 16), expected);
+        }
+    }
 }
 
 // A public LoRaWAN 1.0 uplink (session keys kNwkSKey, kAppSKey): DevAddr

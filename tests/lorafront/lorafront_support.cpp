@@ -147,6 +147,7 @@ int TestFrame::StopUdpServer()
 
 void TestFrame::OnUdpReceive()
 {
+    const CIFSLora::DatagramTurn turn; // as the program's server holds one over its turn
     m_socket.DeliverPending(m_callback, m_context, CBaseSocket::kDatagramsPerTurn);
 }
 
