@@ -11,6 +11,7 @@
 #include "run/gpibdevice.h"
 #include "run/runinterfaces.h"
 #include "run/scriptmessages.h"
+#include "run/scriptenginemodule.h"
 #include "run/scriptpageview.h"
 #include "run/storedobjects.h"
 
@@ -286,6 +287,9 @@ CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent)
         last = std::move(m_page);
     }, Qt::DirectConnection);
     m_thread.start();
+    // The engine's libraries are loaded now, on the engine's thread, so the
+    // first run does not wait for them (a failure is said when a page runs).
+    QMetaObject::invokeMethod(m_engineContext, [] { CScriptEngineModule::Program().Load(nullptr); });
 }
 
 CJSParserDlg::~CJSParserDlg()

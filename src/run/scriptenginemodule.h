@@ -20,6 +20,9 @@ public:
     // The program's: the module beside the executable.
     static CScriptEngineModule& Program();
 
+    // Loads the module if it is not yet; false, with the reason in `error`,
+    // when it cannot be loaded. Any thread.
+    bool Load(QString* error);
     // A new engine for `document`; null, with the reason in `error`, when
     // the module cannot be loaded. Any thread.
     std::unique_ptr<IScriptEngine> Create(IScriptDocument& document, QString* error);

@@ -330,24 +330,27 @@ wait "$app"; echo "exit=$?"
     EXPECT_EQ(home.read("DeviceInfo.cfg"), DeviceInfo());
 }
 
-// The window comes up and idles without the JavaScript engine's libraries
-// or Qt Network: the script engine module is loaded only when a page runs.
-TEST(ProgramTest, TheIdleWindowHasNoScriptEngineLoaded)
+// The program starts without the JavaScript engine's libraries or Qt
+// Network (none of its own libraries needs them), and once the window is up
+// the script host has the engine module loaded, so a first run does not
+// wait for it.
+TEST(ProgramTest, TheEngineLibrariesAreLoadedOnlyAfterTheWindowIsUp)
 {
     TempProgramFolder home;
     home.write("Quibex_Option.ini", kWindowsOptions);
     home.write("DeviceInfo.cfg", DeviceInfo());
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"SH(
+echo "needed=$(readelf -d "$QUIBEX" | grep NEEDED | grep -c -e libQt6Qml -e libQt6Network -e libquibex_scriptengine)"
 "$QUIBEX" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
-sleep 1
-grep -q libQt6Core /proc/$app/maps && echo "maps read"
-echo "engine=$(grep -c -e libQt6Qml -e libquibex_scriptengine -e libQt6Network /proc/$app/maps)"
+for i in $(seq 100); do grep -q libquibex_scriptengine /proc/$app/maps && break; sleep 0.1; done
+echo "module=$(grep -c libquibex_scriptengine /proc/$app/maps)"
 kill -TERM $app; wait "$app"; echo "exit=$?"
 )SH"));
-    EXPECT_TRUE(out.contains("maps read")) << out.constData();
-    EXPECT_TRUE(out.contains("engine=0\n")) << out.constData();
+    EXPECT_TRUE(out.contains("needed=0\n")) << out.constData();
+    EXPECT_FALSE(out.contains("module=0\n")) << out.constData();
+    EXPECT_TRUE(out.contains("module=")) << out.constData();
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
 }
 
