@@ -143,9 +143,10 @@ struct StartTimes {
 };
 
 // Starts `program`, times its window's map, its first frame and then, if
-// given, the time `ready` first holds, then ends it with SIGTERM.
+// given, the time `ready` (asked with the program's process id) first holds,
+// then ends it with SIGTERM.
 StartTimes StartToFirstFrame(Display& display, const QString& program, const QProcessEnvironment& env,
-                             const std::function<bool()>& ready = {})
+                             const std::function<bool(qint64)>& ready = {})
 {
     display.watcher.Drain();
     QProcess process;
@@ -159,9 +160,9 @@ StartTimes StartToFirstFrame(Display& display, const QString& program, const QPr
         times.mappedMs = double(t.nsecsElapsed()) / 1e6;
         if (display.watcher.WaitForFirstFrame(t, 60000)) {
             times.firstFrameMs = double(t.nsecsElapsed()) / 1e6;
-            while (ready && !ready() && t.elapsed() < 60000)
+            while (ready && !ready(process.processId()) && t.elapsed() < 60000)
                 ::poll(nullptr, 0, 1);
-            if (ready && ready())
+            if (ready && ready(process.processId()))
                 times.readyMs = double(t.nsecsElapsed()) / 1e6;
         }
     }
@@ -172,41 +173,57 @@ StartTimes StartToFirstFrame(Display& display, const QString& program, const QPr
     return times;
 }
 
-void BM_StartToWindowMapped(benchmark::State& state)
+// Ready for work: the start work after the first frame has started the
+// worker and the script host, which loads the script engine as it starts.
+bool ReadyForWork(qint64 pid)
 {
-    static Display display;
-    if (display.xvfb.Display().isEmpty() || !display.watcher.Ok()) {
-        state.SkipWithError("Xvfb did not start");
-        return;
-    }
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libquibex_scriptengine");
+}
+
+// A program folder made by an earlier start, as a user starts on it.
+struct StartedFolder {
     TempProgramFolder home;
     QTemporaryDir data;
     QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.xvfb.Display());
-    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // The folder a user starts on: made by an earlier start.
-    if (!StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env).Ok()) {
-        state.SkipWithError("the workbench window was never mapped and drawn");
-        return;
-    }
+    QProcessEnvironment env;
 
-    // Ready for work: the start work after the first frame starts the
-    // worker and the script host and then puts the channel that takes later
-    // starts' files in place (removed again at a clean end).
-    const auto handOverInPlace = [&runtime] {
-        return !QDir(runtime.path()).entryList({QStringLiteral("quibex-*")}, QDir::System).isEmpty();
-    };
+    // False, with the state told why, when no window could be started.
+    bool Prepare(benchmark::State& state, Display& display)
+    {
+        if (display.xvfb.Display().isEmpty() || !display.watcher.Ok()) {
+            state.SkipWithError("Xvfb did not start");
+            return false;
+        }
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.xvfb.Display());
+        env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env).Ok()) {
+            state.SkipWithError("the workbench window was never mapped and drawn");
+            return false;
+        }
+        return true;
+    }
+};
+
+void BM_StartToWindowMapped(benchmark::State& state)
+{
+    static Display display;
+    StartedFolder folder;
+    if (!folder.Prepare(state, display))
+        return;
+    const QProcessEnvironment& env = folder.env;
+
     StartTimes bareTotal{0, 0};
     StartTimes quibexTotal{0, 0, 0};
     for (auto _ : state) {
         const StartTimes bare = StartToFirstFrame(display, QStringLiteral(BARE_WINDOW_EXE), env);
-        const StartTimes quibex = StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env, handOverInPlace);
+        const StartTimes quibex = StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env, ReadyForWork);
         if (!bare.Ok() || !quibex.Ok() || quibex.readyMs < 0) {
             state.SkipWithError("a window was never mapped and drawn, or the workbench never got ready");
             return;
@@ -228,6 +245,42 @@ void BM_StartToWindowMapped(benchmark::State& state)
     state.counters["quibex_ready_ms"] = quibexTotal.readyMs / n;
 }
 BENCHMARK(BM_StartToWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Start to ready for work with an option file of the given size in MB (a
+// long history of comment lines before the settings): the time per MB
+// stays the same from 5 to 50 MB when the file is read once, linearly.
+void BM_StartWithALargeOptionFile(benchmark::State& state)
+{
+    static Display display;
+    StartedFolder folder;
+    if (!folder.Prepare(state, display))
+        return;
+    const TempProgramFolder& home = folder.home;
+    const QProcessEnvironment& env = folder.env;
+    const QByteArray note = "; a note from a long history of settings\r\n";
+    QByteArray options = note.repeated(int(state.range(0) * 1024 * 1024 / note.size()));
+    QFile current(home.file(QStringLiteral("Quibex_Option.ini")));
+    if (!current.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the first start wrote no option file");
+        return;
+    }
+    options += current.readAll();
+    current.close();
+    home.write(QStringLiteral("Quibex_Option.ini"), options);
+    double readyTotal = 0;
+    for (auto _ : state) {
+        const StartTimes quibex = StartToFirstFrame(display, QStringLiteral(QUIBEX_EXE), env, ReadyForWork);
+        if (!quibex.Ok() || quibex.readyMs < 0) {
+            state.SkipWithError("the workbench never got ready");
+            return;
+        }
+        state.SetIterationTime(quibex.readyMs / 1000.0);
+        readyTotal += quibex.readyMs;
+    }
+    state.counters["ready_ms"] = readyTotal / double(state.iterations());
+    state.counters["ms_per_MB"] = readyTotal / double(state.iterations()) / double(state.range(0));
+}
+BENCHMARK(BM_StartWithALargeOptionFile)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -3,9 +3,14 @@
 #include "common/textcodec.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -16,48 +21,6 @@ struct Line {
     QString text;
     QString eol;
 };
-
-struct Document {
-    std::vector<Line> lines;
-    QString newline = QStringLiteral("\r\n");
-    StoredEncoding encoding = StoredEncoding::Utf8; // written back as it came
-};
-
-// The file's lines; an empty document when it does not exist, nullopt when
-// it exists but cannot be read or decoded (it must then never be written over).
-std::optional<Document> Load(const QString& path)
-{
-    Document doc;
-    QFile file(path);
-    if (!file.exists())
-        return doc;
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const std::optional<StoredText> stored = DecodeStoredFile(file.readAll());
-    if (!stored || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    doc.encoding = stored->encoding;
-    const QString& text = stored->text;
-    if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
-        doc.newline = QStringLiteral("\n");
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
-        if (nl < 0) {
-            doc.lines.push_back({text.mid(start), QString()});
-            break;
-        }
-        qsizetype end = nl;
-        QString eol = QStringLiteral("\n");
-        if (end > start && text.at(end - 1) == QLatin1Char('\r')) {
-            --end;
-            eol = QStringLiteral("\r\n");
-        }
-        doc.lines.push_back({text.mid(start, end - start), eol});
-        start = nl + 1;
-    }
-    return doc;
-}
 
 std::optional<QString> SectionName(const QString& line)
 {
@@ -96,9 +59,10 @@ QString ValueOf(const QString& line)
     return v;
 }
 
-bool SameName(const QString& a, const QString& b)
+// Names match ignoring case, as the profile functions match them.
+QString NameKey(const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
 }
 
 struct Location {
@@ -107,33 +71,170 @@ struct Location {
     qsizetype lastContent = -1; // last non-blank line inside the section
 };
 
-Location Find(const Document& doc, const QString& section, const QString& key)
-{
-    Location loc;
-    bool inSection = false;
-    for (qsizetype i = 0; i < qsizetype(doc.lines.size()); ++i) {
-        const QString& text = doc.lines[size_t(i)].text;
-        if (const auto name = SectionName(text)) {
-            if (inSection)
-                break; // the first matching section is the one the profile functions use
-            inSection = SameName(*name, section);
-            if (inSection) {
-                loc.sectionLine = i;
-                loc.lastContent = i;
+// A section as the profile functions see it: the first one of its name,
+// with the first line of each key in it.
+struct SectionIndex {
+    qsizetype sectionLine = -1;
+    qsizetype lastContent = -1;
+    QHash<QString, qsizetype> keys;
+};
+
+struct Document {
+    std::vector<Line> lines;
+    QString newline = QStringLiteral("\r\n");
+    StoredEncoding encoding = StoredEncoding::Utf8; // written back as it came
+    QHash<QString, SectionIndex> sections;
+
+    // One pass over the lines, so a look-up costs no pass of its own.
+    void Index()
+    {
+        sections.clear();
+        SectionIndex* current = nullptr;
+        for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+            const QString& text = lines[size_t(i)].text;
+            if (const auto name = SectionName(text)) {
+                const QString key = NameKey(*name);
+                current = sections.contains(key) ? nullptr : &sections[key];
+                if (current)
+                    current->sectionLine = current->lastContent = i;
+                continue;
             }
-            continue;
+            if (!current)
+                continue;
+            if (!text.trimmed().isEmpty())
+                current->lastContent = i;
+            const QString key = KeyOf(text);
+            if (!key.isEmpty() && !current->keys.contains(NameKey(key)))
+                current->keys.insert(NameKey(key), i); // the first line of a key is the one read
         }
-        if (!inSection)
-            continue;
-        if (!text.trimmed().isEmpty())
-            loc.lastContent = i;
-        if (loc.keyLine < 0 && SameName(KeyOf(text), key) && !KeyOf(text).isEmpty())
-            loc.keyLine = i;
     }
-    return loc;
+
+    Location Find(const QString& section, const QString& key) const
+    {
+        Location loc;
+        const auto s = sections.constFind(NameKey(section));
+        if (s == sections.cend())
+            return loc;
+        loc.sectionLine = s->sectionLine;
+        loc.lastContent = s->lastContent;
+        loc.keyLine = s->keys.value(NameKey(key), -1);
+        return loc;
+    }
+};
+
+// What the file was when it was last read or written here: while it stays
+// so, what was read then is what it holds.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+               && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> StampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
-bool Save(const QString& path, const Document& doc)
+// A file changed within this long of its reading may have changed again
+// within the same tick of a coarse file-system clock: it is read again.
+constexpr qint64 kClockSlackNs = 2'000'000'000;
+
+qint64 Nanoseconds(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct Cached {
+    FileStamp stamp;
+    qint64 readAtNs = 0;
+    std::shared_ptr<const Document> doc;
+};
+
+std::map<QString, Cached> g_cache; // by path, under g_fileLock
+
+void Remember(const QString& path, std::shared_ptr<const Document> doc)
+{
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) {
+        g_cache.erase(path);
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    g_cache[path] = Cached{*stamp, Nanoseconds(now), std::move(doc)};
+}
+
+std::shared_ptr<const Document> Parse(const StoredText& stored)
+{
+    auto doc = std::make_shared<Document>();
+    doc->encoding = stored.encoding;
+    const QString& text = stored.text;
+    if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
+        doc->newline = QStringLiteral("\n");
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+        if (nl < 0) {
+            doc->lines.push_back({text.mid(start), QString()});
+            break;
+        }
+        qsizetype end = nl;
+        QString eol = QStringLiteral("\n");
+        if (end > start && text.at(end - 1) == QLatin1Char('\r')) {
+            --end;
+            eol = QStringLiteral("\r\n");
+        }
+        doc->lines.push_back({text.mid(start, end - start), eol});
+        start = nl + 1;
+    }
+    doc->Index();
+    return doc;
+}
+
+// The file's lines; an empty document when it does not exist, null when it
+// exists but cannot be read or decoded (it must then never be written over).
+// A file is read again only when it changed since it was last read here.
+std::shared_ptr<const Document> Load(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        g_cache.erase(path);
+        return std::make_shared<const Document>();
+    }
+    const std::optional<FileStamp> stamp = StampOf(path);
+    const auto cached = g_cache.find(path);
+    if (stamp && cached != g_cache.end() && cached->second.stamp == *stamp
+        && Nanoseconds(stamp->modified) + kClockSlackNs < cached->second.readAtNs)
+        return cached->second.doc;
+    g_cache.erase(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const std::optional<StoredText> stored = DecodeStoredFile(file.readAll());
+    if (!stored || file.error() != QFileDevice::NoError)
+        return nullptr;
+    std::shared_ptr<const Document> doc = Parse(*stored);
+    // Stamped as it was before the reading: a change during it reads again.
+    if (stamp && StampOf(path) == stamp) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        g_cache[path] = Cached{*stamp, Nanoseconds(now), doc};
+    }
+    return doc;
+}
+
+bool Save(const QString& path, Document& doc)
 {
     QString out;
     for (const Line& l : doc.lines)
@@ -147,7 +248,13 @@ bool Save(const QString& path, const Document& doc)
     const std::optional<StoredText> again = DecodeStoredFile(*bytes);
     if (!again || again->text != out)
         return false;
-    return SaveFileAtomically(path, *bytes);
+    if (!SaveFileAtomically(path, *bytes)) {
+        g_cache.erase(path);
+        return false;
+    }
+    doc.Index();
+    Remember(path, std::make_shared<const Document>(std::move(doc)));
+    return true;
 }
 
 bool HasAny(const QString& text, const char* characters)
@@ -174,24 +281,24 @@ namespace IniFile {
 QString Read(const QString& path, const QString& section, const QString& key, const QString& fallback)
 {
     QMutexLocker lock(&g_fileLock);
-    const std::optional<Document> doc = Load(path);
+    const std::shared_ptr<const Document> doc = Load(path);
     if (!doc)
         return fallback;
-    const Location loc = Find(*doc, section, key);
+    const Location loc = doc->Find(section, key);
     return loc.keyLine < 0 ? fallback : ValueOf(doc->lines[size_t(loc.keyLine)].text);
 }
 
 bool Readable(const QString& path)
 {
     QMutexLocker lock(&g_fileLock);
-    return Load(path).has_value();
+    return Load(path) != nullptr;
 }
 
 bool Contains(const QString& path, const QString& section, const QString& key)
 {
     QMutexLocker lock(&g_fileLock);
-    const std::optional<Document> doc = Load(path);
-    return doc && Find(*doc, section, key).keyLine >= 0;
+    const std::shared_ptr<const Document> doc = Load(path);
+    return doc && doc->Find(section, key).keyLine >= 0;
 }
 
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value)
@@ -199,31 +306,28 @@ bool Write(const QString& path, const QString& section, const QString& key, cons
     if (!Writable(section, key, value))
         return false;
     QMutexLocker lock(&g_fileLock);
-    std::optional<Document> loaded = Load(path);
+    const std::shared_ptr<const Document> loaded = Load(path);
     if (!loaded)
         return false;
-    Document& doc = *loaded;
-    const Location loc = Find(doc, section, key);
+    const Location loc = loaded->Find(section, key);
     if (loc.keyLine >= 0) {
-        QString& text = doc.lines[size_t(loc.keyLine)].text;
-        const qsizetype eq = text.indexOf(QLatin1Char('='));
-        const QString line = text.left(eq).trimmed() + QLatin1Char('=') + value;
+        const QString& text = loaded->lines[size_t(loc.keyLine)].text;
+        const QString line = text.left(text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
         if (line == text)
             return true; // the file already says so: left as it is
-        text = line;
-    } else {
-        if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
-            doc.lines.back().eol = doc.newline;
-        const Line keyLine{key + QLatin1Char('=') + value, doc.newline};
-        if (loc.sectionLine >= 0) {
-            const auto at = doc.lines.begin() + loc.lastContent + 1;
-            if (loc.lastContent + 1 == qsizetype(doc.lines.size()) && doc.lines.back().eol.isEmpty())
-                doc.lines.back().eol = doc.newline;
-            doc.lines.insert(at, keyLine);
-        } else {
-            doc.lines.push_back({QLatin1Char('[') + section + QLatin1Char(']'), doc.newline});
-            doc.lines.push_back(keyLine);
-        }
+        Document doc = *loaded;
+        doc.lines[size_t(loc.keyLine)].text = line;
+        return Save(path, doc);
+    }
+    Document doc = *loaded;
+    if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
+        doc.lines.back().eol = doc.newline;
+    const Line keyLine{key + QLatin1Char('=') + value, doc.newline};
+    if (loc.sectionLine >= 0)
+        doc.lines.insert(doc.lines.begin() + loc.lastContent + 1, keyLine);
+    else {
+        doc.lines.push_back({QLatin1Char('[') + section + QLatin1Char(']'), doc.newline});
+        doc.lines.push_back(keyLine);
     }
     return Save(path, doc);
 }

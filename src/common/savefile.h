@@ -5,16 +5,42 @@
 
 // Writes a whole file through a temporary file in the same folder and a
 // rename, so readers see the old file or the new one and a failed write
-// (a full disk) leaves the old file whole. The write is unbuffered because
-// QSaveFile does not notice a failure of its final buffer flush and would
-// rename a cut-off file into place.
+// (a full disk) leaves the old file whole. The temporary file is named
+// "<name>.saving.XXXXXX" (six random letters), a name nobody else gives a
+// file, so what an interrupted save leaves is told from the user's files by
+// its name alone. A save through a symbolic link writes the link's target;
+// a file keeps its permissions, a new one gets the usual ones.
+class CAtomicFileWriter {
+public:
+    explicit CAtomicFileWriter(const QString& path);
+    ~CAtomicFileWriter(); // an uncommitted write is dropped
+    CAtomicFileWriter(const CAtomicFileWriter&) = delete;
+    CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
+
+    bool Open();
+    // Only the owner may read and write the file (for what a run writes).
+    bool SetOwnerOnly();
+    // Writes every byte or fails.
+    bool Write(const QByteArray& bytes);
+    // Puts the file in place (on the disk first); false leaves the old one.
+    bool Commit();
+    void Cancel();
+    QString ErrorString() const { return m_error; }
+
+private:
+    bool Fail(const QString& what);
+
+    QString m_path;
+    QByteArray m_target;    // the file written, links followed
+    QByteArray m_temporary; // while open
+    int m_fd = -1;
+    QString m_error;
+};
+
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// What an interrupted save leaves: "<name>.XXXXXX", the file's name and six
-// random letters. True for such a name whose file name ends in one of
-// `extensions` (".ini", ".kx" ...; any case). A name whose six letters are
-// all of one case is not taken for one (they are mixed in nearly every
-// temporary name, and "notes.kx.backup" is the user's own).
+// True for the name of what an interrupted save left: "<name>.saving.XXXXXX"
+// where <name> ends in one of `extensions` (".ini", ".kx" ...; any case).
 bool IsInterruptedSaveName(const QString& fileName, const QStringList& extensions);
 
 // Removes from `folder` the files that IsInterruptedSaveName takes for left

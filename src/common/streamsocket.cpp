@@ -154,7 +154,7 @@ CStreamSocket::Read CStreamSocket::ReadSome(QByteArray& into, const QDeadlineTim
 {
     if (most == 0)
         return Read::Data;
-    const qsizetype want = most < 0 ? kChunk : most;
+    const qsizetype want = most < 0 ? kChunk : qMin<qsizetype>(most, kChunk);
     while (m_fd >= 0) {
         const qsizetype had = into.size();
         into.resize(had + want);
@@ -174,10 +174,12 @@ CStreamSocket::Read CStreamSocket::ReadSome(QByteArray& into, const QDeadlineTim
     return Read::Failed;
 }
 
-bool CStreamSocket::ReadAvailable(QByteArray& into)
+bool CStreamSocket::ReadAvailable(QByteArray& into, qsizetype limit)
 {
     for (;;) {
-        switch (ReadSome(into, QDeadlineTimer(0))) {
+        if (limit >= 0 && into.size() >= limit)
+            return true;
+        switch (ReadSome(into, QDeadlineTimer(0), limit >= 0 ? limit - into.size() : -1)) {
         case Read::Data:
             continue;
         case Read::TimedOut:

@@ -39,9 +39,10 @@ public:
     // Waits up to the deadline for bytes and appends what has come, at most
     // `most` (up to 64 KiB when negative).
     Read ReadSome(QByteArray& into, const QDeadlineTimer& deadline, qsizetype most = -1);
-    // Appends what is there without waiting; false when the peer has closed
-    // or the socket failed (what came before that is appended).
-    bool ReadAvailable(QByteArray& into);
+    // Appends what is there without waiting, until `into` holds `limit`
+    // bytes when one is given; false when the peer has closed or the socket
+    // failed (what came before that is appended).
+    bool ReadAvailable(QByteArray& into, qsizetype limit = -1);
 
 private:
     explicit CStreamSocket(int fd) : m_fd(fd) {}

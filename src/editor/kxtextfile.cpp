@@ -2,10 +2,10 @@
 #include "kxtextbuffer.h"
 #include "common/allocatorsettings.h"
 #include "common/consoletrace.h"
+#include "common/savefile.h"
 #include "common/textcodec.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -145,18 +145,17 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     if (!m_initialized || crlfMode < -1 || crlfMode > 2)
         return false;
     const QByteArray lineEnd = LineEndOfMode(crlfMode == -1 ? m_crlfMode : crlfMode);
-    QSaveFile file(path);
-    // Unbuffered: QSaveFile misses a failure of its last buffer flush and
-    // would rename a cut-off file into place. The lines are gathered into
-    // large blocks here instead, each written and checked whole.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_lastError = file.errorString();
+    CAtomicFileWriter file(path);
+    // The lines are gathered into large blocks, each written and checked
+    // whole.
+    if (!file.Open()) {
+        m_lastError = file.ErrorString();
         return false;
     }
     QByteArray block;
     block.reserve(kWriteBlockSize + 4096);
     const auto writeBlock = [&] {
-        const bool whole = file.write(block) == block.size();
+        const bool whole = file.Write(block);
         block.resize(0);
         return whole;
     };
@@ -165,9 +164,8 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         const QByteArray& text = m_lines[i].text;
         if (text.size() >= kWriteBlockSize) {
             // A line longer than a block goes out as it is.
-            if (!writeBlock() || file.write(text) != text.size()) {
-                m_lastError = file.errorString();
-                file.cancelWriting();
+            if (!writeBlock() || !file.Write(text)) {
+                m_lastError = file.ErrorString();
                 return false;
             }
         } else {
@@ -176,18 +174,16 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         if (i != last)
             block.append(lineEnd);
         if (block.size() >= kWriteBlockSize && !writeBlock()) {
-            m_lastError = file.errorString();
-            file.cancelWriting();
+            m_lastError = file.ErrorString();
             return false;
         }
     }
     if (!block.isEmpty() && !writeBlock()) {
-        m_lastError = file.errorString();
-        file.cancelWriting();
+        m_lastError = file.ErrorString();
         return false;
     }
-    if (!file.commit()) {
-        m_lastError = file.errorString();
+    if (!file.Commit()) {
+        m_lastError = file.ErrorString();
         return false;
     }
     m_lastError.clear();

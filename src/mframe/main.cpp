@@ -17,6 +17,7 @@
 #include <QSessionManager>
 #include <QThread>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -74,10 +75,13 @@ int main(int argc, char** argv)
     SetMessageBoxHandler(ShowBox);
 
     // One program per program folder: a later start hands its file to the
-    // running one and writes nothing.
+    // running one and writes nothing. A folder that cannot be locked at all
+    // (read-only, another user's) is no sign of another program: it starts.
     const QString folder = CAppUtils::GetModuleFolder();
     CProgramFolderLock folderLock(folder);
-    if (!folderLock.TryLock()) {
+    QString lockProblem;
+    const CProgramFolderLock::Lock lock = folderLock.TryLock(&lockProblem);
+    if (lock == CProgramFolderLock::Lock::Busy) {
         if (folderLock.HandOver(AbsoluteArguments(app.arguments().mid(1)), 10000))
             return 0;
         const QString text = QStringLiteral("The program folder %1 is in use by another Quibex Tool, which does not answer.")
@@ -87,9 +91,17 @@ int main(int argc, char** argv)
         SetMessageBoxHandler(nullptr);
         return 1;
     }
+    // Listening before anything can put a box up, so a later start is
+    // answered whatever this one waits on.
+    if (lock == CProgramFolderLock::Lock::Held)
+        folderLock.Listen();
 
     QApplication::setStyle(new CSkinPaneDivider);
-    const QStringList problems = RunProgramStartup();
+    QStringList problems;
+    if (lock == CProgramFolderLock::Lock::Unavailable)
+        problems << QStringLiteral("The program folder %1 cannot be locked: %2.")
+                        .arg(QDir::toNativeSeparators(folder), lockProblem);
+    problems << RunProgramStartup();
     CLoraServer lora; // outlives the window, which stops it on close
     CMainFrame frame(lora);
     CTermSignals termSignals;
@@ -99,18 +111,29 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,
                      [&frame](QSessionManager&) { frame.CommitSessionData(); });
 #endif
+    // What a later start hands over before the window has started waits for
+    // the start.
+    bool started = false;
+    QList<QStringList> handedEarly;
     QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
-                     [&frame](const QStringList& arguments) { frame.OpenHandedOver(ParseRunCommandLine(arguments)); });
+                     [&frame, &started, &handedEarly](const QStringList& arguments) {
+                         if (started)
+                             frame.OpenHandedOver(ParseRunCommandLine(arguments));
+                         else
+                             handedEarly << arguments;
+                     });
     // The window shows first; the worker, the script host, the command line,
-    // the channel that takes later starts' files (they wait for it), the
-    // desktop registration and the resident heap follow its first frame. Run
-    // on the loop's first turn, they delayed that frame: the window reads its
-    // expose event only after that turn.
+    // the files later starts handed over meanwhile, the desktop registration
+    // and the resident heap follow its first frame. Run on the loop's first
+    // turn, they delayed that frame: the window reads its expose event only
+    // after that turn.
     frame.show();
     const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
-    RunAfterFirstFrame(frame, [&frame, &folderLock, commandLine, problems] {
+    RunAfterFirstFrame(frame, [&frame, &started, &handedEarly, commandLine, problems] {
         frame.Start(commandLine);
-        folderLock.Listen();
+        started = true;
+        for (const QStringList& arguments : std::exchange(handedEarly, {}))
+            frame.OpenHandedOver(ParseRunCommandLine(arguments));
         ShellRegistration::ForCurrentUser().Register();
         MakeHeapResident();
         if (!problems.isEmpty())

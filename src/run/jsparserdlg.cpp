@@ -6,6 +6,7 @@
 #include "common/consoletrace.h"
 #include "common/interruptiblewait.h"
 #include "common/messagebox.h"
+#include "common/savefile.h"
 #include "common/textcodec.h"
 #include "run/ft232switch.h"
 #include "run/gpibdevice.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -152,10 +152,6 @@ QString Compose(const QString& prefix, const QString& body)
 
 } // namespace ScriptPage
 
-namespace {
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-}
-
 CScrRun::CScrRun(CJSParserDlg* host, IScriptEditor* editor, const QString& prefix)
     : m_host(host), m_editor(editor), m_strPrefix(prefix)
 {
@@ -176,14 +172,9 @@ QString CScrRun::WritePage(const QString& prefix, const QStringList& lines)
 {
     const QString page = ScriptPage::Compose(prefix, ScriptPage::BuildBody(lines));
     const QString path = PagePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    CAtomicFileWriter file(path);
+    if (!file.Open() || !file.SetOwnerOnly() || !file.Write(page.toUtf8()) || !file.Commit())
         return QString();
-    file.setPermissions(kOwnerOnly);
-    file.write(page.toUtf8());
-    if (!file.commit())
-        return QString();
-    QFile::setPermissions(path, kOwnerOnly);
     return path;
 }
 

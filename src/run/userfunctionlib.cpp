@@ -1,9 +1,9 @@
 #include "run/userfunctionlib.h"
 
 #include "common/apputils.h"
+#include "common/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 static void InitRunResources()
 {
@@ -39,11 +39,7 @@ bool InstallIfMissing()
     QFile source(QString::fromLatin1(kResource));
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    target.write(source.readAll());
-    return target.commit();
+    return SaveFileAtomically(path, source.readAll());
 }
 
 } // namespace UserFunctionLib

@@ -167,6 +167,36 @@ TEST(IniFile, EditsKeepCommentsOrderAndLineEnds)
     EXPECT_EQ(IniFile::Read(home.file("missing.ini"), "One", "a", "none"), "none");
 }
 
+// What the profile functions read: the first section of a name, the first
+// line of a key in it; and a file changed behind the program's back is read
+// anew however it was changed, even to the same size and time.
+TEST(IniFile, ReadsTheFirstOfEachNameAndSeesEveryOutsideChange)
+{
+    TempProgramFolder home;
+    const QString file = home.file("a.ini");
+    const auto writeOld = [&](const QByteArray& bytes) {
+        home.write("a.ini", bytes);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime));
+    };
+    writeOld("[One]\na=1\na=2\n[two]\nb=3\n[ONE]\na=4\nc=5\n");
+    EXPECT_EQ(IniFile::Read(file, "one", "A"), "1");
+    EXPECT_EQ(IniFile::Read(file, "One", "c", "none"), "none");
+    EXPECT_EQ(IniFile::Read(file, "Two", "b"), "3");
+
+    writeOld("[One]\na=7\na=2\n[two]\nb=3\n[ONE]\na=4\nc=5\n"); // same size, same time
+    EXPECT_EQ(IniFile::Read(file, "one", "a"), "7");
+    home.write("b.ini", "[One]\na=8\n");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(home.file("b.ini"), file)); // saved by another program
+    EXPECT_EQ(IniFile::Read(file, "one", "a"), "8");
+    ASSERT_TRUE(IniFile::Write(file, "one", "a", "9"));
+    EXPECT_EQ(IniFile::Read(file, "one", "a"), "9");
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(IniFile::Read(file, "one", "a", "gone"), "gone");
+}
+
 TEST(IniFile, Cp949FileIsRead)
 {
     TempProgramFolder home;

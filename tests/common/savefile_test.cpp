@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,37 +26,59 @@ TEST(InterruptedSaves, NamesOfOurOwnTemporaryFilesOnly)
         const char* name;
         bool ours;
     } rows[] = {
-        {"DeviceInfo.cfg.aBcDeF", true},   {"Quibex_Option.ini.QwErTy", true}, {"test.KX.xYzzYx", true},
-        {"notes.kx.backup", false},        {"notes.kx.BACKUP", false},         {"DeviceInfo.cfg", false},
-        {"DeviceInfo.cfg.aB1DeF", false},  {"DeviceInfo.cfg.aBcDe", false},    {"DeviceInfo.cfg.aBcDeFg", false},
-        {"photo.png.aBcDeF", false},       {".cfg.aBcDeF", false},             {"DeviceInfo.cfg_aBcDeF", false},
+        {"DeviceInfo.cfg.saving.aBcDeF", true},  {"Quibex_Option.ini.saving.QWERTY", true},
+        {"test.KX.saving.xyzzyx", true},         {"notes.kx.backup", false},
+        {"notes.kx.BACKUP", false},              {"DeviceInfo.cfg.aBcDeF", false},
+        {"DeviceInfo.cfg", false},               {"DeviceInfo.cfg.saving.aB1DeF", false},
+        {"DeviceInfo.cfg.saving.aBcDe", false},  {"DeviceInfo.cfg.saving.aBcDeFg", false},
+        {"photo.png.saving.aBcDeF", false},      {".cfg.saving.aBcDeF", false},
+        {"DeviceInfo.cfg_saving.aBcDeF", false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(IsInterruptedSaveName(QString::fromLatin1(row.name), kOwn), row.ours) << row.name;
 }
 
-// Qt names the temporary file of a save "<name>.XXXXXX"; whatever letters it
-// draws must be taken for ours (all of one case only by a rare chance).
-TEST(InterruptedSaves, TheNamesQtMakesAreRecognised)
+// Whatever letters a save draws, what it leaves while it writes is taken for
+// an interrupted save's, and the file named is the user's file.
+TEST(InterruptedSaves, WhatASaveLeavesWhileWritingIsRecognised)
 {
     TempProgramFolder home;
-    int recognised = 0;
-    constexpr int kNames = 200;
-    for (int i = 0; i < kNames; ++i) {
-        QTemporaryFile file(home.file("DeviceInfo.cfg.XXXXXX"));
-        ASSERT_TRUE(file.open());
-        const QString name = QFileInfo(file.fileName()).fileName();
-        ASSERT_TRUE(name.startsWith("DeviceInfo.cfg.")) << name.toStdString();
-        recognised += IsInterruptedSaveName(name, kOwn) ? 1 : 0;
+    for (int i = 0; i < 200; ++i) {
+        CAtomicFileWriter file(home.file("DeviceInfo.cfg"));
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("half"));
+        const QStringList left = QDir(home.path()).entryList(QDir::Files);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(IsInterruptedSaveName(left.first(), kOwn)) << left.first().toStdString();
     }
-    EXPECT_GE(recognised, kNames * 9 / 10);
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files).isEmpty()) << "an uncommitted save leaves nothing";
+}
+
+// A save keeps the file's permissions, writes through a link to its target
+// and leaves nothing beside the file.
+TEST(InterruptedSaves, ASaveKeepsPermissionsAndLinks)
+{
+    TempProgramFolder home;
+    home.write("real.ini", "old");
+    ASSERT_TRUE(QFile::setPermissions(home.file("real.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(home.file("real.ini"), home.file("link.ini")));
+    QString error;
+    ASSERT_TRUE(SaveFileAtomically(home.file("link.ini"), "new", &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(home.file("link.ini")).isSymLink());
+    EXPECT_EQ(home.read("real.ini"), "new");
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(home.file("real.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::System).size(), 2);
+    EXPECT_FALSE(SaveFileAtomically(home.file("missing folder/a.ini"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(InterruptedSaves, StaleOnesAreRemovedAndEverythingElseStays)
 {
     TempProgramFolder home;
-    const char* stale[] = {"DeviceInfo.cfg.aBcDeF", "Quibex_Option.ini.QwErTy"};
-    const char* kept[] = {"DeviceInfo.cfg", "notes.kx.backup", "image.png.aBcDeF", "Quibex_Option.ini"};
+    const char* stale[] = {"DeviceInfo.cfg.saving.aBcDeF", "Quibex_Option.ini.saving.QWERTY"};
+    const char* kept[] = {"DeviceInfo.cfg", "notes.kx.backup", "image.png.saving.aBcDeF", "Quibex_Option.ini"};
     for (const char* name : stale) {
         home.write(name, "half");
         Age(home.file(name), 3600);
@@ -65,7 +87,7 @@ TEST(InterruptedSaves, StaleOnesAreRemovedAndEverythingElseStays)
         home.write(name, "mine");
         Age(home.file(name), 3600);
     }
-    home.write("test.kx.ZzZzZz", "a save in progress"); // fresh: another save may be writing it
+    home.write("test.kx.saving.ZzZzZz", "a save in progress"); // fresh: another save may be writing it
 
     const QStringList removed = RemoveInterruptedSaves(home.path(), kOwn, 60);
     EXPECT_EQ(removed.size(), 2);
@@ -73,7 +95,7 @@ TEST(InterruptedSaves, StaleOnesAreRemovedAndEverythingElseStays)
         EXPECT_FALSE(QFile::exists(home.file(name))) << name;
     for (const char* name : kept)
         EXPECT_EQ(home.read(name), "mine") << name;
-    EXPECT_TRUE(QFile::exists(home.file("test.kx.ZzZzZz")));
+    EXPECT_TRUE(QFile::exists(home.file("test.kx.saving.ZzZzZz")));
 }
 
 } // namespace

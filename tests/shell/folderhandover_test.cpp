@@ -65,7 +65,7 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
             LeaveDeadSocket(path);
         {
             CProgramFolderLock holder(folder.path());
-            ASSERT_TRUE(holder.TryLock()) << c.name;
+            ASSERT_EQ(holder.TryLock(), CProgramFolderLock::Lock::Held) << c.name;
             ASSERT_TRUE(holder.Listen()) << c.name;
             struct stat st {};
             ASSERT_EQ(lstat(path.constData(), &st), 0) << c.name;

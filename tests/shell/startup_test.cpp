@@ -21,6 +21,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <QDataStream>
+#include <unistd.h>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -194,6 +199,36 @@ public:
     QProcess process;
 };
 
+// A program folder with a second plan to open, and the runtime and data
+// folders the programs started on it share.
+struct FolderWithAPlan {
+    FolderWithAPlan()
+    {
+        home.write("Quibex_Option.ini", kWindowsOptions);
+        home.write("TestSuite/Other/Other.plan", "<TestPlan name=\"Other\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n");
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // A later start names the plan, relative to its working folder; the
+    // running window opens it (the option file then names it).
+    void HandOverThePlan()
+    {
+        ProgramOnFolder later(home, runtime.path(), data.path(),
+                              {QString::fromLatin1(kOpenOnlyFlag), QStringLiteral("Other/Other.plan")}, home.file("TestSuite"));
+        ASSERT_TRUE(later.process.waitForFinished(30000));
+        EXPECT_EQ(later.process.exitCode(), 0) << later.process.readAll().constData();
+        QElapsedTimer t;
+        t.start();
+        while (!home.read("Quibex_Option.ini").contains("PlanFilePath=Other.plan") && t.elapsed() < 60000)
+            QThread::msleep(50);
+        EXPECT_TRUE(home.read("Quibex_Option.ini").contains("PlanRootPath=TestSuite\\Other\r\n"))
+            << home.read("Quibex_Option.ini").constData();
+    }
+
+    TempProgramFolder home;
+    QTemporaryDir runtime;
+    QTemporaryDir data;
+};
+
 // Every file and folder below `root` with its size and change time.
 QStringList FolderSnapshot(const QString& root)
 {
@@ -216,12 +251,10 @@ QStringList FolderSnapshot(const QString& root)
 // holder leaves the folder free for the next start.
 TEST(ProgramTest, OneProgramPerProgramFolder)
 {
-    TempProgramFolder home;
-    home.write("Quibex_Option.ini", kWindowsOptions);
-    home.write("TestSuite/Other/Other.plan", "<TestPlan name=\"Other\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n");
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QTemporaryDir data;
+    FolderWithAPlan folder;
+    const TempProgramFolder& home = folder.home;
+    const QTemporaryDir& runtime = folder.runtime;
+    const QTemporaryDir& data = folder.data;
 
     auto first = std::make_unique<ProgramOnFolder>(home, runtime.path(), data.path());
     auto second = std::make_unique<ProgramOnFolder>(home, runtime.path(), data.path());
@@ -245,18 +278,8 @@ TEST(ProgramTest, OneProgramPerProgramFolder)
     }
     EXPECT_EQ(FolderSnapshot(home.path()), before);
 
-    // A plan named by a later start, relative to its working folder, opens
-    // in the running window.
-    {
-        ProgramOnFolder later(home, runtime.path(), data.path(),
-                              {QString::fromLatin1(kOpenOnlyFlag), QStringLiteral("Other/Other.plan")}, home.file("TestSuite"));
-        ASSERT_TRUE(later.process.waitForFinished(30000));
-        EXPECT_EQ(later.process.exitCode(), 0) << later.process.readAll().constData();
-    }
-    while (!home.read("Quibex_Option.ini").contains("PlanFilePath=Other.plan") && t.elapsed() < 90000)
-        QThread::msleep(50);
-    EXPECT_TRUE(home.read("Quibex_Option.ini").contains("PlanRootPath=TestSuite\\Other\r\n"))
-        << home.read("Quibex_Option.ini").constData();
+    // A plan named by a later start opens in the running window.
+    folder.HandOverThePlan();
     EXPECT_TRUE(holder->Running());
 
     // Killed outright, the holder leaves no lock behind: of the next two
@@ -276,6 +299,119 @@ TEST(ProgramTest, OneProgramPerProgramFolder)
     ASSERT_TRUE(stays.process.waitForFinished(30000));
     EXPECT_EQ(stays.process.exitCode(), 0) << stays.process.readAll().constData();
 }
+
+// A peer on the hand-over channel that sends without end is dropped once it
+// passes what one hand-over may hold; the program goes on and takes the
+// next start's file.
+TEST(ProgramTest, AHandOverPeerThatNeverEndsIsDropped)
+{
+    FolderWithAPlan folder;
+    const TempProgramFolder& home = folder.home;
+    const QTemporaryDir& runtime = folder.runtime;
+    const QTemporaryDir& data = folder.data;
+    ProgramOnFolder holder(home, runtime.path(), data.path());
+    QElapsedTimer t;
+    t.start();
+    QString channel;
+    while (channel.isEmpty() && holder.Running() && t.elapsed() < 60000) {
+        const QStringList found = QDir(runtime.path()).entryList({QStringLiteral("quibex-*")}, QDir::System);
+        if (!found.isEmpty())
+            channel = runtime.path() + QLatin1Char('/') + found.first();
+        else
+            QThread::msleep(50);
+    }
+    ASSERT_FALSE(channel.isEmpty()) << holder.process.readAll().constData();
+
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(channel);
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const timeval patience{30, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    // A list of one name that claims to be ever so long, and keeps coming.
+    QByteArray head;
+    QDataStream out(&head, QIODevice::WriteOnly);
+    out << quint32(1) << quint32(0x7ffffff0);
+    const QByteArray endless(64 * 1024, 'a');
+    qint64 sent = ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+    int error = 0;
+    while (sent < 256LL * 1024 * 1024) {
+        const ssize_t n = ::send(fd, endless.constData(), size_t(endless.size()), MSG_NOSIGNAL);
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        sent += n;
+    }
+    ::close(fd);
+    EXPECT_TRUE(error == EPIPE || error == ECONNRESET) << "sent " << sent << " bytes, error " << error;
+    EXPECT_LT(sent, 16LL * 1024 * 1024);
+    ASSERT_TRUE(holder.Running());
+
+    folder.HandOverThePlan();
+    SendTerm(holder.process);
+    ASSERT_TRUE(holder.process.waitForFinished(30000));
+    EXPECT_EQ(holder.process.exitCode(), 0) << holder.process.readAll().constData();
+}
+
+// However large, the option file is read once while the program starts:
+// every setting, the COM ports and the other sections come from that one
+// reading (the file last changed long ago, as a user's file has).
+TEST(ProgramTest, TheOptionFileIsReadOnceAtStart)
+{
+    TempProgramFolder home;
+    QByteArray options = kWindowsOptions;
+    options.insert(0, QByteArray("; a long history of notes\r\n").repeated(100000));
+    home.write("Quibex_Option.ini", options);
+    {
+        QFile file(home.file("Quibex_Option.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(home.path()).constData(), IN_OPEN), 0);
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir data;
+    ProgramOnFolder program(home, runtime.path(), data.path());
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && program.Running() && t.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_TRUE(program.Running()) << program.process.readAll().constData();
+    int opened = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && QByteArray(event->name) == "Quibex_Option.ini")
+                ++opened;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(opened, 1);
+    SendTerm(program.process);
+    ASSERT_TRUE(program.process.waitForFinished(30000));
+    EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+    EXPECT_EQ(home.read("Quibex_Option.ini"), options);
+}
+
+// Shell functions the scripts below may call. box_up waits until the
+// program $app shows a box beside its window (two windows of its name).
+const char kShellHelpers[] = R"sh(
+box_up() {
+  n=0
+  while [ "$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)" -lt 2 ]; do
+    n=$((n+1)); kill -0 $app 2>/dev/null || { echo "ended"; exit 2; }
+    [ $n -lt 600 ] || { echo "no box"; kill -9 $app; exit 2; }; sleep 0.1
+  done
+  echo "box up"
+}
+)sh";
 
 // A shell script that drives the real program under a private X server with
 // xdotool; $QUIBEX is the program. Answers what the script printed.
@@ -299,7 +435,7 @@ QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script,
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     driver.setProcessEnvironment(env);
     driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QLatin1String(kShellHelpers) + script});
     if (!driver.waitForStarted(20000) || !driver.waitForFinished(120000)) {
         driver.kill();
         driver.waitForFinished();
@@ -388,6 +524,54 @@ wait "$app"; echo "exit=$?"
     EXPECT_TRUE(out.contains("are kept in " + home.file("TestSuite/Script/Typed.kx.unsaved").toUtf8())) << out.constData();
 }
 
+// A program folder nobody may write (a read-only mount; a folder installed
+// by root for users) cannot be locked: that is no other program holding it,
+// so the window starts, with the start-up box saying why, and ends cleanly.
+TEST(ProgramTest, AProgramFolderThatCannotBeWrittenStarts)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    const QStringList before = FolderSnapshot(home.path());
+    // As root no permission keeps the program out: the folder is mounted
+    // read-only in a mount namespace of the program's own.
+    const QString start = geteuid() == 0
+        ? QStringLiteral(R"(unshare -m sh -c 'mount --bind "$QUIBEX_HOME" "$QUIBEX_HOME" &&
+                             mount -o remount,bind,ro "$QUIBEX_HOME" && exec "$QUIBEX"' & app=$!)")
+        : QStringLiteral(R"(chmod 0555 "$QUIBEX_HOME"; "$QUIBEX" & app=$!)");
+    const QByteArray out = DriveUnderXvfb(home, start + QStringLiteral(R"sh(
+box_up
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+chmod 0755 "$QUIBEX_HOME"
+)sh"));
+    EXPECT_TRUE(out.contains("box up")) << out.constData();
+    EXPECT_FALSE(out.contains("in use by another")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_EQ(FolderSnapshot(home.path()), before);
+}
+
+// A start that shows a box while it starts (here its plan cannot be read)
+// already answers later starts: they hand their file over and end.
+TEST(ProgramTest, ALaterStartIsAnsweredWhileTheFirstShowsAStartupBox)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    home.write("TestSuite/Plan.Plan", "<TestPlan name=\"broken\"");
+    home.write("TestSuite/Script/Later.kx", "SendToLog(\"later\", \"BLUE\");\r\n");
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+"$QUIBEX" & app=$!
+box_up
+"$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Later.kx"; echo "later=$?"
+kill -0 $app && echo "first runs"
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh"));
+    EXPECT_TRUE(out.contains("box up")) << out.constData();
+    EXPECT_TRUE(out.contains("later=0\n")) << out.constData();
+    EXPECT_TRUE(out.contains("first runs")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+}
+
 // An option file that cannot be read puts the start-up problems box up;
 // SIGTERM closes it and the program ends, leaving no box behind.
 TEST(ProgramTest, SigtermClosesTheStartupProblemsBox)
@@ -396,11 +580,7 @@ TEST(ProgramTest, SigtermClosesTheStartupProblemsBox)
     home.write("Quibex_Option.ini/x", "a folder where the option file should be");
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 "$QUIBEX" & app=$!
-n=0
-while [ "$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)" -lt 2 ]; do
-  n=$((n+1)); [ $n -lt 600 ] || { echo "no box"; kill -9 $app; exit 2; }; sleep 0.1
-done
-echo "box up"
+box_up
 kill -TERM $app
 wait "$app"; echo "exit=$?"
 )sh"));
@@ -425,9 +605,10 @@ TEST(StartupProblems, InterruptedSavesAreRemovedAtStart)
 {
     TempProgramFolder home;
     home.write("Quibex_Option.ini", kWindowsOptions);
-    const char* left[] = {"DeviceInfo.cfg.kQpZrW", "Quibex_Option.ini.AbcDef", "TestSuite/Plan.Plan.xYzAbC",
-                          "TestSuite/Script/Call.KX.QqWwEe"};
-    const char* users[] = {"TestSuite/Script/Call.KX.backup", "Image/logo.png.AbcDef", "Database/MVDB.mdb.AbcDef"};
+    const char* left[] = {"DeviceInfo.cfg.saving.kqpzrw", "Quibex_Option.ini.saving.AbcDef",
+                          "TestSuite/Plan.Plan.saving.XYZABC", "TestSuite/Script/Call.KX.saving.QqWwEe"};
+    const char* users[] = {"TestSuite/Script/Call.KX.backup", "Image/logo.png.saving.AbcDef",
+                           "Database/MVDB.mdb.saving.AbcDef"};
     const auto writeHourOld = [&](const char* name, const QByteArray& bytes) {
         home.write(name, bytes);
         QFile file(home.file(name));
@@ -438,14 +619,14 @@ TEST(StartupProblems, InterruptedSavesAreRemovedAtStart)
         writeHourOld(name, "half");
     for (const char* name : users)
         writeHourOld(name, "mine");
-    home.write("TestSuite/Script/Open.kx.NowNow", "being saved now");
+    home.write("TestSuite/Script/Open.kx.saving.NowNow", "being saved now");
 
     RunProgramStartup();
     for (const char* name : left)
         EXPECT_FALSE(QFileInfo::exists(home.file(name))) << name;
     for (const char* name : users)
         EXPECT_EQ(home.read(name), "mine") << name;
-    EXPECT_TRUE(QFileInfo::exists(home.file("TestSuite/Script/Open.kx.NowNow")));
+    EXPECT_TRUE(QFileInfo::exists(home.file("TestSuite/Script/Open.kx.saving.NowNow")));
 }
 
 // On a laptop screen smaller than the default size the window opens inside

@@ -3,6 +3,7 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "common/savefile.h"
 #include "common/storedpath.h"
 #include "mframe/controls/fontfaces.h"
 #include "mframe/controls/hstreectrl.h"
@@ -16,7 +17,6 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -347,8 +347,7 @@ bool CNewFolderTreeWnd::CopyPlanFile(const QString& target)
         return false;
     }
     const QByteArray bytes = in.readAll();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!SaveFileAtomically(target, bytes)) {
         ShowMessageBox(QStringLiteral("File Open Fail"));
         return false;
     }

@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -32,21 +34,34 @@ CProgramFolderLock::~CProgramFolderLock()
         ::close(m_fd); // drops the lock
 }
 
-bool CProgramFolderLock::TryLock()
+CProgramFolderLock::Lock CProgramFolderLock::TryLock(QString* why)
 {
     if (m_fd >= 0)
-        return true;
+        return Lock::Held;
     QDir().mkpath(m_folder);
     const QByteArray path = QFile::encodeName(m_folder + QStringLiteral("/Quibex.lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A folder we may not write can still hold the lock file of whoever
+    // installed it: a lock taken on it read-only counts the same.
+    const int openError = errno;
     if (fd < 0)
-        return false;
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(strerror(openError));
+        return Lock::Unavailable;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
         ::close(fd);
-        return false;
+        if (lockError == EWOULDBLOCK)
+            return Lock::Busy;
+        if (why)
+            *why = QString::fromLocal8Bit(strerror(lockError));
+        return Lock::Unavailable;
     }
     m_fd = fd;
-    return true;
+    return Lock::Held;
 }
 
 QString CProgramFolderLock::ChannelPath(const QString& folder)
@@ -89,7 +104,8 @@ void CProgramFolderLock::Accept()
 
 void CProgramFolderLock::OnPeerReadable(Peer& peer)
 {
-    const bool open = peer.socket.ReadAvailable(peer.received);
+    // Read one byte past the bound, so a peer that passes it is seen.
+    const bool open = peer.socket.ReadAvailable(peer.received, kMaxMessageBytes + 1);
     QList<QStringList> handed;
     for (;;) {
         QDataStream in(peer.received);
@@ -101,15 +117,19 @@ void CProgramFolderLock::OnPeerReadable(Peer& peer)
         peer.socket.WriteAll(kAnswer, QDeadlineTimer(1000));
         handed << arguments;
     }
-    if (!open) {
-        // Its notifier is inside its own signal now: the loop deletes it.
-        peer.readable->setEnabled(false);
-        peer.readable.release()->deleteLater();
-        m_peers.remove_if([&peer](const Peer& p) { return &p == &peer; });
-    }
+    if (!open || peer.received.size() > kMaxMessageBytes)
+        Drop(peer);
     // Last: what opens the arguments may run an event loop.
     for (const QStringList& arguments : handed)
         emit argumentsReceived(arguments);
+}
+
+void CProgramFolderLock::Drop(Peer& peer)
+{
+    // Its notifier is inside its own signal now: the loop deletes it.
+    peer.readable->setEnabled(false);
+    peer.readable.release()->deleteLater();
+    m_peers.remove_if([&peer](const Peer& p) { return &p == &peer; });
 }
 
 bool CProgramFolderLock::HandOver(const QStringList& arguments, int timeoutMs) const

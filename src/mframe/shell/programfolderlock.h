@@ -21,9 +21,13 @@ public:
     explicit CProgramFolderLock(const QString& folder, QObject* parent = nullptr);
     ~CProgramFolderLock() override;
 
-    // True when this process holds the folder now (the folder is made when
-    // missing).
-    bool TryLock();
+    enum class Lock {
+        Held,       // this process holds the folder now
+        Busy,       // another program holds it: hand over to it
+        Unavailable // the folder cannot be locked at all (read-only, not ours)
+    };
+    // Takes the folder (made when missing). For Unavailable, `why` says why.
+    Lock TryLock(QString* why = nullptr);
     // The holder starts taking hand-overs; false when it cannot listen.
     bool Listen();
     // A later start: sends the arguments to the holder and waits for its
@@ -32,6 +36,10 @@ public:
 
     // The socket's path for a program folder.
     static QString ChannelPath(const QString& folder);
+
+    // The most a later start may send in one hand-over; a peer that sends
+    // more is dropped.
+    static constexpr qsizetype kMaxMessageBytes = 1 << 20;
 
 signals:
     void argumentsReceived(const QStringList& arguments);
@@ -45,6 +53,7 @@ private:
     };
     void Accept();
     void OnPeerReadable(Peer& peer);
+    void Drop(Peer& peer);
 
     QString m_folder;
     int m_fd = -1;
