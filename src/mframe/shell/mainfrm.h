@@ -43,8 +43,8 @@ struct ViewNode;
 
 // The workbench's main window: docks, menus, the central start view and
 // editor, the device worker and the execution manager, the hidden script
-// host, and the output lines of the LoRa server it is given. Every command goes through Dispatch,
-// which refuses a command its rule disables.
+// host, and the output lines of the LoRa server it is given. Every command
+// goes through Dispatch, which refuses a command its rule disables.
 //
 // Run, from the command to the handset's socket (here a script whose first
 // device command is M.Keycode), file by file under src/. Every call goes down
@@ -87,8 +87,6 @@ struct ViewNode;
 //     vorrax/vorrax.cpp                 ADBWrite: the agent's channel;
 //                                       ReadLink::Write: the bytes on the
 //                                       socket
-//
-// That is 10 files in 6 folders.
 //
 // What comes back is queued to this thread, never a step of the road: the
 // run-state machine's stateReported updates the toolbar, and the manager's
