@@ -1,9 +1,7 @@
 #include "common/textweights.h"
 
-#include <algorithm>
-#include <array>
+#include <bitset>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -27,12 +25,13 @@ constexpr std::u16string_view kCommonSyllables =
 
 bool IsCommonSyllable(char16_t c)
 {
-    static const std::vector<char16_t> sorted = [] {
-        std::vector<char16_t> v(kCommonSyllables.begin(), kCommonSyllables.end());
-        std::sort(v.begin(), v.end());
-        return v;
+    static const std::bitset<0xD7A4 - 0xAC00> common = [] {
+        std::bitset<0xD7A4 - 0xAC00> set;
+        for (const char16_t s : kCommonSyllables)
+            set.set(s - 0xAC00);
+        return set;
     }();
-    return std::binary_search(sorted.begin(), sorted.end(), c);
+    return common.test(c - 0xAC00);
 }
 
 bool In(std::u32string_view set, char32_t c)
