@@ -46,7 +46,7 @@ constexpr std::u32string_view kRareLetters = U"åæøðþýÿÅÆØÐÞÝ";
 // The letters of Latin Extended-A that western European text uses.
 constexpr std::u32string_view kWesternExtended = U"œŒŸšŠžŽ";
 // Signs written beside numbers and words; the others of Latin-1 are odd.
-constexpr std::u32string_view kCommonSigns = U"¡£¥§©ª«®°±²³µ·º»¼½¾¿×€";
+constexpr std::u32string_view kCommonSigns = U"¡£¥§©ª«®°±²³µ·º»¼½¾¿";
 
 constexpr int kImpossible = -8;
 
@@ -103,7 +103,7 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
                 w -= 2;
         } else if (c < 0xC0 && w > 0) {
             if (i == 0 && before == RunNeighbour::Digit)
-                w += 2; // 1º, 20°, m²
+                w += 2; // 1º, 2ª, 20°, 10³
             else if (letterBefore && letterAfter)
                 w -= 2;
         }
