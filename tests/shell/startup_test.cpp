@@ -520,13 +520,16 @@ until_windows 'Orvanti Infomation' -gt 0
 xdotool windowfocus --sync "$wid"
 refused='%1'
 if [ -n "$refused" ]; then
-  xdotool type --delay 50 "$refused"
+  xdotool type --delay 400 "$refused"
   until_windows 'Quibex Tool' -lt 2 && echo "message shown" || echo "no message"
   xdotool key Return
   until_windows 'Quibex Tool' -gt 1
   xdotool windowfocus --sync "$wid"
 fi
-xdotool type --delay 50 '가x'
+# xdotool maps a spare keycode to a character the keyboard lacks only while
+# it types it; the pause keeps the mapping until the program has read it.
+xdotool type --delay 400 '가'
+xdotool type --delay 50 'x'
 xdotool key ctrl+s
 n=0; until cmp -s "$script" "$QUIBEX_HOME/expected"; do n=$((n+1)); [ $n -lt 300 ] || break; sleep 0.1; done
 kill -TERM $app
