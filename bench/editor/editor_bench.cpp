@@ -1,5 +1,6 @@
-// The per-line run hook. Opening and saving a large script are measured in
+// The per-line run hook and telling a script's encoding. Opening and saving a large script are measured in
 // the real window, beside Python, in bench/editorwindow.
+#include "common/textcodec.h"
 #include "editor/kxtextbuffer.h"
 #include "run/scriptrunhooks.h"
 #include <QFile>
@@ -33,5 +34,22 @@ void BM_OnScriptLineWithoutBreakpoints(benchmark::State& state)
     buffer.ClearAll();
 }
 BENCHMARK(BM_OnScriptLineWithoutBreakpoints)->Unit(benchmark::kMillisecond); // goal: 100,000 calls under 50 ms
+
+// 16 MB of text whose every non-ASCII byte reads both as UTF-8 and as CP949,
+// so every run is weighed both ways: accented European words, and Korean
+// beside Latin words.
+void BM_DetectEncoding(benchmark::State& state)
+{
+    const QByteArray line = state.range(0) ? EncodeCp949(QString::fromUtf8("M.Push(\"Home키\"); // Back키 캡처, Log창\r\n"))
+                                           : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
+    const QByteArray text = line.repeated((16 << 20) / line.size());
+    for (auto _ : state) {
+        EightBitTextDetector detector;
+        detector.Feed(text);
+        benchmark::DoNotOptimize(detector.IsCp949());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_DetectEncoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond); // goal: 16 MB under 200 ms
 
 } // namespace

@@ -115,7 +115,7 @@ QStringList DecodeScriptLines(const QByteArrayList& lines)
     return text;
 }
 
-QByteArray EncodeScriptText(const QString& text, ScriptEncoding encoding)
+std::optional<QByteArray> EncodeScriptText(const QString& text, ScriptEncoding encoding)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -130,7 +130,15 @@ QByteArray EncodeScriptText(const QString& text, ScriptEncoding encoding)
         while (end < text.size() && text[end].unicode() >= 0x80)
             ++end;
         const QString run = text.mid(i, end - i);
-        out.append(encoding == ScriptEncoding::Utf8 ? run.toUtf8() : EncodeCp949(run));
+        if (encoding == ScriptEncoding::Utf8) {
+            out.append(run.toUtf8());
+        } else {
+            // The code page's converter puts a substitute in for what it lacks.
+            const QByteArray bytes = EncodeCp949(run);
+            if (DecodeCp949(bytes) != run)
+                return std::nullopt;
+            out.append(bytes);
+        }
         i = end;
     }
     return out;

@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // Scripts are kept as the bytes of their file, so a save writes back exactly
@@ -19,8 +20,10 @@ ScriptEncoding DetectScriptEncoding(const QByteArrayList& lines);
 QString DecodeScriptLine(const QByteArray& line, ScriptEncoding encoding);
 // The whole script as text, encoding detected: what the run page is built from.
 QStringList DecodeScriptLines(const QByteArrayList& lines);
-// Text typed or pasted into a script, as the script's bytes.
-QByteArray EncodeScriptText(const QString& text, ScriptEncoding encoding);
+// Text typed or pasted into a script, as the script's bytes; nullopt when a
+// character has no form in the encoding (CP949 holds Korean, not "é"), so a
+// script never holds two encodings.
+std::optional<QByteArray> EncodeScriptText(const QString& text, ScriptEncoding encoding);
 
 // A line split into characters (code points): for each character its first
 // byte in the line and its first UTF-16 unit in text; both arrays end with one

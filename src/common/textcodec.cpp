@@ -1,7 +1,10 @@
 #include "common/textcodec.h"
+#include "common/textweights.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVarLengthArray>
+#include <array>
 
 namespace {
 
@@ -148,31 +151,63 @@ int Utf8SequenceAt(const unsigned char* p, qsizetype i, qsizetype n, char32_t& c
     return len;
 }
 
+namespace {
+
+RunNeighbour NeighbourAt(const unsigned char* p, qsizetype i, qsizetype n)
+{
+    if (i < 0 || i >= n)
+        return RunNeighbour::None;
+    const unsigned char c = p[i];
+    if (IsAsciiLetter(c))
+        return RunNeighbour::Letter;
+    return c >= '0' && c <= '9' ? RunNeighbour::Digit : RunNeighbour::Other;
+}
+
+// The CP949 reading of the byte pairs that also form two-byte UTF-8
+// characters (leads 0xC2..0xDF, trails 0x80..0xBF); c is 0 where a pair
+// reads as nothing.
+struct Cp949Pair {
+    char16_t c = 0;
+    bool extended = false;
+};
+constexpr int kPairLeads = 0xDF - 0xC2 + 1;
+constexpr int kPairTrails = 0xBF - 0x80 + 1;
+
+const Cp949Pair& Cp949PairOf(unsigned char lead, unsigned char trail)
+{
+    static const std::array<Cp949Pair, kPairLeads * kPairTrails> table = [] {
+        std::array<Cp949Pair, kPairLeads * kPairTrails> t{};
+        for (int lead = 0xC2; lead <= 0xDF; ++lead)
+            for (int trail = 0x80; trail <= 0xBF; ++trail) {
+                const char bytes[] = {char(lead), char(trail)};
+                const QByteArray pair(bytes, 2);
+                const QString c = DecodeCp949(pair);
+                if (c.size() == 1 && c[0] != QChar::ReplacementCharacter && EncodeCp949(c) == pair)
+                    t[(lead - 0xC2) * kPairTrails + trail - 0x80] = {c[0].unicode(), trail < 0xA1};
+            }
+        return t;
+    }();
+    return table[(lead - 0xC2) * kPairTrails + trail - 0x80];
+}
+
+} // namespace
+
 void EightBitTextDetector::Feed(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    // Everyday Korean in CP949 is KS X 1001: both bytes of each pair 0xA1..0xFE.
-    for (qsizetype i = 0; i < n && !m_notEverydayCp949;) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n || p[i] < 0xA1 || p[i] == 0xFF || p[i + 1] < 0xA1 || p[i + 1] == 0xFF)
-            m_notEverydayCp949 = true;
-        i += 2;
-    }
-    // Such pairs read as UTF-8 only as two-byte characters (U+00A1..U+023F).
-    // Each run of them counts as Latin when it sits inside a Latin word or is
-    // one letter beside one, else as Hangul.
-    for (qsizetype i = 0; i < n && !m_notUtf8;) {
+    QVarLengthArray<char32_t, 32> utf8;
+    QVarLengthArray<char16_t, 32> cp949;
+    QVarLengthArray<bool, 32> extended;
+    for (qsizetype i = 0; i < n;) {
         if (p[i] < 0x80) {
             ++i;
             continue;
         }
         const qsizetype start = i;
-        bool letter = false;
-        int chars = 0;
+        utf8.clear();
+        cp949.clear();
+        extended.clear();
         while (i < n && p[i] >= 0x80) {
             char32_t cp = 0;
             const int len = Utf8SequenceAt(p, i, n, cp);
@@ -180,27 +215,31 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
                 m_notUtf8 = true;
                 return;
             }
-            if (cp >= 0x800)
+            if (len > 2)
                 m_wideUtf8 = true;
-            else
-                letter = letter || QChar(char16_t(cp)).isLetter();
-            ++chars;
+            if (!m_wideUtf8 && !m_notCp949) {
+                // A two-byte UTF-8 character is one CP949 byte pair.
+                const Cp949Pair& pair = Cp949PairOf(p[i], p[i + 1]);
+                m_notCp949 = pair.c == 0;
+                utf8.append(cp);
+                cp949.append(pair.c);
+                extended.append(pair.extended);
+            }
             i += len;
         }
-        if (!letter)
-            continue; // symbols such as "§" or "°" tell nothing
-        const bool before = start > 0 && IsAsciiLetter(p[start - 1]);
-        const bool after = i < n && IsAsciiLetter(p[i]);
-        if ((before && after) || ((before || after) && chars == 1))
-            ++m_latinRuns;
-        else
-            ++m_hangulRuns;
+        if (m_wideUtf8 || m_notCp949)
+            continue; // only a byte that is not UTF-8 can still tell
+        const RunNeighbour before = NeighbourAt(p, start - 1, n);
+        const RunNeighbour after = NeighbourAt(p, i, n);
+        const int count = int(utf8.size());
+        m_utf8Weight += Utf8RunWeight(utf8.data(), count, before, after);
+        m_cp949Weight += Cp949RunWeight(cp949.data(), extended.data(), count, before, after);
     }
 }
 
 bool EightBitTextDetector::IsCp949() const
 {
-    return m_notUtf8 || (!m_wideUtf8 && !m_notEverydayCp949 && m_hangulRuns > m_latinRuns);
+    return m_notUtf8 || (!m_wideUtf8 && !m_notCp949 && m_cp949Weight > m_utf8Weight);
 }
 
 bool IsValidUtf8(const QByteArray& bytes)

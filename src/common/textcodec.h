@@ -16,11 +16,13 @@ struct StoredText {
 };
 
 // Tells UTF-8 from CP949 in text without a mark, fed in pieces that split
-// nowhere inside a character (lines). Bytes that are not UTF-8 are CP949.
-// Bytes valid in both are Korean when CP949 reads them as everyday Hangul
-// (the KS X 1001 syllables) and UTF-8 reads them as accented Latin letters
-// standing apart from Latin words ("// \xC3\xBC\xC5\xA9" is "// 체크",
-// not "// üũ"); accented letters inside or beside Latin words are UTF-8.
+// nowhere inside a character (lines). Bytes that are not UTF-8 are CP949,
+// and bytes that are not CP949 (or UTF-8 characters of three or four bytes)
+// are UTF-8. Bytes valid in both are read the way that gives the likelier
+// text (textweights.h): everyday Hangul where the other way gives odd Latin
+// letters ("Home\xC5\xB0" is "Home키", not "HomeŰ"), accented letters and
+// signs where the other way gives seldom syllables ("1\xC2\xBA" is "1º",
+// not "1쨘"). A tie is UTF-8. Every stored text is told apart here.
 class EightBitTextDetector {
 public:
     void Feed(QByteArrayView bytes);
@@ -28,10 +30,10 @@ public:
 
 private:
     bool m_notUtf8 = false;
-    bool m_notEverydayCp949 = false; // a byte pair outside KS X 1001, or no CP949 at all
-    bool m_wideUtf8 = false;         // a UTF-8 character of three or four bytes
-    int m_latinRuns = 0;
-    int m_hangulRuns = 0;
+    bool m_notCp949 = false;
+    bool m_wideUtf8 = false; // a UTF-8 character of three or four bytes
+    qint64 m_utf8Weight = 0;
+    qint64 m_cp949Weight = 0;
 };
 
 // Length of the well-formed UTF-8 sequence at p[i] (of n bytes) and its code

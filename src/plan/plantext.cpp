@@ -237,7 +237,19 @@ QByteArray PlanText::Encode(const QString& text) const
 QByteArray PlanText::Escaped(const QString& value) const
 {
     QString out;
-    for (QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (m_cp949 && c.unicode() >= 0x80) {
+            // What the code page lacks goes in as a character reference,
+            // so the plan stays in the one encoding it was read in.
+            const qsizetype units = c.isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+            const QString one = value.mid(i, units);
+            if (DecodeCp949(EncodeCp949(one)) != one) {
+                out += QStringLiteral("&#%1;").arg(one.toUcs4().value(0));
+                i += units - 1;
+                continue;
+            }
+        }
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;

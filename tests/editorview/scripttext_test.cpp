@@ -27,12 +27,16 @@ TEST(ScriptTextCodec, AsciiStaysItselfInBothEncodings)
     // A backslash is a backslash, never a currency sign, both ways.
     const QString text = "C:\\Script\\" + kHangul + ".js";
     for (ScriptEncoding encoding : {ScriptEncoding::Utf8, ScriptEncoding::Cp949}) {
-        const QByteArray bytes = EncodeScriptText(text, encoding);
+        const QByteArray bytes = *EncodeScriptText(text, encoding);
         EXPECT_TRUE(bytes.startsWith("C:\\Script\\"));
         EXPECT_TRUE(bytes.endsWith(".js"));
         EXPECT_EQ(DecodeScriptLine(bytes, encoding), text);
     }
     EXPECT_EQ(EncodeScriptText(text, ScriptEncoding::Cp949), "C:\\Script\\" + Cp949(kHangul) + ".js");
+    // What CP949 lacks is refused, never written as a substitute or in UTF-8.
+    EXPECT_EQ(EncodeScriptText(QString::fromUtf8("\"café\""), ScriptEncoding::Utf8), "\"caf\xC3\xA9\"");
+    EXPECT_FALSE(EncodeScriptText(QString::fromUtf8("\"café\""), ScriptEncoding::Cp949));
+    EXPECT_FALSE(EncodeScriptText(QString::fromUtf8("é한"), ScriptEncoding::Cp949));
 }
 
 TEST(ScriptTextCodec, CharactersKnowTheirBytes)

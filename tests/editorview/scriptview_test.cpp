@@ -41,7 +41,7 @@ const QString kString = QString::fromUtf8("var s = \"경로\\\\파일\";");
 TEST(ScriptView, Cp949ScriptIsShownEditedAndSavedByteExactly)
 {
     ScriptViewFixture f;
-    const QByteArray original = EncodeCp949(kComment) + "\r\n" + "M.Touch(1, 2);\r\n" + EncodeScriptText(kString, ScriptEncoding::Cp949);
+    const QByteArray original = EncodeCp949(kComment) + "\r\n" + "M.Touch(1, 2);\r\n" + *EncodeScriptText(kString, ScriptEncoding::Cp949);
     ASSERT_TRUE(original.contains("\\\\")); // the backslashes are plain bytes
     f.home.write("korean.kx", original);
     ASSERT_TRUE(f.document.OnOpenDocument(f.home.file("korean.kx")));
@@ -58,7 +58,7 @@ TEST(ScriptView, Cp949ScriptIsShownEditedAndSavedByteExactly)
     ASSERT_TRUE(f.document.OnSaveDocument(f.home.file("saved.kx")));
     const QString editedLine = QString::fromUtf8("var s = \"경새로\\\\파일\";");
     const QByteArray expected = EncodeCp949(kComment) + "\r\n" + "M.Touch(1, 2);\r\n"
-        + EncodeScriptText(editedLine, ScriptEncoding::Cp949);
+        + *EncodeScriptText(editedLine, ScriptEncoding::Cp949);
     EXPECT_EQ(f.home.read("saved.kx"), expected);
 }
 

@@ -73,4 +73,9 @@ TEST(PlanTextTest, Cp949PlanIsReadAndEditedInCp949)
     text.SetValue(testCase, "name", QString::fromUtf8("표"));
     ASSERT_TRUE(text.Apply());
     EXPECT_EQ(text.Bytes(), EncodeCp949(QString::fromUtf8("<TestPlan name=\"체크\">\r\n\t<TestCase name=\"표\" path=\"철회.kx\"/>\r\n</TestPlan>\r\n")));
+    // What CP949 lacks is written as a character reference: the plan stays CP949.
+    text.SetValue(testCase, "name", QString::fromUtf8("표 é 😀"));
+    ASSERT_TRUE(text.Apply());
+    EXPECT_EQ(text.Bytes(), EncodeCp949(QString::fromUtf8("<TestPlan name=\"체크\">\r\n\t<TestCase name=\"표 &#233; &#128512;\" path=\"철회.kx\"/>\r\n</TestPlan>\r\n")));
+    EXPECT_EQ(text.Value(testCase, "name"), QString::fromUtf8("표 é 😀"));
 }

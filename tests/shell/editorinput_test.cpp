@@ -2,11 +2,15 @@
 // valid UTF-8 is shown as Korean, a syllable being composed shows at the
 // caret, and what is committed is saved in the script's own encoding.
 #include "windowfixture.h"
+#include "common/messagebox.h"
 #include "common/textcodec.h"
+#include "mframe/editor/views/kxcommands.h"
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/shell/commandids.h"
 
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -98,6 +102,58 @@ TEST_F(EditorInputTest, ComposedHangulShowsAtTheCaretAndIsSavedInCp949)
 
     ASSERT_TRUE(m_frame->Dispatch(ID_FILE_SAVE));
     EXPECT_EQ(m_home.read("korean.kx"), EncodeCp949(Text("// 체크\r\nM.Log(\"철회책\");\r\n")));
+}
+
+// Scripts whose bytes read either way show the text they were written as;
+// what is typed or pasted goes in in the script's own encoding, and what
+// that encoding cannot hold is refused with a message.
+TEST_F(EditorInputTest, ScriptsShowTheirOwnTextAndKeepTheirEncoding)
+{
+    QStringList messages;
+    SetMessageBoxHandler([&](const QString& text, const QString&, int) {
+        messages << text;
+        return int(ID_OK_ANSWER);
+    });
+    const auto cp949 = [](const char* utf8) { return EncodeCp949(Text(utf8)); };
+    const struct {
+        QByteArray bytes;
+        ScriptEncoding encoding;
+        QString shown;
+    } rows[] = {
+        {cp949("M.Push(\"Home키\"); // Back키 캡처"), ScriptEncoding::Cp949, Text("M.Push(\"Home키\"); // Back키 캡처")},
+        {cp949("// Log창, Popup창, AP칩, GPS칩"), ScriptEncoding::Cp949, Text("// Log창, Popup창, AP칩, GPS칩")},
+        {"// 1\xC2\xBA, 2\xC2\xAA", ScriptEncoding::Utf8, Text("// 1º, 2ª")},
+        {"// Il display \xC3\xA8 acceso", ScriptEncoding::Utf8, Text("// Il display è acceso")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown.toStdString());
+        ASSERT_TRUE(IsValidUtf8(row.bytes));
+        m_home.write("either.kx", row.bytes + "\r\n");
+        ASSERT_TRUE(m_frame->OpenScript(m_home.file("either.kx")));
+        CScrEditerView* view = m_frame->EditorView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->GetEncoding(), row.encoding);
+        EXPECT_EQ(view->DecodeText(view->GetLine(0)), row.shown);
+
+        view->setFocus();
+        view->PlaceCursor(TextPos{0, 0});
+        messages.clear();
+        for (const QChar c : Text("가x")) {
+            QKeyEvent key(QEvent::KeyPress, c == u'x' ? Qt::Key_X : Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(view, &key);
+        }
+        QApplication::clipboard()->setText(Text("é"));
+        view->GetAction(ID_EDIT_PASTE)->trigger();
+        const bool holdsAccents = row.encoding == ScriptEncoding::Utf8;
+        EXPECT_EQ(messages.size(), holdsAccents ? 0 : 1) << messages.join('\n').toStdString();
+        const QString edited = (holdsAccents ? Text("가xé") : Text("가x")) + row.shown;
+        EXPECT_EQ(view->GetLine(0), holdsAccents ? edited.toUtf8() : EncodeCp949(edited));
+        ASSERT_TRUE(m_frame->Dispatch(ID_FILE_SAVE));
+        const auto saved = DecodeStoredFile(m_home.read("either.kx"));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->text, edited + "\r\n");
+    }
+    SetMessageBoxHandler(nullptr);
 }
 
 TEST_F(EditorInputTest, CandidateWindowOpensAtTheCaret)

@@ -2,6 +2,7 @@
 // process (a table) and through the real executable.
 #include "common/mframeoption.h"
 #include "common/comports.h"
+#include "common/textcodec.h"
 #include "iface/devassign.h"
 #include "iface/ifsmain.h"
 #include "mframe/shell/commandline.h"
@@ -656,3 +657,68 @@ kill -TERM $app; wait "$app"; echo "exit=$?"
 }
 
 } // namespace
+
+// A script opened in the real window, one Korean syllable and one letter
+// typed at its start and saved: the file stays in the encoding it was read
+// in, its other bytes as they were. A character the encoding cannot hold
+// puts a message up and is not written.
+TEST(ProgramTest, TypedTextIsSavedInTheScriptsOwnEncoding)
+{
+    const auto cp949 = [](const char* utf8) { return EncodeCp949(QString::fromUtf8(utf8)); };
+    struct Case {
+        const char* name;
+        QByteArray original;
+        QByteArray saved;      // after "가x" is typed at the start
+        const char* refused;   // typed first and refused with a message, or null
+    } cases[] = {
+        {"cp949 beside latin words", cp949("// Home키 체크\r\nM.Push(\"Log창\");\r\n"),
+         cp949("가x// Home키 체크\r\nM.Push(\"Log창\");\r\n"), "é"},
+        {"utf-8 ordinal", "// 2\xC2\xAA prueba\r\nM.Touch(1, 2);\r\n",
+         "\xEA\xB0\x80x// 2\xC2\xAA prueba\r\nM.Touch(1, 2);\r\n", nullptr},
+        {"utf-8 accented word", "// Il display \xC3\xA8 acceso\r\n",
+         "\xEA\xB0\x80x// Il display \xC3\xA8 acceso\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(IsValidUtf8(c.original)) << c.name; // the bytes read either way
+        TempProgramFolder home;
+        home.write("Quibex_Option.ini", kWindowsOptions);
+        home.write("TestSuite/Script/Typed.kx", c.original);
+        home.write("expected", c.saved);
+        // The About box, opened and closed, shows the script on the command
+        // line is open before the keys go in.
+        const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+script="$QUIBEX_HOME/TestSuite/Script/Typed.kx"
+"$QUIBEX" --open "$script" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+until_windows() { n=0; while [ "$(windows "$1")" "$2" "$3" ]; do n=$((n+1)); [ $n -lt 600 ] || return 1; sleep 0.1; done; }
+xdotool windowfocus --sync "$wid"
+xdotool key --delay 100 alt+h a
+until_windows 'Orvanti Infomation' -lt 1 || echo "no about box"
+xdotool key Escape
+until_windows 'Orvanti Infomation' -gt 0
+xdotool windowfocus --sync "$wid"
+refused='%1'
+if [ -n "$refused" ]; then
+  xdotool type --delay 400 "$refused"
+  until_windows 'Quibex Tool' -lt 2 && echo "message shown" || echo "no message"
+  xdotool key Return
+  until_windows 'Quibex Tool' -gt 1
+  xdotool windowfocus --sync "$wid"
+fi
+# xdotool maps a spare keycode to a character the keyboard lacks only while
+# it types it; the pause keeps the mapping until the program has read it.
+xdotool type --delay 400 '가'
+xdotool type --delay 50 'x'
+xdotool key ctrl+s
+n=0; until cmp -s "$script" "$QUIBEX_HOME/expected"; do n=$((n+1)); [ $n -lt 300 ] || break; sleep 0.1; done
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh").arg(QString::fromUtf8(c.refused ? c.refused : "")));
+        EXPECT_TRUE(out.contains("exit=0")) << c.name << out.constData();
+        EXPECT_FALSE(out.contains("no about box")) << c.name;
+        EXPECT_EQ(out.contains("message shown"), c.refused != nullptr) << c.name << out.constData();
+        EXPECT_EQ(home.read("TestSuite/Script/Typed.kx"), c.saved) << c.name;
+    }
+}

@@ -2,6 +2,7 @@
 #include "kxcommands.h"
 #include "kxfinddialogs.h"
 #include "kxprofile.h"
+#include "common/messagebox.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -265,9 +266,27 @@ void CKxEditView::OnEnter()
     CloseGroup(opened);
 }
 
+std::optional<QByteArray> CKxEditView::EncodeForEdit(const QString& text) const
+{
+    std::optional<QByteArray> bytes = EncodeText(text);
+    if (!bytes) {
+        QString lacking;
+        for (const QChar c : text)
+            if (c.unicode() >= 0x80 && !EncodeText(QString(c)))
+                lacking += c;
+        ShowMessageBox(QStringLiteral("\"%1\" cannot be written in this script's encoding (%2), so it was not put in. "
+                                      "The script stays in %2.")
+                           .arg(lacking, GetEncoding() == ScriptEncoding::Cp949 ? QStringLiteral("CP949") : QStringLiteral("UTF-8")));
+    }
+    return bytes;
+}
+
 void CKxEditView::TypeText(const QString& text)
 {
     if (!IsEditable() || text.isEmpty())
+        return;
+    const std::optional<QByteArray> bytes = EncodeForEdit(text);
+    if (!bytes)
         return;
     CKxTextBuffer* buffer = GetTextBuffer();
     // Letters join the group before them; a space starts a new one.
@@ -281,7 +300,7 @@ void CKxEditView::TypeText(const QString& text)
         buffer->DeleteText(this, m_cursor.y, m_cursor.x, m_cursor.y, NextCharPos(m_cursor), UNDO_TYPING);
     }
     int endLine = 0, endChar = 0;
-    if (buffer->InsertText(this, at.y, at.x, EncodeText(text), endLine, endChar, UNDO_TYPING))
+    if (buffer->InsertText(this, at.y, at.x, *bytes, endLine, endChar, UNDO_TYPING))
         PlaceCursor(TextPos{endChar, endLine});
     CloseGroup(opened);
 }
@@ -470,7 +489,8 @@ void CKxEditView::PasteText(const QByteArray& text)
 
 void CKxEditView::Paste()
 {
-    PasteText(EncodeText(QApplication::clipboard()->text()));
+    if (const auto bytes = EncodeForEdit(QApplication::clipboard()->text()))
+        PasteText(*bytes);
 }
 
 void CKxEditView::Cut()
@@ -506,8 +526,11 @@ void CKxEditView::AppendTextLine(const QString& text)
     CKxTextBuffer* buffer = GetTextBuffer();
     if (!buffer || !buffer->IsInitialized())
         return;
+    const auto bytes = EncodeForEdit(text);
+    if (!bytes)
+        return;
     const TextPos kept = m_cursor;
-    buffer->AppendTextLine(EncodeText(text));
+    buffer->AppendTextLine(*bytes);
     SetCursorPos(kept);
     viewport()->update();
 }
@@ -630,7 +653,7 @@ bool CKxEditView::DropText(const QMimeData* data, QPoint point)
         PlaceCursor(pos);
         return false;
     }
-    const QByteArray text = EncodeText(data->text());
+    const QByteArray text = EncodeForEdit(data->text()).value_or(QByteArray());
     int endLine = 0, endChar = 0;
     if (text.isEmpty()
         || !GetTextBuffer()->InsertText(this, pos.y, pos.x, text, endLine, endChar, UNDO_DRAG_AND_DROP))

@@ -33,6 +33,10 @@ public:
     void AppendTextLine(const QString& text);
     // Types text at the cursor as the keyboard does.
     void TypeText(const QString& text);
+    // Text to be put into the script as its bytes; a text the script's
+    // encoding cannot hold is refused with a message (nullopt), so the file
+    // stays in the one encoding it was read in.
+    std::optional<QByteArray> EncodeForEdit(const QString& text) const;
 
     bool IsCommandEnabled(int id) override;
     void OnBufferUpdate(CKxTextBufferListener* source, const CUpdateContext* context, unsigned bits, int line) override;

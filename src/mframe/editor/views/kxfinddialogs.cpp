@@ -90,11 +90,11 @@ void CFindTextDlg::OnFindNext()
         return;
     const int flags = (m_bMatchCase ? FIND_MATCH_CASE : 0) | (m_bWholeWord ? FIND_WHOLE_WORD : 0)
         | (m_nDirection == 0 ? FIND_DIRECTION_UP : 0);
-    const QByteArray what = m_view->EncodeText(m_sText);
+    const auto what = m_view->EncodeText(m_sText); // none: a text the script cannot hold
     const TextPos start = m_nDirection == 0 ? m_view->UpwardSearchStart(m_ptCurrentPos) : m_ptCurrentPos;
     TextPos found;
-    if (m_view->FindText(what, start, flags, true, found)) {
-        m_view->HighlightText(found, int(what.size()));
+    if (what && m_view->FindText(*what, start, flags, true, found)) {
+        m_view->HighlightText(found, int(what->size()));
         accept();
         return;
     }
@@ -186,14 +186,14 @@ void CEditReplaceDlg::reject()
 bool CEditReplaceDlg::FindAndHighlight()
 {
     const int flags = (m_bMatchCase ? FIND_MATCH_CASE : 0) | (m_bWholeWord ? FIND_WHOLE_WORD : 0);
-    const QByteArray what = m_view->EncodeText(m_sText);
+    const auto what = m_view->EncodeText(m_sText); // none: a text the script cannot hold
     TextPos found;
-    const bool ok = m_nScope == 0
-        ? m_view->FindTextInBlock(what, m_ptFoundAt, m_ptBlockBegin, m_ptBlockEnd, flags, false, found)
-        : m_view->FindText(what, m_ptFoundAt, flags, false, found);
+    const bool ok = what
+        && (m_nScope == 0 ? m_view->FindTextInBlock(*what, m_ptFoundAt, m_ptBlockBegin, m_ptBlockEnd, flags, false, found)
+                          : m_view->FindText(*what, m_ptFoundAt, flags, false, found));
     if (ok) {
         m_ptFoundAt = found;
-        m_view->HighlightText(found, int(what.size()));
+        m_view->HighlightText(found, int(what->size()));
         return true;
     }
     ReportNotFound(m_sText);
@@ -217,7 +217,7 @@ void CEditReplaceDlg::OnFindNext()
 // with the length change, and the search goes on behind the new text.
 void CEditReplaceDlg::AfterReplacement(int replacedLength)
 {
-    const int newLength = int(m_view->EncodeText(m_sNewText).size());
+    const int newLength = int(m_view->EncodeText(m_sNewText).value_or(QByteArray()).size());
     if (m_bEnableScopeSelection) {
         for (TextPos* bound : {&m_ptBlockBegin, &m_ptBlockEnd})
             if (bound->y == m_ptFoundAt.y && bound->x > m_ptFoundAt.x)
@@ -232,8 +232,11 @@ void CEditReplaceDlg::OnReplace()
     if (m_sText.isEmpty())
         return;
     if (m_bFound) {
-        m_view->ReplaceSelectedText(m_view->EncodeText(m_sNewText));
-        AfterReplacement(int(m_view->EncodeText(m_sText).size()));
+        const auto replacement = m_view->EncodeForEdit(m_sNewText);
+        if (!replacement)
+            return;
+        m_view->ReplaceSelectedText(*replacement);
+        AfterReplacement(int(m_view->EncodeText(m_sText)->size()));
     } else {
         m_ptFoundAt = m_ptCurrentPos;
     }
@@ -249,15 +252,17 @@ void CEditReplaceDlg::OnReplaceAll()
         m_ptFoundAt = m_ptCurrentPos;
         m_bFound = FindAndHighlight();
     }
-    const QByteArray replacement = m_view->EncodeText(m_sNewText);
-    const int findLength = int(m_view->EncodeText(m_sText).size());
+    const auto replacement = m_view->EncodeForEdit(m_sNewText);
+    if (!replacement)
+        return;
+    const int findLength = int(m_view->EncodeText(m_sText).value_or(QByteArray()).size());
     // One undo step for the whole run.
     CKxTextBuffer* buffer = m_view->GetTextBuffer();
     const bool grouped = m_bFound && buffer && !buffer->IsUndoGroupOpen();
     if (grouped)
         buffer->OpenUndoGroup(false);
     while (m_bFound) {
-        m_view->ReplaceSelectedText(replacement);
+        m_view->ReplaceSelectedText(*replacement);
         AfterReplacement(findLength);
         m_bFound = FindAndHighlight();
     }

@@ -40,7 +40,8 @@ public:
     // when the buffer read its file (CKxTextBuffer::GetEncoding).
     ScriptEncoding GetEncoding() const { return m_encoding; }
     QString DecodeText(const QByteArray& bytes) const { return DecodeScriptLine(bytes, m_encoding); }
-    QByteArray EncodeText(const QString& text) const { return EncodeScriptText(text, m_encoding); }
+    // Nullopt when the encoding cannot hold a character of the text.
+    std::optional<QByteArray> EncodeText(const QString& text) const { return EncodeScriptText(text, m_encoding); }
 
     // ---- Layout
     int GetLineHeight();

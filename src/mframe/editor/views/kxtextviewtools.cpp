@@ -155,11 +155,11 @@ void CKxTextView::OnEditRepeat()
 {
     if (!m_lastSearchValid)
         return;
-    const QByteArray what = EncodeText(m_lastSearchText);
+    const auto what = EncodeText(m_lastSearchText); // none: a text the script cannot hold
     const TextPos start = (m_lastSearchFlags & FIND_DIRECTION_UP) ? UpwardSearchStart(m_cursor) : m_cursor;
     TextPos found;
-    if (FindText(what, start, m_lastSearchFlags, true, found))
-        HighlightText(found, int(what.size()));
+    if (what && FindText(*what, start, m_lastSearchFlags, true, found))
+        HighlightText(found, int(what->size()));
     else
         ShowMessageBox(QStringLiteral("Cannot find string\"%1\"").arg(m_lastSearchText));
 }

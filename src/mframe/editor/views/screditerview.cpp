@@ -13,5 +13,6 @@ CScrEditerView::CScrEditerView(CMFrameDoc* document, QWidget* parent)
 
 void CScrEditerView::InsertScriptLine(const QString& text)
 {
-    PasteText(CScriptRunHooks::ScriptLineText(EncodeText(text)));
+    if (const auto bytes = EncodeForEdit(text))
+        PasteText(CScriptRunHooks::ScriptLineText(*bytes));
 }
