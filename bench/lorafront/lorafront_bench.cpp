@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -732,29 +733,53 @@ private:
 // block of its answer (header and frame).
 constexpr int kDiskLinesPerUplink = 6;
 
-// Checks the server log file against `uplinks` uplinks sent in order:
-// every uplink's lines there and its counter where it belongs. Answers the
-// lines missing or out of place.
-int64_t MisplacedLines(const QString& file, int64_t uplinks)
+// The server log file after a flood: the uplinks it shows (one counter
+// line each), its lines, and the uplinks whose counter does not follow the
+// one before (the gateway sends them in order; one that never reached the
+// server leaves a gap, never a step back).
+struct DiskLines {
+    int64_t uplinks = 0;
+    int64_t lines = 0;
+    int64_t outOfOrder = 0;
+};
+
+DiskLines ReadServerLog(const QString& file)
 {
+    DiskLines out;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return uplinks * kDiskLinesPerUplink;
-    int64_t misplaced = 0;
-    int64_t index = 0;
+        return out;
     char line[4096];
     qint64 n;
+    int last = 0;
     while ((n = f.readLine(line, sizeof line)) > 0) {
-        if (n <= 2) // the "\r\n" of an empty line: never written
-            continue;
+        ++out.lines;
         if (const char* at = std::strstr(line, "SeqCounter : ")) {
             const int fCnt = std::atoi(at + 13);
-            if (fCnt != int(index / kDiskLinesPerUplink % FloodGateway::kDistinct) + 1)
-                ++misplaced;
+            const int step = (fCnt - last + FloodGateway::kDistinct) % FloodGateway::kDistinct;
+            if (out.uplinks > 0 && (step == 0 || step > FloodGateway::kDistinct / 2))
+                ++out.outOfOrder;
+            last = fCnt;
+            ++out.uplinks;
         }
-        ++index;
     }
-    return misplaced + std::llabs(index - uplinks * kDiskLinesPerUplink);
+    return out;
+}
+
+// Datagrams the kernel dropped at a loopback UDP port for want of room in
+// its receive buffer (the last column of /proc/net/udp).
+int64_t ReceiveDrops(unsigned port)
+{
+    QFile f(QStringLiteral("/proc/net/udp"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& row : f.readAll().split('\n')) {
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() > 2 && fields[1] == local)
+            return fields.last().toLongLong();
+    }
+    return -1;
 }
 
 // The program's road under a flood: one gateway sends 30,000 confirmed
@@ -805,8 +830,11 @@ void BM_GatewayFlood(benchmark::State& state)
         const int64_t sent = gateway.sent;
         const int64_t acks = gateway.acks;
         const int64_t answers = gateway.answers;
+        const int64_t serverDrops = ReceiveDrops(server.Port());
         COutputWnd::CloseLogFiles(); // the step ends
-        const int64_t misplaced = MisplacedLines(ProgramOutput::ServerLogFile(), sent);
+        const DiskLines disk = ReadServerLog(ProgramOutput::ServerLogFile());
+        const int64_t misplaced = std::llabs(disk.lines - disk.uplinks * kDiskLinesPerUplink) + disk.outOfOrder +
+                                  std::llabs(disk.uplinks - acks);
         SwitchServer(worker, false);
         worker.Exit();
         server.Detach();
@@ -820,12 +848,20 @@ void BM_GatewayFlood(benchmark::State& state)
         state.counters["acks_missing"] = double(sent - acks);
         state.counters["answers_missing"] = double(sent - answers);
         state.counters["lines_missing_or_misplaced"] = double(misplaced);
+        state.counters["server_socket_drops"] = double(serverDrops);
         state.counters["program_cpu_us_per_uplink"] = 1e6 * programCpu / uplinks;
         state.counters["echo_cpu_us_per_uplink"] = 1e6 * echoCpu / uplinks;
         state.counters["cpu_over_echo"] = echoCpu > 0 ? programCpu / echoCpu : 0;
         state.counters["goal_cpu_over_echo"] = 2;
-        if (acks != sent || misplaced != 0)
+        if (acks != sent || misplaced != 0) {
+            std::fprintf(stderr,
+                         "flood: %lld uplinks, %lld PUSH_ACKs, %lld dropped at the server's socket, %lld uplinks and "
+                         "%lld lines on disk, %lld out of order; CPU per uplink %.1f us, echo %.1f us\n",
+                         (long long)sent, (long long)acks, (long long)serverDrops, (long long)disk.uplinks,
+                         (long long)disk.lines, (long long)disk.outOfOrder, 1e6 * programCpu / double(sent),
+                         1e6 * echoCpu / double(sent));
             state.SkipWithError("an uplink went without its PUSH_ACK or a line is missing on disk");
+        }
     }
 }
 BENCHMARK(BM_GatewayFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
