@@ -523,11 +523,11 @@ BENCHMARK(BM_DatagramSocketFloor)
     ->Unit(benchmark::kMicrosecond);
 
 // The path as the program runs it, without (run_open:0) and with
-// (run_open:1) a run's log files open, beside the echo floor: the path and
-// its batched floor run a batch each in turn, so that both meet the same
-// load on a shared machine. Goal: the path at most 2 times the floor
-// (path_over_floor), with and without an 8-byte payload. Timed: the path's
-// batches. Also reported: the PUSH_ACKs and PULL_RESPs that reached the
+// (run_open:1) a run's log files open, beside the batched echo floor: the
+// path and its floor run a batch each in turn, so that both meet the same
+// load on a shared machine. Reported: path_over_floor, with and without an
+// 8-byte payload; the goal for the program's CPU is set against a plain
+// echo by BM_GatewayFlood below. Timed: the path's batches. Also reported: the PUSH_ACKs and PULL_RESPs that reached the
 // gateway per datagram (1 each; a run short of them is an error). An
 // independent decoder timed on the same frame: bench/lorapacket/run.sh.
 void BM_DatagramPathOverFloor(benchmark::State& state)
@@ -552,7 +552,6 @@ void BM_DatagramPathOverFloor(benchmark::State& state)
     const double datagrams = double(std::max<int64_t>(path.datagrams, 1));
     state.counters["acks_per_datagram"] = double(path.acks) / datagrams;
     state.counters["answers_per_datagram"] = double(path.answers) / datagrams;
-    state.counters["goal_ratio"] = 2;
     if (path.acks != path.datagrams || path.answers != path.datagrams)
         state.SkipWithError("a datagram went without its PUSH_ACK or PULL_RESP");
 }
