@@ -6,14 +6,19 @@
 // program with the UI idle. Reported: the time from each PUSH_DATA to its
 // PUSH_ACK and to its PULL_RESP. Goal: p99 under 5 ms.
 #include "common/basesocket.h"
+#include "iface/devicestate.h"
 #include "iface/ifsdefs.h"
 #include "iface/ifsmain.h"
 #include "lora/ifslora.h"
 #include "lora/loraiface.h"
 #include "lora/loraserver.h"
+#include "mframe/outputpane.h"
+#include "output/outputwnd.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,8 +30,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -174,19 +184,67 @@ double Percentile(std::vector<double> v, double p)
 }
 
 // A program folder of the bench's own holding the device-link library,
-// without which the worker builds no front end.
+// without which the worker builds no front end, and the log folder.
 class ProgramHome {
 public:
     ProgramHome()
     {
         qputenv("QUIBEX_HOME", m_home.path().toUtf8());
-        m_ready = QFile::copy(QStringLiteral(VORRAX_LIBRARY_FILE), m_home.filePath(QStringLiteral("libvorrax.so")));
+        m_ready = QFile::copy(QStringLiteral(VORRAX_LIBRARY_FILE), m_home.filePath(QStringLiteral("libvorrax.so"))) &&
+                  QDir().mkpath(m_home.filePath(QStringLiteral("TestSuite/Log")));
     }
     bool Ready() const { return m_ready; }
 
 private:
     QTemporaryDir m_home;
     bool m_ready = false;
+};
+
+// The output pane as the program's window holds it, with the "Lora Server"
+// tab in front, and the log sinks installed by the function the program's
+// frame installs them with; with `runOpen`, a run's log files open as a
+// script step opens them.
+class ProgramOutput {
+public:
+    static constexpr int kServerTabPosition = 2;
+    static constexpr const char* kStep = "Flood";
+
+    explicit ProgramOutput(bool runOpen) : m_runOpen(runOpen)
+    {
+        m_pane.show();
+        m_pane.Tabs()->setCurrentIndex(kServerTabPosition);
+        const CLoraServer::LogSinks sinks = CLoraServer::Sinks();
+        ResetLoraPortReply(sinks.server, sinks.device, sinks.sendTo);
+        if (runOpen) {
+            COutputWnd::BeginRunLog();
+            COutputWnd::OpenLogFiles(QString::fromLatin1(kStep), 1, 1);
+        }
+    }
+    ~ProgramOutput()
+    {
+        COutputWnd::CloseLogFiles();
+        FreeLoraPortReply();
+    }
+    bool Ready() const { return m_home.Ready(); }
+
+    // Empties the server tab and starts the step's files anew, so that a
+    // long run does not fill the memory and the disk.
+    void Renew()
+    {
+        COutputWnd::ClearTab(TAB_LORA_SERVER);
+        if (m_runOpen)
+            COutputWnd::OpenLogFiles(QString::fromLatin1(kStep), 1, 1);
+        QCoreApplication::processEvents();
+    }
+    static QString ServerLogFile()
+    {
+        return COutputWnd::GetCurrentFolder() + QStringLiteral("/%1__Server_0001-0001.Log").arg(QLatin1String(kStep));
+    }
+
+private:
+    ProgramHome m_home;
+    bool m_runOpen;
+    COutputPane m_pane;
 };
 
 void BM_UplinkToAnswer(benchmark::State& state)
@@ -277,16 +335,20 @@ int DrainSocket(int fd)
     return count;
 }
 
-// The whole datagram path on the front end's thread: each confirmed uplink
-// is read from the real UDP socket, its gateway looked up, PUSH_ACK sent,
-// the JSON parsed, MIC checked, the frame queued and the downlink's txpk
-// built and sent, with no log sink installed (the pane closed). Timed: one
-// turn of the program's LoRa server (its receive hook) over a batch of 32
-// datagrams already waiting.
+// The whole datagram path on the front end's thread as the program runs it:
+// each confirmed uplink is read from the real UDP socket, its gateway looked
+// up, PUSH_ACK sent, the JSON parsed, MIC checked, the frame queued, its
+// lines handed to the output pane and (with a run open) the run's server
+// log, and the downlink's txpk built and sent. Timed: one turn of the
+// program's LoRa server (its receive hook) over a batch of 32 datagrams
+// already waiting, and the turn of the event loop after it, in which the
+// pane takes the lines (every 25 ms), scrolls and draws them.
 class PathRig {
 public:
-    PathRig() : m_server(m_lora)
+    explicit PathRig(bool runOpen) : m_output(runOpen), m_server(m_lora)
     {
+        if (!m_output.Ready())
+            return;
         if (!SwitchServer(m_lora, true))
             return;
         m_up = LoopbackSocket();
@@ -319,6 +381,7 @@ public:
             SendTo(m_up, m_port, ConfirmedUplink(++m_fCnt, payloadBytes));
         const auto start = Clock::now();
         m_server.Server().OnUdpReceive();
+        QCoreApplication::processEvents(); // the pane's share, as the program's loop turns next
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         datagrams += kBatch;
         acks += DrainSocket(m_up);
@@ -326,13 +389,18 @@ public:
         LoraRequest clear;
         clear.code = LORA_QUEUE_CLEAR_CMD;
         Request(m_lora, clear);
+        if (++m_batches % kBatchesPerRenew == 0)
+            m_output.Renew();
         return seconds;
     }
 
     static constexpr int kBatch = CBaseSocket::kDatagramsPerTurn;
+    static constexpr int kBatchesPerRenew = 256;
     int64_t datagrams = 0, acks = 0, answers = 0;
 
 private:
+    ProgramOutput m_output;
+    int64_t m_batches = 0;
     CIFSLora m_lora{nullptr};
     BenchServer m_server;
     unsigned m_port = 0; // the server's, asked once
@@ -454,16 +522,17 @@ BENCHMARK(BM_DatagramSocketFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// Goal: the path at most 1.3 times the floor (path_over_floor), with and
-// without an 8-byte payload. The path and its batched floor run a batch
-// each in turn, so that both meet the same load on a shared machine.
-// Timed: the path's batches. Also reported: the PUSH_ACKs and PULL_RESPs
-// that reached the gateway per datagram (1 each; a run short of them is an
-// error). An independent decoder timed on the same frame:
-// bench/lorapacket/run.sh.
+// The path as the program runs it, without (run_open:0) and with
+// (run_open:1) a run's log files open, beside the batched echo floor: the
+// path and its floor run a batch each in turn, so that both meet the same
+// load on a shared machine. Reported: path_over_floor, with and without an
+// 8-byte payload; the goal for the program's CPU is set against a plain
+// echo by BM_GatewayFlood below. Timed: the path's batches. Also reported: the PUSH_ACKs and PULL_RESPs that reached the
+// gateway per datagram (1 each; a run short of them is an error). An
+// independent decoder timed on the same frame: bench/lorapacket/run.sh.
 void BM_DatagramPathOverFloor(benchmark::State& state)
 {
-    PathRig path;
+    PathRig path(state.range(1) != 0);
     FloorRig floor;
     if (!path.Ready() || !floor.Ready()) {
         state.SkipWithError("no UDP socket");
@@ -483,15 +552,317 @@ void BM_DatagramPathOverFloor(benchmark::State& state)
     const double datagrams = double(std::max<int64_t>(path.datagrams, 1));
     state.counters["acks_per_datagram"] = double(path.acks) / datagrams;
     state.counters["answers_per_datagram"] = double(path.answers) / datagrams;
-    state.counters["goal_ratio"] = 1.3;
     if (path.acks != path.datagrams || path.answers != path.datagrams)
         state.SkipWithError("a datagram went without its PUSH_ACK or PULL_RESP");
 }
 BENCHMARK(BM_DatagramPathOverFloor)
-    ->ArgName("payload_bytes")
-    ->Arg(0)
-    ->Arg(8)
+    ->ArgNames({"payload_bytes", "run_open"})
+    ->ArgsProduct({{0, 8}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// One gateway at kFloodRate confirmed uplinks a second for kFloodSeconds:
+// its sending thread (a millisecond's uplinks at a time) and its receiving
+// thread, which counts the PUSH_ACKs and PULL_RESPs that come back until
+// none has come for a while. Each thread notes the CPU it used itself.
+class FloodGateway {
+public:
+    static constexpr int kFloodRate = 30000;
+    static constexpr int kFloodSeconds = 10;
+    static constexpr int kDistinct = 4096; // uplinks built, sent in turn (FCnt 1..4096)
+    static constexpr int kQuietMs = 1000;
+
+    FloodGateway()
+    {
+        m_up = LoopbackSocket();
+        m_down = LoopbackSocket();
+        const int big = 8 * 1024 * 1024;
+        for (int fd : {m_up, m_down})
+            if (fd >= 0)
+                setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+        for (int i = 0; i < kDistinct; ++i)
+            m_uplinks.push_back(ConfirmedUplink(uint16_t(i + 1), 8));
+    }
+    ~FloodGateway()
+    {
+        for (int fd : {m_up, m_down})
+            if (fd >= 0)
+                close(fd);
+    }
+    bool Ready() const { return m_up >= 0 && m_down >= 0; }
+    int Down() const { return m_down; }
+
+    // Floods `port`; `done` runs on the receiving thread once all is counted.
+    void Run(unsigned port, const std::function<void()>& done)
+    {
+        sent = acks = answers = 0;
+        m_sending = true;
+        std::thread sender([this, port] {
+            const double cpu = ThreadCpuSeconds();
+            constexpr int kPerMs = kFloodRate / 1000;
+            auto next = Clock::now();
+            for (int ms = 0; ms < kFloodSeconds * 1000; ++ms) {
+                std::this_thread::sleep_until(next);
+                next += std::chrono::milliseconds(1);
+                for (int i = 0; i < kPerMs; ++i, ++sent)
+                    SendTo(m_up, port, m_uplinks[size_t(sent % kDistinct)]);
+            }
+            m_sending = false;
+            senderCpu = ThreadCpuSeconds() - cpu;
+        });
+        std::thread receiver([this, &done] {
+            const double cpu = ThreadCpuSeconds();
+            unsigned char buffer[2048];
+            auto lastHeard = Clock::now();
+            while (m_sending || Clock::now() - lastHeard < std::chrono::milliseconds(kQuietMs)) {
+                pollfd p[2] = {{m_up, POLLIN, 0}, {m_down, POLLIN, 0}};
+                if (poll(p, 2, 50) <= 0)
+                    continue;
+                for (const pollfd& f : p) {
+                    ssize_t n;
+                    while ((f.revents & POLLIN) && (n = recv(f.fd, buffer, sizeof buffer, MSG_DONTWAIT)) >= 4) {
+                        if (buffer[3] == 1)
+                            ++acks;
+                        else if (buffer[3] == 3)
+                            ++answers;
+                        lastHeard = Clock::now();
+                    }
+                }
+            }
+            receiverCpu = ThreadCpuSeconds() - cpu;
+            done();
+        });
+        sender.join();
+        receiver.join();
+    }
+
+    int64_t sent = 0, acks = 0, answers = 0;
+    double senderCpu = 0, receiverCpu = 0;
+
+private:
+    int m_up = -1;
+    int m_down = -1;
+    std::vector<Bytes> m_uplinks;
+    std::atomic<bool> m_sending{false};
+};
+
+// A plain UDP echo on its own thread: each uplink read by itself and
+// answered with a PUSH_ACK and a PULL_RESP of the front end's size, each by
+// its own sendto; the floor a gateway's uplink costs any server.
+class Echo {
+public:
+    explicit Echo(int down)
+    {
+        m_fd = LoopbackSocket();
+        const int big = 4 * 1024 * 1024;
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        len = sizeof m_downAddr;
+        getsockname(down, reinterpret_cast<sockaddr*>(&m_downAddr), &len);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~Echo()
+    {
+        Stop();
+        close(m_fd);
+    }
+    // Ends the echo; answers the CPU seconds it used.
+    double Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_cpu;
+    }
+    unsigned port = 0;
+
+private:
+    void Serve()
+    {
+        const double start = ThreadCpuSeconds();
+        unsigned char buffer[2048];
+        const unsigned char ack[4] = {2, 0x12, 0x34, 1};
+        std::vector<unsigned char> resp(4 + 230, '0'); // a PULL_RESP of the front end's size
+        resp[0] = 2;
+        resp[3] = 3;
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            if (recvfrom(m_fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) < 12)
+                continue;
+            sendto(m_fd, ack, sizeof ack, 0, reinterpret_cast<sockaddr*>(&from), len);
+            sendto(m_fd, resp.data(), resp.size(), 0, reinterpret_cast<sockaddr*>(&m_downAddr), sizeof m_downAddr);
+        }
+        m_cpu = ThreadCpuSeconds() - start;
+    }
+
+    int m_fd = -1;
+    sockaddr_in m_downAddr{};
+    std::atomic<bool> m_stop{false};
+    double m_cpu = 0;
+    std::thread m_thread;
+};
+
+// The server log's lines on disk, in order: each uplink leaves its received
+// bytes, its block (header, address and counter, size and data) and the
+// block of its answer (header and frame).
+constexpr int kDiskLinesPerUplink = 6;
+
+// The server log file after a flood: the uplinks it shows (one counter
+// line each), its lines, and the uplinks whose counter does not follow the
+// one before (the gateway sends them in order; one that never reached the
+// server leaves a gap, never a step back).
+struct DiskLines {
+    int64_t uplinks = 0;
+    int64_t lines = 0;
+    int64_t outOfOrder = 0;
+};
+
+DiskLines ReadServerLog(const QString& file)
+{
+    DiskLines out;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    char line[4096];
+    qint64 n;
+    int last = 0;
+    while ((n = f.readLine(line, sizeof line)) > 0) {
+        ++out.lines;
+        if (const char* at = std::strstr(line, "SeqCounter : ")) {
+            const int fCnt = std::atoi(at + 13);
+            const int step = (fCnt - last + FloodGateway::kDistinct) % FloodGateway::kDistinct;
+            if (out.uplinks > 0 && (step == 0 || step > FloodGateway::kDistinct / 2))
+                ++out.outOfOrder;
+            last = fCnt;
+            ++out.uplinks;
+        }
+    }
+    return out;
+}
+
+// Datagrams the kernel dropped at a loopback UDP port for want of room in
+// its receive buffer (the last column of /proc/net/udp).
+int64_t ReceiveDrops(unsigned port)
+{
+    QFile f(QStringLiteral("/proc/net/udp"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& row : f.readAll().split('\n')) {
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() > 2 && fields[1] == local)
+            return fields.last().toLongLong();
+    }
+    return -1;
+}
+
+// The program's road under a flood: one gateway sends 30,000 confirmed
+// uplinks (8-byte payload) a second for 10 s to the program's LoRa server
+// on the application thread, attached to the worker as the window attaches
+// it, with the log sinks installed as the frame installs them, the output
+// pane in front on the "Lora Server" tab and a run's log files open. Then
+// the same gateway floods a plain UDP echo. Reported: the CPU per uplink of
+// each (the program's: the process less the gateway's own threads), their
+// ratio, the PUSH_ACKs missing and the server-log lines missing or out of
+// order. Goal: no PUSH_ACK and no line missing, the program's CPU per
+// uplink at most 2 times the echo's. A run short of a PUSH_ACK or a line is
+// an error.
+void BM_GatewayFlood(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ProgramOutput output(true);
+        qputenv("QUIBEX_LORA_PORT", "0");
+        qputenv("QUIBEX_LORA_BIND", "127.0.0.1");
+        CLoraServer server;
+        CIFSMain worker;
+        server.Attach(worker);
+        const CLoraServer::LogSinks sinks = CLoraServer::Sinks();
+        FloodGateway gateway;
+        if (!output.Ready() || !gateway.Ready() ||
+            worker.Init(nullptr, nullptr, sinks.server, sinks.device, sinks.sendTo, &server) != 1 ||
+            !SwitchServer(worker, true)) {
+            state.SkipWithError("no front end or no UDP socket");
+            return;
+        }
+        SendTo(gateway.Down(), server.Port(), Header(2));
+        while (!ReceiveId(gateway.Down(), 4, 1))
+            QCoreApplication::processEvents();
+        SetSessionAndAnswer(worker);
+        COutputWnd::OpenLogFiles(QString::fromLatin1(ProgramOutput::kStep), 1, 1);
+
+        const double programStart = ProcessCpuSeconds();
+        const auto start = Clock::now();
+        std::thread flood([&] {
+            gateway.Run(server.Port(), [] {
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            });
+        });
+        QCoreApplication::exec();
+        flood.join();
+        const double programCpu = ProcessCpuSeconds() - programStart - gateway.senderCpu - gateway.receiverCpu;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const int64_t sent = gateway.sent;
+        const int64_t acks = gateway.acks;
+        const int64_t answers = gateway.answers;
+        const int64_t serverDrops = ReceiveDrops(server.Port());
+        COutputWnd::CloseLogFiles(); // the step ends
+        const DiskLines disk = ReadServerLog(ProgramOutput::ServerLogFile());
+        const int64_t misplaced = std::llabs(disk.lines - disk.uplinks * kDiskLinesPerUplink) + disk.outOfOrder +
+                                  std::llabs(disk.uplinks - acks);
+        SwitchServer(worker, false);
+        worker.Exit();
+        server.Detach();
+
+        Echo echo(gateway.Down());
+        gateway.Run(echo.port, [] {});
+        const double echoCpu = echo.Stop();
+
+        const double uplinks = double(std::max<int64_t>(sent, 1));
+        state.counters["uplinks"] = double(sent);
+        state.counters["acks_missing"] = double(sent - acks);
+        state.counters["answers_missing"] = double(sent - answers);
+        state.counters["lines_missing_or_misplaced"] = double(misplaced);
+        state.counters["server_socket_drops"] = double(serverDrops);
+        state.counters["program_cpu_us_per_uplink"] = 1e6 * programCpu / uplinks;
+        state.counters["echo_cpu_us_per_uplink"] = 1e6 * echoCpu / uplinks;
+        state.counters["cpu_over_echo"] = echoCpu > 0 ? programCpu / echoCpu : 0;
+        state.counters["goal_cpu_over_echo"] = 2;
+        if (acks != sent || misplaced != 0) {
+            std::fprintf(stderr,
+                         "flood: %lld uplinks, %lld PUSH_ACKs, %lld dropped at the server's socket, %lld uplinks and "
+                         "%lld lines on disk, %lld out of order; CPU per uplink %.1f us, echo %.1f us\n",
+                         (long long)sent, (long long)acks, (long long)serverDrops, (long long)disk.uplinks,
+                         (long long)disk.lines, (long long)disk.outOfOrder, 1e6 * programCpu / double(sent),
+                         1e6 * echoCpu / double(sent));
+            state.SkipWithError("an uplink went without its PUSH_ACK or a line is missing on disk");
+        }
+    }
+}
+BENCHMARK(BM_GatewayFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

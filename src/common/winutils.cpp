@@ -52,8 +52,10 @@ QString CWinUtils::BytesToHexString(const unsigned char* bytes, int length, int 
     if (!bytes || length <= 0)
         return out;
     out.reserve(length * 3 + length / std::max(lineLength, 1) * 2);
+    static constexpr char kDigits[] = "0123456789ABCDEF"; // "%02X" without a format call a byte
     auto put = [&](int i, bool more) {
-        out += QString::asprintf("%02X", bytes[i]);
+        out += QLatin1Char(kDigits[bytes[i] >> 4]);
+        out += QLatin1Char(kDigits[bytes[i] & 0x0F]);
         if (lineLength > 0 && i > 0 && i % lineLength == 0)
             out += QLatin1String("\r\n");
         else if (more)

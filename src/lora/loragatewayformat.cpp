@@ -145,9 +145,14 @@ std::string HexBlock(const uint8_t* bytes, int length)
 
 std::string RxDataLine(const uint8_t* bytes, int length)
 {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string line = "== LoRa Rx Data: ";
-    for (int i = 0; i < length; ++i)
-        line += Printf("%02X ", bytes[i]);
+    line.reserve(line.size() + size_t(std::max(length, 0)) * 3);
+    for (int i = 0; i < length; ++i) { // "%02X " a byte
+        line += kDigits[bytes[i] >> 4];
+        line += kDigits[bytes[i] & 0x0F];
+        line += ' ';
+    }
     return line;
 }
 

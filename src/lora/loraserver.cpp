@@ -73,7 +73,8 @@ void CLoraServer::OnUdpReceive()
 {
     if (!m_callback)
         return;
-    const ConsoleTraceBurst burst; // the turn's traces look for the console once
-    const CIFSLora::DatagramTurn turn; // and check once that the front end lives
+    const ConsoleTraceBurst burst; // the turn's traces look for the console once,
+    const COutputWnd::Batch lines; // its lines reach the pane and the run log once
+    const CIFSLora::DatagramTurn turn; // and it checks once that the front end lives
     m_socket.DeliverPending(m_callback, m_context, CBaseSocket::kDatagramsPerTurn);
 }

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 OutputDispatcher::OutputDispatcher() = default;
 
@@ -46,6 +47,17 @@ void OutputDispatcher::Post(OutputCommand command)
         return;
     }
     m_queue.push_back(std::move(command));
+    WakeLocked();
+}
+
+void OutputDispatcher::Post(std::vector<OutputCommand>&& commands)
+{
+    if (commands.empty())
+        return;
+    QMutexLocker lock(&m_lock);
+    if (!m_view)
+        return;
+    std::move(commands.begin(), commands.end(), std::back_inserter(m_queue));
     WakeLocked();
 }
 

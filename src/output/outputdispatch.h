@@ -58,6 +58,12 @@ public:
     // drops whatever is still queued. Without a view commands are dropped.
     void SetView(IOutputView* view);
     void Post(OutputCommand command);
+    // Several commands handed over in one step. They are queued as another
+    // thread's are, even on the view's thread, so the view takes them at its
+    // next turn, paced as those: a thread that hands over batch after batch
+    // makes the lists relayout and repaint a few times a second, not once a
+    // batch.
+    void Post(std::vector<OutputCommand>&& commands);
 
 private:
     void Schedule(); // view thread: drain now, or once the gap has passed

@@ -8,6 +8,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <vector>
 
 namespace {
 
@@ -53,9 +54,17 @@ QString CurrentStamp()
 
 bool ValidTab(int tab) { return tab >= 0 && tab < OUTPUT_TAB_COUNT; }
 
+// The batches this thread holds, and the pane changes they have kept back.
+thread_local int t_batches = 0;
+thread_local std::vector<OutputCommand> t_batched;
+
 void Post(OutputCommand::Kind kind, int tab, QString text = {}, quint32 color = 0)
 {
-    State().dispatcher.Post(OutputCommand{kind, tab, std::move(text), color});
+    OutputCommand command{kind, tab, std::move(text), color};
+    if (t_batches > 0)
+        t_batched.push_back(std::move(command));
+    else
+        State().dispatcher.Post(std::move(command));
 }
 
 // The run-log file that receives the lines of a list, if any.
@@ -79,7 +88,19 @@ void COutputWnd::AddLogLine(int tab, const QString& line)
     Post(OutputCommand::StampedLine, tab, CurrentStamp() + tagged.text, tagged.color);
     // The file keeps the caller's text as it came, tag included.
     if (const int file = FileOfTab(tab); file >= 0)
-        State().runLog.WriteLine(CRunLog::LogFile(file), line);
+        State().runLog.WriteLine(CRunLog::LogFile(file), line, t_batches > 0);
+}
+
+COutputWnd::Batch::Batch() { ++t_batches; }
+
+COutputWnd::Batch::~Batch()
+{
+    if (--t_batches > 0)
+        return;
+    OutputState& s = State();
+    s.dispatcher.Post(std::move(t_batched));
+    t_batched.clear();
+    s.runLog.Flush();
 }
 
 void COutputWnd::AppendLine(int tab, const QString& text)
@@ -109,7 +130,7 @@ void COutputWnd::Report(int skip, const ReportRecord& record)
     const ReportRecord shown = OutputFormat::MaskLoraKeys(record);
     const int debugLevel = g_MFrameOption.GetInt(OPT_DEBUG_LEVEL);
     if (const auto line = OutputFormat::ReportFileLine(shown, debugLevel))
-        State().runLog.WriteLine(CRunLog::REPORT_FILE, *line);
+        State().runLog.WriteLine(CRunLog::REPORT_FILE, *line, t_batches > 0);
     if (auto line = OutputFormat::ReportTabLine(shown, debugLevel))
         Post(OutputCommand::ReportLine, TAB_LOG_REPORT, std::move(*line));
 }

@@ -48,6 +48,21 @@ public:
     static void ScrollTabToEnd(int tab);
     static void ShowTab(int position); // by position in the tab bar: 1 is "Debug Script"
 
+    // Lines handed over in one step. While a batch is held on a thread, what
+    // that thread adds to the pane waits and is handed over in one step when
+    // the outermost batch ends (the pane takes it at its next turn, paced as
+    // other threads' lines), and the run-log copies wait in the files' buffer
+    // until then (one write a file). A turn of gateway datagrams holds one;
+    // batches nest. On screen and on disk the thread's lines keep the order
+    // in which they were added.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Reports one record (nothing when `skip` is nonzero).
     static void Report(int skip, const ReportRecord& record);
 

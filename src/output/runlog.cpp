@@ -29,6 +29,7 @@ void CRunLog::SetSlavePresenceProbe(std::function<bool()> probe)
 void CRunLog::BeginRunLog(const QString& logFolder, const QDateTime& now)
 {
     QMutexLocker lock(&m_lock);
+    FlushLocked();
     CAppUtils::CreateFolder(logFolder);
     m_runFolder = Under(logFolder, QStringLiteral("LOG__") + OutputFormat::RunStamp(now));
     CAppUtils::CreateFolder(m_runFolder);
@@ -115,31 +116,61 @@ void CRunLog::CloseLogFiles()
 
 void CRunLog::CloseAllLocked()
 {
+    FlushLocked();
     for (auto& file : m_files)
         file.reset();
 }
 
-void CRunLog::WriteLine(LogFile file, const QString& line)
+void CRunLog::Flush()
+{
+    QMutexLocker lock(&m_lock);
+    FlushLocked();
+}
+
+void CRunLog::FlushLocked()
+{
+    for (int f = 0; f < FILE_COUNT; ++f) {
+        QByteArray& held = m_held[size_t(f)];
+        if (held.isEmpty())
+            continue;
+        if (m_files[size_t(f)])
+            m_files[size_t(f)]->write(held);
+        held.resize(0); // keeps its room for the next burst
+    }
+}
+
+void CRunLog::WriteLine(LogFile file, const QString& line, bool hold)
 {
     if (line.isEmpty())
         return;
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    Write(file, bytes.constData(), bytes.size());
+    Write(file, bytes.constData(), bytes.size(), hold);
 }
 
 void CRunLog::WriteBytes(LogFile file, const char* bytes, qsizetype count)
 {
     if (bytes && count > 0)
-        Write(file, bytes, count);
+        Write(file, bytes, count, false);
 }
 
-void CRunLog::Write(LogFile file, const char* bytes, qsizetype count)
+void CRunLog::Write(LogFile file, const char* bytes, qsizetype count, bool hold)
 {
     if (file < 0 || file >= FILE_COUNT)
         return;
     QMutexLocker lock(&m_lock);
-    if (m_files[file])
-        m_files[file]->write(bytes, count);
+    QFile* out = m_files[file].get();
+    if (!out)
+        return;
+    if (!hold) {
+        out->write(bytes, count);
+        return;
+    }
+    QByteArray& held = m_held[file];
+    held.append(bytes, count);
+    if (held.size() >= kMaxHeldBytes) {
+        out->write(held);
+        held.resize(0);
+    }
 }
 
 QString CRunLog::RunFolder() const

@@ -40,9 +40,16 @@ public:
     void CloseLogFiles();
 
     // Appends `line` + "\r\n" when the file is open and the line not empty.
-    void WriteLine(LogFile file, const QString& line);
+    // With `hold` the bytes wait in the file's buffer until Flush, the files'
+    // close, the next run or the end of the object, so that a burst of lines
+    // costs one write a file; held bytes are handed over together, as the
+    // pane takes a batch, so a line written meanwhile without hold (another
+    // thread's) goes before them.
+    void WriteLine(LogFile file, const QString& line, bool hold = false);
     // Appends raw bytes to a logcat capture.
     void WriteBytes(LogFile file, const char* bytes, qsizetype count);
+    // Writes what the files' buffers hold.
+    void Flush();
 
     QString RunFolder() const;
     QString CurrentFolder() const;        // where the next log files (and saved screens) go
@@ -50,8 +57,12 @@ public:
     QString FilePath(LogFile file) const; // the name of the current step's file
 
 private:
+    // A buffer this full is written even while held.
+    static constexpr qsizetype kMaxHeldBytes = 256 * 1024;
+
     void CloseAllLocked();
-    void Write(LogFile file, const char* bytes, qsizetype count);
+    void FlushLocked();
+    void Write(LogFile file, const char* bytes, qsizetype count, bool hold);
 
     struct Tree {
         QString current;
@@ -74,4 +85,5 @@ private:
     Tree m_logcat;
     std::array<QString, FILE_COUNT> m_names;
     std::array<std::unique_ptr<QFile>, FILE_COUNT> m_files;
+    std::array<QByteArray, FILE_COUNT> m_held; // bytes not yet written, per file
 };

@@ -80,6 +80,54 @@ TEST_F(LinesTest, LoraAndSendToLogLinesReachTheirFiles)
     EXPECT_EQ(ReadBytes(dir + QStringLiteral("step__0001-0002.Log")), QByteArray());
 }
 
+// Lines added inside a batch (here two nested ones, as a turn of datagrams
+// holds) reach the run log in one write when the outer batch ends and the
+// pane in one step at its next turn, in the order they were added. Another thread's line
+// meanwhile is handed over at once, so it comes before them on screen and
+// on disk alike.
+TEST_F(LinesTest, ABatchHandsItsLinesOverInOneStepAtItsEnd)
+{
+    COutputWnd::BeginRunLog();
+    COutputWnd::OpenLogFiles(QStringLiteral("step"), 1, 1);
+    const QString server = RunFolder() + QStringLiteral("/step__Server_0001-0001.Log");
+    const QString stamp = QStringLiteral("2026-03-04 05:06:07  ::: ");
+    m_view.commands_.clear(); // the report list emptied by the new run
+    m_view.sliceSizes.clear();
+    {
+        const COutputWnd::Batch outer;
+        COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("one"));
+        {
+            const COutputWnd::Batch inner;
+            COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("two"));
+            COutputWnd::ScrollTabToEnd(TAB_LORA_SERVER);
+        }
+        COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("three"));
+        EXPECT_EQ(ReadBytes(server), QByteArray());
+    }
+    EXPECT_EQ(ReadBytes(server), QByteArray("one\r\ntwo\r\nthree\r\n"));
+    EXPECT_TRUE(m_view.commands_.empty()); // the pane takes them at its next turn
+    ASSERT_TRUE(PumpUntil([&] { return m_view.commands_.size() == 4; }));
+    EXPECT_EQ(m_view.sliceSizes, std::vector<qsizetype>{4});
+    EXPECT_EQ(m_view.Texts(OutputCommand::StampedLine, TAB_LORA_SERVER),
+              QStringList({stamp + "one", stamp + "two", stamp + "three"}));
+    EXPECT_EQ(m_view.commands_[2].kind, OutputCommand::ScrollToEnd);
+
+    m_view.commands_.clear();
+    {
+        const COutputWnd::Batch batch;
+        COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("held"));
+        std::thread([] { COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("worker")); }).join();
+        EXPECT_EQ(ReadBytes(server), QByteArray("one\r\ntwo\r\nthree\r\nworker\r\n"));
+    }
+    EXPECT_EQ(ReadBytes(server), QByteArray("one\r\ntwo\r\nthree\r\nworker\r\nheld\r\n"));
+    ASSERT_TRUE(PumpUntil([&] { return m_view.commands_.size() == 2; }));
+    EXPECT_EQ(m_view.Texts(OutputCommand::StampedLine), QStringList({stamp + "worker", stamp + "held"}));
+
+    // Outside a batch a line is on disk when the call returns.
+    COutputWnd::AddLogLine(TAB_LORA_SERVER, QStringLiteral("four"));
+    EXPECT_TRUE(ReadBytes(server).endsWith("worker\r\nheld\r\nfour\r\n"));
+}
+
 // The worker's lines are queued while the UI thread is busy (here: blocked in
 // join), so the worker never waits for it; a UI-thread line added afterwards
 // still comes after them.

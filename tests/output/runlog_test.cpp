@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -171,6 +173,36 @@ TEST_F(RunLogTest, WritesRacingWithCloseLeaveWholeLines)
         lines.removeLast();
         for (const QByteArray& line : lines)
             ASSERT_TRUE(line.startsWith("line ") && line.endsWith(" of the worker\r")) << step << " " << line.toStdString();
+    }
+}
+
+// Held lines wait in the buffer and reach their file, in order, at each
+// point that ends a hold: a flush (the end of a turn), the step's files
+// closed (the run ends), the next step's files, a new run, the end of the
+// program.
+TEST_F(RunLogTest, HeldLinesReachTheirFileWhereverTheHoldEnds)
+{
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<CRunLog>&)> end;
+    } ends[] = {
+        {"flush", [](std::unique_ptr<CRunLog>& log) { log->Flush(); }},
+        {"close", [](std::unique_ptr<CRunLog>& log) { log->CloseLogFiles(); }},
+        {"next step", [](std::unique_ptr<CRunLog>& log) { log->OpenLogFiles(QStringLiteral("next"), 1, 1); }},
+        {"new run", [this](std::unique_ptr<CRunLog>& log) { log->BeginRunLog(m_dir.path(), FixedTime()); }},
+        {"program end", [](std::unique_ptr<CRunLog>& log) { log.reset(); }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        auto log = std::make_unique<CRunLog>();
+        log->BeginRunLog(m_dir.path(), FixedTime());
+        log->OpenLogFiles(QStringLiteral("held"), 1, 1);
+        const QString file = Run() + QStringLiteral("/held__Server_0001-0001.Log");
+        log->WriteLine(CRunLog::SERVER_FILE, QStringLiteral("first"), true);
+        log->WriteLine(CRunLog::SERVER_FILE, QStringLiteral("second"), true);
+        EXPECT_EQ(ReadBytes(file), QByteArray());
+        end.end(log);
+        EXPECT_EQ(ReadBytes(file), QByteArray("first\r\nsecond\r\n"));
     }
 }
 
