@@ -331,7 +331,6 @@ public:
     QString devSetATCmd(const QString& atText) override;
     QString devGetATCmd(const QString& atText) override;
     void SendToLog(const QString& text, const QString& colour) override;
-    const LoraRequest& LoraBlock() const { return m_sLoraReq; }
 
     // Read-only view of the handset block, for tests of the block's reuse.
     const HandsetRequest& HandsetBlock() const { return m_sHandsetReq; }

@@ -14,13 +14,6 @@ QString ToNative(const QString& stored)
     return s;
 }
 
-QString ToStored(const QString& native)
-{
-    QString s = native;
-    s.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return s;
-}
-
 QString Resolve(const QString& path)
 {
     return Resolver().Resolve(path);

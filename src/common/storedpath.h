@@ -10,7 +10,6 @@
 namespace StoredPath {
 
 QString ToNative(const QString& stored); // "\" -> "/"
-QString ToStored(const QString& native); // "/" -> "\"
 
 // The path with native separators; when it does not exist as written, each
 // component is matched ignoring case against what is on disk. A component

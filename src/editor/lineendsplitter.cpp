@@ -6,12 +6,6 @@ QByteArray LineEndOfMode(int mode)
     return QByteArray(ends[mode >= 0 && mode <= 2 ? mode : 0]);
 }
 
-const char* LabelOfMode(int mode)
-{
-    static const char* const labels[] = {"DOS", "UNIX", "MAC"};
-    return labels[mode >= 0 && mode <= 2 ? mode : 0];
-}
-
 int DetectCRLFMode(const char* data, qsizetype size)
 {
     const void* hit = std::memchr(data, '\n', size_t(size));

@@ -9,8 +9,6 @@ enum KxCRLFMode { CRLF_MODE_DOS = 0, CRLF_MODE_UNIX = 1, CRLF_MODE_MAC = 2 };
 
 // The line end written and searched in a mode (0..2).
 QByteArray LineEndOfMode(int mode);
-// The label the status indicator shows for a mode ("DOS", "UNIX", "MAC").
-const char* LabelOfMode(int mode);
 // The style of a file from its first block: the first LF decides (CR before
 // it: DOS; CR after it: UNIX; else MAC); no LF at all is DOS.
 int DetectCRLFMode(const char* data, qsizetype size);

@@ -39,7 +39,6 @@ public:
     Item InsertItemWithState(const QString& text, int image, int state, Item parent);
 
     void SetCheckMode(int mode) { m_bCheckMode = mode; }
-    int CheckMode() const { return m_bCheckMode; }
 
 private:
     int m_bCheckMode = 1;

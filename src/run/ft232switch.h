@@ -40,7 +40,6 @@ public:
     int UsbOff();
 
     bool IsConnected() const { return m_bConnected != 0; }
-    int LastStatus() const { return m_ftStatus; }
     unsigned char Output() const { return m_ucOutput; }
 
 private:

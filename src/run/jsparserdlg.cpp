@@ -444,7 +444,6 @@ void CJSParserDlg::OnClick(const QString& id)
     if (!row || !m_page)
         return;
     CommandTable::Run(*row, m_services, *m_page);
-    m_currentLine.store(m_services.curLine);
 }
 
 void CJSParserDlg::EndScript(int code)

@@ -122,7 +122,6 @@ public:
     // window's Run, Plan Run and Stop call it.
     void ClerVal();
 
-    int CurrentLine() const { return m_currentLine.load(); }
     bool IsScriptCallActive() const { return m_activeCalls.load() > 0; }
     QThread* EngineThread() { return &m_thread; }
 
@@ -161,5 +160,4 @@ private:
     bool m_pageEnded = false; // End_Execute clicked on the current page; the engine's thread
     bool m_pageError = false; // the current page reported a script error; the engine's thread
     std::atomic<int> m_activeCalls{0};
-    std::atomic<int> m_currentLine{0};
 };

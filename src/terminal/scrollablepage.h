@@ -35,7 +35,6 @@ public:
     const LineStore& Lines() const { return m_lines; }
 
     void SetViewOptions(const ViewOptions& options);
-    const ViewOptions& GetViewOptions() const { return m_options; }
     void SetColours(const PageColours& colours);
     const PageColours& Colours() const { return m_colours; }
 
@@ -53,8 +52,7 @@ public:
     // drags a selection.
     void FollowEnd();
 
-    // True while the user keeps the view away from the end.
-    bool IsAwayFromEnd() const { return m_awayFromEnd; }
+    // Set while the user keeps the view away from the end.
     void SetAwayFromEnd(bool away) { m_awayFromEnd = away; }
     bool IsDragging() const { return m_dragging; }
 

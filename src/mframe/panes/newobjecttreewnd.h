@@ -23,8 +23,6 @@ class CNewObjectTreeWnd : public QDockWidget {
     Q_OBJECT
 public:
     static constexpr int kPaneId = 1010;
-    static constexpr int kAppLaunchCommand = 32848;
-    static constexpr int kIsActivityPackageCommand = 32847;
 
     explicit CNewObjectTreeWnd(ObjectPaneHost host, QWidget* parent = nullptr);
     ~CNewObjectTreeWnd() override;

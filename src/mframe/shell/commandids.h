@@ -50,8 +50,4 @@ enum FrameCommand {
 
 // The editor view's identifier and the start view's.
 constexpr int kEditorViewId = 59668;
-constexpr int kFirstPaneId = 0xE900;
 
-// Messages to the frame (travel as queued calls).
-constexpr int WM_NEXT_PLAN_STEP = 0x0400 + 100;
-constexpr int WM_OPEN_NEXT_SCRIPT = 0x0400 + 102;

@@ -36,7 +36,7 @@ RemovalAction DecideRemoval(const DeviceRemoval& removal, const HandsetLinkView&
 // Watches handset removals from two sources, both read on the UI thread:
 // USB removals through a libudev monitor, and handsets that the adb
 // server stops listing as ready (emulators, network handsets and dropped
-// adb links are never USB removals). Tests feed removals with Inject.
+// adb links are never USB removals).
 class CDeviceWatcher : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +46,6 @@ public:
     // Starts following the adb server and opens the monitor; false when
     // udev cannot be reached (no USB removals then).
     bool Start();
-    void Inject(const DeviceRemoval& removal) { emit removed(removal); }
 
 signals:
     void removed(const DeviceRemoval& removal);

@@ -45,7 +45,6 @@ public:
     // under a declaration naming the encoding ("UTF-8" or "UTF-16").
     bool SaveWithFormatted(const QString& path, const QString& encoding);
     QString GetPath() const { return m_path; }
-    int GetVersion() const { return m_version; }
     QString SelectionNamespaces() const { return m_selectionNamespaces; }
 
     QString Base64Encode(const unsigned char* bytes, int length) const;

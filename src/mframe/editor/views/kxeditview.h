@@ -17,8 +17,6 @@ public:
     bool IsEditable() const;
     bool GetOverwriteMode() const { return m_overwrite; }
     void SetOverwriteMode(bool on);
-    bool GetAutoIndent() const { return m_autoIndent; }
-    void SetAutoIndent(bool on) { m_autoIndent = on; }
     void SetDisableBackspaceAtLineStart(bool on) { m_backspaceStopsAtLineStart = on; }
 
     // Replaces the selection with the bytes as one "Paste" step; the cursor

@@ -86,7 +86,6 @@ public:
     // ---- Caret and selection
     TextPos GetCursorPos() const { return m_cursor; }
     void SetCursorPos(TextPos pos);
-    TextPos GetSelectionAnchor() const { return m_anchor; }
     void SetSelectionAnchor(TextPos pos) { m_anchor = pos; }
     void SetSelection(TextPos start, TextPos end);
     void GetSelection(TextPos& start, TextPos& end);
@@ -139,7 +138,6 @@ public:
 
     // ---- Line marks
     void ToggleExecutionLine(int line);
-    bool BreakpointsExist() const { return m_breakpointsExist; }
 
     // ---- Find. Texts are the script's bytes (EncodeText); flags KxFindFlags.
     bool FindText(const QByteArray& what, TextPos start, int flags, bool wrap, TextPos& found);
@@ -150,7 +148,6 @@ public:
     // An upward search from a cursor that stands behind the selected match
     // starts before that match, so it finds the one before it.
     TextPos UpwardSearchStart(TextPos pos);
-    bool HasLastSearch() const { return m_lastSearchValid; }
 
     // ---- Printing: lines with their numbers, word-wrapped, the profile's
     // margins and a "Page %d/%d" footer. Returns the number of pages.
