@@ -3,11 +3,38 @@
 #include <QString>
 #include <QStringList>
 
-// Writes a whole file through a temporary file in the same folder and a
-// rename, so readers see the old file or the new one and a failed write
-// (a full disk) leaves the old file whole. The write is unbuffered because
-// QSaveFile does not notice a failure of its final buffer flush and would
-// rename a cut-off file into place.
+// Writes a file through a temporary file in the same folder and a rename, so
+// readers see the old file or the new one and a failed write (a full disk)
+// leaves the old file whole. The file is the one on disk whose name reads as
+// the path (DiskPath), so a name that is not UTF-8 is written in place; the
+// new file keeps the old one's permissions, and a link is written through to
+// its target. Every write goes straight to the system and is checked.
+class CSaveFile {
+public:
+    explicit CSaveFile(const QString& path) : m_path(path) {}
+    ~CSaveFile() { cancelWriting(); }
+    CSaveFile(const CSaveFile&) = delete;
+    CSaveFile& operator=(const CSaveFile&) = delete;
+
+    bool open();
+    bool write(const QByteArray& bytes);
+    // Puts the written file in place of the old one.
+    bool commit();
+    // Removes the temporary file; the old file stays.
+    void cancelWriting();
+    QString errorString() const { return m_error; }
+
+private:
+    bool Fail(int error);
+
+    QString m_path;
+    QByteArray m_target;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    QString m_error;
+};
+
+// The whole file at once through CSaveFile.
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // What an interrupted save leaves: "<name>.XXXXXX", the file's name and six

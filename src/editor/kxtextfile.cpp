@@ -2,18 +2,12 @@
 #include "kxtextbuffer.h"
 #include "common/allocatorsettings.h"
 #include "common/consoletrace.h"
+#include "common/diskpath.h"
+#include "common/savefile.h"
 #include "common/textcodec.h"
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
-
-static bool IsReadOnlyFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
-}
 
 // What the bytes of a file tell before they are split into lines, taken in
 // while each block read is still in the cache.
@@ -95,10 +89,12 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
 {
     if (m_initialized || !m_lines.empty() || crlfMode < -1 || crlfMode > 2)
         return false;
-    QFile file(path);
+    QFile file;
     QByteArray bytes;
     TextShape shape;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadWholeFile(file, bytes, shape)) {
+    if (!DiskPath::Open(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered, &m_lastError))
+        return false;
+    if (!ReadWholeFile(file, bytes, shape)) {
         m_lastError = file.errorString();
         return false;
     }
@@ -132,7 +128,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     m_encoding = encoding.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
     m_crlfMode = crlfMode;
     m_initialized = true;
-    m_readOnly = IsReadOnlyFile(path);
+    m_readOnly = !DiskPath::IsWritable(path);
     m_modified = false;
     ResetUndo();
     m_lastError.clear();
@@ -145,18 +141,16 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     if (!m_initialized || crlfMode < -1 || crlfMode > 2)
         return false;
     const QByteArray lineEnd = LineEndOfMode(crlfMode == -1 ? m_crlfMode : crlfMode);
-    QSaveFile file(path);
-    // Unbuffered: QSaveFile misses a failure of its last buffer flush and
-    // would rename a cut-off file into place. The lines are gathered into
-    // large blocks here instead, each written and checked whole.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    CSaveFile file(path);
+    // The lines are gathered into large blocks, each written and checked whole.
+    if (!file.open()) {
         m_lastError = file.errorString();
         return false;
     }
     QByteArray block;
     block.reserve(kWriteBlockSize + 4096);
     const auto writeBlock = [&] {
-        const bool whole = file.write(block) == block.size();
+        const bool whole = file.write(block);
         block.resize(0);
         return whole;
     };
@@ -165,7 +159,7 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         const QByteArray& text = m_lines[i].text;
         if (text.size() >= kWriteBlockSize) {
             // A line longer than a block goes out as it is.
-            if (!writeBlock() || file.write(text) != text.size()) {
+            if (!writeBlock() || !file.write(text)) {
                 m_lastError = file.errorString();
                 file.cancelWriting();
                 return false;

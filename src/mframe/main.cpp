@@ -1,5 +1,6 @@
 #include "common/allocatorsettings.h"
 #include "common/apputils.h"
+#include "common/diskpath.h"
 #include "common/messagebox.h"
 #include "lora/loraserver.h"
 #include "mframe/controls/skinpanedivider.h"
@@ -64,6 +65,16 @@ int ShowBox(const QString& text, const QString& caption, int kind)
 
 } // namespace
 
+// The arguments after the program's name as given, not as Qt reads them:
+// a file name that is not UTF-8 must name the same file.
+static QStringList FileArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << DiskPath::FromBytes(QByteArray(argv[i]));
+    return arguments;
+}
+
 int main(int argc, char** argv)
 {
     KeepFreedMemoryForReuse();
@@ -78,7 +89,7 @@ int main(int argc, char** argv)
     const QString folder = CAppUtils::GetModuleFolder();
     CProgramFolderLock folderLock(folder);
     if (!folderLock.TryLock()) {
-        if (folderLock.HandOver(AbsoluteArguments(app.arguments().mid(1)), 10000))
+        if (folderLock.HandOver(AbsoluteArguments(FileArguments(argc, argv)), 10000))
             return 0;
         const QString text = QStringLiteral("The program folder %1 is in use by another Quibex Tool, which does not answer.")
                                  .arg(QDir::toNativeSeparators(folder));
@@ -107,7 +118,7 @@ int main(int argc, char** argv)
     // on the loop's first turn, they delayed that frame: the window reads its
     // expose event only after that turn.
     frame.show();
-    const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
+    const CommandLineRequest commandLine = ParseRunCommandLine(FileArguments(argc, argv));
     RunAfterFirstFrame(frame, [&frame, &folderLock, commandLine, problems] {
         frame.Start(commandLine);
         folderLock.Listen();

@@ -3,10 +3,9 @@
 #include "support/tempprogramfolder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,21 +34,21 @@ TEST(InterruptedSaves, NamesOfOurOwnTemporaryFilesOnly)
         EXPECT_EQ(IsInterruptedSaveName(QString::fromLatin1(row.name), kOwn), row.ours) << row.name;
 }
 
-// Qt names the temporary file of a save "<name>.XXXXXX"; whatever letters it
-// draws must be taken for ours (all of one case only by a rare chance).
-TEST(InterruptedSaves, TheNamesQtMakesAreRecognised)
+// A save writes "<name>.XXXXXX" first; whatever letters it draws, the name
+// is taken for ours, and the file goes when the save is given up.
+TEST(InterruptedSaves, TheNamesASaveMakesAreRecognised)
 {
     TempProgramFolder home;
-    int recognised = 0;
-    constexpr int kNames = 200;
-    for (int i = 0; i < kNames; ++i) {
-        QTemporaryFile file(home.file("DeviceInfo.cfg.XXXXXX"));
-        ASSERT_TRUE(file.open());
-        const QString name = QFileInfo(file.fileName()).fileName();
-        ASSERT_TRUE(name.startsWith("DeviceInfo.cfg.")) << name.toStdString();
-        recognised += IsInterruptedSaveName(name, kOwn) ? 1 : 0;
+    for (int i = 0; i < 50; ++i) {
+        CSaveFile file(home.file("DeviceInfo.cfg"));
+        ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+        const QStringList names = QDir(home.path()).entryList(QDir::Files);
+        ASSERT_EQ(names.size(), 1);
+        EXPECT_TRUE(names[0].startsWith("DeviceInfo.cfg.")) << names[0].toStdString();
+        EXPECT_TRUE(IsInterruptedSaveName(names[0], kOwn)) << names[0].toStdString();
+        file.cancelWriting();
+        EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files).isEmpty());
     }
-    EXPECT_GE(recognised, kNames * 9 / 10);
 }
 
 TEST(InterruptedSaves, StaleOnesAreRemovedAndEverythingElseStays)
