@@ -7,7 +7,7 @@
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/startup.h"
 #include "support/tempprogramfolder.h"
-#include "support/xvfbserver.h"
+#include "xvfbdrive.h"
 #include "support/sigterm.h"
 
 #include <QDir>
@@ -275,37 +275,6 @@ TEST(ProgramTest, OneProgramPerProgramFolder)
     SendTerm(stays.process);
     ASSERT_TRUE(stays.process.waitForFinished(30000));
     EXPECT_EQ(stays.process.exitCode(), 0) << stays.process.readAll().constData();
-}
-
-// A shell script that drives the real program under a private X server with
-// xdotool; $QUIBEX is the program. Answers what the script printed.
-QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script,
-                          const QString& screen = QStringLiteral("1280x860x24"))
-{
-    XvfbServer xvfb(screen);
-    if (xvfb.Display().isEmpty())
-        return "no X server";
-    QTemporaryDir data;
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess driver;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
-    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
-    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    driver.setProcessEnvironment(env);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    if (!driver.waitForStarted(20000) || !driver.waitForFinished(120000)) {
-        driver.kill();
-        driver.waitForFinished();
-        return "driver did not finish: " + driver.readAll();
-    }
-    return driver.readAll();
 }
 
 // The window maps on a real X display and closes through File > Exit, the
