@@ -2,8 +2,6 @@
 #include "common/diskpath.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
@@ -160,15 +158,16 @@ bool IsInterruptedSaveName(const QString& fileName, const QStringList& extension
 QStringList RemoveInterruptedSaves(const QString& folder, const QStringList& extensions, int minAgeSeconds)
 {
     QStringList removed;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& file : files) {
-        if (file.isSymLink() || !IsInterruptedSaveName(file.fileName(), extensions))
+    const qint64 before = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
+    for (const QString& name : DiskPath::Entries(folder)) {
+        if (!IsInterruptedSaveName(name, extensions))
             continue;
-        if (file.lastModified() > before)
+        const QString path = folder + QLatin1Char('/') + name;
+        struct stat info;
+        if (::lstat(DiskPath::Bytes(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_mtime > before)
             continue;
-        if (QFile::remove(file.absoluteFilePath()))
-            removed << file.absoluteFilePath();
+        if (DiskPath::Remove(path))
+            removed << path;
     }
     return removed;
 }
