@@ -1,4 +1,5 @@
 #include "common/apputils.h"
+#include "common/diskpath.h"
 #include "common/interruptiblewait.h"
 #include "common/consoletrace.h"
 #include "common/mframeoption.h"
@@ -111,13 +112,13 @@ QString CAppUtils::GetFileExtension(const QString& path)
 void CAppUtils::CreateFolder(const QString& path)
 {
     const QString native = StoredPath::ToNative(path);
-    if (!QFileInfo::exists(native))
-        QDir().mkdir(native);
+    if (!DiskPath::Exists(native))
+        DiskPath::MakeFolder(native);
 }
 
 int CAppUtils::IsFileExist(const QString& path)
 {
-    return QFileInfo::exists(StoredPath::Resolve(path)) ? 1 : 0;
+    return DiskPath::Exists(StoredPath::Resolve(path)) ? 1 : 0;
 }
 
 void CAppUtils::WaitWithMessagePump(unsigned int milliseconds)

@@ -1,11 +1,11 @@
 #include "common/savefile.h"
+#include "common/diskpath.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,11 +42,18 @@ bool CAtomicFileWriter::Open()
 {
     Cancel();
     m_error.clear();
-    m_target = QFile::encodeName(m_path);
-    // The link stays a link: its target is what is written.
-    const QString linked = QFileInfo(m_path).isSymLink() ? QFileInfo(m_path).canonicalFilePath() : QString();
-    if (!linked.isEmpty())
-        m_target = QFile::encodeName(linked);
+    // The file on disk whose name reads as the path, also where its name is
+    // not UTF-8; a link stays a link: its target is what is written.
+    m_target = DiskPath::Bytes(m_path);
+    if (m_target.isEmpty())
+        return Fail(QStringLiteral("%1 cannot be found").arg(m_path));
+    struct stat link {};
+    if (::lstat(m_target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* target = ::realpath(m_target.constData(), nullptr)) {
+            m_target = target;
+            std::free(target);
+        }
+    }
     struct stat existing {};
     const bool exists = ::stat(m_target.constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
@@ -154,15 +161,16 @@ bool IsInterruptedSaveName(const QString& fileName, const QStringList& extension
 QStringList RemoveInterruptedSaves(const QString& folder, const QStringList& extensions, int minAgeSeconds)
 {
     QStringList removed;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& file : files) {
-        if (file.isSymLink() || !IsInterruptedSaveName(file.fileName(), extensions))
+    const qint64 before = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
+    for (const QString& name : DiskPath::Entries(folder)) {
+        if (!IsInterruptedSaveName(name, extensions))
             continue;
-        if (file.lastModified() > before)
+        const QString path = folder + QLatin1Char('/') + name;
+        struct stat info;
+        if (::lstat(DiskPath::Bytes(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_mtime > before)
             continue;
-        if (QFile::remove(file.absoluteFilePath()))
-            removed << file.absoluteFilePath();
+        if (DiskPath::Remove(path))
+            removed << path;
     }
     return removed;
 }

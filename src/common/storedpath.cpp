@@ -1,4 +1,5 @@
 #include "common/storedpath.h"
+#include "common/diskpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,15 +24,17 @@ const QStringList& Resolver::EntriesOf(const QString& folder)
 {
     auto it = m_entries.find(folder);
     if (it == m_entries.end())
-        it = m_entries.insert(folder, QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        it = m_entries.insert(folder, DiskPath::Entries(folder));
     return *it;
 }
 
 QString Resolver::Resolve(const QString& path)
 {
     const QString native = ToNative(path);
-    if (native.isEmpty() || QFileInfo::exists(native))
+    if (native.isEmpty())
         return native;
+    if (DiskPath::Exists(native))
+        return DiskPath::Real(native);
 
     const bool absolute = native.startsWith(QLatin1Char('/'));
     const QStringList parts = native.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -43,9 +46,9 @@ QString Resolver::Resolve(const QString& path)
     qsizetype kept = std::max<qsizetype>(parts.size() - 1, 0);
     for (; kept > 0; --kept) {
         const QString prefix = (absolute ? QStringLiteral("/") : QString()) + parts.first(kept).join(QLatin1Char('/'));
-        if (QFileInfo::exists(prefix)) {
-            current = prefix;
-            result = prefix;
+        if (DiskPath::Exists(prefix)) {
+            current = DiskPath::Real(prefix);
+            result = current;
             break;
         }
     }
@@ -82,13 +85,15 @@ QString Join(const QString& folder, const QString& stored)
 
 bool IsInside(const QString& path, const QString& folder)
 {
-    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString base = DiskPath::Canonical(folder);
     if (base.isEmpty())
         return false;
-    QFileInfo info(Resolve(path));
-    QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty()) // not created yet: judge by its folder
-        canonical = QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
+    const QString resolved = DiskPath::Absolute(Resolve(path));
+    QString canonical = DiskPath::Canonical(resolved);
+    if (canonical.isEmpty()) { // not created yet: judge by its folder
+        const QFileInfo info(resolved);
+        canonical = DiskPath::Canonical(info.absolutePath()) + QLatin1Char('/') + info.fileName();
+    }
     return canonical.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }
 

@@ -5,15 +5,9 @@
 #include "common/savefile.h"
 #include "common/textcodec.h"
 #include <QFile>
-#include <QFileInfo>
+#include "common/diskpath.h"
 #include <algorithm>
 #include <cstring>
-
-static bool IsReadOnlyFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
-}
 
 // What the bytes of a file tell before they are split into lines, taken in
 // while each block read is still in the cache.
@@ -95,10 +89,12 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
 {
     if (m_initialized || !m_lines.empty() || crlfMode < -1 || crlfMode > 2)
         return false;
-    QFile file(path);
+    QFile file;
     QByteArray bytes;
     TextShape shape;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadWholeFile(file, bytes, shape)) {
+    if (!DiskPath::Open(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered, &m_lastError))
+        return false;
+    if (!ReadWholeFile(file, bytes, shape)) {
         m_lastError = file.errorString();
         return false;
     }
@@ -132,7 +128,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     m_encoding = encoding.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
     m_crlfMode = crlfMode;
     m_initialized = true;
-    m_readOnly = IsReadOnlyFile(path);
+    m_readOnly = !DiskPath::IsWritable(path);
     m_modified = false;
     ResetUndo();
     m_lastError.clear();

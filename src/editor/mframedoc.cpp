@@ -1,5 +1,6 @@
 #include "mframedoc.h"
 #include "common/apputils.h"
+#include "common/diskpath.h"
 #include "common/messagebox.h"
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,7 @@ namespace {
 QString FreeCopyName(const QString& base)
 {
     QString candidate = base + QStringLiteral(".unsaved");
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
+    for (int n = 2; DiskPath::Exists(candidate); ++n)
         candidate = QStringLiteral("%1.%2.unsaved").arg(base).arg(n);
     return candidate;
 }
@@ -49,9 +50,10 @@ bool CMFrameDoc::OnNewDocument()
 
 bool CMFrameDoc::OnOpenDocument(const QString& path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        ShowMessageBox(QStringLiteral("Cannot open %1.\n%2").arg(path, probe.errorString()));
+    QFile probe;
+    QString error;
+    if (!DiskPath::Open(probe, path, QIODevice::ReadOnly, &error)) {
+        ShowMessageBox(QStringLiteral("Cannot open %1.\n%2").arg(path, error));
         return false;
     }
     probe.close();

@@ -1,5 +1,6 @@
 #include "common/allocatorsettings.h"
 #include "common/apputils.h"
+#include "common/diskpath.h"
 #include "common/messagebox.h"
 #include "lora/loraserver.h"
 #include "mframe/controls/skinpanedivider.h"
@@ -65,6 +66,16 @@ int ShowBox(const QString& text, const QString& caption, int kind)
 
 } // namespace
 
+// The arguments after the program's name as given, not as Qt reads them:
+// a file name that is not UTF-8 must name the same file.
+static QStringList FileArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << DiskPath::FromBytes(QByteArray(argv[i]));
+    return arguments;
+}
+
 int main(int argc, char** argv)
 {
     KeepFreedMemoryForReuse();
@@ -82,7 +93,7 @@ int main(int argc, char** argv)
     QString lockProblem;
     const CProgramFolderLock::Lock lock = folderLock.TryLock(&lockProblem);
     if (lock == CProgramFolderLock::Lock::Busy) {
-        if (folderLock.HandOver(AbsoluteArguments(app.arguments().mid(1)), 10000))
+        if (folderLock.HandOver(AbsoluteArguments(FileArguments(argc, argv)), 10000))
             return 0;
         const QString text = QStringLiteral("The program folder %1 is in use by another Quibex Tool, which does not answer.")
                                  .arg(QDir::toNativeSeparators(folder));
@@ -128,7 +139,7 @@ int main(int argc, char** argv)
     // turn, they delayed that frame: the window reads its expose event only
     // after that turn.
     frame.show();
-    const CommandLineRequest commandLine = ParseRunCommandLine(app.arguments().mid(1));
+    const CommandLineRequest commandLine = ParseRunCommandLine(FileArguments(argc, argv));
     RunAfterFirstFrame(frame, [&frame, &started, &handedEarly, commandLine, problems] {
         frame.Start(commandLine);
         started = true;

@@ -1,6 +1,7 @@
 #include "output/runlog.h"
 
 #include "common/apputils.h"
+#include "common/diskpath.h"
 #include "common/storedpath.h"
 #include "output/outputformat.h"
 
@@ -100,10 +101,10 @@ void CRunLog::OpenLogFiles(const QString& name, int count, int index)
     for (int f = 0; f < FILE_COUNT; ++f) {
         if (f == SLAVE_LOGCAT_FILE && !slave)
             continue;
-        auto file = std::make_unique<QFile>(m_names[f]);
+        auto file = std::make_unique<QFile>();
         // Created new, replacing an earlier file of the same name. Unbuffered,
         // so what a run wrote is on disk even if the program dies.
-        if (file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+        if (DiskPath::Open(*file, m_names[f], QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
             m_files[f] = std::move(file);
     }
 }

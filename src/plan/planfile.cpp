@@ -1,9 +1,8 @@
 #include "plan/planfile.h"
+#include "common/diskpath.h"
 #include "common/storedpath.h"
 #include "plan/xml/xml.h"
 #include "common/messagebox.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -110,7 +109,7 @@ int CPlanFile::Load(CCheckTree& tree)
     CXml xml;
     if (!xml.Open(m_filePath)) {
         // No plan chosen yet or its file gone: nothing to tell at start-up.
-        if (QFileInfo(m_filePath).isFile())
+        if (DiskPath::IsFile(m_filePath))
             ShowMessageBox(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, xml.ErrorString()));
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "common/apputils.h"
 #include "common/commonfunction.h"
 #include "common/consoletrace.h"
+#include "common/diskpath.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/processlauncher.h"
@@ -650,9 +651,11 @@ void CSrcExecuteMgr::BuildScriptHeader()
         }
 
         const QString folder = CAppUtils::GetPlanRootFolder() + QStringLiteral("/UserFunction");
-        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
-            ConsoleTrace("File Name~~~~~~~~~~~~>%s===>\n", name.toUtf8().constData());
+        for (const QString& name : DiskPath::Entries(folder)) {
             const QString source = folder + QLatin1Char('/') + name;
+            if (!DiskPath::IsFile(source))
+                continue;
+            ConsoleTrace("File Name~~~~~~~~~~~~>%s===>\n", name.toUtf8().constData());
             if (IsSafeScriptSource(source))
                 m_header += ScriptSourceLine(source);
         }

@@ -2,6 +2,7 @@
 // onload, and runs them in a JavaScript engine of its own; a command
 // element's click goes to the host.
 #include "run/scriptpageview.h"
+#include "common/diskpath.h"
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 #include "run/scriptenginemodule.h"
@@ -278,8 +279,8 @@ void CScriptPageView::Run()
             continue;
         }
         const QString path = PageParser::ResolveScriptSource(script.src, m_folder);
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (path.isEmpty() || !DiskPath::Open(file, path, QIODevice::ReadOnly)) {
             if (m_callbacks.error)
                 m_callbacks.error(QStringLiteral("script source not loaded: %1").arg(script.src), script.line);
             continue;

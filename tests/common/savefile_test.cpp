@@ -1,11 +1,13 @@
 // What interrupted atomic saves leave behind, and its removal at start.
 #include "common/savefile.h"
+#include "support/bytenames.h"
 #include "support/tempprogramfolder.h"
 
 #include <QDateTime>
+#include <ctime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -88,9 +90,15 @@ TEST(InterruptedSaves, StaleOnesAreRemovedAndEverythingElseStays)
         Age(home.file(name), 3600);
     }
     home.write("test.kx.saving.ZzZzZz", "a save in progress"); // fresh: another save may be writing it
+    // Left by a save of a script whose name is CP949.
+    const QByteArray cp949 = bytenames::Local(home.path()) + "/bad " + bytenames::kTest + ".kx.saving.AbCdEf";
+    ASSERT_TRUE(bytenames::Write(cp949, "half"));
+    const struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, cp949.constData(), old, 0), 0);
 
     const QStringList removed = RemoveInterruptedSaves(home.path(), kOwn, 60);
-    EXPECT_EQ(removed.size(), 2);
+    EXPECT_EQ(removed.size(), 3);
+    EXPECT_EQ(bytenames::Read(cp949), "(missing)");
     for (const char* name : stale)
         EXPECT_FALSE(QFile::exists(home.file(name))) << name;
     for (const char* name : kept)

@@ -3,6 +3,7 @@
 // adb, as a user starts it from a terminal.
 #include "iface/devassign.h"
 #include "sim/simsupport.h"
+#include "support/bytenames.h"
 #include "support/tempprogramfolder.h"
 #include "support/sigterm.h"
 
@@ -58,6 +59,15 @@ protected:
     QStringList RunProgram(const QStringList& args, int ends)
     {
         StartProgram(args);
+        return WaitForEnds(ends);
+    }
+    QStringList RunProgram(const QByteArray& path, int ends)
+    {
+        StartProgram(path);
+        return WaitForEnds(ends);
+    }
+    QStringList WaitForEnds(int ends)
+    {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 120000 && m_program.state() == QProcess::Running) {
@@ -70,7 +80,15 @@ protected:
     }
 
     // Starts the program and leaves it running.
-    void StartProgram(const QStringList& args)
+    void StartProgram(const QStringList& args) { StartProcess(m_exe, args); }
+    // Starts it with one argument given as bytes: QProcess would pass its
+    // arguments as UTF-8.
+    void StartProgram(const QByteArray& path)
+    {
+        StartProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(R"sh(exec "$0" "$(printf '%b' "$1")")sh"),
+                                                 m_exe, bytenames::ForPrintf(path)});
+    }
+    void StartProcess(const QString& program, const QStringList& args)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUIBEX_HOME"), m_home.path());
@@ -79,7 +97,7 @@ protected:
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::MergedChannels);
-        m_program.start(m_exe, args);
+        m_program.start(program, args);
         ASSERT_TRUE(m_program.waitForStarted(10000));
     }
     // Ends the program started by StartProgram; its exit code.
@@ -122,7 +140,7 @@ protected:
     QStringList ReportLines() const
     {
         QStringList lines;
-        QDirIterator it(m_home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(m_home.file(m_logFolder), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
         QStringList files;
         while (it.hasNext())
             files << it.next();
@@ -150,6 +168,7 @@ protected:
     static inline simsupport::SimulatedHandsets* s_sim = nullptr;
     static inline QString s_error;
     QString m_exe = QStringLiteral(QUIBEX_EXE);
+    QString m_logFolder = QStringLiteral("TestSuite/Log"); // where ReportLines looks
     TempProgramFolder m_home;
     QTemporaryDir m_data;
     QByteArray m_output;
@@ -187,6 +206,66 @@ TEST_F(ProgramE2ETest, APlanOfTwoCasesRunsBothInOrder)
     EXPECT_TRUE(ends[0].contains(QLatin1String("Press"))) << ends[0].toStdString();
     EXPECT_TRUE(ends[1].contains(QLatin1String("Second"))) << ends[1].toStdString();
 }
+
+// Names that are not UTF-8 (copied from the Windows program, unpacked from
+// its archives): a script, and a plan in such a folder with its case, named
+// as the Windows program wrote the plan (CP949). Each runs from the command
+// line under its readable name and stays as it was.
+struct NameRow {
+    const char* what;
+    QByteArray folder; // below TestSuite
+    QByteArray name;
+    QByteArray plan;   // empty: the name is the script's
+    const char* shown; // the step's name in the run log
+};
+void PrintTo(const NameRow& row, std::ostream* os) { *os << row.what; }
+
+class NameE2ETest : public ProgramE2ETest, public ::testing::WithParamInterface<NameRow> {};
+
+TEST_P(NameE2ETest, RunsFromTheCommandLine)
+{
+    using namespace bytenames;
+    const NameRow& row = GetParam();
+    const QByteArray script = "function main() {\r\n    UsbConnect();\r\n    SendToLog(\"ran\", \"BLUE\");\r\n}\r\n";
+    m_home.write("TestSuite/Script/.keep", "");
+    const QByteArray folder = Local(m_home.file("TestSuite/")) + row.folder;
+    ASSERT_TRUE(row.folder == "Script" || MakeFolder(folder));
+    const QByteArray scriptFile = folder + '/' + (row.plan.isEmpty() ? row.name : kTest + ".kx");
+    ASSERT_TRUE(Write(scriptFile, script));
+    if (!row.plan.isEmpty()) {
+        ASSERT_TRUE(Write(folder + '/' + row.name, row.plan));
+        // The run log goes below the plan's folder: reached here by a name QDir reads.
+        ASSERT_EQ(::symlink((row.folder + "/Log").constData(), Local(m_home.file("TestSuite/PlanLog")).constData()), 0);
+        m_logFolder = QStringLiteral("TestSuite/PlanLog");
+    }
+    const QList<QByteArray> before = List(folder);
+
+    const QStringList lines = RunProgram(folder + '/' + row.name, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    EXPECT_EQ(lines.filter(QStringLiteral("ran")).size(), 1) << all.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("SCRIPT RUN")).filter(QString::fromUtf8(row.shown)).size(), 1) << all.toStdString();
+    EXPECT_EQ(Read(scriptFile), script);
+    // Opening a plan makes its folders (Log, Script ...) in the plan's own folder.
+    QList<QByteArray> after = List(folder);
+    for (const char* made : {"Log", "Script", "Exeception", "UserFunction"})
+        if (!before.contains(made))
+            after.removeAll(made);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(List(Local(m_home.file("TestSuite"))).contains("한글")) << "no second folder by the readable name";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameE2ETest,
+    ::testing::Values(
+        NameRow{"Cp949Script", "Script", "bad " + bytenames::kTest + ".kx", {}, "bad 시험"},
+        NameRow{"Latin1Script", "Script", bytenames::kCafe + ".KX", {}, "café"},
+        NameRow{"PlanInCp949Folder", bytenames::kHangul, "Plan.Plan",
+                "<TestPlan name=\"" + bytenames::kHangul + "\" loop=\"1\" checked=\"1\">\r\n"
+                "\t<TestCase name=\"" + bytenames::kTest + "\" loop=\"1\" checked=\"1\" path=\"" + bytenames::kTest + ".kx\"/>\r\n"
+                "</TestPlan>\r\n",
+                "시험"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // A case with a syntax error on its line 3 after a case that ran to its
 // line 2: the error names line 3, nothing else is reported for it, and its

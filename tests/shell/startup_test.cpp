@@ -8,7 +8,7 @@
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/startup.h"
 #include "support/tempprogramfolder.h"
-#include "support/xvfbserver.h"
+#include "xvfbdrive.h"
 #include "support/sigterm.h"
 
 #include <QDir>
@@ -401,49 +401,6 @@ TEST(ProgramTest, TheOptionFileIsReadOnceAtStart)
     EXPECT_EQ(home.read("Quibex_Option.ini"), options);
 }
 
-// Shell functions the scripts below may call. box_up waits until the
-// program $app shows a box beside its window (two windows of its name).
-const char kShellHelpers[] = R"sh(
-box_up() {
-  n=0
-  while [ "$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)" -lt 2 ]; do
-    n=$((n+1)); kill -0 $app 2>/dev/null || { echo "ended"; exit 2; }
-    [ $n -lt 600 ] || { echo "no box"; kill -9 $app; exit 2; }; sleep 0.1
-  done
-  echo "box up"
-}
-)sh";
-
-// A shell script that drives the real program under a private X server with
-// xdotool; $QUIBEX is the program. Answers what the script printed.
-QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script,
-                          const QString& screen = QStringLiteral("1280x860x24"))
-{
-    XvfbServer xvfb(screen);
-    if (xvfb.Display().isEmpty())
-        return "no X server";
-    QTemporaryDir data;
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess driver;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
-    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
-    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    driver.setProcessEnvironment(env);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QLatin1String(kShellHelpers) + script});
-    if (!driver.waitForStarted(20000) || !driver.waitForFinished(120000)) {
-        driver.kill();
-        driver.waitForFinished();
-        return "driver did not finish: " + driver.readAll();
-    }
-    return driver.readAll();
-}
 
 // The window maps on a real X display and closes through File > Exit, the
 // user's road, with the worker ended and the files as they were.

@@ -3,6 +3,7 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "common/diskpath.h"
 #include "common/savefile.h"
 #include "common/storedpath.h"
 #include "mframe/controls/fontfaces.h"
@@ -334,20 +335,20 @@ void CNewFolderTreeWnd::SavePlanAs()
 bool CNewFolderTreeWnd::CopyPlanFile(const QString& target)
 {
     const QString source = m_planFile.File();
-    if (QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath() && QFileInfo::exists(target))
+    const bool exists = DiskPath::Exists(target);
+    if (exists && DiskPath::Canonical(target) == DiskPath::Canonical(source))
         return true; // the plan onto itself: nothing to copy
-    if (QFileInfo::exists(target)
+    if (exists
         && ShowMessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(target).fileName()),
                           QStringLiteral("Save As"), MB_YESNO_KIND)
                != ID_YES_ANSWER)
         return false;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QFile in;
+    if (!DiskPath::Open(in, source, QIODevice::ReadOnly)) {
         ShowMessageBox(QStringLiteral("File Open Fail"));
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    if (!SaveFileAtomically(target, bytes)) {
+    if (!SaveFileAtomically(target, in.readAll())) {
         ShowMessageBox(QStringLiteral("File Open Fail"));
         return false;
     }

@@ -1,5 +1,6 @@
 // The main window's structure and lifetime: docks, central views, close.
 #include "mainfrm.h"
+#include "common/diskpath.h"
 
 #include "agent/scrusercmd.h"
 #include "common/apputils.h"
@@ -70,6 +71,7 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     m_statusBar->SetPaneText(2, QString());
     connect(m_editorView, &CKxTextView::positionTextChanged, this,
             [this](const QString& text) { m_statusBar->SetPaneText(1, text); });
+    connect(m_editorView, &CKxEditView::filesDropped, this, &CMainFrame::OpenDroppedFiles, Qt::QueuedConnection);
     m_pLoadingDlg = new CLodingObjectDlg(this);
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
     connect(m_objectLoader, &CObjectTreeLoader::runningChanged, m_pLoadingDlg, &QWidget::setVisible);
@@ -308,15 +310,13 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    for (const QUrl& url : event->mimeData()->urls()) {
-        const QString extension = QFileInfo(url.toLocalFile()).suffix().toUpper();
-        if (extension == QLatin1String("KX") || extension == QLatin1String("JS")) {
-            OpenScript(url.toLocalFile());
-            break;
-        }
-    }
+    const QStringList files = DiskPath::FilesOfUriList(event->mimeData()->data(QStringLiteral("text/uri-list")));
     event->acceptProposedAction();
+    // Opened once the drop is over: the save question must not hold the
+    // program the file came from.
+    QMetaObject::invokeMethod(this, [this, files] { OpenDroppedFiles(files); }, Qt::QueuedConnection);
 }
+
 
 void CMainFrame::InsertScriptLine(const QString& line)
 {

@@ -178,6 +178,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Opens the first script (".KX" or ".JS") among dropped files.
+    void OpenDroppedFiles(const QStringList& paths);
     void CreateDocks();
     void FitToScreen();
     // Gives the keyboard to the next (step 1) or previous (-1) pane.

@@ -5,6 +5,7 @@
 #include "aboutdlg.h"
 #include "agent/scrusercmd.h"
 #include "common/apputils.h"
+#include "common/diskpath.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
@@ -39,6 +40,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -249,6 +251,13 @@ bool CMainFrame::OpenScript(const QString& path, UnsavedEdits unsaved)
     return true;
 }
 
+void CMainFrame::OpenDroppedFiles(const QStringList& paths)
+{
+    const auto script = std::find_if(paths.begin(), paths.end(), IsScriptExtension);
+    if (script != paths.end())
+        OpenScript(*script);
+}
+
 bool CMainFrame::OpenPlan(const QString& path)
 {
     const QString resolved = StoredPath::Resolve(path);
@@ -256,7 +265,7 @@ bool CMainFrame::OpenPlan(const QString& path)
         ShowMessage(QStringLiteral("Can not be selected the Parent Folder."));
         return false;
     }
-    if (!QFileInfo(resolved).isFile()) {
+    if (!DiskPath::IsFile(resolved)) {
         ShowMessage(QStringLiteral("The plan could not be opened: %1").arg(QDir::toNativeSeparators(resolved)));
         return false;
     }
@@ -307,6 +316,7 @@ bool CMainFrame::SaveScript(bool askName)
                                             QStringLiteral("Script File (*.kx);;All Files (*)"));
         if (path.isEmpty())
             return false;
+        path = DiskPath::Real(path); // the dialog's reading of a name that is not UTF-8
     }
     if (!m_doc->OnSaveDocument(path))
         return false;

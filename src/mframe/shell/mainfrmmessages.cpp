@@ -3,6 +3,7 @@
 #include "mainfrm.h"
 
 #include "common/consoletrace.h"
+#include "common/diskpath.h"
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
 #include "iface/devicelink.h"
@@ -93,7 +94,8 @@ void CMainFrame::OnOpenNextScript()
     // Nobody answers a box during a plan: a case file that cannot be read
     // is said in the output pane, and the run log gets the manager's FAIL
     // record.
-    const bool readable = QFile(StoredPath::Resolve(path)).open(QIODevice::ReadOnly);
+    QFile probe;
+    const bool readable = DiskPath::Open(probe, StoredPath::Resolve(path), QIODevice::ReadOnly);
     if (!readable)
         COutputWnd::AddLogLine(TAB_LOG_REPORT,
                                QStringLiteral("[[RED]]FAIL :: SCRIPT FILE CANNOT BE OPENED : %1").arg(path));

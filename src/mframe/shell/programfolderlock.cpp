@@ -1,4 +1,5 @@
 #include "programfolderlock.h"
+#include "common/diskpath.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -160,6 +161,6 @@ QStringList AbsoluteArguments(const QStringList& arguments)
 {
     QStringList absolute;
     for (const QString& argument : arguments)
-        absolute << (argument.startsWith(QLatin1String("--")) ? argument : QFileInfo(argument).absoluteFilePath());
+        absolute << (argument.startsWith(QLatin1String("--")) ? argument : DiskPath::Absolute(argument));
     return absolute;
 }

@@ -1,6 +1,7 @@
 #include "plan/xml/xml.h"
 #include "common/base64.h"
 #include "common/consoletrace.h"
+#include "common/diskpath.h"
 #include "common/savefile.h"
 #include "common/storedpath.h"
 #include "common/textcodec.h"
@@ -20,11 +21,9 @@ bool CXml::CreateInstance()
 
 bool CXml::Open(const QString& path)
 {
-    QFile file(StoredPath::Resolve(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = file.errorString();
+    QFile file;
+    if (!DiskPath::Open(file, StoredPath::Resolve(path), QIODevice::ReadOnly, &m_error))
         return false;
-    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_error = file.errorString();

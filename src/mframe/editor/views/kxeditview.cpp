@@ -3,6 +3,7 @@
 #include "kxfinddialogs.h"
 #include "kxprofile.h"
 #include "common/messagebox.h"
+#include "common/diskpath.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -562,8 +563,19 @@ static Qt::DropAction DropActionFor(Qt::KeyboardModifiers modifiers)
     return (modifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
 }
 
+// Files dragged from a file manager are opened, not inserted as text.
+static QStringList DroppedFiles(const QMimeData* data)
+{
+    return data ? DiskPath::FilesOfUriList(data->data(QStringLiteral("text/uri-list"))) : QStringList();
+}
+
 void CKxEditView::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) {
+        HideDropCaret();
+        event->acceptProposedAction();
+        return;
+    }
     if (!event->mimeData()->hasText()) {
         HideDropCaret();
         event->ignore();
@@ -576,6 +588,10 @@ void CKxEditView::dragEnterEvent(QDragEnterEvent* event)
 
 void CKxEditView::dragMoveEvent(QDragMoveEvent* event)
 {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
     if (!DropAccepted(event->mimeData())) {
         HideDropCaret();
         event->ignore();
@@ -596,6 +612,11 @@ void CKxEditView::dragLeaveEvent(QDragLeaveEvent*)
 void CKxEditView::dropEvent(QDropEvent* event)
 {
     HideDropCaret();
+    if (const QStringList files = DroppedFiles(event->mimeData()); !files.isEmpty()) {
+        event->acceptProposedAction();
+        emit filesDropped(files);
+        return;
+    }
     if (DropAccepted(event->mimeData()) && DropText(event->mimeData(), event->position().toPoint())) {
         event->setDropAction(DropActionFor(event->modifiers()));
         event->accept();

@@ -42,6 +42,8 @@ public:
 
 signals:
     void overwriteChanged(bool on);
+    // Files dropped on the view (from a file manager): the window opens them.
+    void filesDropped(const QStringList& paths);
 
 protected:
     void showEvent(QShowEvent* event) override;

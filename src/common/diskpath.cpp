@@ -1,0 +1,229 @@
+#include "common/diskpath.h"
+#include "common/textcodec.h"
+
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DiskPath {
+
+namespace {
+
+QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool Stat(const QByteArray& bytes, struct stat& info) { return !bytes.isEmpty() && ::stat(bytes.constData(), &info) == 0; }
+
+template <typename F>
+void ForEachEntry(const QByteArray& folder, F&& visit)
+{
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (!visit(name))
+            break;
+    }
+    ::closedir(dir);
+}
+
+// The entry of `folder` that reads as `name`; empty when none does.
+QByteArray EntryReadingAs(const QByteArray& folder, const QString& name)
+{
+    QByteArray found;
+    ForEachEntry(folder, [&](QByteArrayView entry) {
+        if (NameText(entry) == name || QString::fromUtf8(entry) == name) {
+            found = entry.toByteArray();
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+} // namespace
+
+QString NameText(QByteArrayView name)
+{
+    const QByteArray bytes = name.toByteArray();
+    if (IsValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    const QString korean = DecodeCp949(bytes);
+    if (!korean.contains(QChar::ReplacementCharacter) && EncodeCp949(korean) == bytes)
+        return korean;
+    return QString::fromLatin1(bytes);
+}
+
+QString FromBytes(const QByteArray& path)
+{
+    QStringList names;
+    for (const QByteArray& name : path.split('/'))
+        names << NameText(name);
+    return names.join(QLatin1Char('/'));
+}
+
+QStringList FilesOfUriList(const QByteArray& uriList)
+{
+    QStringList files;
+    for (QByteArray line : uriList.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#') || line.left(5).toLower() != "file:")
+            continue;
+        QByteArray rest = line.mid(5);
+        if (rest.startsWith("//")) { // an authority: empty or this host
+            const qsizetype slash = rest.indexOf('/', 2);
+            const QByteArray host = rest.mid(2, slash < 0 ? -1 : slash - 2);
+            if (slash < 0 || !(host.isEmpty() || host == "localhost"))
+                continue;
+            rest = rest.mid(slash);
+        }
+        if (rest.startsWith('/'))
+            files << FromBytes(QByteArray::fromPercentEncoding(rest));
+    }
+    return files;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    struct stat info;
+    if (path.isEmpty() || ::lstat(utf8.constData(), &info) == 0)
+        return utf8;
+    const QStringList names = path.split(QLatin1Char('/'));
+    QByteArray bytes;
+    bool matching = true; // below a name with no entry nothing can match
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        QByteArray part = name.toUtf8();
+        if (matching && !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+            const QByteArray candidate = i == 0 ? part : bytes + '/' + part;
+            if (::lstat(candidate.constData(), &info) != 0) {
+                const QByteArray entry = EntryReadingAs(i == 0 ? QByteArray(".") : (bytes.isEmpty() ? QByteArray("/") : bytes), name);
+                if (entry.isEmpty())
+                    matching = false;
+                else
+                    part = entry;
+            }
+        }
+        if (i > 0)
+            bytes += '/';
+        bytes += part;
+    }
+    return bytes;
+}
+
+QString Real(const QString& path) { return FromBytes(Bytes(path)); }
+
+QString Absolute(const QString& path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    char buffer[PATH_MAX];
+    const QString folder = ::getcwd(buffer, sizeof buffer) ? FromBytes(QByteArray(buffer)) : QString();
+    if (path.isEmpty() || path == QLatin1String("."))
+        return folder;
+    return folder.endsWith(QLatin1Char('/')) ? folder + path : folder + QLatin1Char('/') + path;
+}
+
+QString Canonical(const QString& path)
+{
+    const QByteArray bytes = Bytes(path);
+    if (bytes.isEmpty())
+        return QString();
+    char* resolved = ::realpath(bytes.constData(), nullptr);
+    if (!resolved)
+        return QString();
+    const QString canonical = FromBytes(QByteArray(resolved));
+    std::free(resolved);
+    return canonical;
+}
+
+QStringList Entries(const QString& folder)
+{
+    QStringList names;
+    ForEachEntry(Bytes(folder.isEmpty() ? QStringLiteral(".") : folder), [&](QByteArrayView entry) {
+        names << NameText(entry);
+        return true;
+    });
+    return names;
+}
+
+bool Exists(const QString& path)
+{
+    struct stat info;
+    return Stat(Bytes(path), info);
+}
+
+bool IsFile(const QString& path)
+{
+    struct stat info;
+    return Stat(Bytes(path), info) && S_ISREG(info.st_mode);
+}
+
+bool IsDir(const QString& path)
+{
+    struct stat info;
+    return Stat(Bytes(path), info) && S_ISDIR(info.st_mode);
+}
+
+bool IsWritable(const QString& path)
+{
+    const QByteArray bytes = Bytes(path);
+    struct stat info;
+    // A file its owner marked read-only counts as such also for root.
+    return Stat(bytes, info) && (info.st_mode & S_IWUSR) && ::access(bytes.constData(), W_OK) == 0;
+}
+
+bool MakeFolder(const QString& path)
+{
+    const QByteArray bytes = Bytes(path);
+    return !bytes.isEmpty() && ::mkdir(bytes.constData(), 0777) == 0;
+}
+
+bool Remove(const QString& path)
+{
+    const QByteArray bytes = Bytes(path);
+    return !bytes.isEmpty() && ::unlink(bytes.constData()) == 0;
+}
+
+bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error)
+{
+    const bool reads = mode & QIODevice::ReadOnly;
+    const bool writes = mode & QIODevice::WriteOnly;
+    int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
+    if (writes) {
+        flags |= O_CREAT;
+        if (mode & QIODevice::Append)
+            flags |= O_APPEND;
+        else if ((mode & QIODevice::Truncate) || !reads)
+            flags |= O_TRUNC;
+    }
+    const QByteArray bytes = Bytes(path);
+    const int fd = bytes.isEmpty() ? -1 : ::open(bytes.constData(), flags, 0666);
+    int failure = bytes.isEmpty() ? ENOENT : errno;
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        failure = EISDIR;
+    } else if (fd >= 0) {
+        if (file.open(fd, mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle))
+            return true;
+        ::close(fd);
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (error)
+        *error = ErrorText(failure);
+    return false;
+}
+
+} // namespace DiskPath

@@ -1,0 +1,64 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+class QFile;
+
+// File names on Linux are bytes. Names copied from the Windows program or
+// unpacked from its archives are often CP949 or Latin-1, which Qt reads as
+// UTF-8 and turns into U+FFFD: a QFile or QDir given such a text names
+// another file. Paths are kept as text as the names read (NameText) and
+// turned back into the bytes on disk here, where every file of a script,
+// plan or run log is opened, listed, created or renamed.
+namespace DiskPath {
+
+// How the bytes of one name read: as UTF-8; else as CP949 when every byte
+// belongs to a CP949 character; else as Latin-1.
+QString NameText(QByteArrayView name);
+
+// A path from the system (program arguments, folder entries, dropped file
+// addresses, the working folder), each of its names read as NameText.
+QString FromBytes(const QByteArray& path);
+
+// The local files a "text/uri-list" names, in order ("file:" addresses on
+// this host; their escaped bytes are the name's bytes).
+QStringList FilesOfUriList(const QByteArray& uriList);
+
+// The bytes of the file `path` names. A name that is not on disk as its
+// UTF-8 form is the entry of its folder that reads as it (NameText), or that
+// Qt's own reading of names gives as it (file dialogs: U+FFFD for each byte
+// that is not UTF-8). A name that matches none stays its UTF-8 form (a file
+// about to be made).
+QByteArray Bytes(const QString& path);
+
+// The path as its names on disk read: what a path from a file dialog is
+// shown and kept as.
+QString Real(const QString& path);
+
+// The path made absolute against the working folder, without touching disk.
+QString Absolute(const QString& path);
+
+// The canonical path (links and "." ".." resolved); empty when the file
+// does not exist.
+QString Canonical(const QString& path);
+
+// The names of a folder's entries (without "." and ".."), as NameText.
+QStringList Entries(const QString& folder);
+
+bool Exists(const QString& path);
+bool IsFile(const QString& path);
+bool IsDir(const QString& path);
+// Writable by this user and not marked read-only for its owner.
+bool IsWritable(const QString& path);
+bool MakeFolder(const QString& path);
+bool Remove(const QString& path);
+
+// Opens `file` on the file `path` names, as QFile::open would open it by
+// name (WriteOnly and ReadWrite create it; Truncate, Append). A folder is
+// not opened. On failure `error` tells why, in the words of the system.
+bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error = nullptr);
+
+} // namespace DiskPath

@@ -1,0 +1,122 @@
+// File names that are not UTF-8, on a real folder: read, listed, opened,
+// saved in place and resolved as stored paths.
+#include "common/diskpath.h"
+#include "common/savefile.h"
+#include "common/storedpath.h"
+#include "support/bytenames.h"
+#include "support/tempprogramfolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace bytenames;
+
+TEST(DiskPath, NamesReadAsUtf8ElseCp949ElseLatin1)
+{
+    struct Row {
+        QByteArray bytes;
+        QString text;
+    };
+    const Row rows[] = {
+        {"plain.kx", QStringLiteral("plain.kx")},
+        {"\xed\x95\x9c\xea\xb8\x80.kx", QStringLiteral("한글.kx")}, // UTF-8
+        {kHangul + ".kx", QStringLiteral("한글.kx")},
+        {"bad " + kTest + ".KX", QStringLiteral("bad 시험.KX")},
+        {kCafe + ".kx", QStringLiteral("café.kx")},
+        {"r\xe9sum\xe9", QStringLiteral("résumé")}, // a lead byte with a trail CP949 does not have
+        {"x\xc7", QStringLiteral("xÇ")},           // a lead byte at the end
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(DiskPath::NameText(row.bytes), row.text) << row.bytes.toHex().constData();
+        EXPECT_EQ(DiskPath::FromBytes("/a/" + row.bytes), "/a/" + row.text);
+    }
+}
+
+TEST(DiskPath, DroppedAddressesGiveTheNamesBytes)
+{
+    const QByteArray list = "# from a file manager\r\n"
+                            "file:///home/u/bad%20%C7%D1%B1%DB.kx\r\n"
+                            "http://example.com/x.kx\r\n"
+                            "file://localhost/tmp/caf%E9.js\r\n"
+                            "file://otherhost/tmp/far.kx\r\n"
+                            "file:/tmp/short.kx";
+    EXPECT_EQ(DiskPath::FilesOfUriList(list),
+              QStringList({QStringLiteral("/home/u/bad 한글.kx"), QStringLiteral("/tmp/café.js"), QStringLiteral("/tmp/short.kx")}));
+    EXPECT_TRUE(DiskPath::FilesOfUriList("text that is no address").isEmpty());
+}
+
+class DiskPathFolder : public ::testing::Test {
+protected:
+    QByteArray Root() const { return Local(m_home.path()); }
+    TempProgramFolder m_home;
+};
+
+// Each name is reached by how it reads, by Qt's lossy reading (a file
+// dialog) and, as a stored path, in another letter case; a save goes to the
+// same entry and leaves no other file.
+TEST_F(DiskPathFolder, NamesThatAreNotUtf8AreOpenedAndSavedInPlace)
+{
+    ASSERT_TRUE(MakeFolder(Root() + '/' + kHangul));
+    struct Row {
+        QByteArray folder;
+        QByteArray name;
+    };
+    const Row rows[] = {{"", "bad " + kTest + ".kx"}, {"", kCafe + ".kx"}, {kHangul, kTest + ".Plan"}};
+    for (const Row& row : rows) {
+        const QByteArray relative = row.folder.isEmpty() ? row.name : row.folder + '/' + row.name;
+        const QByteArray folder = Root() + '/' + row.folder;
+        ASSERT_TRUE(Write(Root() + '/' + relative, "original\r\n"));
+        const QList<QByteArray> before = List(folder);
+        const QString shown = DiskPath::FromBytes(Root() + '/' + relative);
+        const QString lossy = QFile::decodeName(Root() + '/' + relative);
+        ASSERT_NE(lossy, shown);
+        SCOPED_TRACE(shown.toStdString());
+
+        EXPECT_TRUE(DiskPath::Entries(DiskPath::FromBytes(folder)).contains(DiskPath::NameText(row.name)));
+        for (const QString& path : {shown, lossy}) {
+            EXPECT_EQ(DiskPath::Bytes(path), Root() + '/' + relative);
+            EXPECT_EQ(DiskPath::Real(path), shown);
+            EXPECT_TRUE(DiskPath::IsFile(path));
+            QFile file;
+            ASSERT_TRUE(DiskPath::Open(file, path, QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "original\r\n");
+        }
+        EXPECT_EQ(StoredPath::Resolve(shown.toUpper()), shown);
+        EXPECT_TRUE(StoredPath::IsInside(lossy, m_home.path()));
+
+        ASSERT_TRUE(SaveFileAtomically(shown, "saved\r\n"));
+        EXPECT_EQ(Read(Root() + '/' + relative), "saved\r\n");
+        EXPECT_EQ(List(folder), before);
+        ::chmod((Root() + '/' + relative).constData(), 0600);
+        ASSERT_TRUE(SaveFileAtomically(lossy, "again\r\n"));
+        EXPECT_EQ(Read(Root() + '/' + relative), "again\r\n");
+        struct stat info;
+        ASSERT_EQ(::stat((Root() + '/' + relative).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << "the saved file keeps its permissions";
+        EXPECT_EQ(List(folder), before);
+    }
+}
+
+TEST_F(DiskPathFolder, NewFilesAndFolderErrors)
+{
+    const QString folder = DiskPath::FromBytes(Root() + '/' + kHangul);
+    EXPECT_FALSE(DiskPath::Exists(folder));
+    ASSERT_TRUE(DiskPath::MakeFolder(folder)); // made under its UTF-8 name: nothing reads as it yet
+    EXPECT_TRUE(DiskPath::IsDir(folder));
+    QFile file;
+    QString error;
+    EXPECT_FALSE(DiskPath::Open(file, folder, QIODevice::ReadOnly, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(DiskPath::Open(file, folder + QStringLiteral("/missing.kx"), QIODevice::ReadOnly, &error));
+    EXPECT_EQ(error, QStringLiteral("No such file or directory"));
+    ASSERT_TRUE(DiskPath::Open(file, folder + QStringLiteral("/new.Log"), QIODevice::ReadWrite | QIODevice::Truncate));
+    file.write("line\r\n");
+    file.close();
+    EXPECT_TRUE(DiskPath::IsFile(folder + QStringLiteral("/new.Log")));
+    CAtomicFileWriter save(folder);
+    EXPECT_FALSE(save.Open()) << "a folder is not replaced by a file";
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The real program on files whose names are not UTF-8, and files dropped on
+// its script area from another program, under X with xdotool.
+#include "support/bytenames.h"
+#include "xvfbdrive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace bytenames;
+
+// Waits for the window and gives it the keyboard; the About box opened and
+// closed once makes sure the file named on the command line is open.
+const char* const kWindowUp = R"sh(
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+xdotool windowfocus --sync "$wid"
+xdotool key --delay 100 alt+h a
+timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"
+xdotool key Escape
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+xdotool windowfocus --sync "$wid"
+)sh";
+
+// Types one character into the open script, saves it and waits until the
+// file "$f" holds it; then ends the program.
+const char* const kEditSaveEnd = R"sh(
+xdotool type --delay 50 'x'
+xdotool key --delay 100 ctrl+s
+timeout 30 sh -c 'until head -c 1 "$0" | grep -q x; do sleep 0.1; done' "$f" || echo "not saved"
+kill -TERM $app; wait "$app"; echo "exit=$?"
+[ -z "$source" ] || kill $source
+)sh";
+
+struct NameRow {
+    const char* what;
+    QByteArray folder; // below TestSuite
+    QByteArray name;
+};
+void PrintTo(const NameRow& row, std::ostream* os) { *os << row.what; }
+
+class FileNameTest : public ::testing::TestWithParam<NameRow> {
+protected:
+    QByteArray Folder() const { return Local(m_home.file("TestSuite/")) + GetParam().folder; }
+    TempProgramFolder m_home;
+};
+
+const QByteArray kScript = "function main() {\r\n}\r\n";
+
+// Opened from the command line, edited and saved: the same file, by its
+// own name, holds the edit, and no other file appears beside it.
+TEST_P(FileNameTest, OpenedFromTheCommandLineIsSavedInPlace)
+{
+    const NameRow& row = GetParam();
+    m_home.write("TestSuite/Script/.keep", "");
+    ASSERT_TRUE(row.folder == "Script" || MakeFolder(Folder()));
+    const QByteArray file = Folder() + '/' + row.name;
+    ASSERT_TRUE(Write(file, kScript));
+    const QList<QByteArray> before = List(Folder());
+    const QByteArray out = DriveUnderXvfb(m_home, QStringLiteral(R"sh(
+f="$(printf '%b' '%1')"
+"$QUIBEX" --open "$f" & app=$!
+)sh").arg(ForPrintf(file)) + kWindowUp + kEditSaveEnd);
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("Cannot open")) << out.constData();
+    EXPECT_EQ(Read(file), "x" + kScript);
+    EXPECT_EQ(List(Folder()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
+                         ::testing::Values(NameRow{"Cp949Script", "Script", "bad " + kTest + ".kx"},
+                                           NameRow{"Latin1Script", "Script", kCafe + ".KX"},
+                                           NameRow{"ScriptInCp949Folder", kHangul, kTest + ".kx"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A plan in a CP949-named folder, its case named in CP949 too: the plan
+// pane lists it, a double click on the case opens the script, and the save
+// goes to the script's own file.
+TEST(PlanPaneNames, ACaseInACp949FolderOpensAndIsSavedInPlace)
+{
+    TempProgramFolder home;
+    home.write("TestSuite/Script/.keep", "");
+    const QByteArray folder = Local(home.file("TestSuite/")) + kHangul;
+    ASSERT_TRUE(MakeFolder(folder));
+    const QByteArray script = folder + '/' + kTest + ".kx";
+    ASSERT_TRUE(Write(script, kScript));
+    ASSERT_TRUE(Write(folder + "/Plan.Plan", "<TestPlan name=\"" + kHangul + "\" loop=\"1\" checked=\"1\">\r\n"
+                                             "\t<TestCase name=\"" + kTest + "\" loop=\"1\" checked=\"1\" path=\"" + kTest + ".kx\"/>\r\n"
+                                             "</TestPlan>\r\n"));
+    // The case is the tree's second row, below the plan.
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+f="$(printf '%b' '%1')"
+"$QUIBEX" --open "$(printf '%b' '%2')" & app=$!
+)sh").arg(ForPrintf(script), ForPrintf(folder + "/Plan.Plan")) + kWindowUp + QStringLiteral(R"sh(
+xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
+)sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_EQ(Read(script), "x" + kScript);
+    QList<QByteArray> files = List(folder);
+    for (const char* made : {"Log", "Script", "Exeception", "UserFunction"})
+        files.removeAll(made);
+    EXPECT_EQ(files, QList<QByteArray>({"Plan.Plan", kTest + ".kx"}));
+}
+
+// A file dragged from another program onto the script area, offered as a
+// file address only: the script it names (a CP949 name) is opened, and the
+// open script is left as it was, no address typed into it.
+TEST(ScriptAreaDrop, AFileDroppedFromAFileManagerIsOpened)
+{
+    TempProgramFolder home;
+    home.write("TestSuite/Script/Open.kx", kScript);
+    const QByteArray dropped = Local(home.file("TestSuite/Script/")) + "bad " + kTest + ".kx";
+    ASSERT_TRUE(Write(dropped, kScript));
+    const QByteArray address = "file://" + dropped.toPercentEncoding("/");
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+f="$(printf '%b' '%1')"
+"$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Open.kx" & app=$!
+)sh").arg(ForPrintf(dropped)) + kWindowUp + QStringLiteral(R"sh(
+"%1" '%2' >"$HOME/drag.out" & source=$!
+swid=$(timeout 60 xdotool search --sync --onlyvisible --name 'drag source' | head -n 1)
+[ -n "$swid" ] || { echo "no drag source"; kill $app $source; exit 2; }
+xdotool windowmove --sync "$swid" 900 700
+xdotool mousemove --window "$swid" 60 60 sleep 0.3 mousedown 1 sleep 0.3
+for x in 880 800 700 600; do xdotool mousemove --window "$wid" $x 300 sleep 0.2; done
+xdotool mouseup 1
+timeout 30 sh -c 'until grep -q dropped "$HOME/drag.out"; do sleep 0.1; done'; cat "$HOME/drag.out"
+xdotool windowfocus --sync "$wid"
+)sh").arg(QStringLiteral(DRAG_SOURCE_EXE), QString::fromLatin1(address)) + kEditSaveEnd,
+                                        QStringLiteral("1280x860x24"), true);
+    EXPECT_TRUE(out.contains("dropped=")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_EQ(Read(dropped), "x" + kScript);
+    EXPECT_EQ(home.read("TestSuite/Script/Open.kx"), kScript);
+    EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"Open.kx", "bad " + kTest + ".kx"}));
+}
+
+} // namespace

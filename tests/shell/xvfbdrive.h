@@ -1,0 +1,66 @@
+#pragma once
+// Drives the real program with a shell script under a private X server.
+#include "support/tempprogramfolder.h"
+#include "support/xvfbserver.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// Shell functions the scripts may call. box_up waits until the program $app
+// shows a box beside its window (two windows of its name).
+inline constexpr char kShellHelpers[] = R"sh(
+box_up() {
+  n=0
+  while [ "$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)" -lt 2 ]; do
+    n=$((n+1)); kill -0 $app 2>/dev/null || { echo "ended"; exit 2; }
+    [ $n -lt 600 ] || { echo "no box"; kill -9 $app; exit 2; }; sleep 0.1
+  done
+  echo "box up"
+}
+)sh";
+
+// Runs `script` with /bin/sh on a private X server, xdotool and kShellHelpers
+// at hand; $QUIBEX is the program, $QUIBEX_HOME its folder. With `windowManager` openbox
+// manages the windows (what a drag and drop between programs needs).
+// Answers what the script printed.
+inline QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script,
+                                 const QString& screen = QStringLiteral("1280x860x24"), bool windowManager = false)
+{
+    XvfbServer xvfb(screen);
+    if (xvfb.Display().isEmpty())
+        return "no X server";
+    QTemporaryDir data;
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
+    env.insert(QStringLiteral("HOME"), data.path());
+    env.insert(QStringLiteral("QUIBEX_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
+    env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    const QString managed = QStringLiteral(R"sh(
+openbox >/dev/null 2>&1 & wm=$!
+n=0; until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  n=$((n+1)); [ $n -lt 600 ] || { echo "no window manager"; kill $wm; exit 2; }; sleep 0.05
+done
+( @SCRIPT@ ); status=$?
+kill $wm; wait $wm
+exit $status
+)sh");
+    const QString helped = QLatin1String(kShellHelpers) + script;
+    driver.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), windowManager ? QString(managed).replace(QStringLiteral("@SCRIPT@"), helped) : helped});
+    if (!driver.waitForStarted(20000) || !driver.waitForFinished(120000)) {
+        driver.kill();
+        driver.waitForFinished();
+        return "driver did not finish: " + driver.readAll();
+    }
+    return driver.readAll();
+}
