@@ -17,6 +17,8 @@ struct OutputState {
     CRunLog runLog;
     QMutex clockLock;
     std::function<QDateTime()> clock;
+    QMutex stepLock; // the step's end against its other ends
+    bool stepOpen = false;
 };
 
 OutputState& State()
@@ -79,6 +81,20 @@ int FileOfTab(int tab)
 }
 
 } // namespace
+
+ReportRecord ScriptEndRecord(bool planRun, const QString& name, const QString& path, int loop, int loopCount)
+{
+    ReportRecord record;
+    record.level = 2;
+    record.success = 1;
+    record.code = planRun ? 8 : 4;
+    record.command = QStringLiteral("SCRIPT END");
+    record.name = name;
+    record.path = path;
+    record.loop = loop;
+    record.loopCount = loopCount;
+    return record;
+}
 
 void COutputWnd::AddLogLine(int tab, const QString& line)
 {
@@ -144,8 +160,40 @@ void COutputWnd::BeginRunLog()
 void COutputWnd::OpenPlanFolder(const QString& name, int count, int index) { State().runLog.OpenPlanFolder(name, count, index); }
 void COutputWnd::OpenSuiteFolder(const QString& name, int count, int index) { State().runLog.OpenSuiteFolder(name, count, index); }
 void COutputWnd::CloseSuiteFolder() { State().runLog.CloseSuiteFolder(); }
-void COutputWnd::OpenLogFiles(const QString& name, int count, int index) { State().runLog.OpenLogFiles(name, count, index); }
-void COutputWnd::CloseLogFiles() { State().runLog.CloseLogFiles(); }
+void COutputWnd::OpenLogFiles(const QString& name, int count, int index)
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    s.runLog.OpenLogFiles(name, count, index);
+    s.stepOpen = true;
+}
+
+void COutputWnd::CloseLogFiles()
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    s.runLog.CloseLogFiles();
+    s.stepOpen = false;
+}
+
+void COutputWnd::BeginStep()
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    s.stepOpen = true;
+}
+
+bool COutputWnd::EndStep(const ReportRecord& record)
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    if (!s.stepOpen)
+        return false;
+    Report(0, record);
+    s.runLog.CloseLogFiles();
+    s.stepOpen = false;
+    return true;
+}
 
 void COutputWnd::WriteMasterLogcat(const char* bytes, int count)
 {

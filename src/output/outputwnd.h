@@ -22,6 +22,9 @@ struct ReportRecord {
     int loopCount = 0;
 };
 
+// The "SCRIPT END" record of a step: code 8 in a plan run, 4 in a single run.
+ReportRecord ScriptEndRecord(bool planRun, const QString& name, const QString& path, int loop, int loopCount);
+
 // Output tabs, by list index.
 enum OutputTab {
     TAB_LOG_REPORT = 0,
@@ -73,6 +76,13 @@ public:
     static void CloseSuiteFolder();
     static void OpenLogFiles(const QString& name, int count, int index);
     static void CloseLogFiles();
+    // A script step ends once, whoever ends it (its script, a stop, a case
+    // that cannot be run): EndStep reports the step's end record and closes
+    // its log files, unless the step has already ended (an end reported or
+    // its files closed); false then. A step begins with OpenLogFiles, or
+    // with BeginStep when it writes into no files of its own.
+    static void BeginStep();
+    static bool EndStep(const ReportRecord& record);
     static void WriteMasterLogcat(const char* bytes, int count);
     static void WriteSlaveLogcat(const char* bytes, int count);
     static QString GetRunFolder();

@@ -572,8 +572,8 @@ int CSrcExecuteMgr::NextStep()
 // Opens the next script in the editor. A window that did not answer in time
 // still gets its run (the editor may be slow); a script that could not be
 // opened must not run, or the previous script would run under this name:
-// that is recorded and the run goes on as if the script had ended. The lines
-// come from the file the window opens, so the worker never reads the editor.
+// that is recorded and the caller ends the step. The lines come from the
+// file the window opens, so the worker never reads the editor.
 std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
 {
     std::optional<QStringList> lines;
@@ -588,14 +588,26 @@ std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command
     record.params = path;
     record.result = QStringLiteral("Script file cannot be opened");
     COutputWnd::Report(0, record);
-    m_host.PostScriptEnd();
     return std::nullopt;
+}
+
+void CSrcExecuteMgr::EndCurrentStep()
+{
+    COutputWnd::EndStep(ScriptEndRecord(m_planRun, m_current.name, m_current.path, m_current.index, m_current.count));
+}
+
+void CSrcExecuteMgr::EndUnrunStep()
+{
+    EndCurrentStep();
+    m_host.PostScriptEnd();
 }
 
 void CSrcExecuteMgr::RunCurrent()
 {
     if (const std::optional<QStringList> lines = HandOverScript(QStringLiteral("SCRIPT RUN"), m_current.path))
         StartRunner(*lines);
+    else
+        EndUnrunStep();
 }
 
 void CSrcExecuteMgr::RunException()
@@ -608,9 +620,12 @@ void CSrcExecuteMgr::RunException()
     m_current.index = 1;
     m_current.count = 1;
     Record(QStringLiteral("EXCEPTION RUN"), 5, 2, path, QString(), 0, 0);
+    COutputWnd::BeginStep(); // its records go where the step it follows left them
     SetExceptionClear();
     if (lines)
         StartRunner(*lines);
+    else
+        EndUnrunStep();
 }
 
 void CSrcExecuteMgr::Stop(int report)
@@ -619,7 +634,7 @@ void CSrcExecuteMgr::Stop(int report)
         return;
     if (report) {
         Record(QStringLiteral("Stop"), 9, 2, m_current.name, m_current.path, 0, 0);
-        COutputWnd::CloseLogFiles();
+        EndCurrentStep(); // a step still running ends here with its records
     }
     SetExceptionClear();
     m_runner->Stop();

@@ -185,9 +185,12 @@ private:
                 int success = 0);
     void ReportStep(const sExecuteFileType& step);
     // Opens the step's script in the window and reads its lines from the
-    // file; nothing when the script cannot be opened (recorded, and the run
-    // goes on as if it had ended).
+    // file; nothing when the script cannot be opened (that is recorded).
     std::optional<QStringList> HandOverScript(const QString& command, const QString& path);
+    // The current step's "SCRIPT END", unless the step has ended already.
+    void EndCurrentStep();
+    // A step whose script cannot be run ends, and the run goes on.
+    void EndUnrunStep();
     int StartRunner(const QStringList& lines);
 
     IExecuteHost& m_host;

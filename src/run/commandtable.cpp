@@ -417,18 +417,7 @@ void ReportScriptEnd(CommandServices& services)
     if (!services.output)
         return;
     const ScriptStepInfo step = services.frame ? services.frame->CurrentStep() : ScriptStepInfo();
-    ReportRecord record;
-    record.level = 2;
-    record.success = 1;
-    record.code = step.planRun ? 8 : 4;
-    record.line = 0;
-    record.command = QStringLiteral("SCRIPT END");
-    record.name = step.name;
-    record.path = step.path;
-    record.loop = step.loop;
-    record.loopCount = step.loopCount;
-    services.output->Report(0, record);
-    services.output->CloseLogFiles();
+    services.output->EndStep(ScriptEndRecord(step.planRun, step.name, step.path, step.loop, step.loopCount));
 }
 
 void ReportScriptError(CommandServices& services, const QString& message, int scriptLine)

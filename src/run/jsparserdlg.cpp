@@ -113,9 +113,10 @@ QString ReplaceAlert(const QString& line)
     return out;
 }
 
-QString BuildBody(const QStringList& lines)
+QString BuildBody(const QStringList& lines, QList<int>* bodyLines)
 {
     QString body;
+    QList<int> from; // the script line of each line appended
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.isEmpty())
@@ -132,6 +133,7 @@ QString BuildBody(const QStringList& lines)
                 body += QStringLiteral("LineCommand(%1);").arg(i + 1);
         }
         body += line + QLatin1Char('\n');
+        from.append(i + 1);
     }
     // ToolQuit goes in front of the last closing brace; only the white space
     // before that brace is dropped.
@@ -140,8 +142,17 @@ QString BuildBody(const QStringList& lines)
         body.clear();
     else
         body = body.left(last);
+    // ToolQuit and the brace stand for the script's last brace.
+    const int closing = last < 0 ? 0 : from.value(int(body.count(QLatin1Char('\n'))));
     while (!body.isEmpty() && body.back().isSpace())
         body.chop(1);
+    if (bodyLines) {
+        const int kept = body.isEmpty() ? 0 : int(body.count(QLatin1Char('\n'))) + 1;
+        *bodyLines = from.mid(0, kept);
+        if (kept == 0)
+            bodyLines->append(0); // the empty line in front of ToolQuit
+        *bodyLines << closing << closing;
+    }
     return body + QStringLiteral("\nToolQuit();\n}\n");
 }
 
@@ -151,6 +162,23 @@ QString Compose(const QString& prefix, const QString& body)
 }
 
 } // namespace ScriptPage
+
+PageLineTable::PageLineTable(const QString& prefix, QList<int> bodyLines)
+    : m_firstBodyLine(int((ScriptPage::Head() + prefix).count(QLatin1Char('\n'))) + 1), m_bodyLines(std::move(bodyLines))
+{
+}
+
+int PageLineTable::ScriptLine(int pageLine) const
+{
+    return m_bodyLines.value(pageLine - m_firstBodyLine);
+}
+
+RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines)
+{
+    QList<int> bodyLines;
+    const QString body = ScriptPage::BuildBody(scriptLines, &bodyLines);
+    return {ScriptPage::Compose(prefix, body), PageLineTable(prefix, std::move(bodyLines))};
+}
 
 CScrRun::CScrRun(CJSParserDlg* host, IScriptEditor* editor, const QString& prefix)
     : m_host(host), m_editor(editor), m_strPrefix(prefix)
@@ -168,12 +196,11 @@ QString CScrRun::PagePath()
     return CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kRunPageFile);
 }
 
-QString CScrRun::WritePage(const QString& prefix, const QStringList& lines)
+QString CScrRun::WritePage(const RunPage& page)
 {
-    const QString page = ScriptPage::Compose(prefix, ScriptPage::BuildBody(lines));
     const QString path = PagePath();
     CAtomicFileWriter file(path);
-    if (!file.Open() || !file.SetOwnerOnly() || !file.Write(page.toUtf8()) || !file.Commit())
+    if (!file.Open() || !file.SetOwnerOnly() || !file.Write(page.html.toUtf8()) || !file.Commit())
         return QString();
     return path;
 }
@@ -192,11 +219,12 @@ int CScrRun::Start(const QStringList& lines)
         std::lock_guard<std::mutex> lock(m_lock);
         prefix = m_strPrefix;
     }
-    const QString path = WritePage(prefix, lines);
+    const RunPage page = RunPage::Build(prefix, lines);
+    const QString path = WritePage(page);
     if (path.isEmpty())
         host->PostBuildFailure(QStringLiteral("the run page cannot be written: %1").arg(PagePath()));
     else
-        host->OnRunPage(path);
+        host->OnRunPage(path, page.lines);
     return 1;
 }
 
@@ -208,31 +236,6 @@ int CScrRun::Stop()
         host->RequestStop();
     return 1;
 }
-
-namespace {
-
-// The script line of a page line: the line report nearest at or before it
-// (the page builder puts one in front of every plain statement).
-int ScriptLineOf(const QString& html, int pageLine)
-{
-    static const QRegularExpression report(QStringLiteral("^LineCommand\\((\\d+)\\);"));
-    int scriptLine = 0;
-    int number = 1;
-    qsizetype start = 0;
-    while (number <= pageLine && start <= html.size()) {
-        qsizetype end = html.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = html.size();
-        const QRegularExpressionMatch m = report.match(QStringView(html).mid(start, end - start));
-        if (m.hasMatch())
-            scriptLine = m.captured(1).toInt();
-        start = end + 1;
-        ++number;
-    }
-    return scriptLine;
-}
-
-} // namespace
 
 CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent)
     : QObject(parent),
@@ -304,7 +307,7 @@ void CJSParserDlg::PostToEngine(std::function<void()> call)
 
 void CJSParserDlg::OnStopPage()
 {
-    OnRunPage(CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kStopPageFile));
+    OnRunPage(CAppUtils::GetModuleFolder() + QLatin1Char('/') + QLatin1String(kStopPageFile), PageLineTable());
 }
 
 void CJSParserDlg::RequestStop()
@@ -336,7 +339,7 @@ void CJSParserDlg::ClerVal()
         PostToEngine([this] { m_services.cmd->ClerVal(); });
 }
 
-void CJSParserDlg::OnRunPage(const QString& path)
+void CJSParserDlg::OnRunPage(const QString& path, const PageLineTable& lines)
 {
     bool queue = false;
     {
@@ -344,6 +347,7 @@ void CJSParserDlg::OnRunPage(const QString& path)
         if (m_closing)
             return;
         m_pendingPath = path;
+        m_pendingLines = lines;
         m_hasPending = true;
         if (m_page)
             m_page->Unload();
@@ -356,6 +360,7 @@ void CJSParserDlg::OnRunPage(const QString& path)
 void CJSParserDlg::ProcessPending()
 {
     QString path;
+    PageLineTable lines;
     {
         std::lock_guard<std::mutex> lock(m_pageLock);
         m_processQueued = false;
@@ -363,11 +368,12 @@ void CJSParserDlg::ProcessPending()
             return; // the call in progress queues it again when it returns
         m_hasPending = false;
         path = m_pendingPath;
+        lines = m_pendingLines;
     }
-    LoadPage(path);
+    LoadPage(path, lines);
 }
 
-void CJSParserDlg::LoadPage(const QString& path)
+void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
 {
     std::unique_ptr<CScriptPageView> old;
     {
@@ -385,8 +391,11 @@ void CJSParserDlg::LoadPage(const QString& path)
     CScriptPageView::Callbacks callbacks;
     callbacks.click = [this](const QString& id) { OnClick(id); };
     callbacks.alert = [this](const QString& text) { m_services.messageBox(text); };
-    callbacks.error = [this, html](const QString& message, int pageLine) {
-        ReportScriptError(message, pageLine > 0 ? ScriptLineOf(html, pageLine) : m_services.curLine);
+    // What a script throws once it has ended (the library's end of a script
+    // is a throw) is no error of the run, as for main below.
+    callbacks.error = [this](const CScriptPageView::Error& error) {
+        if (!m_pageEnded)
+            ReportScriptError(error.message, ScriptLineOf(error.pageLines));
     };
     callbacks.callGuard = [this](bool entering) {
         m_callDepth += entering ? 1 : -1;
@@ -415,6 +424,7 @@ void CJSParserDlg::LoadPage(const QString& path)
     if (!running)
         return;
 
+    m_pageLines = lines;
     m_pageEnded = false;
     m_pageError = false;
     m_services.curLine = 0; // a line of the previous page says nothing about this one
@@ -428,10 +438,11 @@ void CJSParserDlg::LoadPage(const QString& path)
     // the page's script already failed (a syntax error), main's failure is
     // only its consequence and is not reported again.
     if (!running->IsUnloaded() && running->HasOnload() && !m_pageEnded) {
-        const QString error = running->OnloadError();
+        const CScriptPageView::Error& error = running->OnloadError();
         if (!m_pageError)
-            ReportScriptError(error.isEmpty() ? QStringLiteral("the script ended without End_Execute") : error,
-                              m_services.curLine);
+            ReportScriptError(error.message.isEmpty() ? QStringLiteral("the script ended without End_Execute")
+                                                      : error.message,
+                              ScriptLineOf(error.pageLines));
         CommandTable::ReportScriptEnd(m_services);
         EndScript(0);
     }
@@ -450,6 +461,14 @@ void CJSParserDlg::EndScript(int code)
 {
     m_pageEnded = true;
     m_bridge.OnScriptEnd(code);
+}
+
+int CJSParserDlg::ScriptLineOf(const QList<int>& pageLines) const
+{
+    for (int pageLine : pageLines)
+        if (const int line = m_pageLines.ScriptLine(pageLine); line > 0)
+            return line;
+    return m_services.curLine;
 }
 
 void CJSParserDlg::ReportScriptError(const QString& message, int scriptLine)

@@ -27,8 +27,9 @@ const QStringList& TailInputIds();
 
 // The script lines (line ends removed) as the body of the page: each plain
 // statement gets its line report, alert becomes AlertCommand, and the call
-// of ToolQuit closes the last block.
-QString BuildBody(const QStringList& lines);
+// of ToolQuit closes the last block. `bodyLines`, when given, gets the
+// script line (from 1) of each line of the body.
+QString BuildBody(const QStringList& lines, QList<int>* bodyLines = nullptr);
 
 // Replaces alert as a whole word outside string literals.
 QString ReplaceAlert(const QString& line);
@@ -36,6 +37,29 @@ QString ReplaceAlert(const QString& line);
 QString Compose(const QString& prefix, const QString& body);
 
 } // namespace ScriptPage
+
+// The script line each line of a run page was built from, kept beside the
+// page: the engine names page lines, and a line without a line report (a
+// declaration, a control word, a comment) has to be found all the same.
+class PageLineTable {
+public:
+    PageLineTable() = default;
+    // The page made of this prefix and a body of these script lines.
+    PageLineTable(const QString& prefix, QList<int> bodyLines);
+    // 0 for a line of the page's own (head, header, tail) or an unknown one.
+    int ScriptLine(int pageLine) const;
+
+private:
+    int m_firstBodyLine = 0;
+    QList<int> m_bodyLines;
+};
+
+// A run page and its line table.
+struct RunPage {
+    QString html;
+    PageLineTable lines;
+    static RunPage Build(const QString& prefix, const QStringList& scriptLines);
+};
 
 class CJSParserDlg;
 class IScriptEditor;
@@ -53,10 +77,9 @@ public:
     int Stop() override;
     void SetHeader(const QString& header) override;
 
-    // Builds the page of these lines with the prefix and writes it (owner-only,
-    // through a temporary file). The page's path, empty when it could not be
-    // written.
-    static QString WritePage(const QString& prefix, const QStringList& lines);
+    // Writes the page (owner-only, through a temporary file). Its path,
+    // empty when it could not be written.
+    static QString WritePage(const RunPage& page);
     static QString PagePath();
 
 private:
@@ -107,8 +130,9 @@ public:
     ~CJSParserDlg() override;
 
     // WM_SCRIPT_NAVIGATE and WM_SCRIPT_STOP, from any thread: the page is
-    // loaded on the engine's thread.
-    void OnRunPage(const QString& path);
+    // loaded on the engine's thread. A script error is shown at the script
+    // line the table gives for it.
+    void OnRunPage(const QString& path, const PageLineTable& lines = PageLineTable());
     void OnStopPage();
     // The window's Stop, from any thread and acting at once: clears the
     // editor's step flag, unloads the running page (its engine interrupted,
@@ -134,10 +158,13 @@ private:
     void PostToEngine(std::function<void()> call);
     // The engine's thread.
     void ProcessPending();
-    void LoadPage(const QString& path);
+    void LoadPage(const QString& path, const PageLineTable& lines);
     void OnClick(const QString& id);
     void EndScript(int code);
     void ReportScriptError(const QString& message, int scriptLine);
+    // The script line of a page error: the first of its page lines that
+    // came from the script, else the line last reported.
+    int ScriptLineOf(const QList<int>& pageLines) const;
 
     CScriptUiBridge m_bridge;
     CommandServices m_services; // the engine's thread
@@ -152,10 +179,12 @@ private:
     mutable std::mutex m_pageLock; // guards the four below against other threads
     std::unique_ptr<CScriptPageView> m_page; // made, run and deleted on the engine's thread
     QString m_pendingPath;
+    PageLineTable m_pendingLines;
     bool m_hasPending = false;
     bool m_processQueued = false;
     bool m_closing = false;
 
+    PageLineTable m_pageLines; // the current page's; the engine's thread
     int m_callDepth = 0;      // the engine's thread
     bool m_pageEnded = false; // End_Execute clicked on the current page; the engine's thread
     bool m_pageError = false; // the current page reported a script error; the engine's thread

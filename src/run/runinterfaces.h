@@ -65,6 +65,13 @@ public:
     virtual void AddLogLine(int tab, const QString& line) = 0;
     virtual void Report(int skip, const ReportRecord& record) = 0;
     virtual void CloseLogFiles() = 0;
+    // Reports the step's end record and closes its log files, unless the
+    // step has ended already (a stop ended it meanwhile).
+    virtual void EndStep(const ReportRecord& record)
+    {
+        Report(0, record);
+        CloseLogFiles();
+    }
     // The current step's run-log folder (where screen images are saved).
     virtual QString CurrentFolder() = 0;
 };
@@ -75,5 +82,6 @@ public:
     void AddLogLine(int tab, const QString& line) override { COutputWnd::AddLogLine(tab, line); }
     void Report(int skip, const ReportRecord& record) override { COutputWnd::Report(skip, record); }
     void CloseLogFiles() override { COutputWnd::CloseLogFiles(); }
+    void EndStep(const ReportRecord& record) override { COutputWnd::EndStep(record); }
     QString CurrentFolder() override { return COutputWnd::GetCurrentFolder(); }
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // The page elements a command handler reads and writes.
@@ -20,13 +21,21 @@ public:
     virtual void Alert(const QString& text) = 0;
 };
 
-// What a program gave: its value as text (none for objects), or the
-// error's text and line.
+// A place in a program: the file name it was run under and the line.
+struct ScriptPlace {
+    QString file;
+    int line = 0;
+};
+
+// What a program gave: its value as text (none for objects), or what it
+// threw (an Error or any other value) as text, with where.
 struct ScriptResult {
     enum class Kind { Undefined, Boolean, Number, String, Other, Error };
     Kind kind = Kind::Undefined;
     QString text;
     int errorLine = 0; // 0 when unknown
+    // For an error: where it was thrown, then the calls that led there.
+    QList<ScriptPlace> errorPlaces;
     bool IsError() const { return kind == Kind::Error; }
 };
 

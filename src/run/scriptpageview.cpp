@@ -242,7 +242,7 @@ void CScriptPageView::Alert(const QString& text)
 ScriptResult CScriptPageView::Evaluate(const QString& program, const QString& fileName, int line)
 {
     if (!m_engine)
-        return ScriptResult{ScriptResult::Kind::Error, m_engineError, 0};
+        return ScriptResult{ScriptResult::Kind::Error, m_engineError, 0, {}};
     if (m_callbacks.callGuard)
         m_callbacks.callGuard(true);
     ScriptResult result = m_engine->Evaluate(program, fileName, line);
@@ -251,44 +251,53 @@ ScriptResult CScriptPageView::Evaluate(const QString& program, const QString& fi
     return result;
 }
 
-QString CScriptPageView::RunProgram(const QString& program, const QString& fileName, int line, int* errorLine)
+namespace {
+// The name inline scripts run under, so the page's own lines can be told
+// from those of its script files.
+const QString kPageFile = QStringLiteral("page");
+} // namespace
+
+CScriptPageView::Error CScriptPageView::RunProgram(const QString& program, const QString& fileName, int line)
 {
     const ScriptResult result = Evaluate(program, fileName, line);
+    Error error;
     if (!result.IsError())
-        return QString();
-    if (errorLine)
-        *errorLine = result.errorLine;
-    return result.text;
+        return error;
+    // A thrown value whose text is empty still failed.
+    error.message = result.text.isEmpty() ? QStringLiteral("uncaught exception") : result.text;
+    for (const ScriptPlace& place : result.errorPlaces)
+        if (place.file == kPageFile && place.line > 0)
+            error.pageLines.append(place.line);
+    return error;
 }
 
 void CScriptPageView::Run()
 {
     if (!m_engine) {
         if ((!m_document.scripts.isEmpty() || HasOnload()) && m_callbacks.error)
-            m_callbacks.error(m_engineError, 0);
+            m_callbacks.error({m_engineError, {}});
         return;
     }
     for (const PageScript& script : m_document.scripts) {
         if (IsUnloaded())
             return;
         if (!script.hasSrc) {
-            int line = 0;
-            const QString error = RunProgram(script.text, QStringLiteral("page"), script.line, &line);
-            if (!error.isEmpty() && !IsUnloaded() && m_callbacks.error)
-                m_callbacks.error(error, line);
+            const Error error = RunProgram(script.text, kPageFile, script.line);
+            if (!error.message.isEmpty() && !IsUnloaded() && m_callbacks.error)
+                m_callbacks.error(error);
             continue;
         }
         const QString path = PageParser::ResolveScriptSource(script.src, m_folder);
         QFile file;
         if (path.isEmpty() || !DiskPath::Open(file, path, QIODevice::ReadOnly)) {
             if (m_callbacks.error)
-                m_callbacks.error(QStringLiteral("script source not loaded: %1").arg(script.src), script.line);
+                m_callbacks.error({QStringLiteral("script source not loaded: %1").arg(script.src), {script.line}});
             continue;
         }
-        const QString error = RunProgram(DecodeStoredText(file.readAll()), path, 1, nullptr);
-        if (!error.isEmpty() && !IsUnloaded() && m_callbacks.error)
-            m_callbacks.error(QStringLiteral("%1 (%2)").arg(error, script.src), 0);
+        const Error error = RunProgram(DecodeStoredText(file.readAll()), path, 1);
+        if (!error.message.isEmpty() && !IsUnloaded() && m_callbacks.error)
+            m_callbacks.error({QStringLiteral("%1 (%2)").arg(error.message, script.src), {}});
     }
     if (!IsUnloaded() && HasOnload())
-        m_onloadError = RunProgram(m_document.onload, QStringLiteral("onload"), 1, nullptr);
+        m_onloadError = RunProgram(m_document.onload, QStringLiteral("onload"), 1);
 }

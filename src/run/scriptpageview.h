@@ -50,11 +50,18 @@ QString ResolveScriptSource(const QString& src, const QString& pageFolder);
 // Unload may be called from another thread.
 class CScriptPageView : public IScriptDocument {
 public:
+    // What a script element or the onload failed with: the thrown value's
+    // text and the page lines it was thrown at and called from, innermost
+    // first (none when the failure is not in the page's own text).
+    struct Error {
+        QString message;
+        QList<int> pageLines;
+    };
     struct Callbacks {
         std::function<void(const QString& id)> click;
         std::function<void(const QString& text)> alert;
-        // A script element failed: the message and the page line (0 when unknown).
-        std::function<void(const QString& message, int pageLine)> error;
+        // A script element failed.
+        std::function<void(const Error& error)> error;
         // Runs around every entry into the engine (true on entry, false on exit).
         std::function<void(bool entering)> callGuard;
     };
@@ -75,8 +82,8 @@ public:
     // The wait its run installs on its thread: interrupted by Unload.
     const std::shared_ptr<CInterruptibleWait>& RunWait() const { return m_wait; }
     bool HasOnload() const { return !m_document.onload.trimmed().isEmpty(); }
-    // What the onload failed with (empty when it ran through).
-    QString OnloadError() const { return m_onloadError; }
+    // What the onload failed with (an empty message when it ran through).
+    const Error& OnloadError() const { return m_onloadError; }
 
     bool HasElement(const QString& id) const override;
     bool GetValue(const QString& id, QString* value) const override;
@@ -93,8 +100,8 @@ private:
         QString value;
         bool hasValue = false;
     };
-    // The error text, empty when the program ran through.
-    QString RunProgram(const QString& program, const QString& fileName, int line, int* errorLine);
+    // An empty message when the program ran through.
+    Error RunProgram(const QString& program, const QString& fileName, int line);
 
     PageDocument m_document;
     QString m_folder;
@@ -102,7 +109,7 @@ private:
     QHash<QString, Element> m_elements;
     std::unique_ptr<IScriptEngine> m_engine; // null when the module could not be loaded
     QString m_engineError;
-    QString m_onloadError;
+    Error m_onloadError;
     std::atomic<bool> m_unloaded{false};
     std::shared_ptr<CInterruptibleWait> m_wait = std::make_shared<CInterruptibleWait>();
 };

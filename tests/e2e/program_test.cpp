@@ -302,6 +302,75 @@ TEST_F(ProgramE2ETest, AScriptErrorIsReportedAtItsLineAndTheStepStillEnds)
     }
 }
 
+// Script errors of every kind, each shown and recorded at the script line
+// it is on: lines with and without a line report of their own (control
+// words, even inside a word or a string, hold it back), top level and in
+// functions, after comments and blank lines, over several lines, and
+// whatever value was thrown. Each case is a step of one plan.
+TEST_F(ProgramE2ETest, EveryScriptErrorIsShownAndRecordedAtItsOwnLine)
+{
+    const struct {
+        const char* script; // lines end with "\n"
+        int line;
+        const char* message;
+    } cases[] = {
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    var x = ;\n}\n", 3, "SyntaxError"},
+        {"var a = 1;\nvar b = 2;\nvar c = );\nfunction main() {\n}\n", 3, "SyntaxError"},
+        {"var early = missingThing.value;\nfunction main() {\n}\n", 1, "ReferenceError: missingThing"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    SendToLog(\"b\", \"BLUE\");\n"
+         "    var y = noSuchThing();\n}\n", 4, "ReferenceError: noSuchThing"},
+        {"function main() {\n    var x = {};\n    SendToLog(\"a\", \"BLUE\");\n\n    if (x.y.z) {\n    }\n}\n", 5,
+         "TypeError"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    SendToLog(\"modified \" + nothingHere, \"BLUE\")\n}\n", 3,
+         "ReferenceError: nothingHere"},
+        {"function main() {\n    SendToLog(\"Wifi\", \"BLUE\");\n    SendToLog(\"a\", \"BLUE\");\n"
+         "    var r = M.NoSuchCommand(\"x\");\n}\n", 4, "TypeError"},
+        {"function main() {\n    // a comment\n\n    /* another */\n\n    missingCall();\n}\n", 6,
+         "ReferenceError: missingCall"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    helper();\n}\nfunction helper() {\n"
+         "    SendToLog(\"b\", \"BLUE\");\n    return undefinedValue + 1;\n}\n", 7, "ReferenceError: undefinedValue"},
+        {"function main() {\n    helper();\n}\nfunction helper() {\n    var v = 1;\n    var w = ;\n}\n", 6, "SyntaxError"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    if (1 > 2) {\n    } else {\n"
+         "        missing.call();\n    }\n}\n", 5, "ReferenceError: missing"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    SendToLog(\"one \" +\n"
+         "              \"for \" + missingPart, \"BLUE\");\n}\n", 4, "ReferenceError: missingPart"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    SendToLog(\"b\", \"BLUE\");\n    throw \"boom\";\n}\n", 4,
+         "boom"},
+        {"function main() {\n    fail();\n}\nfunction fail() {\n    throw 42;\n}\n", 5, "42"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    if (true) throw new Error(\"bad state\");\n}\n", 3,
+         "Error: bad state"},
+    };
+    QByteArray plan = "<TestPlan name=\"Lines\" loop=\"1\" checked=\"1\">\r\n";
+    int n = 0;
+    for (const auto& c : cases) {
+        const QByteArray name = "Case" + QByteArray::number(++n).rightJustified(2, '0');
+        m_home.write("TestSuite/Script/" + name + ".kx", QByteArray(c.script).replace("\n", "\r\n"));
+        plan += "\t<TestCase name=\"" + name + "\" loop=\"1\" checked=\"1\" path=\"Script\\" + name + ".kx\"/>\r\n";
+    }
+    plan += "</TestPlan>\r\n";
+    m_home.write("TestSuite/Lines.Plan", plan);
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Lines.Plan")}, n);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), n) << all.toStdString() << m_output.constData();
+    // The run log: one error record per case, in plan order.
+    const QStringList recorded = lines.filter(QStringLiteral("\tSCRIPT ERROR\t"));
+    // The output pane: its red lines, as the program traces them.
+    QStringList shown;
+    for (const QByteArray& line : m_output.split('\n'))
+        if (const qsizetype at = line.indexOf("SCRIPT ERROR :: "); at >= 0)
+            shown << QString::fromUtf8(line.mid(at));
+    ASSERT_EQ(recorded.size(), n) << all.toStdString();
+    ASSERT_EQ(shown.size(), n) << shown.join('\n').toStdString();
+    for (int i = 0; i < n; ++i) {
+        const QString number = QStringLiteral("%1").arg(cases[i].line, 4, 10, QLatin1Char('0'));
+        const QString message = QString::fromUtf8(cases[i].message);
+        EXPECT_TRUE(recorded[i].contains(QStringLiteral("\t%1\tSCRIPT ERROR\t%2").arg(number, message)))
+            << "case " << i + 1 << ": " << recorded[i].toStdString();
+        EXPECT_TRUE(shown[i].startsWith(QStringLiteral("SCRIPT ERROR :: Line(%1) : %2").arg(number, message)))
+            << "case " << i + 1 << ": " << shown[i].toStdString();
+    }
+}
+
 // The program copied without its script engine module: a script run says
 // so in the run log and ends its step, and the program ends cleanly.
 TEST_F(ProgramE2ETest, AMissingScriptEngineModuleIsReportedAndTheStepEnds)
@@ -330,12 +399,16 @@ TEST_F(ProgramE2ETest, AMissingCaseFileOpensNoBoxAndThePlanGoesOn)
                                        "\t<TestCase name=\"Missing\" loop=\"1\" checked=\"1\" path=\"Script\\Missing.kx\"/>\r\n"
                                        "\t<TestCase name=\"Second\" loop=\"1\" checked=\"1\" path=\"Script\\Second.kx\"/>\r\n"
                                        "</TestPlan>\r\n");
-    const QStringList lines = RunProgram({m_home.file("TestSuite/Gap.Plan")}, 1);
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Gap.Plan")}, 2);
     const QString all = lines.join('\n');
     const QStringList ends = lines.filter(QStringLiteral("SCRIPT END"));
-    ASSERT_EQ(ends.size(), 1) << all.toStdString() << m_output.constData();
-    EXPECT_TRUE(ends[0].contains(QLatin1String("Second"))) << all.toStdString();
+    ASSERT_EQ(ends.size(), 2) << all.toStdString() << m_output.constData();
+    // The missing case's step ends with its records too: why, then its end.
+    const qsizetype missing = lines.indexOf(lines.filter(QStringLiteral("Script file cannot be opened")).value(0));
+    ASSERT_GE(missing, 0) << all.toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Script file cannot be opened")).size(), 1) << all.toStdString();
+    EXPECT_TRUE(lines.value(missing + 1).contains(QLatin1String("\tSCRIPT END\tMissing\t"))) << all.toStdString();
+    EXPECT_TRUE(ends[1].contains(QLatin1String("Second"))) << all.toStdString();
     EXPECT_FALSE(m_output.contains("MessageBox:")) << m_output.constData();
 }
 
@@ -374,14 +447,22 @@ protected:
         QElapsedTimer sincePull;
         s_sim->Simulator().Kill();
         sincePull.start();
-        const QStringList lines = WaitForReport(Holds(QStringLiteral("\tStop\t")));
+        // The step's records end with the stop and the step's own end.
+        const auto stopped = [](const QStringList& lines) {
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                if (lines[i].contains(QLatin1String("\tStop\t")))
+                    return lines[i + 1].contains(QLatin1String("\tSCRIPT END\t"));
+            return false;
+        };
+        const QStringList lines = WaitForReport(stopped);
         const qint64 stoppedMs = sincePull.elapsed();
         const QStringList after = lines.mid(pulledAt);
         std::cout << "[ lost handset ] the run stopped " << stoppedMs << " ms after the pull\n";
-        // The run log says why, then that the run stopped.
+        // The run log says why, then that the run stopped, then the step's end.
         const QStringList changed = after.filter(QStringLiteral("\tADB Device Changed\temulator-5554"));
         EXPECT_EQ(changed.size(), 1) << after.join('\n').toStdString();
         EXPECT_EQ(after.filter(QStringLiteral("\tStop\t")).size(), 1) << after.join('\n').toStdString();
+        EXPECT_TRUE(stopped(after)) << after.join('\n').toStdString();
         // A command the lost handset could not carry out says so: never a
         // plain FALSE or an empty name as if the handset had answered.
         for (const QString& line : after) {

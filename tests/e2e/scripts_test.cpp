@@ -61,9 +61,10 @@ protected:
         QStringList script{"function main() {"};
         script += body;
         script << "}";
-        m_folder.write("run.htm", ScriptPage::Compose(prefix, ScriptPage::BuildBody(script)).toUtf8());
+        const RunPage page = RunPage::Build(prefix, script);
+        m_folder.write("run.htm", page.html.toUtf8());
         QSignalSpy finished(m_dlg.get(), &CJSParserDlg::pageFinished);
-        m_dlg->OnRunPage(m_folder.file("run.htm"));
+        m_dlg->OnRunPage(m_folder.file("run.htm"), page.lines);
         for (int i = 0; i < 300 && finished.isEmpty(); ++i) // up to 30 s on a loaded machine
             finished.wait(100);
         ASSERT_FALSE(finished.isEmpty());

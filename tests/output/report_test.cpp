@@ -4,6 +4,9 @@
 
 #include "output/outputformat.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 ReportRecord Record(int code, int level, QString command)
@@ -124,6 +127,31 @@ TEST_F(ReportTest, ReportsWithoutOpenFilesOnlyReachTheTab)
     COutputWnd::Report(0, stop);
     EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine).size(), 1);
     EXPECT_EQ(QDir(RunFolder()).entryList(QDir::Files).size(), 0);
+}
+
+// A step's end comes from its script or from a stop on another thread,
+// whichever is first: it is reported and filed once.
+TEST_F(ReportTest, AStepEndsOnceWhoeverEndsIt)
+{
+    COutputWnd::BeginRunLog();
+    for (int step = 1; step <= 100; ++step) {
+        COutputWnd::OpenLogFiles(QStringLiteral("step"), 100, step);
+        const ReportRecord end = ScriptEndRecord(true, QStringLiteral("step"), QString(), step, 100);
+        std::atomic<int> ended{0};
+        std::thread script([&] { ended += COutputWnd::EndStep(end); });
+        std::thread stop([&] { ended += COutputWnd::EndStep(end); });
+        script.join();
+        stop.join();
+        ASSERT_EQ(ended.load(), 1) << step;
+        EXPECT_FALSE(COutputWnd::EndStep(end)); // the files are closed
+        const QString file = RunFolder() + QStringLiteral("/step__%1-0100.Log").arg(step, 4, 10, QLatin1Char('0'));
+        ASSERT_EQ(ReadBytes(file).count("\tSCRIPT END\t"), 1) << step;
+    }
+    // A step without files of its own (the exception script) ends in the tab.
+    COutputWnd::BeginStep();
+    EXPECT_TRUE(COutputWnd::EndStep(ScriptEndRecord(true, QStringLiteral("exception"), QString(), 1, 1)));
+    EXPECT_TRUE(PumpUntil([this] { return m_view.Texts(OutputCommand::ReportLine).size() >= 101; }));
+    EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine).size(), 101);
 }
 
 TEST_F(ReportTest, BeginRunLogEmptiesTheLogReportList)

@@ -31,6 +31,7 @@ protected:
     RecordingOutput output;
     QStringList boxes;
     std::unique_ptr<CJSParserDlg> dlg;
+    QHash<QString, PageLineTable> lineTables;
 
     void SetUp() override
     {
@@ -48,9 +49,13 @@ protected:
         home.write(name, html.toUtf8());
         return home.file(name);
     }
+    // A run page as a run builds it; Load hands its line table over too.
     QString WriteScript(const QString& name, const QStringList& lines)
     {
-        return WriteRaw(name, ScriptPage::Compose(RunPagePrefix(), ScriptPage::BuildBody(lines)));
+        const RunPage page = RunPage::Build(RunPagePrefix(), lines);
+        const QString path = WriteRaw(name, page.html);
+        lineTables.insert(path, page.lines);
+        return path;
     }
 
     // Waits until the page of that path has run (its onload returned).
@@ -67,7 +72,7 @@ protected:
     bool Load(const QString& path)
     {
         QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
-        dlg->OnRunPage(path);
+        dlg->OnRunPage(path, lineTables.value(path));
         const bool done = WaitFinished(spy, path);
         QCoreApplication::processEvents(); // the queued end of the script
         return done;
@@ -163,6 +168,8 @@ TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
         {"missing_element", {"function main() {", "    document.getElementById(\"Nope\").click();", "}"}, "Line(0002)"},
         {"syntax", {"function main() {", "    SetVal(\"a\", 1);", "    SetVal(\"a\", ;", "}"}, "Line(0003)"},
         {"last_brace_not_mains", {"function main() {", "    SetVal(\"a\", 1);", "}", "function other() {", "}"}, "Line(0002)"},
+        {"keyword_line", {"function main() {", "    SetVal(\"a\", 1);", "    var y = noSuchThing();", "}"}, "Line(0003)"},
+        {"thrown_text", {"function main() {", "    SetVal(\"a\", 1);", "    throw \"boom\";", "}"}, "Line(0003) : boom"},
     };
     for (const auto& c : cases) {
         output.lines.clear();

@@ -25,10 +25,10 @@ protected:
         const QString html = ScriptPage::Compose(prefix, ScriptPage::BuildBody({"function main() {", "}"}));
         CScriptPageView::Callbacks callbacks;
         callbacks.click = [this](const QString& id) { OnClick(id); };
-        callbacks.error = [](const QString& message, int line) { ADD_FAILURE() << line << ": " << message.toStdString(); };
+        callbacks.error = [](const CScriptPageView::Error& error) { ADD_FAILURE() << error.message.toStdString(); };
         page = std::make_unique<CScriptPageView>(PageParser::Parse(html), QString(), callbacks);
         page->Run();
-        ASSERT_TRUE(page->OnloadError().isEmpty()) << page->OnloadError().toStdString();
+        ASSERT_TRUE(page->OnloadError().message.isEmpty()) << page->OnloadError().message.toStdString();
         clicks.clear();
     }
 

@@ -5,6 +5,7 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QUrl>
 
 #include <type_traits>
 
@@ -47,14 +48,55 @@ const char kDocumentSource[] = R"JS(
 })
 )JS";
 
-ScriptResult ResultOf(const QJSValue& value)
+// The engine names a program's file as a URL: the name it was given back.
+QString FileNameOf(const QString& source)
+{
+    const QUrl url(source);
+    return url.isLocalFile() ? url.toLocalFile() : source;
+}
+
+// The engine's stack trace lines read "function:line:column:file".
+QList<ScriptPlace> PlacesOf(const QStringList& trace)
+{
+    QList<ScriptPlace> places;
+    for (const QString& frame : trace) {
+        const QStringList parts = frame.split(QLatin1Char(':'));
+        if (parts.size() < 4)
+            continue;
+        const int fields = int(parts.size());
+        // The function's name never holds ':', the file's may.
+        places.append({FileNameOf(parts.mid(3, fields - 3).join(QLatin1Char(':'))), parts.at(1).toInt()});
+    }
+    return places;
+}
+
+// An uncaught throw gives a stack trace, whatever value was thrown; an
+// error found before the program ran (a syntax error) has none, and only
+// its own file and line say where.
+ScriptResult ErrorOf(const QJSValue& thrown, const QStringList& trace)
 {
     ScriptResult result;
-    if (value.isError()) {
-        result.kind = ScriptResult::Kind::Error;
-        const QJSValue line = value.property(QStringLiteral("lineNumber"));
+    result.kind = ScriptResult::Kind::Error;
+    result.text = thrown.toString();
+    result.errorPlaces = PlacesOf(trace);
+    if (thrown.isError()) {
+        const QJSValue line = thrown.property(QStringLiteral("lineNumber"));
+        const QJSValue file = thrown.property(QStringLiteral("fileName"));
         result.errorLine = line.isNumber() ? line.toInt() : 0;
-    } else if (value.isUndefined()) {
+        if (result.errorPlaces.isEmpty() && result.errorLine > 0)
+            result.errorPlaces.append({file.isString() ? FileNameOf(file.toString()) : QString(), result.errorLine});
+    }
+    if (result.errorLine == 0 && !result.errorPlaces.isEmpty())
+        result.errorLine = result.errorPlaces.first().line;
+    return result;
+}
+
+ScriptResult ResultOf(const QJSValue& value)
+{
+    if (value.isError())
+        return ErrorOf(value, {});
+    ScriptResult result;
+    if (value.isUndefined()) {
         result.kind = ScriptResult::Kind::Undefined;
     } else if (value.isBool()) {
         result.kind = ScriptResult::Kind::Boolean;
@@ -83,7 +125,9 @@ public:
 
     ScriptResult Evaluate(const QString& program, const QString& fileName, int line) override
     {
-        return ResultOf(m_engine.evaluate(program, fileName, line));
+        QStringList trace;
+        const QJSValue value = m_engine.evaluate(program, fileName, line, &trace);
+        return trace.isEmpty() ? ResultOf(value) : ErrorOf(value, trace);
     }
 
     void Interrupt() override { m_engine.setInterrupted(true); }
