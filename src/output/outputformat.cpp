@@ -111,7 +111,54 @@ void MaskJoinKey(QString& text)
     }
 }
 
+// The letters that follow the backslash of an escape. A backslash before
+// any other character is read as itself, so it is doubled only before these
+// and before a character that is itself escaped.
+bool EscapeLetter(QChar c)
+{
+    return c == u'\\' || c == u't' || c == u'n' || c == u'r' || c == u'x' || c == u'u';
+}
+
+// Characters that end a line or a column for some reader: the C0 and C1
+// controls, DEL and the Unicode line and paragraph separators.
+bool BreaksRecord(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+}
+
+void AppendEscaped(QString& out, QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t': out += QStringLiteral("\\t"); return;
+    case u'\n': out += QStringLiteral("\\n"); return;
+    case u'\r': out += QStringLiteral("\\r"); return;
+    default:
+        out += c.unicode() <= 0xff ? QString::asprintf("\\x%02X", c.unicode()) : QString::asprintf("\\u%04X", c.unicode());
+    }
+}
+
 } // namespace
+
+QString RecordField(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && !BreaksRecord(text[i]) && text[i] != u'\\')
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (BreaksRecord(c))
+            AppendEscaped(out, c);
+        else if (c == u'\\' && i + 1 < text.size() && (EscapeLetter(text[i + 1]) || BreaksRecord(text[i + 1])))
+            out += QStringLiteral("\\\\");
+        else
+            out += c;
+    }
+    return out;
+}
 
 TaggedText SplitColorTag(const QString& text)
 {
@@ -136,16 +183,16 @@ std::optional<QString> ReportFileLine(const ReportRecord& r, int debugLevel)
     if (NeverFiled(r.code))
         return std::nullopt;
     const QChar tab = u'\t';
-    QString line = Num04(r.code) + tab + RecordTime(r.time) + tab + Num04(r.line) + tab + r.command + tab;
+    QString line = Num04(r.code) + tab + RecordTime(r.time) + tab + Num04(r.line) + tab + RecordField(r.command) + tab;
     if (IsEvent(r.code)) {
-        line += r.name + tab + QString::number(r.loop) + tab + QString::number(r.loopCount);
+        line += RecordField(r.name) + tab + QString::number(r.loop) + tab + QString::number(r.loopCount);
         if (WithPath(r.code))
-            line += tab + r.path;
+            line += tab + RecordField(r.path);
         return line;
     }
     if (r.level > debugLevel)
         return std::nullopt;
-    return line + FileDeviceWord(r.device) + tab + r.params + tab + r.result;
+    return line + FileDeviceWord(r.device) + tab + RecordField(r.params) + tab + RecordField(r.result);
 }
 
 std::optional<QString> ReportTabLine(const ReportRecord& r, int debugLevel)
@@ -154,19 +201,19 @@ std::optional<QString> ReportTabLine(const ReportRecord& r, int debugLevel)
         return std::nullopt;
     QString line;
     if (ShowsAsEvent(r.code)) {
-        line = r.command + QStringLiteral(" :: [NAME : ") + r.name + u']';
+        line = RecordField(r.command) + QStringLiteral(" :: [NAME : ") + RecordField(r.name) + u']';
         if (r.loop > 0)
             line += QStringLiteral(", [LOOP : %1/%2]").arg(r.loop).arg(r.loopCount);
         if (!r.path.isEmpty())
-            line += QStringLiteral(", [PATH : ") + r.path + u']';
+            line += QStringLiteral(", [PATH : ") + RecordField(r.path) + u']';
         return line;
     }
     line = (r.success ? QStringLiteral("SUCCESS") : QStringLiteral("FAIL")) + QStringLiteral(" :: ") + TabDeviceWord(r.device)
-           + QStringLiteral(" : Line(") + Num04(r.line) + QStringLiteral(") : [COMMAND : ") + r.command + u']';
+           + QStringLiteral(" : Line(") + Num04(r.line) + QStringLiteral(") : [COMMAND : ") + RecordField(r.command) + u']';
     if (!r.params.isEmpty())
-        line += QStringLiteral(", [PARAM : ") + r.params + u']';
+        line += QStringLiteral(", [PARAM : ") + RecordField(r.params) + u']';
     if (!r.result.isEmpty())
-        line += QStringLiteral(", [RETURN : ") + r.result + u']';
+        line += QStringLiteral(", [RETURN : ") + RecordField(r.result) + u']';
     return line;
 }
 

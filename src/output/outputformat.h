@@ -27,6 +27,15 @@ TaggedText SplitColorTag(const QString& text);
 // "yyyy-MM-dd hh:mm:ss  ::: " of a pane line.
 QString LineStamp(const QDateTime& time);
 
+// A record's text as it stands in one column of one line. A tab, a line
+// end or another control character becomes an escape: \t, \n, \r, \xHH
+// (the other C0 and C1 controls and DEL) or \uHHHH (the Unicode line and
+// paragraph separators). A backslash is doubled only where it would
+// otherwise read as the start of an escape (before a backslash, one of the
+// letters t, n, r, x, u, or an escaped character); every other text, Windows
+// paths included, is kept byte for byte.
+QString RecordField(const QString& text);
+
 // The report-file line of a record (without "\r\n"); nothing for the plan and
 // suite events and for a command above the debug level.
 std::optional<QString> ReportFileLine(const ReportRecord& record, int debugLevel);

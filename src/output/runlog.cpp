@@ -42,6 +42,7 @@ void CRunLog::BeginRunLog(const QString& logFolder, const QDateTime& now)
     // empty path (which would be the file-system root).
     m_log.Reset(m_runFolder);
     m_logcat.Reset(m_logcatRoot);
+    m_taken.clear();
 }
 
 void CRunLog::OpenPlanFolder(const QString& name, int count, int index)
@@ -88,8 +89,14 @@ void CRunLog::OpenLogFiles(const QString& name, int count, int index)
     if (m_runFolder.isEmpty())
         return;
 
-    const QString base = StoredPath::CleanPathPart(name);
     const QString numbers = QString::asprintf("%04d-%04d", index, count);
+    // Two cases of one name in one folder would share their files, and the
+    // second would wipe out the first's records: later ones are numbered.
+    const QString cleanName = StoredPath::CleanPathPart(name);
+    QString base = cleanName;
+    for (int copy = 2; m_taken.contains(Under(m_log.current, base + QStringLiteral("__") + numbers)); ++copy)
+        base = cleanName + QStringLiteral("(%1)").arg(copy);
+    m_taken.insert(Under(m_log.current, base + QStringLiteral("__") + numbers));
     m_names[REPORT_FILE] = Under(m_log.current, base + QStringLiteral("__") + numbers + QStringLiteral(".Log"));
     m_names[SEND_TO_LOG_FILE] = Under(m_log.current, base + QStringLiteral("__SendToLog_") + numbers + QStringLiteral(".Log"));
     m_names[SERVER_FILE] = Under(m_log.current, base + QStringLiteral("__Server_") + numbers + QStringLiteral(".Log"));

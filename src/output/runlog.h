@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -17,7 +18,9 @@
 // Layout under the log folder:
 //   LOG__<yyyyMMddhhmmss>/<plan>__<i>-<n>/<suite>__<i>-<n>/.../<script>__<i>-<n>.Log
 // and the same plan and suite folders below the run's logcat root
-// (LOG__<stamp>/Logcat), which holds the logcat captures.
+// (LOG__<stamp>/Logcat), which holds the logcat captures. A later step of
+// the same name and loop in the same folder writes <script>(2)__<i>-<n>.Log
+// and so on, so no step's files replace another's within a run.
 class CRunLog {
 public:
     enum LogFile { REPORT_FILE, SEND_TO_LOG_FILE, SERVER_FILE, DEVICE_FILE, MASTER_LOGCAT_FILE, SLAVE_LOGCAT_FILE, FILE_COUNT };
@@ -84,6 +87,7 @@ private:
     Tree m_log;
     Tree m_logcat;
     std::array<QString, FILE_COUNT> m_names;
+    QSet<QString> m_taken; // the steps' file names of this run, without their endings
     std::array<std::unique_ptr<QFile>, FILE_COUNT> m_files;
     std::array<QByteArray, FILE_COUNT> m_held; // bytes not yet written, per file
 };

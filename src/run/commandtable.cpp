@@ -262,6 +262,14 @@ QString RecordResultText(RecordResult rule, const CommandAnswer& answer, bool re
     return QString();
 }
 
+// The result column of a command whose request failed, alike for every
+// command: what the script was answered ("FAIL" where that is no text),
+// then the cause in brackets, so a failure never reads as a plain answer.
+QString FailedResult(const QString& answer, const QString& cause)
+{
+    return (answer.isEmpty() ? QStringLiteral("FAIL") : answer) + QStringLiteral(" (") + cause + QLatin1Char(')');
+}
+
 // A value that cannot be split unambiguously runs nothing: the script reads
 // a failed answer and the log tells why.
 void RefuseUnsplittable(CommandCall& call)
@@ -408,7 +416,7 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     record.params = RecordParamsText(call);
     record.result = RecordResultText(row.result, answer, replyShown);
     if (!fault.isEmpty())
-        record.result = record.result.isEmpty() ? fault : record.result + QStringLiteral(" (") + fault + QLatin1Char(')');
+        record.result = FailedResult(record.result, fault);
     services.output->Report(0, record);
 }
 

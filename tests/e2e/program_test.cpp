@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -266,6 +267,166 @@ INSTANTIATE_TEST_SUITE_P(
                 "</TestPlan>\r\n",
                 "시험"}),
     [](const auto& info) { return std::string(info.param.what); });
+// ---- What the report files hold
+
+// A text as a JavaScript string literal, every character that is not plain
+// ASCII written as an escape.
+QByteArray JsLiteral(const QString& text)
+{
+    QByteArray out = "\"";
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'"')
+            out += '\\' + QByteArray(1, char(c.unicode()));
+        else if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            out += QString::asprintf("\\u%04x", c.unicode()).toLatin1();
+        else
+            out += char(c.unicode());
+    }
+    return out + '"';
+}
+
+// A column of a report line read back: \t, \n, \r, \xHH and \uHHHH are the
+// characters they stand for, "\\" is one backslash, and a backslash before
+// anything else is itself.
+QString ReadColumn(const QString& column)
+{
+    QString out;
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        const QChar next = i + 1 < column.size() ? column[i + 1] : QChar();
+        const int hexDigits = next == u'x' ? 2 : next == u'u' ? 4 : 0;
+        if (column[i] != u'\\' || next.isNull()) {
+            out += column[i];
+        } else if (next == u'\\' || next == u't' || next == u'n' || next == u'r') {
+            out += next == u't' ? u'\t' : next == u'n' ? u'\n' : next == u'r' ? u'\r' : u'\\';
+            ++i;
+        } else if (hexDigits > 0) {
+            out += QChar(char16_t(column.mid(i + 2, hexDigits).toUShort(nullptr, 16)));
+            i += 1 + hexDigits;
+        } else {
+            out += column[i];
+        }
+    }
+    return out;
+}
+
+// The report lines of the records of one command, each split into its columns.
+QList<QStringList> RecordsOf(const QStringList& lines, const QString& command)
+{
+    QList<QStringList> records;
+    for (const QString& line : lines) {
+        const QStringList columns = line.split(u'\t');
+        if (columns.value(3) == command)
+            records << columns;
+    }
+    return records;
+}
+
+TEST_F(ProgramE2ETest, EveryRecordIsOneLineThatGivesBackItsTexts)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        bool keptAsItIs; // the column holds the text byte for byte
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("plain words, 50% done; (a) [b] {c}"), true},
+        {"Korean", QStringLiteral("한글 텍스트"), true},
+        {"Windows path", QStringLiteral("C:\\TestSuite\\Data\\file.kx"), true},
+        {"line end and tab", QStringLiteral("first\nsecond\ttab"), false},
+        {"CR LF", QStringLiteral("line\r\nend"), false},
+        {"path with escape letters", QStringLiteral("C:\\TestSuite\\new\\tests\\x1\\u2"), false},
+        {"backslash before a line end", QStringLiteral("end\\\nnext\\\\"), false},
+        {"backslash at the end", QStringLiteral("trailing\\"), true},
+        {"other controls", QStringLiteral("bell\a esc\x1b del\x7f nel\u0085"), false},
+        {"line separators", QStringLiteral("para\u2028line\u2029end"), false},
+        {"what an escape looks like", QStringLiteral("\\t \\n \\\\ \\x41"), false},
+    };
+    QByteArray script = "function main() {\r\n";
+    for (const Case& c : cases)
+        script += "    SendToLog(" + JsLiteral(c.text) + ", \"BLUE\");\r\n";
+    script += "}\r\n";
+    m_home.write("TestSuite/Script/Texts.kx", script);
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Texts.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+
+    // Line ends only between records, and no control character but the
+    // column separators.
+    for (const QString& line : lines)
+        for (QChar c : line)
+            ASSERT_TRUE(c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7f && !(c.unicode() >= 0x80 && c.unicode() <= 0x9f)
+                                       && c != QChar(0x2028) && c != QChar(0x2029)))
+                << line.toStdString();
+    const QList<QStringList> records = RecordsOf(lines, QStringLiteral("SendToLog"));
+    ASSERT_EQ(records.size(), qsizetype(std::size(cases))) << all.toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QStringList& columns = records[qsizetype(i)];
+        ASSERT_EQ(columns.size(), 7) << c.what << ": " << columns.join(u'\t').toStdString();
+        const QString expected = c.text + QStringLiteral(" | BLUE");
+        EXPECT_EQ(ReadColumn(columns[5]), expected) << c.what << ": " << columns[5].toStdString();
+        EXPECT_EQ(columns[5] == expected, c.keptAsItIs) << c.what << ": " << columns[5].toStdString();
+        EXPECT_TRUE(columns[6].isEmpty()) << c.what;
+    }
+}
+
+// A command whose request failed says so in its result column, whatever it
+// answers: a truth value, a number or a text.
+TEST_F(ProgramE2ETest, AFailedCommandReadsAsAFailureWhateverItAnswers)
+{
+    m_home.write("TestSuite/Script/Unlinked.kx", "function main() {\r\n"
+                                                 "    M.PushByTextRO(\"android.widget.Button\", \"OK\", 0);\r\n"
+                                                 "    M.GetItemCountRO(\"android.widget.ListView\", \"id/list\", 0);\r\n"
+                                                 "    M.DeviceName();\r\n"
+                                                 "    UsbConnect();\r\n"
+                                                 "    M.DeviceName();\r\n"
+                                                 "}\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Unlinked.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    const struct {
+        const char* command;
+        const char* failedAs; // what the script was answered
+    } failures[] = {{"PushByTextRO", "FALSE"}, {"GetItemCountRO", "-1"}, {"DeviceName", "FAIL"}};
+    for (const auto& f : failures) {
+        const QList<QStringList> records = RecordsOf(lines, QLatin1String(f.command));
+        ASSERT_FALSE(records.isEmpty()) << f.command << all.toStdString();
+        const QString result = ReadColumn(records.first().value(6));
+        EXPECT_TRUE(result.startsWith(QLatin1String(f.failedAs) + QStringLiteral(" (")) && result.endsWith(u')')
+                    && result.size() > qsizetype(qstrlen(f.failedAs)) + 3)
+            << f.command << ": " << result.toStdString();
+    }
+    // Once linked, the name is the answer alone.
+    const QList<QStringList> names = RecordsOf(lines, QStringLiteral("DeviceName"));
+    ASSERT_EQ(names.size(), 2) << all.toStdString();
+    EXPECT_FALSE(names[1].value(6).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(names[1].value(6).contains(u'(')) << names[1].value(6).toStdString();
+}
+
+// Two cases of one name in one plan: each keeps its own report.
+TEST_F(ProgramE2ETest, CasesOfTheSameNameKeepTheirOwnRecords)
+{
+    m_home.write("TestSuite/Script/One.kx", "function main() {\r\n    SendToLog(\"from one\", \"BLUE\");\r\n}\r\n");
+    m_home.write("TestSuite/Script/Two.kx", "function main() {\r\n    SendToLog(\"from two\", \"BLUE\");\r\n}\r\n");
+    m_home.write("TestSuite/Twins.Plan", "<TestPlan name=\"Twins\" loop=\"1\" checked=\"1\">\r\n"
+                                         "\t<TestCase name=\"Same\" loop=\"1\" checked=\"1\" path=\"Script\\One.kx\"/>\r\n"
+                                         "\t<TestCase name=\"Same\" loop=\"1\" checked=\"1\" path=\"Script\\Two.kx\"/>\r\n"
+                                         "</TestPlan>\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Twins.Plan")}, 2);
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 2) << lines.join('\n').toStdString() << m_output.constData();
+    QDirIterator it(m_home.file("TestSuite/Log"), {QStringLiteral("Same*__0001-0001.Log")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QMap<QString, QByteArray> reports; // by file name
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        reports.insert(it.fileName(), f.readAll());
+    }
+    ASSERT_EQ(reports.keys(), QStringList({"Same(2)__0001-0001.Log", "Same__0001-0001.Log"}));
+    EXPECT_TRUE(reports["Same__0001-0001.Log"].contains("from one | BLUE")) << reports["Same__0001-0001.Log"].constData();
+    EXPECT_TRUE(reports["Same(2)__0001-0001.Log"].contains("from two | BLUE"))
+        << reports["Same(2)__0001-0001.Log"].constData();
+}
 
 // A case with a syntax error on its line 3 after a case that ran to its
 // line 2: the error names line 3, nothing else is reported for it, and its

@@ -196,7 +196,8 @@ std::string ReferenceCmac(const AesKeyContext& aes, const Bytes& message)
         uint8_t block[16] = {};
         const size_t at = b * 16;
         const size_t length = std::min<size_t>(16, message.size() - at);
-        std::memcpy(block, message.data() + at, length);
+        if (length > 0) // the empty message has no bytes (and may have no buffer)
+            std::memcpy(block, message.data() + at, length);
         if (b + 1 == blocks) {
             if (length < 16)
                 block[length] = 0x80;

@@ -1,10 +1,10 @@
 // The gateway JSON is read and reals are printed without building jsoncpp
-// documents; jsoncpp stays the reference. Each test compares the
-// two on the same input: tables of the shapes forwarders send and of the
-// liberties jsoncpp takes, fixed-seed mutations, and random numbers.
+// documents; jsoncpp stays the reference. Each test compares the one-pass
+// reader with what jsoncpp reads from the same input: tables of the shapes
+// forwarders send and of the liberties jsoncpp takes, fixed-seed mutations,
+// and random numbers.
 #include "lora/json/gatewayrxdoc.h"
 #include "lora/json/jsonscalar.h"
-#include "rxreader_reference.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -15,109 +15,156 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 
 namespace {
 
-// A document as texts, each packet's members in name order, to compare readers.
-ReferenceRxDoc Sorted(const GatewayRxDoc& doc)
+// What the server takes from a datagram's JSON, as texts: the members whose
+// name holds "rxpk" in name order, and of each packet its scalar members in
+// name order with the text asString() gives.
+struct Meaning {
+    using Packet = std::vector<std::pair<std::string, std::string>>;
+    struct Member {
+        std::string name;
+        bool isPacketArray = false;
+        std::vector<Packet> packets;
+        bool operator==(const Member&) const = default;
+    };
+    bool isObject = false;
+    bool hasRxpk = false;
+    bool hasStat = false;
+    std::vector<Member> rxMembers;
+    bool operator==(const Meaning&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Meaning& m)
 {
-    ReferenceRxDoc flat;
-    flat.isObject = doc.isObject;
-    flat.hasRxpk = doc.hasRxpk;
-    flat.hasStat = doc.hasStat;
+    out << "{object " << m.isObject << " rxpk " << m.hasRxpk << " stat " << m.hasStat;
+    for (const Meaning::Member& member : m.rxMembers) {
+        out << " " << member.name << (member.isPacketArray ? ":" : "(not packets)");
+        for (const Meaning::Packet& packet : member.packets) {
+            out << " {";
+            for (const auto& [name, text] : packet)
+                out << " " << name << "=" << text;
+            out << " }";
+        }
+    }
+    return out << "}";
+}
+
+// The meaning of a document the program's readers filled, through its own
+// lookups (a repeated name answers its last scalar, a container hides it).
+Meaning MeaningOf(const GatewayRxDoc& doc)
+{
+    Meaning meaning{doc.isObject, doc.hasRxpk, doc.hasStat, {}};
     std::string scratch;
     for (const GatewayRxDoc::Member& member : doc.rxMembers) {
-        ReferenceRxDoc::Member& m = flat.rxMembers.emplace_back();
+        Meaning::Member& m = meaning.rxMembers.emplace_back();
         m.name = doc.View(member.name);
         m.isPacketArray = member.isPacketArray;
+        if (!m.isPacketArray)
+            continue; // the server passes such a member over, whatever it holds
         for (const GatewayRxDoc::Packet& packet : member.packets) {
-            ReferenceRxDoc::Packet& pairs = m.packets.emplace_back();
+            Meaning::Packet& pairs = m.packets.emplace_back();
             for (const GatewayRxDoc::Scalar& scalar : packet)
                 if (doc.Find(packet, doc.View(scalar.name)) == &scalar)
                     pairs.emplace_back(doc.View(scalar.name), doc.Text(scalar, scratch));
             std::sort(pairs.begin(), pairs.end());
         }
     }
-    return flat;
+    return meaning;
 }
 
-ReferenceRxDoc Sorted(ReferenceRxDoc doc)
+// The same taken straight from jsoncpp's value.
+Meaning MeaningOf(const Json::Value& root)
 {
-    for (ReferenceRxDoc::Member& member : doc.rxMembers)
-        for (ReferenceRxDoc::Packet& packet : member.packets)
-            std::sort(packet.begin(), packet.end());
-    return doc;
-}
-
-testing::AssertionResult SameDoc(const ReferenceRxDoc& a, const ReferenceRxDoc& b)
-{
-    if (a.isObject != b.isObject || a.hasRxpk != b.hasRxpk || a.hasStat != b.hasStat)
-        return testing::AssertionFailure() << "object/rxpk/stat flags differ";
-    if (a.rxMembers.size() != b.rxMembers.size())
-        return testing::AssertionFailure() << "rxpk members: " << a.rxMembers.size() << " vs " << b.rxMembers.size();
-    for (size_t i = 0; i < a.rxMembers.size(); ++i) {
-        const ReferenceRxDoc::Member& x = a.rxMembers[i];
-        const ReferenceRxDoc::Member& y = b.rxMembers[i];
-        if (x.name != y.name || x.isPacketArray != y.isPacketArray)
-            return testing::AssertionFailure() << "member " << x.name << " vs " << y.name;
-        if (x.isPacketArray && x.packets != y.packets) {
-            testing::AssertionResult r = testing::AssertionFailure();
-            r << "packets of " << x.name << " differ:";
-            for (const auto& p : x.packets)
-                for (const auto& [n, t] : p)
-                    r << " [" << n << "=" << t << "]";
-            r << " vs";
-            for (const auto& p : y.packets)
-                for (const auto& [n, t] : p)
-                    r << " [" << n << "=" << t << "]";
-            return r;
+    Meaning meaning;
+    meaning.isObject = root.isObject();
+    if (!meaning.isObject)
+        return meaning;
+    meaning.hasRxpk = root.isMember("rxpk");
+    meaning.hasStat = root.isMember("stat");
+    for (const std::string& name : root.getMemberNames()) {
+        if (name.find("rxpk") == std::string::npos)
+            continue;
+        const Json::Value& value = root[name];
+        Meaning::Member& m = meaning.rxMembers.emplace_back();
+        m.name = name;
+        m.isPacketArray = value.isArray()
+                          && std::all_of(value.begin(), value.end(), [](const Json::Value& v) { return v.isObject(); });
+        if (!m.isPacketArray)
+            continue;
+        for (const Json::Value& element : value) {
+            Meaning::Packet& pairs = m.packets.emplace_back();
+            for (const std::string& member : element.getMemberNames())
+                if (!element[member].isArray() && !element[member].isObject())
+                    pairs.emplace_back(member, element[member].asString());
+            std::sort(pairs.begin(), pairs.end());
         }
     }
-    return testing::AssertionSuccess();
+    return meaning;
+}
+
+// RFC 8259 as far as jsoncpp checks it (it lets some malformed numbers and
+// a trailing comma pass); a repeated name and a scalar document are JSON too.
+bool ReadsAsStrictJson(const std::string& text)
+{
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder["rejectDupKeys"] = false;
+    builder["strictRoot"] = false;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &root, nullptr);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 struct Readings {
-    bool strict = false;    // the one-pass reader took it
-    bool before = false;    // the reader it replaced took it
-    bool reference = false; // jsoncpp took it
-    GatewayRxDoc fast, slow;
-    ReferenceRxDoc old;
+    bool strict = false;     // the one-pass reader took it
+    bool strictJson = false; // it is strict JSON
+    bool lenient = false;    // jsoncpp, as the server reads what the one-pass reader leaves, took it
+    GatewayRxDoc fast, slow; // the one-pass reader's document, and the one made from jsoncpp's value
+    Json::Value root;
 };
 
-Readings ReadBoth(const std::string& text)
+Readings ReadAll(const std::string& text)
 {
     Readings r;
     r.strict = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), r.fast);
-    r.before = ReferenceReadStrict(text.data(), text.data() + text.size(), r.old);
-    Json::Value root;
+    r.strictJson = ReadsAsStrictJson(text);
     try {
-        r.reference = Json::Reader().parse(text.data(), text.data() + text.size(), root, false);
+        r.lenient = Json::Reader().parse(text.data(), text.data() + text.size(), r.root, false);
     } catch (const std::exception&) {
-        r.reference = false;
+        r.lenient = false;
     }
-    if (r.reference)
-        GatewayRxReader::FromJson(root, r.slow);
+    if (r.lenient)
+        GatewayRxReader::FromJson(r.root, r.slow);
     return r;
 }
 
-// The one-pass reader takes what the reader before it took and reads it
-// alike; whatever it takes, jsoncpp takes too and reads alike.
-testing::AssertionResult SameAsBefore(const Readings& r)
+// What the one-pass reader takes is strict JSON and reads as jsoncpp reads
+// it; what jsoncpp reads is filed alike.
+testing::AssertionResult Agrees(const std::string& text)
 {
-    if (r.strict != r.before)
-        return testing::AssertionFailure() << (r.strict ? "taken only now" : "taken only before");
-    return r.strict ? SameDoc(Sorted(r.fast), Sorted(r.old)) : testing::AssertionSuccess();
-}
-
-void ExpectAgreement(const std::string& text)
-{
-    const Readings r = ReadBoth(text);
-    EXPECT_TRUE(SameAsBefore(r)) << text;
-    if (!r.strict)
-        return;
-    ASSERT_TRUE(r.reference) << "taken only by the one-pass reader: " << text;
-    EXPECT_TRUE(SameDoc(Sorted(r.fast), Sorted(r.slow))) << text;
+    const Readings r = ReadAll(text);
+    if (r.strict && !r.strictJson)
+        return testing::AssertionFailure() << "taken in one pass but not strict JSON";
+    if (r.strict && !r.lenient)
+        return testing::AssertionFailure() << "taken in one pass but not by jsoncpp as the server reads";
+    if (!r.lenient)
+        return testing::AssertionSuccess();
+    const Meaning expected = MeaningOf(r.root);
+    if (r.strict && MeaningOf(r.fast) != expected)
+        return testing::AssertionFailure() << "read in one pass as " << MeaningOf(r.fast) << ", by jsoncpp as "
+                                           << expected;
+    if (MeaningOf(r.slow) != expected)
+        return testing::AssertionFailure() << "filed from jsoncpp as " << MeaningOf(r.slow) << ", jsoncpp read "
+                                           << expected;
+    return testing::AssertionSuccess();
 }
 
 const char* kForwarder =
@@ -149,9 +196,8 @@ TEST(GatewayJsonReading, WhatForwardersSendIsReadInOnePassAsJsoncppReadsIt)
         "{\"rxpk\":[{\"k\xc3\xa9y\":\"v\xc3\xa4lue\"}]}",
     };
     for (const std::string& text : cases) {
-        const Readings r = ReadBoth(text);
-        EXPECT_TRUE(r.strict) << "not read in one pass: " << text;
-        ExpectAgreement(text);
+        EXPECT_TRUE(ReadAll(text).strict) << "not read in one pass: " << text;
+        EXPECT_TRUE(Agrees(text)) << text;
     }
 }
 
@@ -182,7 +228,7 @@ TEST(GatewayJsonReading, AReusedDocumentKeepsNothingOfTheReadingBefore)
             const bool readAgain = GatewayRxReader::ReadStrict(text.data(), text.data() + text.size(), reused);
             ASSERT_EQ(readAgain, readAlone) << text;
             if (readAlone) {
-                EXPECT_TRUE(SameDoc(Sorted(reused), Sorted(alone))) << text;
+                EXPECT_EQ(MeaningOf(reused), MeaningOf(alone)) << text;
             }
         }
     }
@@ -209,9 +255,8 @@ TEST(GatewayJsonReading, LibertiesOfJsoncppAreLeftToIt)
         std::string(200, '[') + std::string(200, ']'),
     };
     for (const std::string& text : cases) {
-        const Readings r = ReadBoth(text);
-        EXPECT_FALSE(r.strict) << text;
-        EXPECT_FALSE(r.before) << text;
+        EXPECT_FALSE(ReadAll(text).strict) << text;
+        EXPECT_TRUE(Agrees(text)) << text;
     }
 }
 
@@ -233,13 +278,8 @@ TEST(GatewayJsonReading, MutatedDatagramsReadAlike)
             if (text.empty())
                 text = "{";
         }
-        const Readings r = ReadBoth(text);
-        ASSERT_TRUE(SameAsBefore(r)) << text;
-        if (!r.strict)
-            continue;
-        ++strictRounds;
-        ASSERT_TRUE(r.reference) << "taken only by the one-pass reader: " << text;
-        ASSERT_TRUE(SameDoc(Sorted(r.fast), Sorted(r.slow))) << text;
+        ASSERT_TRUE(Agrees(text)) << text;
+        strictRounds += ReadAll(text).strict ? 1 : 0;
     }
     EXPECT_GT(strictRounds, 1000) << "the mutations should often stay strict JSON";
 }

@@ -20,7 +20,7 @@ public:
     {
         auto done = std::make_shared<QSemaphore>();
         const int number = ++handOvers;
-        QMetaObject::invokeMethod(qApp, [this, done, number] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, done, number] {
             OnHandOver(number);
             done->release();
         }, Qt::QueuedConnection);

@@ -9,8 +9,11 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include <fcntl.h>
-#include <sys/file.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #ifndef QUIBEX_HANDSET_SIM
@@ -123,15 +126,23 @@ QString HandsetSimulator::DefaultScenarioPath()
 namespace {
 
 // The CTest resource lock keeps the simulators of one test run apart; this
-// file lock does the same for runs in other build folders on this machine.
+// lock does the same for runs in other build folders. The fixed ports belong
+// to the network namespace, and so does an abstract socket name: holding the
+// name holds the ports wherever they can collide, and the system lets it go
+// when its holder ends, however it ends.
 int TakeFixedPortLock(int waitMs)
 {
-    const int fd = open("/tmp/quibex-handset-sim.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    static constexpr char kName[] = "quibex-handset-sim-ports";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, kName, sizeof kName - 1); // sun_path[0] == 0: abstract
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + sizeof kName - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     const QDeadlineTimer deadline(waitMs);
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (deadline.hasExpired()) {
+    while (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if (errno != EADDRINUSE || deadline.hasExpired()) {
             close(fd);
             return -1;
         }
@@ -140,19 +151,29 @@ int TakeFixedPortLock(int waitMs)
     return fd;
 }
 
+constexpr int kPortWaitMs = 120000;
+
 } // namespace
 
 bool HandsetSimulator::ReservePorts()
 {
     if (m_portLock < 0)
-        m_portLock = TakeFixedPortLock(120000);
+        m_portLock = TakeFixedPortLock(kPortWaitMs);
     return m_portLock >= 0;
 }
 
 bool HandsetSimulator::Start(const QString& scenarioPath, QString* error)
 {
     EndProcess(); // a reservation of the ports stays
-    ReservePorts();
+    if (!ReservePorts()) {
+        // Started anyway, it would fail on a port in use as if the program
+        // under test were at fault.
+        if (error)
+            *error = QStringLiteral("the simulator's fixed ports were not obtained: another test run held them "
+                                    "for %1 s")
+                         .arg(kPortWaitMs / 1000);
+        return false;
+    }
     m_dir = std::make_unique<QTemporaryDir>();
     m_scenarioPath = scenarioPath;
     return Launch(error);

@@ -67,8 +67,10 @@ public:
 
     // Holds the fixed ports against simulators of test runs in other build
     // folders before this one starts (Start takes them too); Stop releases them.
+    // Waits up to 120 s for another run to let them go; false when it did not.
     bool ReservePorts();
-    // Starts the program and waits until it listens.
+    // Starts the program and waits until it listens; fails without starting
+    // it when the fixed ports cannot be reserved.
     bool Start(const QString& scenarioPath, QString* error);
     void Stop();
     bool Running() const;

@@ -221,14 +221,23 @@ TEST(TimeStamp, Format)
 
 TEST(HeapGrowth, WhatTheHeapGrewByIsMarkedForHugePages)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator never grows the heap with sbrk";
+#endif
     if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage")))
         GTEST_SKIP() << "the kernel has no huge pages for ordinary memory";
-    // Many small blocks, as received lines are, until the heap takes a step.
+    // Many small blocks, as received lines are, until the heap takes a step;
+    // a few steps' worth at most, in case the allocator maps its memory some
+    // other way.
     GrowHeapInLargeSteps();
+    constexpr size_t kBlock = 200;
+    constexpr size_t kMostBytes = 4 * 64 * 1024 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks;
     const void* start = sbrk(0);
-    while (sbrk(0) == start)
-        blocks.emplace_back(new char[200]);
+    for (size_t bytes = 0; sbrk(0) == start && bytes < kMostBytes; bytes += kBlock)
+        blocks.emplace_back(new char[kBlock]);
+    if (sbrk(0) == start)
+        GTEST_SKIP() << "the allocator did not grow the heap with sbrk";
     const auto inStep = reinterpret_cast<uintptr_t>(sbrk(0)) - 4096;
     MarkHeapGrowthForHugePages();
 
