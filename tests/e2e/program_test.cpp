@@ -513,13 +513,19 @@ TEST_F(DesktopE2ETest, AHandsetLostAsTheServerRestartsNeverHoldsTheEnd)
         const QStringList before = WaitForReport(Holds(QStringLiteral("\tDeviceName\t"), 2));
         ASSERT_EQ(before.filter(QStringLiteral("\tDeviceName\t")).size(), 2) << before.join('\n').toStdString();
         PullHandsetsAsTheServerRestarts();
-        // The failed connect: a box, or in this unattended run its record.
+        // The failed connect: a box, or in this unattended run its record;
+        // or the run already stopped for the lost handset.
+        const auto failed = [this] {
+            const QStringList lines = ReportLines();
+            return QuibexWindows() > 1 || !lines.filter(QStringLiteral("\tMessageBox\t")).isEmpty()
+                   || !lines.filter(QStringLiteral("\tStop\t")).isEmpty();
+        };
         QElapsedTimer t;
         t.start();
-        while (QuibexWindows() < 2 && ReportLines().filter(QStringLiteral("Init Error")).isEmpty() && t.elapsed() < 60000)
+        while (!failed() && t.elapsed() < 60000)
             Drain(50);
-        std::cout << "[ closing ] " << name << ": boxes " << QuibexWindows() - 1 << ", records "
-                  << ReportLines().filter(QStringLiteral("Init Error")).size() << '\n';
+        std::cout << "[ closing ] " << name << ": boxes " << QuibexWindows() - 1 << ", box records "
+                  << ReportLines().filter(QStringLiteral("\tMessageBox\t")).size() << " after " << t.elapsed() << " ms\n";
         const qint64 endedMs = CloseProgram(how, wid);
         std::cout << "[ closing ] " << name << ": ended " << endedMs << " ms after the close\n";
         EXPECT_GE(endedMs, 0) << "the program never ended";
