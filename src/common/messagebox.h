@@ -13,3 +13,16 @@ using MessageBoxHandler = std::function<int(const QString& text, const QString& 
 
 void SetMessageBoxHandler(MessageBoxHandler handler);
 int ShowMessageBox(const QString& text, const QString& caption = QString(), int kind = MB_OK_KIND);
+
+// The answer that changes nothing: No to a yes/no question, Cancel where it
+// is offered, OK to a plain box.
+int UnansweredBox(int kind);
+
+// While a run that nobody attends is on (one named on the command line, a
+// plan run), a box asked for off the UI thread is not shown: `divert` gets
+// its text and the caller the answer that changes nothing. Empty: boxes are
+// shown again.
+void SetMessageBoxDivert(std::function<void(const QString& text)> divert);
+// Hands the text to the divert when one is set and the caller is off the UI
+// thread; true when it did (the caller shows nothing).
+bool DivertMessageBox(const QString& text);

@@ -5,6 +5,7 @@
 #include "lora/loraserver.h"
 #include "mframe/controls/skinpanedivider.h"
 #include "mframe/shell/afterfirstframe.h"
+#include "mframe/shell/coreboxes.h"
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/mainfrm.h"
 #include "mframe/shell/programfolderlock.h"
@@ -14,57 +15,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QSessionManager>
-#include <QThread>
 #include <cstdio>
 #include <utility>
 
-namespace {
-
-const CMainFrame* g_frame = nullptr;
-
-// Message boxes of the core: shown as plain text on the UI thread; a caller
-// on another thread waits there for the answer, the window does not. Once
-// the program is ending on a signal no box is shown: the text goes to the
-// console and the answer is the one that changes nothing.
-int ShowBox(const QString& text, const QString& caption, int kind)
-{
-    auto show = [&] {
-        if (g_frame && g_frame->IsEnding()) {
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-            return int(kind == MB_YESNO_KIND ? ID_NO_ANSWER : kind == MB_OK_KIND ? ID_OK_ANSWER : ID_CANCEL_ANSWER);
-        }
-        QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("Quibex Tool") : caption, text,
-                        QMessageBox::NoButton, QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
-        if (kind == MB_YESNOCANCEL_KIND) {
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Yes);
-            box.setEscapeButton(QMessageBox::Cancel);
-            const int button = box.exec();
-            return int(button == QMessageBox::Yes ? ID_YES_ANSWER : button == QMessageBox::No ? ID_NO_ANSWER : ID_CANCEL_ANSWER);
-        }
-        if (kind == MB_YESNO_KIND) {
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            return int(box.exec() == QMessageBox::Yes ? ID_YES_ANSWER : ID_NO_ANSWER);
-        }
-        if (kind == MB_OKCANCEL_KIND) {
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            return int(box.exec() == QMessageBox::Ok ? ID_OK_ANSWER : ID_CANCEL_ANSWER);
-        }
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
-        return int(ID_OK_ANSWER);
-    };
-    if (QThread::currentThread() == qApp->thread())
-        return show();
-    int answer = ID_CANCEL_ANSWER;
-    QMetaObject::invokeMethod(qApp, [&] { answer = show(); }, Qt::BlockingQueuedConnection);
-    return answer;
-}
-
-} // namespace
 
 // The arguments after the program's name as given, not as Qt reads them:
 // a file name that is not UTF-8 must name the same file.
@@ -83,7 +37,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quibex Tool"));
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icon.png")));
-    SetMessageBoxHandler(ShowBox);
+    CoreBoxes::Install(nullptr);
 
     // One program per program folder: a later start hands its file to the
     // running one and writes nothing. A folder that cannot be locked at all
@@ -99,7 +53,7 @@ int main(int argc, char** argv)
                                  .arg(QDir::toNativeSeparators(folder));
         fprintf(stderr, "%s\n", qUtf8Printable(text));
         ShowMessageBox(text);
-        SetMessageBoxHandler(nullptr);
+        CoreBoxes::Uninstall();
         return 1;
     }
     // Listening before anything can put a box up, so a later start is
@@ -116,7 +70,7 @@ int main(int argc, char** argv)
     CLoraServer lora; // outlives the window, which stops it on close
     CMainFrame frame(lora);
     CTermSignals termSignals;
-    g_frame = &frame;
+    CoreBoxes::Install(&frame);
     QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &CMainFrame::RequestTerminate);
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,
@@ -151,7 +105,6 @@ int main(int argc, char** argv)
             ShowMessageBox(problems.join(QLatin1Char('\n')));
     });
     const int result = app.exec();
-    SetMessageBoxHandler(nullptr);
-    g_frame = nullptr;
+    CoreBoxes::Uninstall();
     return result;
 }

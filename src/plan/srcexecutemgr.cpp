@@ -37,6 +37,19 @@ bool TakeAutoRun(std::atomic<int>& kind)
     return true;
 }
 
+// A box in a run nobody attends: its text goes to the output pane and the
+// run log, and the run goes on.
+void ReportUnattendedBox(const QString& text)
+{
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + text);
+    ReportRecord record;
+    record.level = 1;
+    record.code = 21;
+    record.command = QStringLiteral("MessageBox");
+    record.result = text;
+    COutputWnd::Report(0, record);
+}
+
 bool ExceptionScriptEnabled()
 {
     return g_MFrameOption.Get(OPT_EXCEPTION_PROCESS) == QLatin1String("2");
@@ -106,6 +119,7 @@ int CRunState::SetUIDispatcher(int cmd)
             changed = true;
         m_nState = m_nNextState;
         m_nNextState = 0;
+        DivertBoxesWhenUnattended();
         for (DeviceState& d : g_DeviceState)
             d.nRunState = m_nState.load();
         ConsoleTrace("SetUIDispatcher::State::%d\n", m_nState.load());
@@ -114,6 +128,19 @@ int CRunState::SetUIDispatcher(int cmd)
             emit stateReported(m_nState);
     }
     return 1;
+}
+
+// Nobody attends a plan run, a run named on the command line or the
+// connect that comes before it.
+void CRunState::DivertBoxesWhenUnattended()
+{
+    const int state = m_nState.load();
+    const bool unattended = state == UI_STATE_PLAN_RUN || (state == UI_STATE_SCRIPT_RUN && m_commandLineRun)
+                            || (state == UI_STATE_DEVICE && g_CommandLineRun.bAutoRun.load());
+    if (unattended == m_boxesDiverted)
+        return;
+    m_boxesDiverted = unattended;
+    SetMessageBoxDivert(unattended ? std::function<void(const QString&)>(ReportUnattendedBox) : nullptr);
 }
 
 int CRunState::RunStateStep(int& cmd)
@@ -190,8 +217,11 @@ void CRunState::DropCmd(int& cmd)
 void CRunState::EnterReady(int& cmd)
 {
     SetExceptionClear();
-    if (TakeAutoRun(g_CommandLineRun.bScript))
+    m_commandLineRun = false;
+    if (TakeAutoRun(g_CommandLineRun.bScript)) {
+        m_commandLineRun = true;
         cmd = UI_CMD_SCRIPT_RUN;
+    }
     else if (TakeAutoRun(g_CommandLineRun.bPlan))
         cmd = UI_CMD_PLAN_RUN;
 }
@@ -574,13 +604,10 @@ int CSrcExecuteMgr::NextStep()
 // opened must not run, or the previous script would run under this name:
 // that is recorded and the caller ends the step. The lines come from the
 // file the window opens, so the worker never reads the editor.
-std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
+namespace {
+
+void ReportUnopenedScript(const QString& command, const QString& path)
 {
-    std::optional<QStringList> lines;
-    if (m_host.OpenNextScript(m_handOverTimeoutMs) != IExecuteHost::NotOpened)
-        lines = ScriptLines::ReadFile(path);
-    if (lines)
-        return lines;
     ReportRecord record;
     record.level = 1;
     record.code = 21;
@@ -588,7 +615,28 @@ std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command
     record.params = path;
     record.result = QStringLiteral("Script file cannot be opened");
     COutputWnd::Report(0, record);
+}
+
+} // namespace
+
+std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
+{
+    std::optional<QStringList> lines;
+    if (m_host.OpenNextScript(m_handOverTimeoutMs) != IExecuteHost::NotOpened)
+        lines = ScriptLines::ReadFile(path);
+    if (lines)
+        return lines;
+    ReportUnopenedScript(command, path);
     return std::nullopt;
+}
+
+void CSrcExecuteMgr::ReportUnopenedCommandLineScript(const QString& path)
+{
+    COutputWnd::BeginRunLog();
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: SCRIPT FILE CANNOT BE OPENED : %1").arg(path));
+    COutputWnd::OpenLogFiles(TitleOf(path), 1, 1);
+    ReportUnopenedScript(QStringLiteral("SCRIPT RUN"), path);
+    COutputWnd::CloseLogFiles();
 }
 
 void CSrcExecuteMgr::EndCurrentStep()

@@ -77,11 +77,14 @@ private:
     void StopRun(int& cmd);
     void PauseRun(int& cmd);
     void EndScript(int& cmd);
+    void DivertBoxesWhenUnattended();
 
     CIFSMain& m_worker;
     IExecuteManager* m_pExecMgr;
     std::atomic<int> m_nState;
     int m_nNextState = 0;
+    bool m_commandLineRun = false; // the script run is the one named on the command line
+    bool m_boxesDiverted = false;
 };
 
 // One step of a run's schedule.
@@ -133,6 +136,11 @@ public:
     // command-line run): the schedule of the checked part of the tree, kept
     // for the next StartPlan. Without it StartPlan has nothing to run.
     void PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan);
+
+    // The window's thread: a script named on the command line to run cannot
+    // be opened. Nobody attends such a run: no box; the run log of a run
+    // that could not start records it.
+    void ReportUnopenedCommandLineScript(const QString& path);
 
     int RunScript() override;
     int StartPlan() override;

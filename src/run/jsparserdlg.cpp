@@ -239,9 +239,7 @@ int CScrRun::Stop()
 
 CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent)
     : QObject(parent),
-      m_bridge(this, parts.frame,
-               parts.messageBox ? parts.messageBox
-                                : [](const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); })
+      m_bridge(this, parts.frame, parts.messageBox)
 {
     m_services.cmd = parts.cmd;
     m_services.frame = &m_bridge;
@@ -251,7 +249,12 @@ CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent)
         m_ownOutput = std::make_unique<COutputWndRunOutput>();
         m_services.output = m_ownOutput.get();
     }
-    m_services.messageBox = [this](const QString& text) { m_bridge.MessageBox(text); };
+    // The program's box is asked for on the engine's thread: it waits
+    // there, and a stop or the program's end lets it go.
+    if (parts.messageBox)
+        m_services.messageBox = [this](const QString& text) { m_bridge.MessageBox(text); };
+    else
+        m_services.messageBox = [](const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); };
     m_services.endScript = [this](int code) { EndScript(code); };
     m_services.stopRequested = [this] { return m_page && m_page->IsUnloaded(); };
     m_services.tickCount = parts.tickCount;

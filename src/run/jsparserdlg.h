@@ -115,8 +115,9 @@ public:
         IScriptFrame* frame = nullptr;   // called on the UI thread
         IScriptEditor* editor = nullptr; // may be null; called on the engine's thread
         IRunOutput* output = nullptr;    // null: the program's output pane; the engine's thread
-        // The modal message box of AlertCommand and alert, on the UI thread:
-        // returns when the box is closed. Default ShowMessageBox.
+        // The message box of AlertCommand, alert and the USB power switch,
+        // on the UI thread: returns when the box is closed. Empty: the
+        // program's box (ShowMessageBox) from the engine's thread.
         std::function<void(const QString& text)> messageBox;
         IStoredObjects* repository = nullptr; // null: the object repository files
         CGpibDevice* gpib = nullptr;          // null: the host's own (libgpib.so.0)

@@ -4,6 +4,7 @@
 #include "iface/devassign.h"
 #include "sim/simsupport.h"
 #include "support/bytenames.h"
+#include "support/desktop.h"
 #include "support/tempprogramfolder.h"
 #include "support/sigterm.h"
 
@@ -13,6 +14,7 @@
 #include <QMap>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -91,10 +93,11 @@ protected:
     }
     void StartProcess(const QString& program, const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = m_desktop ? m_desktop->Environment() : QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUIBEX_HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!m_desktop)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::MergedChannels);
@@ -168,6 +171,7 @@ protected:
 
     static inline simsupport::SimulatedHandsets* s_sim = nullptr;
     static inline QString s_error;
+    std::unique_ptr<Desktop> m_desktop; // null: the offscreen platform
     QString m_exe = QStringLiteral(QUIBEX_EXE);
     QString m_logFolder = QStringLiteral("TestSuite/Log"); // where ReportLines looks
     TempProgramFolder m_home;
@@ -669,6 +673,244 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
         for (const QByteArray& line : m_output.split('\n'))
             if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange") || line.contains("OnDeviceRemoved"))
                 std::cout << line.constData() << '\n';
+}
+
+// ---- Boxes nobody attends, and the end of the program while a box waits
+
+// No box in a run named on the command line or in a plan run: the box's
+// text is in the run log, the command is recorded with its answer (a switch
+// that failed answers FALSE) and the run goes on to its end.
+TEST_F(ProgramE2ETest, ABoxInAnUnattendedRunGoesToTheRunLogAndTheRunGoesOn)
+{
+    struct Case {
+        const char* name;
+        const char* body;          // main's lines
+        bool asPlan;               // run as the one case of a plan
+        const char* boxText;
+        const char* commandRecord; // the command's record, empty for none
+    };
+    const Case cases[] = {
+        {"FTConnect without an FT232", "    FTInit();\r\n    FTConnect();\r\n", false, "Connection Fail !!!",
+         "\tFTConnect\t"},
+        {"FTUSBOn before FTConnect", "    FTInit();\r\n    FTUSBOn();\r\n", false, "Please Connect to FT232", "\tFTUSBOn\t"},
+        {"alert in a plan", "    alert(\"Insert the SIM card\");\r\n", true, "Insert the SIM card", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        m_home.write("TestSuite/Script/Box.kx", QByteArray("function main() {\r\n") + c.body
+                                                    + "    SendToLog(\"after\", \"BLUE\");\r\n}\r\n");
+        m_home.write("TestSuite/Box.Plan", "<TestPlan name=\"Box\" loop=\"1\" checked=\"1\">\r\n"
+                                           "\t<TestCase name=\"Box\" loop=\"1\" checked=\"1\" path=\"Script\\Box.kx\"/>\r\n"
+                                           "</TestPlan>\r\n");
+        const QStringList lines =
+            RunProgram({m_home.file(c.asPlan ? "TestSuite/Box.Plan" : "TestSuite/Script/Box.kx")}, 1);
+        const QString all = lines.join('\n');
+        ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+        const QStringList box = lines.filter(QStringLiteral("\tMessageBox\t"));
+        ASSERT_EQ(box.size(), 1) << all.toStdString();
+        EXPECT_TRUE(box[0].endsWith(QLatin1String(c.boxText))) << box[0].toStdString();
+        if (*c.commandRecord) {
+            const QStringList command = lines.filter(QLatin1String(c.commandRecord));
+            ASSERT_EQ(command.size(), 1) << all.toStdString();
+            EXPECT_TRUE(command[0].endsWith(QLatin1String("\tFALSE"))) << command[0].toStdString();
+        }
+        EXPECT_EQ(lines.filter(QStringLiteral("SendToLog")).size(), 1) << all.toStdString();
+    }
+}
+
+class DesktopE2ETest : public LostHandsetE2ETest {
+protected:
+    void SetUp() override
+    {
+        LostHandsetE2ETest::SetUp();
+        m_desktop = std::make_unique<Desktop>();
+        ASSERT_TRUE(m_desktop->IsUp());
+    }
+
+    // The program's main window, once it is up.
+    QByteArray MainWindow() const
+    {
+        return m_desktop->Shell(QStringLiteral("timeout 60 xdotool search --sync --onlyvisible --name '^Quibex Tool$' | head -n 1"));
+    }
+    // The program's boxes share the window's title.
+    int QuibexWindows() const
+    {
+        return m_desktop->Shell(QStringLiteral("xdotool search --onlyvisible --name '^Quibex Tool$' | wc -l")).toInt();
+    }
+    // Waits until the About box has come and gone: the keys typed before it
+    // have reached the window.
+    void SyncKeys(const QByteArray& wid) const
+    {
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+h a; "
+                         "timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null; "
+                         "xdotool key Escape; "
+                         "timeout 60 sh -c 'while xdotool search --onlyvisible --name \"Orvanti Infomation\" >/dev/null; do sleep 0.1; done'");
+    }
+    // The handsets go the moment the adb server's port closes, as the
+    // program restarts the server: a cable pulled at the worst time.
+    void PullHandsetsAsTheServerRestarts()
+    {
+        const quint16 port = quint16(qEnvironmentVariableIntValue("ANDROID_ADB_SERVER_PORT"));
+        ASSERT_NE(port, 0);
+        QElapsedTimer t;
+        t.start();
+        bool closed = false;
+        while (!closed && t.elapsed() < 60000) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            closed = !probe.waitForConnected(1000);
+            if (!closed) {
+                probe.abort();
+                m_output += m_program.readAll();
+                QThread::msleep(2);
+            }
+        }
+        s_sim->Simulator().Kill();
+        ASSERT_TRUE(closed) << "the adb server was never restarted";
+    }
+    enum class Close { CloseBox, FileExit, Terminate };
+    // Ends the program the user's way; how long it took to end (-1: it did not end).
+    qint64 CloseProgram(Close how, const QByteArray& wid)
+    {
+        QElapsedTimer t;
+        t.start();
+        switch (how) {
+        case Close::CloseBox:
+            m_desktop->ClickCloseBox(wid);
+            break;
+        case Close::FileExit:
+            m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f x");
+            break;
+        case Close::Terminate:
+            SendTerm(m_program);
+            break;
+        }
+        const qint64 started = t.elapsed(); // the hand's own time: the pointer's travel, the keys
+        t.restart();
+        const bool ended = m_program.waitForFinished(30000);
+        m_output += m_program.readAll();
+        if (!ended) {
+            m_program.kill();
+            m_program.waitForFinished(10000);
+            return -1;
+        }
+        (void)started;
+        return t.elapsed();
+    }
+    void RestartHandsets()
+    {
+        QString error;
+        if (!s_sim->Simulator().Running()) {
+            ASSERT_TRUE(s_sim->Simulator().Restart(&error)) << error.toStdString();
+        }
+        s_sim->Server().Adb({"start-server"});
+        ASSERT_TRUE(s_sim->Server().WaitForDevices({"emulator-5554", "emulator-5556"}, 15000, &error)) << error.toStdString();
+    }
+
+    static inline const std::pair<const char*, Close> kCloses[] = {
+        {"close box", Close::CloseBox}, {"File > Exit", Close::FileExit}, {"SIGTERM", Close::Terminate}};
+};
+
+// The script reconnects again and again; the handsets go as the adb server
+// restarts. The connect fails, and the program still ends at once whichever
+// way it is closed.
+TEST_F(DesktopE2ETest, AHandsetLostAsTheServerRestartsNeverHoldsTheEnd)
+{
+    const QByteArray script = "function main() {\r\n"
+                              "    for (var i = 0; i < 100000; i++) {\r\n"
+                              "        UsbDisconnect();\r\n"
+                              "        UsbConnect();\r\n"
+                              "        M.DeviceName();\r\n"
+                              "    }\r\n"
+                              "}\r\n";
+    for (const auto& [name, how] : kCloses) {
+        SCOPED_TRACE(name);
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        m_home.write("TestSuite/Script/Reconnect.kx", script);
+        StartProgram({m_home.file("TestSuite/Script/Reconnect.kx")});
+        const QByteArray wid = MainWindow();
+        ASSERT_FALSE(wid.isEmpty());
+        const QStringList before = WaitForReport(Holds(QStringLiteral("\tDeviceName\t"), 2));
+        ASSERT_EQ(before.filter(QStringLiteral("\tDeviceName\t")).size(), 2) << before.join('\n').toStdString();
+        PullHandsetsAsTheServerRestarts();
+        // The failed connect: a box, or in this unattended run its record;
+        // or the run already stopped for the lost handset.
+        const auto failed = [this] {
+            const QStringList lines = ReportLines();
+            return QuibexWindows() > 1 || !lines.filter(QStringLiteral("\tMessageBox\t")).isEmpty()
+                   || !lines.filter(QStringLiteral("\tStop\t")).isEmpty();
+        };
+        QElapsedTimer t;
+        t.start();
+        while (!failed() && t.elapsed() < 60000)
+            Drain(50);
+        std::cout << "[ closing ] " << name << ": boxes " << QuibexWindows() - 1 << ", box records "
+                  << ReportLines().filter(QStringLiteral("\tMessageBox\t")).size() << " after " << t.elapsed() << " ms\n";
+        const qint64 endedMs = CloseProgram(how, wid);
+        std::cout << "[ closing ] " << name << ": ended " << endedMs << " ms after the close\n";
+        EXPECT_GE(endedMs, 0) << "the program never ended";
+        EXPECT_LE(endedMs, 2000);
+        EXPECT_EQ(m_program.exitCode(), 0);
+        RestartHandsets();
+    }
+}
+
+// A box the worker waits on (the window's Connect, the handsets gone as the
+// server restarts) is open when the program is closed: it ends at once, and
+// the edits typed before are kept in a copy beside the script.
+TEST_F(DesktopE2ETest, ClosingOverABoxOfTheWorkerEndsAtOnceWithTheEditsKept)
+{
+    const QByteArray script = "function main() {\r\n    M.DeviceName();\r\n}\r\n";
+    for (const auto& [name, how] : kCloses) {
+        SCOPED_TRACE(name);
+        m_home.write("TestSuite/Script/Typed.kx", script);
+        QFile::remove(m_home.file("TestSuite/Script/Typed.kx.unsaved"));
+        StartProgram({QStringLiteral("--open"), m_home.file("TestSuite/Script/Typed.kx")});
+        const QByteArray wid = MainWindow();
+        ASSERT_FALSE(wid.isEmpty());
+        SyncKeys(wid);
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool type --delay 50 'typed '");
+        SyncKeys(wid);
+        // Device Control > Connect.
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
+        PullHandsetsAsTheServerRestarts();
+        QElapsedTimer t;
+        t.start();
+        while (QuibexWindows() < 2 && t.elapsed() < 60000)
+            Drain(50);
+        ASSERT_GE(QuibexWindows(), 2) << "no box came up" << m_output.constData();
+        const qint64 endedMs = CloseProgram(how, wid);
+        std::cout << "[ closing ] " << name << ": ended " << endedMs << " ms after the close\n";
+        EXPECT_GE(endedMs, 0) << "the program never ended";
+        EXPECT_LE(endedMs, 2000);
+        EXPECT_EQ(m_program.exitCode(), 0);
+        EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx"), script);
+        EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx.unsaved"), "typed " + script);
+        RestartHandsets();
+    }
+}
+
+// A script named on the command line that is not there: no box and no
+// run; the output pane and the run log say so.
+TEST_F(DesktopE2ETest, AMissingScriptOnTheCommandLineOpensNoBox)
+{
+    const QString missing = m_home.file("TestSuite/Script/Missing.kx");
+    StartProgram({missing});
+    const QByteArray wid = MainWindow();
+    ASSERT_FALSE(wid.isEmpty());
+    const QStringList lines = WaitForReport(Holds(QStringLiteral("Script file cannot be opened")), 30000);
+    ASSERT_EQ(lines.filter(QStringLiteral("Script file cannot be opened")).size(), 1)
+        << lines.join('\n').toStdString() << m_output.constData();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Script file cannot be opened"))[0].contains(missing));
+    // The run the command line asked for would have started by now.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000 && QuibexWindows() < 2)
+        Drain(50);
+    EXPECT_EQ(QuibexWindows(), 1);
+    EXPECT_TRUE(s_sim->Simulator().Requests("master", "shell").isEmpty());
+    EXPECT_EQ(EndProgram(), 0);
 }
 
 } // namespace

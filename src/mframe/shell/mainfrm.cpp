@@ -1,6 +1,7 @@
 // The main window's structure and lifetime: docks, central views, close.
 #include "mainfrm.h"
 #include "common/diskpath.h"
+#include "mframe/shell/coreboxes.h"
 
 #include "agent/scrusercmd.h"
 #include "common/apputils.h"
@@ -188,7 +189,6 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     parts.cmd = m_cmd.get();
     parts.frame = this;
     parts.editor = &RunHooks();
-    parts.messageBox = [](const QString& text) { ShowMessageBox(text); };
     m_pScriptHost = new CJSParserDlg(parts);
 
     m_cmd->StoreAdbPath(CAppUtils::AdbProgram());
@@ -285,11 +285,17 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!ReleaseScript(m_ending ? UnsavedEdits::KeepCopy : UnsavedEdits::Ask)) {
+    // With the worker or the script engine held on a box the program ends
+    // without a question, as on a signal.
+    const bool nobodyToAsk = m_ending || CoreBoxes::IsWaiting();
+    if (!ReleaseScript(nobodyToAsk ? UnsavedEdits::KeepCopy : UnsavedEdits::Ask)) {
         event->ignore();
         return;
     }
     m_closed = true;
+    // Nothing may wait on a box from here: the script engine and the worker
+    // are ended below, and a box they waited on would hold them.
+    CoreBoxes::End();
     m_lora.StopUdpServer();
     m_objectLoader->Cancel();
     m_objectLoader->Wait();

@@ -132,8 +132,6 @@ public:
     // goes ahead, Cancel keeps everything. With KeepCopy the edits go to a
     // copy beside the script and the output says where.
     bool ReleaseScript(UnsavedEdits unsaved);
-    // True once an end was asked for from outside: no box is shown any more.
-    bool IsEnding() const { return m_ending; }
     bool OpenPlan(const QString& path);
     void OnStop();
     // A request to end the program from outside (SIGTERM): open dialogs and

@@ -1,6 +1,7 @@
 // The main window's commands: menus and keys built from the command rows,
 // the one dispatcher, run control and the file commands.
 #include "mainfrm.h"
+#include "mframe/shell/coreboxes.h"
 
 #include "aboutdlg.h"
 #include "agent/scrusercmd.h"
@@ -180,6 +181,7 @@ void CMainFrame::RequestTerminate()
     m_ending = true;
     // Open dialogs and message boxes are answered Cancel, so nothing is left
     // behind waiting for a click; the ones that asked then find m_ending set.
+    CoreBoxes::End();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
             dialog->reject();

@@ -159,6 +159,13 @@ void CMainFrame::OnCommandLineOpen()
 {
     if (m_commandLine.script) {
         SwitchToView(kEditorViewId);
+        if (m_commandLine.autoRun && !QFile(m_commandLine.path).open(QIODevice::ReadOnly)) {
+            // Nobody attends a run named on the command line: no box, no run.
+            m_commandLine.autoRun = false;
+            PublishCommandLine(m_commandLine);
+            m_ExecuteMgr->ReportUnopenedCommandLineScript(m_commandLine.path);
+            return;
+        }
         if (OpenScript(m_commandLine.path) && m_commandLine.autoRun)
             m_ExecuteMgr->PrepareScriptRun(*m_doc);
     } else if (m_commandLine.plan) {
