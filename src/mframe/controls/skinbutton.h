@@ -38,8 +38,13 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The hover face from where the pointer is now. A face set this way,
+    // without Qt's enter, gets no leave either: until Qt's own enter the
+    // button watches the application's pointer moves and leaves itself.
+    void FollowPointer();
     void PaintSkin(QPainter& painter, const char* face) const;
     QImage Image(int state) const;
 

@@ -66,10 +66,7 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     RefreshActions();
     m_statusBar = new CSkinStatusBar(this);
     setStatusBar(m_statusBar);
-    m_statusBar->SetPaneText(1, QString());
-    m_statusBar->SetPaneText(2, QString());
-    connect(m_editorView, &CKxTextView::positionTextChanged, this,
-            [this](const QString& text) { m_statusBar->SetPaneText(1, text); });
+    connect(m_editorView, &CKxTextView::positionTextChanged, m_statusBar, &CSkinStatusBar::SetEditorText);
     m_pLoadingDlg = new CLodingObjectDlg(this);
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
     connect(m_objectLoader, &CObjectTreeLoader::runningChanged, m_pLoadingDlg, &QWidget::setVisible);
@@ -254,7 +251,7 @@ void CMainFrame::SwitchToView(int viewId)
         return;
     m_central->setCurrentWidget(m_editorView);
     m_editorView->setFocus();
-    m_statusBar->SetPaneText(1, m_editorView->GetPositionText());
+    m_statusBar->SetEditorText(m_editorView->GetPositionText());
     m_bEditorShown = true;
     UpdateToolbarButtons();
 }
