@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include "support/desktop.h"
 #include "support/xvfbserver.h"
 #include <gtest/gtest.h>
 
@@ -68,52 +69,6 @@ TEST(SorbequintProgram, TypedLineReachesTheDeviceUnderXvfb)
     run.closeWriteChannel();
     EXPECT_TRUE(run.waitForFinished(60000));
 }
-
-// An X display with a window manager: openbox honours WM_DELETE_WINDOW and
-// closes the active window on Alt+F4.
-class Desktop
-{
-public:
-    Desktop()
-    {
-        if (m_xvfb.Display().isEmpty())
-            return;
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("DISPLAY", m_xvfb.Display());
-        m_env.insert("HOME", m_home.path());
-        m_env.remove("QT_QPA_PLATFORM");
-        m_wm.setProcessEnvironment(m_env);
-        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.start("openbox", {});
-        if (!m_wm.waitForStarted(20000))
-            return;
-        m_up = WaitUntil([this] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").contains("window id"); },
-                         30000);
-    }
-    ~Desktop()
-    {
-        m_wm.terminate();
-        m_wm.waitForFinished(20000);
-    }
-    bool IsUp() const { return m_up; }
-    const QProcessEnvironment& Environment() const { return m_env; }
-    // Runs a shell command on this display; its standard output.
-    QByteArray Shell(const QString& command) const
-    {
-        QProcess run;
-        run.setProcessEnvironment(m_env);
-        run.start("/bin/sh", {"-c", command});
-        run.waitForFinished(60000);
-        return run.readAllStandardOutput().trimmed();
-    }
-
-private:
-    XvfbServer m_xvfb;
-    QTemporaryDir m_home;
-    QProcessEnvironment m_env;
-    QProcess m_wm;
-    bool m_up = false;
-};
 
 // Clicks the close box in the frame the window manager drew around `wid`:
 // the rightmost button of the title bar.

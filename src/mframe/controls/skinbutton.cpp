@@ -63,12 +63,12 @@ void CSkinButton::SetSkin(bool skin)
 
 void CSkinButton::enterEvent(QEnterEvent* event)
 {
-    qApp->removeEventFilter(this); // Qt follows the pointer again
     // A disabled button takes no hover, as it takes no clicks.
     if (isEnabled() && !m_bPressed) {
         m_bHover = true;
         m_nState = StateHover;
         update();
+        qApp->installEventFilter(this);
     }
     QAbstractButton::enterEvent(event);
 }
@@ -100,7 +100,7 @@ void CSkinButton::FollowPointer()
         m_nState = hover ? StateHover : StateNormal;
         update();
     }
-    if (hover && !underMouse())
+    if (hover)
         qApp->installEventFilter(this); // once: a second install only moves it to the front
     else
         qApp->removeEventFilter(this);

@@ -41,9 +41,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The hover face from where the pointer is now. A face set this way,
-    // without Qt's enter, gets no leave either: until Qt's own enter the
-    // button watches the application's pointer moves and leaves itself.
+    // The hover face from where the pointer is now. A modal dialog or a menu
+    // closing over the button can leave Qt's enter and leave out, so while
+    // the face shows the button also watches the application's pointer moves
+    // and leaves by itself.
     void FollowPointer();
     void PaintSkin(QPainter& painter, const char* face) const;
     QImage Image(int state) const;

@@ -92,6 +92,6 @@ void CSkinStatusBar::paintEvent(QPaintEvent*)
     // under pane 2's.
     painter.drawText(QRect(QPoint(right - 350, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[1]);
     painter.drawText(QRect(QPoint(right - 180, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[2]);
-    painter.drawText(QRect(QPoint(right - 550, 3), QPoint(right - 351, bottom - 1)), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRect(QPoint(right - 570, 3), QPoint(right - 366, bottom - 1)), Qt::AlignRight | Qt::AlignVCenter,
                      m_editorText);
 }
