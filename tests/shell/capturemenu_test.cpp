@@ -9,26 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The master shows screen.png at `size`.
-QString ScenarioWithMasterScreen(const QTemporaryDir& dir, QSize size)
-{
-    const QString image = dir.filePath(QStringLiteral("master.png"));
-    QImage(QStringLiteral(QUIBEX_SIM_SCREEN)).scaled(size).save(image);
-    QJsonObject scenario = simsupport::DefaultScenario();
-    QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
-    QJsonObject master = handsets[0].toObject();
-    master[QStringLiteral("screen")] = QJsonObject{{QStringLiteral("image"), image}, {QStringLiteral("bpp"), 32}};
-    handsets[0] = master;
-    scenario[QStringLiteral("handsets")] = handsets;
-    return simsupport::WriteScenario(scenario, dir.path());
-}
 
 TEST(CaptureMenu, TheMastersScreenIsShownOnASmallAndANormalScreen)
 {
@@ -42,7 +26,7 @@ TEST(CaptureMenu, TheMastersScreenIsShownOnASmallAndANormalScreen)
         SCOPED_TRACE(c.screen.width());
         QTemporaryDir scenarioDir;
         simsupport::SimulatedHandsets sim;
-        ASSERT_TRUE(sim.Start(ScenarioWithMasterScreen(scenarioDir, c.screen))) << sim.Error().toStdString();
+        ASSERT_TRUE(sim.Start(simsupport::WriteScenarioWithMasterScreen(scenarioDir.path(), c.screen))) << sim.Error().toStdString();
         TempProgramFolder home;
         DeviceAssignment a;
         a.nCount = 2;
