@@ -336,6 +336,29 @@ TEST(PagePainting, AWideCharacterKeepsTheGridAndASelectionOnItHidesNoNeighbour)
     }
 }
 
+// A selection from an emoji's right half highlights and copies the whole
+// emoji; an accent sits on its letter, so the line keeps one cell a letter.
+TEST(PagePainting, SelectionsAndAccentsKeepCharactersWhole)
+{
+    ShownPage emoji(QStringLiteral("\U0001F600ab\r\n"));
+    emoji.page.SetSelection({0, 1}, {0, 3});
+    EXPECT_EQ(emoji.page.SelectedText(), QStringLiteral("\U0001F600ab"));
+    const QImage image = emoji.Render();
+    const int w = emoji.CharWidth(), h = emoji.page.Geometry().lineHeight;
+    const QRgb selection =
+        (emoji.page.hasFocus() ? emoji.page.Colours().selection : UnfocusedSelection) & 0xFFFFFF;
+    for (int n : {0, 1, 2, 3})
+        EXPECT_EQ(image.pixel(n * w, 0) & 0xFFFFFF, selection) << "cell " << n;
+
+    ShownPage accent(QStringLiteral("xe\u0301yz\r\n"));
+    const QImage accented = accent.Render();
+    const QRgb background = accent.page.Colours().background;
+    const int cw = accent.CharWidth(), ch = accent.page.Geometry().lineHeight;
+    for (int n : {0, 1, 2, 3})
+        EXPECT_GT(Inked(accented, QRect(n * cw, 0, cw, ch), background), 0) << "cell " << n;
+    EXPECT_EQ(Inked(accented, QRect(4 * cw, 0, cw, ch), background), 0) << "z moved a cell on";
+}
+
 TEST(PagePainting, TheEndOfAVeryLongLineIsDrawnAsAShortLineWouldBe)
 {
     const int length = 4 * 1000 * 1000;
