@@ -168,31 +168,58 @@ bool CMFrameOption::LoadOption(const QString& key, int slot, const QString& defa
 
 void CMFrameOption::SetOption(const QString& key, int slot, const QString& value)
 {
-    const bool refused = value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
-    const bool written = !refused && WriteIni(key, value);
-    bool tell = refused;
+    SetOptions({{key, slot, value}});
+}
+
+void CMFrameOption::SetOptions(const QList<Setting>& settings)
+{
+    QStringList refused, failed;
+    QList<bool> written;
+    for (const Setting& s : settings) {
+        const bool refuse = s.value.contains(QLatin1Char('\n')) || s.value.contains(QLatin1Char('\r'));
+        written << (!refuse && WriteIni(s.key, s.value));
+        if (refuse)
+            refused << s.key;
+        else if (!written.back())
+            failed << s.key;
+    }
+    const bool anyWritten = written.contains(true);
+    bool tellFailure = false;
     {
         QMutexLocker lock(&m_lock);
-        if (slot >= 0 && slot < OPTION_COUNT) {
-            m_values[size_t(slot)] = (IsDatabaseKey(key) || IsExceptionKey(key)) ? InProgramFolder(value) : value;
-            m_unwritten[size_t(slot)] = !written;
+        for (qsizetype i = 0; i < settings.size(); ++i) {
+            const Setting& s = settings[i];
+            if (s.slot < 0 || s.slot >= OPTION_COUNT)
+                continue;
+            m_values[size_t(s.slot)] =
+                (IsDatabaseKey(s.key) || IsExceptionKey(s.key)) ? InProgramFolder(s.value) : s.value;
+            m_unwritten[size_t(s.slot)] = !written[i];
         }
-        if (written) {
-            m_fileFailureTold = false;
-        } else if (!refused && !m_fileFailureTold) {
+        // A failing file is said once, until a write works again.
+        tellFailure = !failed.isEmpty() && (anyWritten || !m_fileFailureTold);
+        if (!failed.isEmpty())
             m_fileFailureTold = true;
-            tell = true;
-        }
+        else if (anyWritten)
+            m_fileFailureTold = false;
     }
-    if (!tell)
+    if (refused.isEmpty() && !tellFailure)
         return;
+    const auto named = [](const QStringList& keys) {
+        return (keys.size() == 1 ? QStringLiteral("The option \"") : QStringLiteral("The options \"")) +
+               keys.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+    };
     const QString path = QDir::toNativeSeparators(OptionFilePath());
-    ShowMessageBox(refused ? QStringLiteral("The option \"%1\" cannot hold a line break, so it is not written to %2; "
-                                            "the new value lasts until the program ends.")
-                                 .arg(key, path)
-                           : QStringLiteral("The option \"%1\" could not be written to %2; the new value, and "
-                                            "settings changed after it, last until the program ends.")
-                                 .arg(key, path));
+    QStringList text;
+    if (!refused.isEmpty())
+        text << QStringLiteral("%1 cannot hold a line break, so %2 not written to %3; the new value lasts until the "
+                               "program ends.")
+                    .arg(named(refused), refused.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                         path);
+    if (tellFailure)
+        text << QStringLiteral("%1 could not be written to %2; the new value, and settings changed after it, last "
+                               "until the program ends.")
+                    .arg(named(failed), path);
+    ShowMessageBox(text.join(QStringLiteral("\n\n")));
 }
 
 QString CMFrameOption::Get(int slot) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,13 @@ public:
     // break) or a failed write keeps the value for this run only and says so
     // through a message box (a failing file once, until a write works again).
     void SetOption(const QString& key, int slot, const QString& value);
+    struct Setting {
+        QString key;
+        int slot;
+        QString value;
+    };
+    // As SetOption for each, with at most one message box for them all.
+    void SetOptions(const QList<Setting>& settings);
 
     QString ReadIni(const QString& key) const;
     bool WriteIni(const QString& key, const QString& value) const;

@@ -20,6 +20,9 @@ QString FreeCopyName(const QString& base)
 
 void CMFrameDoc::CScrTextBuffer::MarkModified(bool modified)
 {
+    // The buffer keeps its own flag too: undo and redo compare it with the
+    // saved point to know when the text is back to what was saved.
+    CKxTextBuffer::MarkModified(modified);
     m_document->SetModifiedFlag(modified);
 }
 

@@ -4,6 +4,7 @@
 #include "iface/channelreply.h"
 #include "iface/devicestate.h"
 #include "iface/ifsadb.h"
+#include "iface/ifslog.h"
 #include "iface/ifsvorrax.h"
 #include "iface/screenimage.h"
 
@@ -92,20 +93,33 @@ int CIFSAdb::ReadPixel(HandsetRequest& req, const unsigned char* data, int lengt
 int CIFSAdb::SaveRegionImage(HandsetRequest& req, const unsigned char* data, int length)
 {
     screen::Framebuffer fb;
-    const QString name = ImageName(req);
-    if (!screen::IsPlainImageName(name) || !fb.Parse(data, length) ||
-        !fb.ContainsRegion(req.nLeft, req.nTop, req.nWidth, req.nHeight))
+    if (!fb.Parse(data, length))
         return 0;
+    // The screen was captured: that is the answer. A region that cannot be
+    // saved is written to the log and leaves the answer as it is.
+    const QString name = ImageName(req);
+    const auto notSaved = [&](const QString& why) {
+        IfsAddLogLine(QStringLiteral("Screen image %1 not saved: %2").arg(name, why));
+        return 1;
+    };
+    if (!screen::IsPlainImageName(name))
+        return notSaved(QStringLiteral("the name leaves the log folder"));
+    if (!fb.ContainsRegion(req.nLeft, req.nTop, req.nWidth, req.nHeight))
+        return notSaved(QStringLiteral("the region %1,%2 %3x%4 is not on the %5x%6 screen")
+                            .arg(req.nLeft).arg(req.nTop).arg(req.nWidth).arg(req.nHeight)
+                            .arg(fb.Width()).arg(fb.Height()));
     // The current run's log folder; before any run the log folder itself.
     // Either is made when it is not there yet.
     QString folder = COutputWnd::GetCurrentFolder();
     if (folder.isEmpty())
         folder = CAppUtils::GetLogFolder();
     if (!QDir().mkpath(folder))
-        return 0;
+        return notSaved(QStringLiteral("the log folder cannot be made"));
     const QString path = screen::ImageFile(folder, name);
     const QImage image = fb.RegionImage(req.nLeft, req.nTop, req.nWidth, req.nHeight);
-    return image.save(path, "PNG") ? 1 : 0;
+    if (!image.save(path, "PNG"))
+        return notSaved(QStringLiteral("the file cannot be written"));
+    return 1;
 }
 
 int CIFSAdb::CompareRegionImage(HandsetRequest& req, const unsigned char* data, int length)

@@ -32,8 +32,10 @@ bool SaveFilterTexts(const QString& path, const QStringList& texts)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // CR LF after each: a text that ends in a carriage return keeps it,
+    // since the load takes one CR before the LF as the line end.
     for (const QString& text : texts)
-        file.write(text.toUtf8() + '\n');
+        file.write(text.toUtf8() + "\r\n");
     return file.commit();
 }
 

@@ -12,7 +12,8 @@ QString FilterFilePath();
 // Every line whole: the last one also without a line end, long ones in one
 // piece, CR LF or LF. UTF-8, else CP949. Empty when the file is missing.
 QStringList LoadFilterTexts(const QString& path);
-// Replaces the file; false when it cannot be written.
+// Replaces the file, each text ended by CR LF, so that the load gives the
+// texts back; false when it cannot be written.
 bool SaveFilterTexts(const QString& path, const QStringList& texts);
 
 // Ticks from and to "Filter Flag": rows after the 32nd have no bit.

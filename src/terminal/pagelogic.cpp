@@ -42,14 +42,15 @@ CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize)
     constexpr int Block = 256;
     const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
     CellPos at;
+    CellPos before;
     while (at.index < end) {
         if (end - at.index >= Block && cell - at.cell >= Block) {
-            // One cell per character when none is a TAB or wide (a loop
-            // without branches, which the compiler turns into vector code).
+            // One cell per character when none is a TAB, wide or a mark (a
+            // loop without branches, which the compiler turns into vector code).
             unsigned special = 0;
             for (int k = 0; k < Block; ++k) {
                 const unsigned c = chars[at.index + k];
-                special |= static_cast<unsigned>(c == u'\t') | static_cast<unsigned>(c >= 0x1100);
+                special |= static_cast<unsigned>(c == u'\t') | static_cast<unsigned>(c >= 0x300);
             }
             if (special == 0) {
                 at.index += Block;
@@ -59,7 +60,8 @@ CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize)
         }
         const int next = NextCell(at.cell, text, at.index, tabSize);
         if (next > cell)
-            return at;
+            return ContinuesCharacter(text, at.index) ? before : at; // a character is never split
+        before = at;
         at.cell = next;
         ++at.index;
     }
@@ -74,6 +76,18 @@ int MarginCells(bool showNumbers, bool showTimes, int lastNumber)
     if (showTimes)
         cells += 15;
     return cells;
+}
+
+SelectionRange WholeCharacters(const TextLines& lines, SelectionRange r)
+{
+    const int count = static_cast<int>(lines.size());
+    if (r.startLine >= 0 && r.startLine < count)
+        while (ContinuesCharacter(lines[r.startLine].text, r.startColumn))
+            --r.startColumn;
+    if (r.endLine >= 0 && r.endLine < count)
+        while (ContinuesCharacter(lines[r.endLine].text, r.endColumn))
+            ++r.endColumn;
+    return r;
 }
 
 QString SelectionText(const TextLines& lines, const SelectionRange& r, const CopyOptions& o)

@@ -29,6 +29,10 @@ struct SelectionRange
 // included).
 SelectionRange OrderSelection(TextPos anchor, TextPos caret);
 
+// The selection widened to whole characters: an edge inside a surrogate
+// pair or before a combining mark moves out to the character's edge.
+SelectionRange WholeCharacters(const TextLines& lines, SelectionRange range);
+
 struct PageGeometry
 {
     int lineHeight = 1;
@@ -93,7 +97,7 @@ struct CellPos
     int cell = 0;
 };
 // Walks the first `end` characters of `text` to the character whose cells
-// reach past `cell` (or to `end`). Long runs of narrow characters without
+// reach past `cell` (or to `end`); of a wide character that is its start. Long runs of narrow characters without
 // TABs are crossed in blocks.
 CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize);
 

@@ -266,17 +266,21 @@ void CScrollablePage::DrawRun(QPainter& painter, const QString& text, const Draw
     }
     // Other characters come from whatever font has them, in widths of
     // their own: each goes to its own cells so the grid holds.
+    // A surrogate pair and its combining marks are drawn as one.
     int cell = span.cell;
-    for (qsizetype i = span.from; i < span.from + span.length; ++i) {
-        const int after = NextCell(cell, text, i, m_options.tabSize);
-        if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) {
-            cell = after;
-            continue;
-        }
-        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const qsizetype end = span.from + span.length;
+    for (qsizetype i = span.from; i < end;) {
+        const qsizetype units = std::min(CharacterLength(text, i), end - i);
         painter.drawText(x + (cell - span.cell) * m_charWidth, baseline, text.mid(i, units));
-        cell = after;
+        for (const qsizetype stop = i + units; i < stop; ++i)
+            cell = NextCell(cell, text, i, m_options.tabSize);
     }
+}
+
+SelectionRange CScrollablePage::Selection() const
+{
+    return m_lines.Read(
+        [&](const LineStore::Lines& lines) { return WholeCharacters(lines, OrderSelection(m_anchor, m_caret)); });
 }
 
 std::optional<TextPos> CScrollablePage::HitTestAt(QPoint point) const
@@ -318,7 +322,9 @@ QString CScrollablePage::SelectedText() const
     if (!m_selectionPresent)
         return QString();
     const CopyOptions copy{m_options.copyWithPrefix, m_options.showNumbers, m_options.showTimes};
-    return m_lines.Read([&](const LineStore::Lines& lines) { return SelectionText(lines, Selection(), copy); });
+    return m_lines.Read([&](const LineStore::Lines& lines) {
+        return SelectionText(lines, WholeCharacters(lines, OrderSelection(m_anchor, m_caret)), copy);
+    });
 }
 
 void CScrollablePage::CopySelection()

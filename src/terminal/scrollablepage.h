@@ -58,7 +58,8 @@ public:
 
     std::optional<TextPos> HitTestAt(QPoint point) const;
     bool HasSelection() const { return m_selectionPresent; }
-    SelectionRange Selection() const { return OrderSelection(m_anchor, m_caret); }
+    // Always whole characters, whatever cells the anchor and caret fell on.
+    SelectionRange Selection() const;
     TextPos Anchor() const { return m_anchor; }
     TextPos Caret() const { return m_caret; }
     void SetSelection(TextPos anchor, TextPos caret);

@@ -49,19 +49,46 @@ using TextLines = std::deque<TextLine>;
 // characters (Hangul, CJK, fullwidth forms, most emoji), one otherwise.
 int CellWidth(char32_t code);
 
+// Whether text[i] belongs to the character before it: the second half of
+// a surrogate pair, or a combining mark (an accent, a variation selector)
+// that sits on the character before it.
+inline bool ContinuesCharacter(const QString& text, qsizetype i)
+{
+    if (i <= 0 || i >= text.size() || text[i].unicode() < 0x300)
+        return false;
+    const QChar c = text[i];
+    if (c.isLowSurrogate())
+        return text[i - 1].isHighSurrogate();
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// The UTF-16 units of the character that starts at `i`: a surrogate pair
+// or one unit, and the combining marks after it.
+inline qsizetype CharacterLength(const QString& text, qsizetype i)
+{
+    qsizetype end = i + 1;
+    while (end < text.size() && ContinuesCharacter(text, end))
+        ++end;
+    return end - i;
+}
+
 // The display cell after character `i` of `text` is drawn at `cell`: a TAB
-// runs to the next multiple of the tab size. Of a surrogate pair the first
-// half takes one cell and the second the rest of its code point's cells,
-// so a line being received counts the same as the whole line later.
+// runs to the next multiple of the tab size; a combining mark takes no cell
+// of its own. Of a surrogate pair the first half takes one cell and the
+// second the rest of its code point's cells, so a line being received counts
+// the same as the whole line later.
 inline int NextCell(int cell, const QString& text, qsizetype i, int tabSize)
 {
     const QChar c = text[i];
-    if (c.unicode() < 0x1100)
+    if (c.unicode() < 0x300)
         return c == QLatin1Char('\t') ? cell + tabSize - cell % tabSize : cell + 1;
     if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
         return cell + CellWidth(QChar::surrogateToUcs4(text[i - 1], c)) - 1;
     if (c.isSurrogate())
         return cell + 1;
+    if (ContinuesCharacter(text, i))
+        return cell;
     return cell + CellWidth(c.unicode());
 }
 

@@ -330,16 +330,30 @@ TEST_F(AdbLinksTest, ScreenOptionsReadSaveCompareAndCrop)
     ASSERT_FALSE(saved.isNull());
     EXPECT_FALSE(saved.hasAlphaChannel());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB888), picture.copy(8, 2, 4, 5).convertToFormat(QImage::Format_RGB888));
-    for (const char* bad : {"../escape.png", "/tmp/escape.png"})
+    // A region that cannot be saved leaves the answer at 1 (the screen was
+    // captured) and says why in the log.
+    QStringList lines;
+    SetIfsLineSink([&lines](int, const QString& line) { lines << line; });
+    const struct {
+        int left, width;
+        const char* name;
+        const char* why;
+    } unsaved[] = {{0, 2, "../escape.png", "leaves the log folder"},
+                   {0, 2, "/tmp/escape.png", "leaves the log folder"},
+                   {10, 4, "wide.png", "is not on the 12x10 screen"},
+                   {0, 2, "nofolder/x.png", "cannot be written"}};
+    for (const auto& u : unsaved) {
+        lines.clear();
         EXPECT_EQ(capture([&](HandsetRequest& r) {
-                      r.bSaveImage = 1; r.nWidth = 2; r.nHeight = 2; strcpy(r.szImageName, bad);
-                  }), 0) << bad;
-    EXPECT_EQ(capture([](HandsetRequest& r) {
-                  r.bSaveImage = 1; r.nLeft = 10; r.nWidth = 4; r.nHeight = 1; strcpy(r.szImageName, "wide.png");
-              }), 0) << "region beyond the right edge";
-    EXPECT_EQ(capture([](HandsetRequest& r) {
-                  r.bSaveImage = 1; r.nWidth = 2; r.nHeight = 2; strcpy(r.szImageName, "nofolder/x.png");
-              }), 0) << "a PNG that was not written";
+                      r.bSaveImage = 1; r.nLeft = u.left; r.nWidth = u.width; r.nHeight = 1;
+                      strcpy(r.szImageName, u.name);
+                  }), 1) << u.name;
+        EXPECT_FALSE(QFileInfo::exists(COutputWnd::GetCurrentFolder() + "/" + QString::fromLatin1(u.name)));
+        ASSERT_EQ(lines.size(), 1) << u.name;
+        EXPECT_TRUE(lines[0].contains(QLatin1String(u.name)) && lines[0].contains(QLatin1String(u.why)))
+            << lines[0].toStdString();
+    }
+    SetIfsLineSink(nullptr);
     // A name written on Windows: "\" sub-folder in another letter case.
     ASSERT_TRUE(QDir(COutputWnd::GetCurrentFolder()).mkpath("Shots"));
     EXPECT_EQ(capture([](HandsetRequest& r) {

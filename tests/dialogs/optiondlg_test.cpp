@@ -1,12 +1,14 @@
 // The option dialog through its controls: OK writes the 16 settings in
 // order, any other way out writes nothing (file or memory), the debug level
 // follows "Long Time Test", range edits and sliders stay in step, and
-// browsing keeps files inside the program folder.
+// browsing keeps files inside the program folder; a failed save is said
+// once per OK.
 #include "dialogfixture.h"
 
 #include "common/mframeoption.h"
 #include "mframe/dialogs/optiondlg.h"
 #include "mframe/dialogs/programfolderpaths.h"
+#include "support/filesizelimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,4 +207,31 @@ TEST_F(OptionDialogTest, BrowsingAcceptsOnlyFilesInsideTheProgramFolder)
         EXPECT_EQ(Child<QLineEdit>(dialog, c.edit)->text(), c.shown);
         EXPECT_EQ(m_boxes, c.refused ? QStringList{QString::fromUtf8(kParentFolderRefused)} : QStringList());
     }
+}
+
+// The file fills the disk: unchanged settings read back as they are, the
+// changed ones between them fail, and one OK says so once for them all.
+TEST_F(OptionDialogTest, AFailedSaveIsSaidOncePerOk)
+{
+    {
+        COptionDlg first;
+        first.open();
+        Child<QPushButton>(first, "ok")->click();
+    }
+    const QByteArray before = OptionFile();
+    COptionDlg dialog;
+    dialog.open();
+    ClickIndicator(Child<QRadioButton>(dialog, "exceptionProcess2"));
+    Child<QLineEdit>(dialog, "logcatFilter")->setText(QStringLiteral("Dialer"));
+    Child<QLineEdit>(dialog, "objectMaxWait")->setText(QStringLiteral("7000"));
+    m_boxes.clear();
+    {
+        const FileSizeLimit full(64);
+        Child<QPushButton>(dialog, "ok")->click();
+    }
+    EXPECT_EQ(OptionFile(), before);
+    ASSERT_EQ(m_boxes.size(), 1) << m_boxes.join("\n").toStdString();
+    for (const char* key : {"\"Exception Process\"", "\"LogcatFilter\"", "\"Is Object Max Wait Time Set\""})
+        EXPECT_TRUE(m_boxes[0].contains(QLatin1String(key))) << m_boxes[0].toStdString();
+    EXPECT_EQ(g_MFrameOption.Get(OPT_LOGCAT_FILTER), QStringLiteral("Dialer"));
 }

@@ -33,16 +33,8 @@ protected:
         // The master's screen is as large as a handset's, so its capture
         // holds the key-guard region; the slave keeps the small default.
         s_scenarioDir = new QTemporaryDir;
-        const QString masterScreen = s_scenarioDir->filePath(QStringLiteral("master.png"));
-        QImage(QStringLiteral(QUIBEX_SIM_SCREEN)).scaled(360, 600).save(masterScreen);
-        QJsonObject scenario = simsupport::DefaultScenario();
-        QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
-        QJsonObject master = handsets[0].toObject();
-        master[QStringLiteral("screen")] = QJsonObject{{QStringLiteral("image"), masterScreen}, {QStringLiteral("bpp"), 32}};
-        handsets[0] = master;
-        scenario[QStringLiteral("handsets")] = handsets;
         s_sim = new simsupport::SimulatedHandsets;
-        if (!s_sim->Start(simsupport::WriteScenario(scenario, s_scenarioDir->path())))
+        if (!s_sim->Start(simsupport::WriteScenarioWithMasterScreen(s_scenarioDir->path(), QSize(360, 600))))
             s_error = s_sim->Error();
     }
     static void TearDownTestSuite()

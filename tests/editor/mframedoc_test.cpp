@@ -56,17 +56,23 @@ TEST_F(MFrameDocTest, EditsMarkTheDocumentAndSaveKeepsTheLineEnds)
 
     Type("new\r\n");
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_FALSE(doc.GetTextBuffer().IsModified());
     ASSERT_TRUE(doc.OnSaveDocument(path));
     EXPECT_EQ(home.read(QStringLiteral("s.kx")), QByteArray("new\none\ntwo"));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(modified.count(), 2);
 
-    // Going back to the saved text by undo still leaves the script marked.
+    // Undo and redo across the saved point: the document follows the text.
     Type("x");
     TextPos cursor;
     ASSERT_TRUE(doc.GetTextBuffer().Undo(cursor));
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_TRUE(doc.GetTextBuffer().Redo(cursor));
     EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.GetTextBuffer().Undo(cursor));
+    ASSERT_TRUE(doc.GetTextBuffer().Undo(cursor)); // before the save
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.GetTextBuffer().Redo(cursor));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(MFrameDocTest, HooksGiveThePathAndSaveToAnotherFile)

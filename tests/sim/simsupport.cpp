@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
@@ -426,6 +427,19 @@ QByteArray HostServiceExchange(quint16 serverPort, const QByteArray& serial, con
     }
     reply += socket.readAll();
     return reply;
+}
+
+QString WriteScenarioWithMasterScreen(const QString& folder, QSize size)
+{
+    const QString image = QDir(folder).filePath(QStringLiteral("master.png"));
+    QImage(QDir(HandsetSimulator::DataFolder()).filePath(QStringLiteral("screen.png"))).scaled(size).save(image);
+    QJsonObject scenario = DefaultScenario();
+    QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
+    QJsonObject master = handsets[0].toObject();
+    master[QStringLiteral("screen")] = QJsonObject{{QStringLiteral("image"), image}, {QStringLiteral("bpp"), 32}};
+    handsets[0] = master;
+    scenario[QStringLiteral("handsets")] = handsets;
+    return WriteScenario(scenario, folder);
 }
 
 } // namespace simsupport

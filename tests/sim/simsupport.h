@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include "framebuffer.h"
 #include "requestlog.h"
 #include "support/privateadbport.h"
@@ -156,6 +157,9 @@ QByteArray HostServiceExchange(quint16 serverPort, const QByteArray& serial, con
 QJsonObject DefaultScenario();
 // Writes `scenario` as "scenario.json" into `folder`; answers its path.
 QString WriteScenario(const QJsonObject& scenario, const QString& folder);
+// The default scenario written into `folder`, with the master showing the
+// default screen image scaled to `size` at 32 bits per pixel.
+QString WriteScenarioWithMasterScreen(const QString& folder, QSize size);
 
 // Connects to 127.0.0.1:port (an adb forward, say), writes `request` and
 // collects the answer until the peer closes or the wait ends.

@@ -3,7 +3,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-Desktop::Desktop()
+Desktop::Desktop(const QString& screen)
+    : m_xvfb(screen)
 {
     if (m_xvfb.Display().isEmpty())
         return;

@@ -3,13 +3,16 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QTemporaryDir>
 
 // An X display with a window manager: openbox honours WM_DELETE_WINDOW,
-// draws a close box on every frame and closes the active window on Alt+F4.
+// draws a close box on every frame, closes the active window on Alt+F4 and
+// hands the focus back as a desktop does. Ended when the object goes.
 class Desktop {
 public:
-    Desktop();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit Desktop(const QString& screen = QStringLiteral("1280x860x24"));
     ~Desktop();
     bool IsUp() const { return m_up; }
     // The test's environment with DISPLAY and a HOME of its own; no

@@ -202,6 +202,50 @@ TEST(PageSelection, DragDirectionDecidesWhichEndIsIncluded)
     EXPECT_EQ(OrderSelection({3, 1}, {3, 1}), (SelectionRange{3, 1, 3, 2}));
 }
 
+// A selection takes whole characters: an edge on the right half of an
+// emoji or between a letter and its combining accent moves out to the
+// character's edge, however the drag went.
+TEST(PageSelection, EdgesTakeWholeCharacters)
+{
+    const QString emoji = QStringLiteral("\U0001F600ab");   // units 0-1 the emoji, 2 a, 3 b
+    const QString accent = QStringLiteral("xe\u0301yz");     // x, e with its accent, y, z
+    const TextLines lines{Line(emoji, 1), Line(accent, 2)};
+    struct
+    {
+        TextPos anchor, caret;
+        QString copied;
+    } cases[] = {
+        {{0, 1}, {0, 3}, emoji},                     // from the emoji's right half
+        {{0, 3}, {0, 1}, emoji.left(3)},             // back to it: the emoji and a
+        {{0, 0}, {0, 0}, emoji.left(2)},             // the emoji alone
+        {{1, 1}, {1, 1}, QStringLiteral("e\u0301")}, // e takes its accent
+        {{1, 2}, {1, 3}, QStringLiteral("e\u0301y")}, // from the accent: its letter too
+        {{1, 0}, {1, 1}, QStringLiteral("xe\u0301")},
+    };
+    for (const auto& c : cases) {
+        const SelectionRange range = WholeCharacters(lines, OrderSelection(c.anchor, c.caret));
+        EXPECT_EQ(SelectionText(lines, range, {}), c.copied) << c.anchor.line << ":" << c.anchor.column << "-"
+                                                           << c.caret.column;
+    }
+}
+
+// A combining accent takes no cell: it sits on its letter, and the rest of
+// the line keeps its cells; a hit on an emoji's right half is the emoji.
+TEST(PageHitTest, AccentsTakeNoCellAndWideCharactersAreHitWhole)
+{
+    const TextLine line = Line(QStringLiteral("xe\u0301yz\U0001F600w"), 1);
+    int endOfLine = 0;
+    LineSpans(line, 0, PageColours{}, DrawOptions{}, &endOfLine);
+    EXPECT_EQ(endOfLine, 7); // x e y z, two for the emoji, w
+    PageGeometry g;
+    g.lineHeight = 10;
+    g.charWidth = 10;
+    g.marginWidth = 0;
+    const std::pair<int, int> cases[] = {{1, 0}, {11, 1}, {21, 3}, {31, 4}, {41, 5}, {51, 5}, {61, 7}};
+    for (const auto& [cellX, index] : cases)
+        EXPECT_EQ(HitTest(TextLines{line}, g, cellX + 2, 5), (TextPos{0, index})) << cellX;
+}
+
 TEST(PageSelection, CopyWithAndWithoutNumbersAndTimes)
 {
     const int t = (10 * 3600 + 2 * 60 + 3) * 1000 + 4; // [10:02:03.004]
@@ -290,6 +334,29 @@ TEST(PagePainting, AWideCharacterKeepsTheGridAndASelectionOnItHidesNoNeighbour)
         EXPECT_NE(image.pixel(cell(n).topLeft()) & 0xFFFFFF, selection);
         EXPECT_GT(Inked(image, cell(n), background), 0) << "cell " << n;
     }
+}
+
+// A selection from an emoji's right half highlights and copies the whole
+// emoji; an accent sits on its letter, so the line keeps one cell a letter.
+TEST(PagePainting, SelectionsAndAccentsKeepCharactersWhole)
+{
+    ShownPage emoji(QStringLiteral("\U0001F600ab\r\n"));
+    emoji.page.SetSelection({0, 1}, {0, 3});
+    EXPECT_EQ(emoji.page.SelectedText(), QStringLiteral("\U0001F600ab"));
+    const QImage image = emoji.Render();
+    const int w = emoji.CharWidth(), h = emoji.page.Geometry().lineHeight;
+    const QRgb selection =
+        (emoji.page.hasFocus() ? emoji.page.Colours().selection : UnfocusedSelection) & 0xFFFFFF;
+    for (int n : {0, 1, 2, 3})
+        EXPECT_EQ(image.pixel(n * w, 0) & 0xFFFFFF, selection) << "cell " << n;
+
+    ShownPage accent(QStringLiteral("xe\u0301yz\r\n"));
+    const QImage accented = accent.Render();
+    const QRgb background = accent.page.Colours().background;
+    const int cw = accent.CharWidth(), ch = accent.page.Geometry().lineHeight;
+    for (int n : {0, 1, 2, 3})
+        EXPECT_GT(Inked(accented, QRect(n * cw, 0, cw, ch), background), 0) << "cell " << n;
+    EXPECT_EQ(Inked(accented, QRect(4 * cw, 0, cw, ch), background), 0) << "z moved a cell on";
 }
 
 TEST(PagePainting, TheEndOfAVeryLongLineIsDrawnAsAShortLineWouldBe)

@@ -120,7 +120,12 @@ TEST(FilterFile, LinesAreReadWhole)
     }
     EXPECT_EQ(LoadFilterTexts(dir.filePath("missing.ini")), QStringList{});
 
-    const QStringList texts{"err", "", "timeout", QString(longLine), QString::fromUtf8("\xec\x8b\xa4\xed\x8c\xa8")};
+    // A save gives back on load what was read, carriage returns included.
+    WriteFile(path, "ends in CR\r\r\n\r\r\nmid\rdle\n");
+    const QStringList read = LoadFilterTexts(path);
+    EXPECT_EQ(read, (QStringList{"ends in CR\r", "\r", "mid\rdle"}));
+    const QStringList texts = read + QStringList{"err", "", "timeout", QString(longLine),
+                                                 QString::fromUtf8("\xec\x8b\xa4\xed\x8c\xa8")};
     const QString nested = dir.filePath("new/folder/sorbequint.ini");
     ASSERT_TRUE(SaveFilterTexts(nested, texts));
     EXPECT_EQ(LoadFilterTexts(nested), texts);

@@ -4,6 +4,7 @@
 #include "mframe/controls/fontfaces.h"
 #include "mframe/controls/skinimages.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,12 +68,14 @@ void CSkinButton::enterEvent(QEnterEvent* event)
         m_bHover = true;
         m_nState = StateHover;
         update();
+        qApp->installEventFilter(this);
     }
     QAbstractButton::enterEvent(event);
 }
 
 void CSkinButton::leaveEvent(QEvent* event)
 {
+    qApp->removeEventFilter(this);
     m_bHover = false;
     m_bPressed = false;
     m_nState = StateNormal;
@@ -84,12 +87,38 @@ void CSkinButton::changeEvent(QEvent* event)
 {
     // A modal dialog or a menu takes the pointer without a leave: when the
     // window is active again, the face follows where the pointer is now.
-    if (event->type() == QEvent::ActivationChange && !m_bPressed) {
-        m_bHover = isEnabled() && isActiveWindow() && rect().contains(mapFromGlobal(QCursor::pos()));
-        m_nState = m_bHover ? StateHover : StateNormal;
+    if (event->type() == QEvent::ActivationChange && !m_bPressed)
+        FollowPointer();
+    QAbstractButton::changeEvent(event);
+}
+
+void CSkinButton::FollowPointer()
+{
+    const bool hover = isEnabled() && isActiveWindow() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (hover != m_bHover || m_nState != (hover ? StateHover : StateNormal)) {
+        m_bHover = hover;
+        m_nState = hover ? StateHover : StateNormal;
         update();
     }
-    QAbstractButton::changeEvent(event);
+    if (hover)
+        qApp->installEventFilter(this); // once: a second install only moves it to the front
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool CSkinButton::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+        if (!m_bPressed)
+            FollowPointer();
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::eventFilter(watched, event);
 }
 
 void CSkinButton::mousePressEvent(QMouseEvent* event)

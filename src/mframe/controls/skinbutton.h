@@ -38,8 +38,14 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The hover face from where the pointer is now. A modal dialog or a menu
+    // closing over the button can leave Qt's enter and leave out, so while
+    // the face shows the button also watches the application's pointer moves
+    // and leaves by itself.
+    void FollowPointer();
     void PaintSkin(QPainter& painter, const char* face) const;
     QImage Image(int state) const;
 

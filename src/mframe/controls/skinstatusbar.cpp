@@ -4,7 +4,9 @@
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/skinimages.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QTimer>
 
 CSkinStatusBar::CSkinStatusBar(QWidget* parent)
     : QStatusBar(parent)
@@ -12,6 +14,50 @@ CSkinStatusBar::CSkinStatusBar(QWidget* parent)
 {
     // The grip is the face's own image; a second one would cover it.
     setSizeGripEnabled(false);
+    // The locks change by a key typed into this program, or in another one
+    // while this one is in the background: keys and activation read them at
+    // once, a slow timer catches the rest.
+    qApp->installEventFilter(this);
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, &CSkinStatusBar::UpdateIndicators);
+    poll->start(1000);
+    UpdateIndicators();
+}
+
+void CSkinStatusBar::UpdateIndicators()
+{
+    const LockKeys locks = ReadLockKeys();
+    if (m_locks == locks)
+        return;
+    m_locks = locks;
+    const std::pair<int, QString> indicators[] = {{kCapsPane, locks.caps ? QStringLiteral("CAP") : QString()},
+                                                  {kNumPane, locks.num ? QStringLiteral("NUM") : QString()},
+                                                  {kScrollPane, locks.scroll ? QStringLiteral("SCRL") : QString()}};
+    for (const auto& [pane, text] : indicators)
+        SetPaneText(pane, text);
+}
+
+bool CSkinStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ApplicationActivate:
+        // After the event: the server has the new lock state by then.
+        QMetaObject::invokeMethod(this, &CSkinStatusBar::UpdateIndicators, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QStatusBar::eventFilter(watched, event);
+}
+
+void CSkinStatusBar::SetEditorText(const QString& text)
+{
+    if (m_editorText == text)
+        return;
+    m_editorText = text;
+    update();
 }
 
 bool CSkinStatusBar::SetPaneText(int pane, const QString& text)
@@ -46,4 +92,6 @@ void CSkinStatusBar::paintEvent(QPaintEvent*)
     // under pane 2's.
     painter.drawText(QRect(QPoint(right - 350, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[1]);
     painter.drawText(QRect(QPoint(right - 180, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[2]);
+    painter.drawText(QRect(QPoint(right - 570, 3), QPoint(right - 366, bottom - 1)), Qt::AlignRight | Qt::AlignVCenter,
+                     m_editorText);
 }

@@ -1,27 +1,44 @@
 #pragma once
+#include "mframe/controls/lockkeys.h"
+
 #include <QStatusBar>
 #include <QString>
 #include <array>
+#include <optional>
 
 // The main window's status bar with a face of its own: a dark top line over
 // a light grey face, the "sa_handler.png" grip in the bottom-right corner and
-// the texts of panes 1 and 2 near the right edge. Pane 0 (the message pane)
-// and pane 3 keep their texts but are not drawn.
+// the texts of panes 1 and 2 near the right edge. Pane 0 is the message
+// pane; panes 1, 2 and 3 are the Caps, Num and Scroll Lock indicators
+// ("CAP", "NUM", "SCRL" while the lock is on), which follow the keyboard.
+// Panes 0 and 3 keep their texts but are not drawn. The editor's caret
+// position is drawn left of the indicators.
 class CSkinStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int kPaneCount = 4;
+    static constexpr int kCapsPane = 1;
+    static constexpr int kNumPane = 2;
+    static constexpr int kScrollPane = 3;
 
     explicit CSkinStatusBar(QWidget* parent = nullptr);
 
     // False for a pane index outside 0..3.
     bool SetPaneText(int pane, const QString& text);
     QString GetPaneText(int pane) const;
+    // The editor's "Ln, Col" text; empty hides it.
+    void SetEditorText(const QString& text);
+    QString GetEditorText() const { return m_editorText; }
+    // Reads the lock keys and, when they changed, the indicators' texts.
+    void UpdateIndicators();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_strFolder;
     std::array<QString, kPaneCount> m_panes;
+    QString m_editorText;
+    std::optional<LockKeys> m_locks; // as last shown
 };

@@ -259,7 +259,9 @@ void COptionDlg::OnLongTimeTest()
 
 void COptionDlg::OnOkButton()
 {
+    QList<CMFrameOption::Setting> settings;
     for (const Written& setting : m_written)
-        g_MFrameOption.SetOption(QLatin1String(OptionSpecOf(setting.slot).key), setting.slot, setting.value());
+        settings.append({QLatin1String(OptionSpecOf(setting.slot).key), setting.slot, setting.value()});
+    g_MFrameOption.SetOptions(settings);
     accept();
 }

@@ -13,6 +13,7 @@ inline constexpr const char* kKeyGuardImageName = "IMG_KEY_GUARD_100.200_200.300
 // 4-byte status word. The handset's record keeps the header (the links write
 // it). 1 on success; 0 when the request failed or the reply is too short to
 // hold a header. The master's capture also saves the key-guard region
-// (kKeyGuardImageName); a screen that does not hold it fails. Blocks for
-// the whole request: call it off the UI thread.
+// (kKeyGuardImageName); a region that cannot be saved goes to the log and
+// the capture still succeeds. Blocks for the whole request: call it off the
+// UI thread.
 int CaptureScreen(CIFSMain& worker, int device, QByteArray& data);

@@ -68,10 +68,7 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     RefreshActions();
     m_statusBar = new CSkinStatusBar(this);
     setStatusBar(m_statusBar);
-    m_statusBar->SetPaneText(1, QString());
-    m_statusBar->SetPaneText(2, QString());
-    connect(m_editorView, &CKxTextView::positionTextChanged, this,
-            [this](const QString& text) { m_statusBar->SetPaneText(1, text); });
+    connect(m_editorView, &CKxTextView::positionTextChanged, m_statusBar, &CSkinStatusBar::SetEditorText);
     connect(m_editorView, &CKxEditView::filesDropped, this, &CMainFrame::OpenDroppedFiles, Qt::QueuedConnection);
     m_pLoadingDlg = new CLodingObjectDlg(this);
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
@@ -256,7 +253,7 @@ void CMainFrame::SwitchToView(int viewId)
         return;
     m_central->setCurrentWidget(m_editorView);
     m_editorView->setFocus();
-    m_statusBar->SetPaneText(1, m_editorView->GetPositionText());
+    m_statusBar->SetEditorText(m_editorView->GetPositionText());
     m_bEditorShown = true;
     UpdateToolbarButtons();
 }

@@ -1,0 +1,132 @@
+// The real program on an X display with a window manager, driven by
+// xdotool as a hand would: pointer moves, lock keys, closing through the
+// window manager.
+#include "support/desktop.h"
+#include "support/tempprogramfolder.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Starts the program on the desktop ($QUIBEX, the program folder in
+// $QUIBEX_HOME), then runs `script`; answers what it printed. $wid is the
+// main window, $app the program's process id.
+QByteArray RunOnDesktop(const Desktop& desktop, const TempProgramFolder& home, const QString& script,
+                        const QString& args = QString())
+{
+    QTemporaryDir data;
+    return desktop.Shell(QStringLiteral(R"sh(
+export QUIBEX_HOME='%1' XDG_DATA_HOME='%2' ANDROID_ADB_SERVER_PORT=5999
+'%3' %4 2>/dev/null & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+xdotool windowactivate --sync "$wid"
+# The window's client area on the screen.
+X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+shot() { import -window "$wid" "$1"; }
+%5
+kill -TERM $app 2>/dev/null; wait $app 2>/dev/null
+)sh")
+                             .arg(home.path(), data.path(), QStringLiteral(QUIBEX_EXE), args, script));
+}
+
+// The pixels of `area` in two window shots are the same.
+bool SameArea(const QString& a, const QString& b, const QRect& area)
+{
+    const QImage first(a), second(b);
+    return !first.isNull() && first.copy(area) == second.copy(area);
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_desktop.IsUp()); }
+    QString Shot(const char* name) const { return m_shots.filePath(QLatin1String(name)); }
+
+    Desktop m_desktop{QStringLiteral("1600x1200x24")}; // room for the whole window
+    TempProgramFolder m_home;
+    QTemporaryDir m_shots;
+};
+
+// Caps Lock and Num Lock show in the status bar's panes 1 and 2 (right-350
+// and right-180 of the bar) and go again when toggled back.
+TEST_F(DesktopTest, TheStatusBarFollowsCapsLockAndNumLock)
+{
+    const QByteArray out = RunOnDesktop(m_desktop, m_home, QStringLiteral(R"sh(
+sleep 1; shot '%1'
+xdotool key Caps_Lock; sleep 0.5; shot '%2'
+xdotool key Num_Lock; sleep 0.5; shot '%3'
+xdotool key Caps_Lock Num_Lock; sleep 0.5; shot '%4'
+)sh").arg(Shot("off.png"), Shot("caps.png"), Shot("num.png"), Shot("again.png")));
+    ASSERT_FALSE(out.contains("no window")) << out.constData();
+    const QImage off(Shot("off.png"));
+    ASSERT_FALSE(off.isNull());
+    const int w = off.width(), h = off.height();
+    const QRect caps(w - 350, h - 16, 170, 14), num(w - 180, h - 16, 170, 14);
+    EXPECT_FALSE(SameArea(Shot("off.png"), Shot("caps.png"), caps));
+    EXPECT_TRUE(SameArea(Shot("off.png"), Shot("caps.png"), num));
+    EXPECT_FALSE(SameArea(Shot("caps.png"), Shot("num.png"), num));
+    EXPECT_TRUE(SameArea(Shot("caps.png"), Shot("num.png"), caps));
+    EXPECT_TRUE(SameArea(Shot("off.png"), Shot("again.png"), QRect(w - 350, h - 16, 350, 14)));
+}
+
+// File > Start Wizard chosen with the pointer: its menu item lies over the
+// OpenPlan button, so when Escape closes the wizard the pointer rests on
+// the button without Qt ever having entered it. Once the pointer moves
+// away the button shows its plain face again.
+TEST_F(DesktopTest, AToolbarButtonDropsItsHoverFaceWhenThePointerLeavesAfterADialog)
+{
+    const QByteArray out = RunOnDesktop(m_desktop, m_home, QStringLiteral(R"sh(
+xdotool mousemove --sync $((X + 400)) $((Y + 400)); sleep 0.5; shot '%1'
+xdotool key alt+f; sleep 0.5
+xdotool mousemove --sync $((X + 30)) $((Y + 40)); sleep 0.3; xdotool click 1
+timeout 30 xdotool search --sync --onlyvisible --name 'Start Wizard' >/dev/null || echo "no dialog"
+sleep 0.5; xdotool key Escape
+timeout 30 sh -c 'while xdotool search --onlyvisible --name "Start Wizard" >/dev/null; do sleep 0.1; done'
+sleep 0.5; shot '%2'
+xdotool mousemove --sync $((X + 400)) $((Y + 400)); sleep 0.5; shot '%3'
+)sh").arg(Shot("away.png"), Shot("over.png"), Shot("after.png")));
+    ASSERT_FALSE(out.contains("no window")) << out.constData();
+    EXPECT_FALSE(out.contains("no dialog")) << out.constData();
+    const QImage away(Shot("away.png"));
+    ASSERT_FALSE(away.isNull());
+    const QRect toolbar(0, 20, away.width(), 60);
+    EXPECT_FALSE(SameArea(Shot("away.png"), Shot("over.png"), toolbar)) << "no hover face under the pointer";
+    EXPECT_TRUE(SameArea(Shot("away.png"), Shot("after.png"), toolbar)) << "the hover face stayed";
+}
+
+// Typing and undoing it leaves the script as saved: closing through the
+// window manager asks nothing, and SIGTERM keeps no copy.
+TEST_F(DesktopTest, UndoneTypingLeavesNothingToSave)
+{
+    const QByteArray original = "M.Push(\"OK\");\r\n";
+    m_home.write("TestSuite/Script/Typed.kx", original);
+    const QString script = m_home.file("TestSuite/Script/Typed.kx");
+    const QString typeAndUndo = QStringLiteral(R"sh(
+about() { xdotool key --delay 100 alt+h a; timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"; }
+about; xdotool key Escape
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+xdotool windowactivate --sync "$wid"
+xdotool type --delay 50 'x'
+xdotool key ctrl+z
+about; xdotool key Escape
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+xdotool windowactivate --sync "$wid"
+)sh");
+    const QByteArray closed = RunOnDesktop(m_desktop, m_home, typeAndUndo + QStringLiteral(R"sh(
+xdotool key alt+F4
+n=0; while kill -0 $app 2>/dev/null; do n=$((n+1)); [ $n -lt 100 ] || { echo "still open"; break; }; sleep 0.1; done
+)sh"), QStringLiteral("--open '%1'").arg(script));
+    EXPECT_FALSE(closed.contains("no about box")) << closed.constData();
+    EXPECT_FALSE(closed.contains("still open")) << "the save question was asked";
+
+    const QByteArray terminated = RunOnDesktop(m_desktop, m_home, typeAndUndo, QStringLiteral("--open '%1'").arg(script));
+    EXPECT_FALSE(terminated.contains("no about box")) << terminated.constData();
+    EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx"), original);
+    EXPECT_FALSE(QFileInfo::exists(script + ".unsaved"));
+}
+
+} // namespace
