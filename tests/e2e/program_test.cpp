@@ -352,12 +352,12 @@ protected:
                                 "    rm -f \"$here/armed\"\n"
                                 "    " + adb.toUtf8() + " \"$@\"\n"
                                 "    touch \"$here/pull-now\"\n"
-                                "    while [ ! -e \"$here/pulled\" ]; do sleep 0.01; done\n"
+                                "    while [ -d \"$here\" ] && [ ! -e \"$here/pulled\" ]; do sleep 0.01; done\n"
                                 "    (sleep 3; touch \"$here/grace-over\") </dev/null >/dev/null 2>&1 &\n"
                                 "    exit 0\n"
                                 "fi\n"
                                 "if [ \"$1\" = devices ] && [ -e \"$here/pulled\" ]; then\n"
-                                "    while [ ! -e \"$here/grace-over\" ]; do sleep 0.01; done\n"
+                                "    while [ -d \"$here\" ] && [ ! -e \"$here/grace-over\" ]; do sleep 0.01; done\n"
                                 "fi\n"
                                 "exec " + adb.toUtf8() + " \"$@\"\n");
         ASSERT_TRUE(QFile::setPermissions(AdbFile("adb"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
