@@ -282,6 +282,17 @@ protected:
         }
     }
 
+    // After a failure: the program's traces about the handsets' loss.
+    void ShowLossTraces() const
+    {
+        if (!HasFailure())
+            return;
+        for (const QByteArray& line : m_output.split('\n'))
+            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange")
+                || line.contains("OnDeviceRemoved"))
+                std::cout << line.constData() << '\n';
+    }
+
     // Pulls the master once `ready` holds for the report (with `pull`, at
     // once by default), then waits for the run to end and runs `atStop`;
     // answers the report's lines from the pull on and checks what every run
@@ -330,10 +341,7 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidScriptStopsTheRun)
     StartProgram({m_home.file("TestSuite/Script/Loop.kx")});
     PullMasterWhen(Holds(QStringLiteral("\tDeviceName\t"), 3));
     EXPECT_EQ(EndProgram(), 0);
-    if (HasFailure())
-        for (const QByteArray& line : m_output.split('\n'))
-            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange") || line.contains("OnDeviceRemoved"))
-                std::cout << line.constData() << '\n';
+    ShowLossTraces();
 }
 
 // The program's adb is Debian's behind a script: once armed, the next
@@ -403,10 +411,7 @@ TEST_F(RestartPullE2ETest, PullingTheMasterWhileTheAdbServerRestartsStopsTheRun)
     m_program.kill();
     EXPECT_TRUE(m_program.waitForFinished(30000));
     m_output += m_program.readAll();
-    if (HasFailure())
-        for (const QByteArray& line : m_output.split('\n'))
-            if (line.contains("adb server") || line.contains("OnDeviceRemoved") || line.contains("MessageBox"))
-                std::cout << line.constData() << '\n';
+    ShowLossTraces();
 }
 
 TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
@@ -422,10 +427,7 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
     // The plan does not go on to further cases.
     EXPECT_LE(after.filter(QStringLiteral("SCRIPT RUN")).size(), 1) << after.join('\n').toStdString();
     EXPECT_EQ(EndProgram(), 0);
-    if (HasFailure())
-        for (const QByteArray& line : m_output.split('\n'))
-            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange") || line.contains("OnDeviceRemoved"))
-                std::cout << line.constData() << '\n';
+    ShowLossTraces();
 }
 
 } // namespace
