@@ -139,6 +139,32 @@ bool AdbAgentListening(const QByteArray& serial, int timeoutMs)
            && RequestOkay(socket, adbhost::kAgentSocket, deadline);
 }
 
+bool AdbHandsetGone(const QByteArray& serial, int settleMs)
+{
+    const QDeadlineTimer answer(2000);
+    CStreamSocket socket;
+    if (!ConnectToServer(socket) || !RequestOkay(socket, "host:track-devices", answer))
+        return false;
+    QByteArray stream;
+    QDeadlineTimer deadline = answer;
+    bool listed = false;
+    for (;;) {
+        if (socket.ReadSome(stream, deadline) != CStreamSocket::Read::Data)
+            return false;
+        bool bad = false;
+        const QList<QList<adbhost::ListedDevice>> blocks = adbhost::TakeDeviceBlocks(stream, &bad);
+        for (const QList<adbhost::ListedDevice>& devices : blocks)
+            if (adbhost::StateOf(devices, serial) != "device")
+                return true;
+        if (bad)
+            return false;
+        if (!blocks.isEmpty() && !listed) {
+            listed = true; // ready in the list as it is now: does that change soon?
+            deadline = QDeadlineTimer(settleMs);
+        }
+    }
+}
+
 int GetAdbDriverCount()
 {
     const std::optional<unsigned> vendor = AdbVendorFilter();

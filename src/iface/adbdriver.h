@@ -24,6 +24,10 @@ QList<QByteArray> AdbReadyHandsets(int timeoutMs);
 // its socket, asked of the adb server directly (no forward, no channel of
 // the links). Waits up to `timeoutMs` for the server's answers.
 bool AdbAgentListening(const QByteArray& serial, int timeoutMs);
+// Whether the adb server no longer lists the handset with that serial as
+// ready. When it still does, it is given `settleMs` to take a loss in; a
+// server that does not answer tells nothing (false).
+bool AdbHandsetGone(const QByteArray& serial, int settleMs);
 // The option file's [ADB DRIVER] "VID" (hex), when set.
 std::optional<unsigned> AdbVendorFilter();
 // 1 when the text holds "VID_" and the maker's vendor id as four upper-case

@@ -2,16 +2,19 @@
 
 #include "common/consoletrace.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kRetryMs = 500;
-}
+constexpr int kAwaitedRetryMs = 100;
+} // namespace
 
-CAdbDeviceTracker::CAdbDeviceTracker(QObject* parent, int returnMs) : QObject(parent)
+CAdbDeviceTracker::CAdbDeviceTracker(QObject* parent, int returnMs) : QObject(parent), m_returnMs(returnMs)
 {
+    m_clock.start();
     m_retry.setSingleShot(true);
-    m_retry.setInterval(kRetryMs);
     m_return.setSingleShot(true);
-    m_return.setInterval(returnMs);
+    m_return.setTimerType(Qt::PreciseTimer); // a coarse timer may be 5% late
     connect(&m_retry, &QTimer::timeout, this, &CAdbDeviceTracker::Connect);
     connect(&m_return, &QTimer::timeout, this, &CAdbDeviceTracker::ReportAwaited);
     connect(&m_connected, &QSocketNotifier::activated, this, &CAdbDeviceTracker::OnConnected);
@@ -80,25 +83,46 @@ void CAdbDeviceTracker::TakeList(const QList<adbhost::ListedDevice>& devices)
     if (m_haveList)
         for (const QByteArray& serial : adbhost::LostSerials(m_devices, devices))
             Report(serial);
-    else if (!m_awaited.isEmpty())
-        m_return.start();
-    for (const QByteArray& serial : adbhost::ReadySerials(devices))
-        m_awaited.removeAll(serial);
-    if (m_awaited.isEmpty())
-        m_return.stop();
+    const QList<QByteArray> ready = adbhost::ReadySerials(devices);
+    for (const QByteArray& serial : ready) {
+        const auto back = std::find_if(m_awaited.begin(), m_awaited.end(),
+                                       [&serial](const Awaited& a) { return a.serial == serial; });
+        if (back != m_awaited.end()) {
+            ConsoleTrace("adb server: %s is back after %lld ms\n", serial.constData(),
+                         m_clock.elapsed() - (back->dueMs - m_returnMs));
+            m_awaited.erase(back);
+        }
+    }
     m_devices = devices;
     m_haveList = true;
+    ArmReturn();
 }
 
 void CAdbDeviceTracker::ReportAwaited()
 {
-    // Judged only against a list of the server that is there now.
-    if (!m_haveList)
-        return;
-    const QList<QByteArray> gone = m_awaited;
-    m_awaited.clear();
+    const qint64 now = m_clock.elapsed();
+    QList<QByteArray> gone;
+    for (qsizetype i = m_awaited.size() - 1; i >= 0; --i)
+        if (m_awaited[i].dueMs <= now) {
+            gone.prepend(m_awaited[i].serial);
+            m_awaited.removeAt(i);
+        }
+    ArmReturn();
     for (const QByteArray& serial : gone)
         Report(serial);
+}
+
+// The timer for the awaited handset that is due first.
+void CAdbDeviceTracker::ArmReturn()
+{
+    if (m_awaited.isEmpty()) {
+        m_return.stop();
+        return;
+    }
+    qint64 due = m_awaited.first().dueMs;
+    for (const Awaited& a : m_awaited)
+        due = std::min(due, a.dueMs);
+    m_return.start(int(std::max<qint64>(0, due - m_clock.elapsed())));
 }
 
 void CAdbDeviceTracker::Report(const QByteArray& serial)
@@ -112,13 +136,15 @@ void CAdbDeviceTracker::Drop()
     m_connected.setEnabled(false);
     m_readable.setEnabled(false);
     m_socket.Close();
+    // Last seen now: a handset already awaited keeps its earlier moment.
+    const qint64 due = m_clock.elapsed() + m_returnMs;
     if (m_haveList)
         for (const QByteArray& serial : adbhost::ReadySerials(m_devices))
-            if (!m_awaited.contains(serial))
-                m_awaited << serial;
-    m_return.stop();
+            if (std::none_of(m_awaited.begin(), m_awaited.end(), [&serial](const Awaited& a) { return a.serial == serial; }))
+                m_awaited.append({serial, due});
     m_haveList = false;
     m_devices.clear();
+    ArmReturn();
     if (!m_retry.isActive())
-        m_retry.start();
+        m_retry.start(m_awaited.isEmpty() ? kRetryMs : kAwaitedRetryMs);
 }

@@ -90,7 +90,29 @@ void ForgetServiceChannels(int device)
 
 // Up to this long after its start the agent is given to take connections.
 constexpr int kAgentStartMs = 3000;
+// Up to this long after its kill the old agent is given to end.
+constexpr int kOldAgentEndMs = 1000;
 constexpr int kAgentProbeGapMs = 50;
+// A failed connect step: how long the adb server is given to take in the
+// loss of a handset whose link just broke.
+constexpr int kLossSettleMs = 500;
+
+// Probes the agent's socket until it takes connections, or with
+// `listening` false until it refuses them, for `ms` at most. The probe goes
+// to the adb server directly, so a probe that finds no agent never sets off
+// the links' agent restart.
+void AwaitAgentSocket(int device, bool listening, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    const QByteArray serial(g_DeviceState[device].szSerial);
+    while (AdbAgentListening(serial, int(qMax<qint64>(1, deadline.remainingTime()))) != listening) {
+        if (deadline.remainingTime() <= kAgentProbeGapMs)
+            return;
+        QThread::msleep(kAgentProbeGapMs);
+    }
+}
+
+const char* RoleOf(int device) { return device == 0 ? "MASTER" : "SLAVE"; }
 
 // Whether a handset is attached; when none is, a line says what was looked for.
 bool HandsetAttached()
@@ -152,18 +174,11 @@ QByteArray CDeviceLink::Reply() const
 
 // Starts the installed agent and waits until it takes connections on its
 // socket, for kAgentStartMs at most; the version request that follows tells
-// whether it answers. The probe goes to the adb server directly, so a probe
-// that finds no agent yet never sets off the links' agent restart.
+// whether it answers.
 void CDeviceLink::StartAgent(int device)
 {
     Shell(device, agentprocess::kStartCommand);
-    const QDeadlineTimer deadline(kAgentStartMs);
-    const QByteArray serial(g_DeviceState[device].szSerial);
-    while (!AdbAgentListening(serial, int(qMax<qint64>(1, deadline.remainingTime())))) {
-        if (deadline.remainingTime() <= kAgentProbeGapMs)
-            return;
-        QThread::msleep(kAgentProbeGapMs);
-    }
+    AwaitAgentSocket(device, true, kAgentStartMs);
 }
 
 // Restarts the adb server, opens the master's adb host channel and reads
@@ -221,6 +236,17 @@ int CDeviceLink::Connect()
     }
     if (!RestartServerAndList())
         return 0;
+    if (!LinkListedHandsets()) {
+        SayLostHandsets();
+        return 0;
+    }
+    Line("SUCCESS :: DEVICE : [MSG : CONNECTED]");
+    return 1;
+}
+
+// Connect's steps after the device list.
+int CDeviceLink::LinkListedHandsets()
+{
     if (HasSerial(1)) {
         if (!OpenSlaveHost(true))
             return 0;
@@ -241,12 +267,25 @@ int CDeviceLink::Connect()
     master.nLogcatHold = 0;
     slave.nLogcatHold = 0;
     master.nLinked = 1;
-    Line("SUCCESS :: DEVICE : [MSG : CONNECTED]");
     return 1;
 }
 
-// "ps qoragent", a kill for each agent process listed, and the first
-// "clear" line. 0 when the list or a kill fails.
+// A step that failed because its handset went says only what it could not
+// do; this line says why.
+void CDeviceLink::SayLostHandsets()
+{
+    for (int device = 0; device < 2; ++device) {
+        const QByteArray serial(g_DeviceState[device].szSerial);
+        if (!serial.isEmpty() && AdbHandsetGone(serial, kLossSettleMs))
+            IfsAddLogLine(QStringLiteral("FAIL :: %1 : 000 : [MSG : HANDSET %2 DISCONNECTED DURING CONNECT]")
+                              .arg(QLatin1String(RoleOf(device)), QString::fromUtf8(serial)));
+    }
+}
+
+// "ps qoragent", a kill for each agent process listed, the first "clear"
+// line, and after a kill the wait for the old agent to end (its socket
+// refuses), so that the agent started next takes the socket and answers
+// in its place. 0 when the list or a kill fails.
 int CDeviceLink::KillOldAgents(int device)
 {
     const DeviceTexts& t = kTexts[device];
@@ -257,6 +296,7 @@ int CDeviceLink::KillOldAgents(int device)
         return 0;
     }
     const QByteArray list = Reply();
+    bool killed = false;
     if (agentprocess::Listed(list)) {
         for (int pid : agentprocess::ProcessIds(list)) {
             if (!Shell(device, "kill -9 " + QByteArray::number(pid))) {
@@ -264,9 +304,12 @@ int CDeviceLink::KillOldAgents(int device)
                 return 0;
             }
             Line(t.killOk);
+            killed = true;
         }
     }
     Line(t.clear);
+    if (killed)
+        AwaitAgentSocket(device, false, kOldAgentEndMs);
     return 1;
 }
 
@@ -308,7 +351,6 @@ int CDeviceLink::InstallAgent(int device)
     const QString folder = CAppUtils::GetModuleFolder();
     if (!KillOldAgents(device))
         return 0;
-    linktiming::Sleep(1000);
     Shell(device, "rm /data/local/tmp/qoragent*");
     Line(t.clear);
     linktiming::Sleep(1000);

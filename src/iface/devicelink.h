@@ -51,6 +51,8 @@ public:
     void SetScreenSizeSink(std::function<void(int width, int height)> sink) { m_screenSink = std::move(sink); }
 
 private:
+    int LinkListedHandsets();
+    void SayLostHandsets();
     int RestartServerAndList();
     int OpenSlaveHost(bool withLines);
     int InstallAgent(int device);

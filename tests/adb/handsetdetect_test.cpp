@@ -92,11 +92,14 @@ TEST(HandsetDetection, WithoutUsbHandsetsTheAdbServerIsAsked)
 }
 
 // The tracker reports a handset that stops being ready, and one that was
-// ready before a server restart and is not back on the new server in
-// time; a restart after which the handsets come back reports nothing.
+// ready when its server went and is not back on a server in time, counted
+// from when the server went; a restart after which the handsets come back
+// reports nothing.
 TEST(HandsetDetection, TrackerReportsHandsetsLostAlsoAcrossAServerRestart)
 {
     const QByteArray ready = Block("emulator-5554\tdevice\n");
+    constexpr int kReturnMs = 300;
+    static const QByteArray kPause = "(pause)"; // the server says nothing for twice the time to come back
     struct Case {
         const char* name;
         QList<QList<QByteArray>> sessions; // one per connection; the last stays open
@@ -114,8 +117,11 @@ TEST(HandsetDetection, TrackerReportsHandsetsLostAlsoAcrossAServerRestart)
         {"a new server listing another handset first",
          {{"OKAY", ready}, {"OKAY", Block("emulator-5556\tdevice\n"), Block("emulator-5556\tdevice\nemulator-5554\tdevice\n")}},
          {}},
+        {"a handset pulled while the new server never answers", {{"OKAY", ready}, {}}, {"emulator-5554"}},
+        {"a new server that lists the handset only after its time to come back",
+         {{"OKAY", ready}, {kPause, "OKAY", ready}},
+         {"emulator-5554"}},
     };
-    constexpr int kReturnMs = 300;
     for (const Case& c : cases) {
         auto connection = std::make_shared<std::atomic<int>>(0);
         FakeAdbServer server([&c, connection](FakeAdbSession& s) {
@@ -123,7 +129,10 @@ TEST(HandsetDetection, TrackerReportsHandsetsLostAlsoAcrossAServerRestart)
             if (n >= c.sessions.size() || s.ReadRequest() != "0012host:track-devices")
                 return;
             for (const QByteArray& chunk : c.sessions[n]) {
-                s.Send(chunk);
+                if (chunk == kPause)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kReturnMs));
+                else
+                    s.Send(chunk);
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             }
             if (n == c.sessions.size() - 1)

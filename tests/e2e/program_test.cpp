@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -598,10 +599,24 @@ protected:
         }
     }
 
-    // Pulls the master once `ready` holds for the report, then waits for
-    // the run to end; answers the report's lines from the pull on and
-    // checks what every run that loses its handset must show.
-    QStringList PullMasterWhen(const std::function<bool(const QStringList&)>& ready)
+    // After a failure: the program's traces about the handsets' loss.
+    void ShowLossTraces() const
+    {
+        if (!HasFailure())
+            return;
+        for (const QByteArray& line : m_output.split('\n'))
+            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange")
+                || line.contains("OnDeviceRemoved"))
+                std::cout << line.constData() << '\n';
+    }
+
+    // Pulls the master once `ready` holds for the report (with `pull`, at
+    // once by default), then waits for the run to end and runs `atStop`;
+    // answers the report's lines from the pull on and checks what every run
+    // that loses its handset must show.
+    QStringList PullMasterWhen(const std::function<bool(const QStringList&)>& ready,
+                               const std::function<void()>& pull = [] { s_sim->Simulator().Kill(); },
+                               const std::function<void()>& atStop = [] {})
     {
         const QStringList before = WaitForReport(ready);
         if (!ready(before)) {
@@ -610,7 +625,7 @@ protected:
         }
         const qsizetype pulledAt = ReportLines().size();
         QElapsedTimer sincePull;
-        s_sim->Simulator().Kill();
+        pull();
         sincePull.start();
         // The step's records end with the stop and the step's own end.
         const auto stopped = [](const QStringList& lines) {
@@ -620,6 +635,7 @@ protected:
             return false;
         };
         const QStringList lines = WaitForReport(stopped);
+        atStop();
         const qint64 stoppedMs = sincePull.elapsed();
         const QStringList after = lines.mid(pulledAt);
         std::cout << "[ lost handset ] the run stopped " << stoppedMs << " ms after the pull\n";
@@ -650,10 +666,77 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidScriptStopsTheRun)
     StartProgram({m_home.file("TestSuite/Script/Loop.kx")});
     PullMasterWhen(Holds(QStringLiteral("\tDeviceName\t"), 3));
     EXPECT_EQ(EndProgram(), 0);
-    if (HasFailure())
-        for (const QByteArray& line : m_output.split('\n'))
-            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange") || line.contains("OnDeviceRemoved"))
-                std::cout << line.constData() << '\n';
+    ShowLossTraces();
+}
+
+// The program's adb is Debian's behind a script: once armed, the next
+// kill-server asks the test to pull the handsets as the server goes, and
+// the server's restart is held until three seconds after the pull.
+class RestartPullE2ETest : public LostHandsetE2ETest {
+protected:
+    void SetUp() override
+    {
+        LostHandsetE2ETest::SetUp();
+        const QString adb = QStandardPaths::findExecutable(QStringLiteral("adb"));
+        ASSERT_FALSE(adb.isEmpty());
+        m_home.write("ADB/adb", "#!/bin/sh\n"
+                                "here=$(dirname \"$0\")\n"
+                                "if [ \"$1\" = kill-server ] && [ -e \"$here/armed\" ]; then\n"
+                                "    rm -f \"$here/armed\"\n"
+                                "    " + adb.toUtf8() + " \"$@\"\n"
+                                "    touch \"$here/pull-now\"\n"
+                                "    while [ -d \"$here\" ] && [ ! -e \"$here/pulled\" ]; do sleep 0.01; done\n"
+                                "    (sleep 3; touch \"$here/grace-over\") </dev/null >/dev/null 2>&1 &\n"
+                                "    exit 0\n"
+                                "fi\n"
+                                "if [ \"$1\" = devices ] && [ -e \"$here/pulled\" ]; then\n"
+                                "    while [ -d \"$here\" ] && [ ! -e \"$here/grace-over\" ]; do sleep 0.01; done\n"
+                                "fi\n"
+                                "exec " + adb.toUtf8() + " \"$@\"\n");
+        ASSERT_TRUE(QFile::setPermissions(AdbFile("adb"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QString AdbFile(const char* name) const { return m_home.file(QStringLiteral("ADB/") + QLatin1String(name)); }
+    // Arms the script and pulls the handsets when it asks.
+    void PullAtTheNextServerStop()
+    {
+        m_home.write("ADB/armed", "");
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(AdbFile("pull-now")) && t.elapsed() < 60000)
+            Drain(5);
+        ASSERT_TRUE(QFile::exists(AdbFile("pull-now"))) << "no server stop";
+        s_sim->Simulator().Kill();
+        m_home.write("ADB/pulled", "");
+    }
+};
+
+// A script that links again and again: each UsbConnect restarts the adb
+// server.
+const QByteArray kRelinkScript = "function main() {\r\n"
+                                 "    for (var i = 0; i < 100000; i++) {\r\n"
+                                 "        UsbDisconnect();\r\n"
+                                 "        UsbConnect();\r\n"
+                                 "        M.DeviceName();\r\n"
+                                 "    }\r\n"
+                                 "}\r\n";
+
+// No server sees the handsets go: the run ends all the same, before three
+// seconds from the pull have passed, while the restart still waits.
+TEST_F(RestartPullE2ETest, PullingTheMasterWhileTheAdbServerRestartsStopsTheRun)
+{
+    m_home.write("TestSuite/Script/Relink.kx", kRelinkScript);
+    StartProgram({m_home.file("TestSuite/Script/Relink.kx")});
+    bool graceOver = true;
+    PullMasterWhen(Holds(QStringLiteral("\tDeviceName\t"), 3), [this] { PullAtTheNextServerStop(); },
+                   [this, &graceOver] { graceOver = QFile::exists(AdbFile("grace-over")); });
+    EXPECT_FALSE(graceOver);
+    // The stopped script's UsbConnect goes on to its device list, which
+    // finds no handset and says so in a box: not this test's matter, the
+    // program is ended at once.
+    m_program.kill();
+    EXPECT_TRUE(m_program.waitForFinished(30000));
+    m_output += m_program.readAll();
+    ShowLossTraces();
 }
 
 TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
@@ -669,10 +752,7 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
     // The plan does not go on to further cases.
     EXPECT_LE(after.filter(QStringLiteral("SCRIPT RUN")).size(), 1) << after.join('\n').toStdString();
     EXPECT_EQ(EndProgram(), 0);
-    if (HasFailure())
-        for (const QByteArray& line : m_output.split('\n'))
-            if (line.contains("adb server") || line.contains("SetUIDispatcher") || line.contains("OnDeviceChange") || line.contains("OnDeviceRemoved"))
-                std::cout << line.constData() << '\n';
+    ShowLossTraces();
 }
 
 // ---- Boxes nobody attends, and the end of the program while a box waits

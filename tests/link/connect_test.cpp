@@ -63,6 +63,46 @@ protected:
     }
 };
 
+// Killed agents that take a while to end: the master's ends after a
+// moment, the slave's not while the test runs.
+class LingeringAgentTest : public ConnectTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartSimulator([](QJsonObject& scenario) {
+            QJsonArray handsets = scenario["handsets"].toArray();
+            for (qsizetype i = 0; i < handsets.size(); ++i) {
+                QJsonObject handset = handsets[i].toObject();
+                QJsonObject agent = handset["agent"].toObject();
+                agent["endsAfterKillMs"] = i == 0 ? 300 : 600000;
+                handset["agent"] = agent;
+                handsets[i] = handset;
+            }
+            scenario["handsets"] = handsets;
+        });
+    }
+    // Where the handset's old agent ended and where its successor was
+    // started, as positions in the simulator's log (-1 when not there).
+    struct AgentTurn {
+        qsizetype ended = -1;
+        qsizetype started = -1;
+    };
+    static AgentTurn TurnOf(const char* handset, const QByteArray& oldPid)
+    {
+        AgentTurn turn;
+        const QList<qbsim::LogEntry> log = Sim().Log();
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (log[i].handset != QLatin1String(handset))
+                continue;
+            if (log[i].kind == QLatin1String("process") && log[i].text == "qoragent " + oldPid + " ended")
+                turn.ended = i;
+            if (log[i].kind == QLatin1String("shell") && log[i].text == "/data/local/tmp/qoragent" && turn.started < 0)
+                turn.started = i;
+        }
+        return turn;
+    }
+};
+
 // The master alone is attached.
 class MasterOnlyTest : public ConnectTest {
 protected:
@@ -109,9 +149,10 @@ TEST_F(ConnectTest, ConnectInstallsTheAgentOnBothHandsetsAndDisconnectEndsThem)
     EXPECT_EQ(m_worker.m_strApiLevel, QStringLiteral("API_17"));
     EXPECT_EQ(m_worker.m_nSlaveLinked, 1);
     EXPECT_EQ(g_MFrameOption.Get(OPT_MODEL_NAME), QStringLiteral("QX-SIM-M"));
-    // Seven pauses of a second per handset; the agent channel's forwards are
-    // waited for by their answers, the started agent by its socket.
-    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000, 1000};
+    // Six pauses of a second per handset; the agent channel's forwards are
+    // waited for by their answers, the killed agent's end and the started
+    // agent by its socket.
+    const QList<int> perHandset{1000, 1000, 1000, 1000, 1000, 1000};
     EXPECT_EQ(m_sleeps, perHandset + perHandset);
     for (int device = 0; device < 2; ++device) {
         const DeviceState& d = g_DeviceState[device];
@@ -193,27 +234,13 @@ protected:
     void PullAndPlugBack()
     {
         Sim().Kill();
-        QString error;
         ASSERT_TRUE(WaitUntilGone(simsupport::SimulatedHandsets::kMasterSerial)) << "still listed";
-        ASSERT_TRUE(Sim().Restart(&error)) << error.toStdString();
-        ASSERT_TRUE(s_sim->Server().WaitForDevices({simsupport::SimulatedHandsets::kMasterSerial,
-                                                    simsupport::SimulatedHandsets::kSlaveSerial},
-                                                   15000, &error))
-            << error.toStdString();
-        for (const char* handset : {"master", "slave"})
-            Sim().Control(QString::fromLatin1(handset) + QStringLiteral(" agent-start"));
+        PlugBack();
+        if (HasFatalFailure())
+            return;
         Sim().ClearLog();
         m_lines.clear();
         m_boxes.clear();
-    }
-    static bool WaitUntilGone(const char* serial)
-    {
-        for (int i = 0; i < 200; ++i) {
-            if (!Adb({"devices"}).output.contains(serial))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
     }
     void TearDown() override
     {
@@ -276,6 +303,42 @@ TEST_F(PulledHandsetTest, ARequestToAPulledHandsetFailsWithItsCause)
     linkfault::Clear();
     EXPECT_EQ(Call(SOC_ADB_MASTER_I, ADB_DEVICE_NAME_CMD), 0);
     EXPECT_TRUE(linkfault::Cause().contains("emulator-5554")) << linkfault::Cause().constData();
+}
+
+// Each procedure that replaces a running agent waits for the killed one to
+// end before it starts the new one, so the new agent is the one that
+// answers; an old agent that does not end is waited for only so long.
+TEST_F(LingeringAgentTest, TheKilledAgentIsWaitedForBeforeItsSuccessorStarts)
+{
+    const struct {
+        const char* name;
+        std::function<int(CIFSMain&)> procedure;
+        qsizetype pauses; // the fixed ones of the installation
+    } procedures[] = {
+        {"Connect", [](CIFSMain& worker) { return worker.Connect(); }, 12},
+        {"UsbConnect", [](CIFSMain& worker) { return worker.UsbConnect(); }, 0},
+    };
+    for (const auto& p : procedures) {
+        m_worker.UsbDisconnect(); // which ends the master's agent
+        ASSERT_TRUE(Sim().Control(QStringLiteral("master agent-start")));
+        const QByteArray masterPid = AgentPid(simsupport::SimulatedHandsets::kMasterSerial);
+        const QByteArray slavePid = AgentPid(simsupport::SimulatedHandsets::kSlaveSerial);
+        Sim().ClearLog();
+        m_sleeps.clear();
+        ASSERT_EQ(p.procedure(m_worker), 1) << p.name << m_lines.join('\n').toStdString();
+        const AgentTurn master = TurnOf("master", masterPid);
+        ASSERT_GE(master.ended, 0) << p.name;
+        EXPECT_GT(master.started, master.ended) << p.name;
+        const QByteArray masterNow = AgentPid(simsupport::SimulatedHandsets::kMasterSerial);
+        EXPECT_NE(masterNow, masterPid) << p.name;
+        EXPECT_EQ(QByteArray::number(g_DeviceState[0].nAgentPid), masterNow) << p.name;
+        // The slave's old agent still runs: its successor was started all
+        // the same.
+        const AgentTurn slave = TurnOf("slave", slavePid);
+        EXPECT_EQ(slave.ended, -1) << p.name;
+        EXPECT_GE(slave.started, 0) << p.name;
+        EXPECT_EQ(m_sleeps.size(), p.pauses) << p.name;
+    }
 }
 
 // A freshly started adb server lists nothing at first and registers the

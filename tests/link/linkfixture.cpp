@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstring>
 
 namespace linktest {
@@ -151,6 +152,31 @@ QByteArray LinkSimTest::Reply() const
     if (!m_req.pszReply)
         return {};
     return m_req.nReplyLen > 0 ? QByteArray(m_req.pszReply, m_req.nReplyLen) : QByteArray(m_req.pszReply);
+}
+
+bool LinkSimTest::WaitUntilGone(const char* serial)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (!Adb({"devices"}).output.contains(serial))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void LinkSimTest::PlugBack()
+{
+    QString error;
+    if (!Sim().Running()) {
+        ASSERT_TRUE(Sim().Restart(&error)) << error.toStdString();
+    }
+    QStringList serials{simsupport::SimulatedHandsets::kMasterSerial};
+    if (s_handsets > 1)
+        serials << simsupport::SimulatedHandsets::kSlaveSerial;
+    ASSERT_TRUE(s_sim->Server().WaitForDevices(serials, 15000, &error)) << error.toStdString();
+    const QStringList names{QStringLiteral("master"), QStringLiteral("slave")};
+    for (int i = 0; i < s_handsets; ++i)
+        ASSERT_TRUE(Sim().Control(names[i] + QStringLiteral(" agent-start")));
 }
 
 QByteArray LinkSimTest::AgentPid(const char* serial)

@@ -44,6 +44,12 @@ protected:
 
     // Process id of the handset's running agent, from its process list.
     static QByteArray AgentPid(const char* serial);
+    // A pulled handset: polls the device list until the serial is gone;
+    // false when it stays.
+    static bool WaitUntilGone(const char* serial);
+    // The handsets plugged back after a pull: the simulator runs again,
+    // the handsets are listed and their agents run.
+    static void PlugBack();
 
     static simsupport::HandsetSimulator& Sim() { return s_sim->Simulator(); }
     static simsupport::AdbRun Adb(const QStringList& args) { return s_sim->Server().Adb(args); }

@@ -591,26 +591,42 @@ TEST(StartupProblems, InterruptedSavesAreRemovedAtStart)
 // the screen, whole.
 TEST(ProgramTest, WindowFitsASmallScreen)
 {
-    TempProgramFolder home;
-    const QString out = QString::fromUtf8(DriveUnderXvfb(home, QStringLiteral(R"(
+    struct Screen {
+        const char* size;
+        int width;
+        int height;
+        bool windowManager; // its frame and title bar must fit too
+    } screens[] = {{"1366x768x24", 1366, 768, false}, {"1280x860x24", 1280, 860, true}, {"1024x700x24", 1024, 700, true}};
+    for (const Screen& screen : screens) {
+        TempProgramFolder home;
+        // The window manager may place and fit the window after it maps:
+        // its geometry is read once it has stayed the same for a moment.
+        const QString out = QString::fromUtf8(DriveUnderXvfb(home, QStringLiteral(R"(
 "$QUIBEX" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
-xdotool getwindowgeometry --shell "$wid"
+last=; n=0
+while [ $n -lt 100 ]; do
+  now=$(xdotool getwindowgeometry --shell "$wid"); [ "$now" = "$last" ] && break
+  last=$now; n=$((n+1)); sleep 0.3
+done
+# xwininfo's absolute place: xdotool counts a frame's title bar twice.
+xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: */X=/p; s/.*Absolute upper-left Y: */Y=/p; s/^ *Width: */WIDTH=/p; s/^ *Height: */HEIGHT=/p'
 kill -TERM $app; wait "$app"; echo "exit=$?"
-)"), QStringLiteral("1366x768x24")));
-    QHash<QString, int> g;
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            g.insert(line.left(eq), line.mid(eq + 1).toInt());
+)"), QString::fromLatin1(screen.size), screen.windowManager));
+        QHash<QString, int> g;
+        for (const QString& line : out.split(QLatin1Char('\n'))) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                g.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+        ASSERT_TRUE(g.contains("WIDTH") && g.contains("HEIGHT")) << screen.size << out.toStdString();
+        EXPECT_GE(g["X"], 0) << screen.size << out.toStdString();
+        EXPECT_GE(g["Y"], 0) << screen.size << out.toStdString();
+        EXPECT_LE(g["X"] + g["WIDTH"], screen.width) << screen.size << out.toStdString();
+        EXPECT_LE(g["Y"] + g["HEIGHT"], screen.height) << screen.size << out.toStdString();
+        EXPECT_TRUE(out.contains("exit=0")) << screen.size << out.toStdString();
     }
-    ASSERT_TRUE(g.contains("WIDTH") && g.contains("HEIGHT")) << out.toStdString();
-    EXPECT_GE(g["X"], 0) << out.toStdString();
-    EXPECT_GE(g["Y"], 0) << out.toStdString();
-    EXPECT_LE(g["X"] + g["WIDTH"], 1366) << out.toStdString();
-    EXPECT_LE(g["Y"] + g["HEIGHT"], 768) << out.toStdString();
-    EXPECT_TRUE(out.contains("exit=0")) << out.toStdString();
 }
 
 } // namespace

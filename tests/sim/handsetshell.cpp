@@ -143,7 +143,10 @@ QByteArray HandsetState::Kill(const QStringList& args)
         if (!ok) {
             out += Utf8(QStringLiteral("kill: bad pid '%1'\n").arg(arg));
         } else if (m_agentRunning && pid == m_agentPid) {
-            StopAgent();
+            if (m_scenario.agentEndsAfterKillMs > 0)
+                m_lingeringKill = true;
+            else
+                StopAgent();
         } else if (pid == 0) {
             // The shell's own process group: nothing of ours to report.
         } else {

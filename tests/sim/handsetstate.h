@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 // One simulated handset's state and the answers of its three text services:
 // the shell, the agent and the view server. Pure logic over the state (and
 // the handset's file folder); the transport calls it and writes the answers.
@@ -31,6 +33,9 @@ public:
     // changes nothing.
     void StartAgent();
     void StopAgent() { m_agentRunning = false; }
+    // A kill of the agent when the scenario lets a killed agent linger:
+    // the agent runs on until the caller ends it. Answers it once.
+    bool TakeLingeringKill() { return std::exchange(m_lingeringKill, false); }
     bool ViewServerRunning() const { return m_viewServerRunning; }
     void SetViewServerRunning(bool running) { m_viewServerRunning = running; }
     const QString& FocusId() const { return m_focusId; }
@@ -59,6 +64,7 @@ private:
     DeviceFiles m_files;
     bool m_agentRunning = false;
     int m_agentPid = 0;
+    bool m_lingeringKill = false;
     int m_nextPid = 0;
     bool m_viewServerRunning = false;
     QString m_focusId;

@@ -10,7 +10,8 @@
 // <size>" when a SEND ends), framebuffer, agent and vsr (the request bytes
 // as they came, line end included: "version\n\0", "LIST\n"),
 // open-refused (a service the handset does not offer right now),
-// transport, console, control.
+// transport, console, control, process ("qoragent <pid> ended" when a
+// killed agent that lingered ends).
 namespace qbsim {
 
 struct LogEntry {

@@ -97,6 +97,7 @@ bool ParseHandset(const QJsonObject& object, int index, const QString& baseFolde
     handset->agentRunning = agent.value(QLatin1String("running")).toBool(true);
     handset->agentPid = agent.value(QLatin1String("pid")).toInt(index == 0 ? 2345 : 3456);
     handset->agentShellStaysOpen = agent.value(QLatin1String("shellStaysOpen")).toBool(true);
+    handset->agentEndsAfterKillMs = agent.value(QLatin1String("endsAfterKillMs")).toInt(0);
     handset->agentVersion = agent.value(QLatin1String("version")).toString(handset->agentVersion);
     const QJsonObject answers = agent.value(QLatin1String("answers")).toObject();
     for (auto it = answers.begin(); it != answers.end(); ++it)

@@ -24,6 +24,7 @@
 //    "files": {"/data/local/tmp/qoragent": "content"},
 //    "agent": {"running": true, "pid": 2345, "version": "4.2.2.0",
 //              "shellStaysOpen": true,          // the starting shell ends with the agent
+//              "endsAfterKillMs": 300,          // a killed agent lingers, socket and all
 //              "answers": {"wifi status": "DISABLED\nSUCCESS\n"}},
 //    "viewServer": {"running": true}}]}
 //
@@ -57,6 +58,7 @@ struct HandsetScenario {
     bool agentRunning = true;
     int agentPid = 2345;
     bool agentShellStaysOpen = true;
+    int agentEndsAfterKillMs = 0;
     QString agentVersion = QStringLiteral("4.2.2.0");
     QMap<QString, QByteArray> agentAnswers; // request text (or its first words) -> reply
     bool viewServerRunning = true;

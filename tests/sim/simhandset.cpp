@@ -4,6 +4,7 @@
 #include "textlines.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace qbsim {
 
@@ -69,7 +70,20 @@ template <typename F> auto SimHandset::WatchAgent(F&& action)
 
 ShellOutcome SimHandset::RunShell(const QByteArray& command)
 {
-    return WatchAgent([&] { return m_state.RunShell(command); });
+    ShellOutcome outcome = WatchAgent([&] { return m_state.RunShell(command); });
+    if (m_state.TakeLingeringKill()) {
+        const int pid = m_state.AgentPid();
+        QTimer::singleShot(m_state.Scenario().agentEndsAfterKillMs, this, [this, pid] {
+            WatchAgent([&] {
+                if (m_state.AgentRunning() && m_state.AgentPid() == pid) {
+                    m_state.StopAgent();
+                    Log(QStringLiteral("process"), "qoragent " + QByteArray::number(pid) + " ended");
+                }
+                return 0;
+            });
+        });
+    }
+    return outcome;
 }
 
 QByteArray SimHandset::AgentAnswer(const QByteArray& line)

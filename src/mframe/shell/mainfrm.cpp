@@ -81,11 +81,13 @@ void CMainFrame::FitToScreen()
 {
     // The default size, made smaller where the screen's free area (without
     // panels and docks) is smaller, and placed inside that area.
-    // Where even that does not fit, the window starts maximized, so the
-    // window manager fits it, frame and all.
+    // Where the default size and a window manager's frame around it do not
+    // fit, the window starts maximized, so the window manager fits it,
+    // frame and all.
+    constexpr QSize kFrameRoom(16, 48); // borders and a title bar
     const QRect area = screen()->availableGeometry();
     const QSize wanted(1280, 860);
-    const QSize size = wanted.boundedTo(area.size());
+    const QSize size = wanted.boundedTo(area.size() - kFrameRoom);
     resize(size);
     move(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2));
     if (size != wanted)

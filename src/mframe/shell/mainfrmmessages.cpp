@@ -159,7 +159,8 @@ void CMainFrame::OnCommandLineOpen()
 {
     if (m_commandLine.script) {
         SwitchToView(kEditorViewId);
-        if (m_commandLine.autoRun && !QFile(m_commandLine.path).open(QIODevice::ReadOnly)) {
+        QFile script;
+        if (m_commandLine.autoRun && !DiskPath::Open(script, m_commandLine.path, QIODevice::ReadOnly)) {
             // Nobody attends a run named on the command line: no box, no run.
             m_commandLine.autoRun = false;
             PublishCommandLine(m_commandLine);
