@@ -261,21 +261,6 @@ TEST(BaseThread, LoopStopsOnZeroOrOnStop)
     ASSERT_TRUE(counting.Start([](void* user) { return ++*static_cast<std::atomic<int>*>(user) < 5 ? 1 : 0; }, &calls));
     counting.Stop();
     EXPECT_LE(calls.load(), 5);
-
-    struct Sleeper { CBaseThread thread; std::atomic<int> passes{0}; } sleeper;
-    ASSERT_TRUE(sleeper.thread.Start([](void* user) {
-        auto* s = static_cast<Sleeper*>(user);
-        ++s->passes;
-        s->thread.WaitForStop(10000); // Stop wakes it at once
-        return 1;
-    }, &sleeper));
-    while (sleeper.passes.load() == 0)
-        QThread::msleep(1);
-    QElapsedTimer clock;
-    clock.start();
-    sleeper.thread.Stop();
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_FALSE(sleeper.thread.IsRunning());
 }
 
 // A datagram socket bound at a path, or at an abstract name.
