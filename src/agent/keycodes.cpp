@@ -55,8 +55,3 @@ const std::map<QString, int>& KeyCodeTable()
     }();
     return table;
 }
-
-int KeyCodeCount()
-{
-    return int(sizeof kKeyNames / sizeof kKeyNames[0]);
-}

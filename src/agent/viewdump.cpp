@@ -244,11 +244,6 @@ qsizetype OwnChars(const ViewNode& n)
 
 } // namespace
 
-bool ReadViewLine(const QByteArray& rawLine, ViewNode& node)
-{
-    return ReadLine(rawLine, node);
-}
-
 DumpTree ReadDumpTree(const QByteArray& dump)
 {
     DumpTree tree;

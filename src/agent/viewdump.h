@@ -7,11 +7,6 @@
 // A view-tree dump as the object pane reads it: one ViewNode per view line.
 namespace ViewDump {
 
-// Fills the line's own fields (depth, class, ids, text, rectangle and centre,
-// flags, list values, window position, label). False for a line that is no
-// view: no ',' or a view token without '@'. Carriage returns are ignored.
-bool ReadViewLine(const QByteArray& line, ViewNode& node);
-
 // What one dump may produce, whatever it holds: reading stops after
 // kMaxViews views or once the views' texts reach kMaxTextChars characters,
 // and a class path is cut at kMaxPathLength characters (a crafted dump of

@@ -1,7 +1,5 @@
 #include "common/basethread.h"
 
-#include <chrono>
-
 CBaseThread::~CBaseThread()
 {
     Stop();
@@ -48,12 +46,4 @@ void CBaseThread::Stop()
         else
             m_thread.join();
     }
-}
-
-bool CBaseThread::WaitForStop(int ms)
-{
-    std::unique_lock<std::mutex> lock(m_eventLock);
-    const bool signalled = m_event.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopSignalled; });
-    m_stopSignalled = false;
-    return signalled;
 }

@@ -27,9 +27,6 @@ public:
     void Stop();
 
     bool IsRunning() const { return m_running.load(); }
-    // For loop callbacks that sleep: waits up to `ms` for Stop. True when
-    // the stop event was signalled (auto-reset).
-    bool WaitForStop(int ms);
 
 private:
     std::atomic<int> m_running{0};

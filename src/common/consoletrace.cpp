@@ -161,14 +161,6 @@ ConsoleTraceBurst::~ConsoleTraceBurst()
         t_burst.looked = false;
 }
 
-QString TraceConsolePath()
-{
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder + QLatin1Char('/') + QLatin1String(kTraceConsoleName);
-}
-
 void ConsoleTrace(const char* format, ...)
 {
     const bool debugOn = lcTrace().isDebugEnabled();

@@ -26,6 +26,3 @@ public:
 };
 
 inline constexpr const char* kTraceConsoleName = "Message Console Manager";
-// Where the console listens: $XDG_RUNTIME_DIR (else Qt's runtime folder)
-// followed by "/" and kTraceConsoleName.
-QString TraceConsolePath();

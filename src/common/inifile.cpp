@@ -294,13 +294,6 @@ bool Readable(const QString& path)
     return Load(path) != nullptr;
 }
 
-bool Contains(const QString& path, const QString& section, const QString& key)
-{
-    QMutexLocker lock(&g_fileLock);
-    const std::shared_ptr<const Document> doc = Load(path);
-    return doc && doc->Find(section, key).keyLine >= 0;
-}
-
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value)
 {
     if (!Writable(section, key, value))

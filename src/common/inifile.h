@@ -16,9 +16,6 @@ QString Read(const QString& path, const QString& section, const QString& key,
 // cannot be read is never written over).
 bool Readable(const QString& path);
 
-// True when the key exists in the section.
-bool Contains(const QString& path, const QString& section, const QString& key);
-
 // Writes key=value, creating the file or the section when needed, in the
 // encoding the file came in (UTF-8, UTF-16, with or without a mark, CP949);
 // a write never changes how the file is read (a UTF-8 or UTF-16 file whose

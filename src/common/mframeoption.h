@@ -78,8 +78,7 @@ public:
     QString Get(int slot) const;
     // The slot read by the atoi rule: the leading decimal integer, 0 when none.
     int GetInt(int slot) const;
-    // Sets a slot without touching the file (the option dialog's radio
-    // buttons assign their slots this way).
+    // Sets a slot for this run only, without touching the file.
     void Assign(int slot, const QString& value);
 
     static QString OptionFilePath();

@@ -49,14 +49,6 @@ void AppendCp949Run(const QByteArray& line, int from, int to, DecodedScriptLine&
 
 } // namespace
 
-ScriptEncoding DetectScriptEncoding(const QByteArrayList& lines)
-{
-    EightBitTextDetector detector;
-    for (const QByteArray& line : lines)
-        detector.Feed(line);
-    return detector.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
-}
-
 void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, DecodedScriptLine& out)
 {
     out.text.clear();
@@ -103,16 +95,6 @@ QString DecodeScriptLine(const QByteArray& line, ScriptEncoding encoding)
     DecodedScriptLine decoded;
     DecodeScriptLineChars(line, encoding, decoded);
     return decoded.text;
-}
-
-QStringList DecodeScriptLines(const QByteArrayList& lines)
-{
-    const ScriptEncoding encoding = DetectScriptEncoding(lines);
-    QStringList text;
-    text.reserve(lines.size());
-    for (const QByteArray& line : lines)
-        text.append(DecodeScriptLine(line, encoding));
-    return text;
 }
 
 std::optional<QByteArray> EncodeScriptText(const QString& text, ScriptEncoding encoding)

@@ -1,8 +1,6 @@
 #pragma once
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -15,11 +13,8 @@ enum class ScriptEncoding { Utf8, Cp949 };
 
 // True when every byte is below 0x80 (the same text in both encodings).
 bool IsAsciiText(const QByteArray& bytes);
-ScriptEncoding DetectScriptEncoding(const QByteArrayList& lines);
 // One line's characters.
 QString DecodeScriptLine(const QByteArray& line, ScriptEncoding encoding);
-// The whole script as text, encoding detected: what the run page is built from.
-QStringList DecodeScriptLines(const QByteArrayList& lines);
 // Text typed or pasted into a script, as the script's bytes; nullopt when a
 // character has no form in the encoding (CP949 holds Korean, not "é"), so a
 // script never holds two encodings.

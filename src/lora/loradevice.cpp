@@ -109,12 +109,6 @@ void CLoRaDevice::ClearTxList()
     m_waiting.store(0, std::memory_order_release);
 }
 
-int CLoRaDevice::TxCount()
-{
-    const std::lock_guard<std::mutex> lock(m_lock);
-    return int(m_txList.size());
-}
-
 void CLoRaDevice::Release()
 {
     ClearTxList();

@@ -59,7 +59,6 @@ public:
     // with delayMs > 0 queues it instead, as AddTx.
     void Send(const unsigned char* datagram, int length, int port, int delayMs);
     void ClearTxList();
-    int TxCount();
     void Release();
 
     CJSonIFace& GetJSon() { return m_json; }

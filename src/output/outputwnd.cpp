@@ -205,9 +205,7 @@ void COutputWnd::WriteSlaveLogcat(const char* bytes, int count)
     State().runLog.WriteBytes(CRunLog::SLAVE_LOGCAT_FILE, bytes, count);
 }
 
-QString COutputWnd::GetRunFolder() { return State().runLog.RunFolder(); }
 QString COutputWnd::GetCurrentFolder() { return State().runLog.CurrentFolder(); }
-QString COutputWnd::GetCurrentLogcatFolder() { return State().runLog.CurrentLogcatFolder(); }
 
 void COutputWnd::SetView(IOutputView* view) { State().dispatcher.SetView(view); }
 void COutputWnd::SetSlavePresenceProbe(std::function<bool()> probe) { State().runLog.SetSlavePresenceProbe(std::move(probe)); }

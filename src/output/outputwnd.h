@@ -85,9 +85,7 @@ public:
     static bool EndStep(const ReportRecord& record);
     static void WriteMasterLogcat(const char* bytes, int count);
     static void WriteSlaveLogcat(const char* bytes, int count);
-    static QString GetRunFolder();
     static QString GetCurrentFolder(); // the current step's log folder; screen saves go here too
-    static QString GetCurrentLogcatFolder();
 
     // Wiring. The pane attaches itself from the UI thread (nullptr detaches);
     // the device side tells whether the slave handset is present; tests set

@@ -181,26 +181,9 @@ void CRunLog::Write(LogFile file, const char* bytes, qsizetype count, bool hold)
     }
 }
 
-QString CRunLog::RunFolder() const
-{
-    QMutexLocker lock(&m_lock);
-    return m_runFolder;
-}
-
 QString CRunLog::CurrentFolder() const
 {
     QMutexLocker lock(&m_lock);
     return m_log.current;
 }
 
-QString CRunLog::CurrentLogcatFolder() const
-{
-    QMutexLocker lock(&m_lock);
-    return m_logcat.current;
-}
-
-QString CRunLog::FilePath(LogFile file) const
-{
-    QMutexLocker lock(&m_lock);
-    return file >= 0 && file < FILE_COUNT ? m_names[file] : QString();
-}

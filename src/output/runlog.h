@@ -54,10 +54,7 @@ public:
     // Writes what the files' buffers hold.
     void Flush();
 
-    QString RunFolder() const;
-    QString CurrentFolder() const;        // where the next log files (and saved screens) go
-    QString CurrentLogcatFolder() const;
-    QString FilePath(LogFile file) const; // the name of the current step's file
+    QString CurrentFolder() const; // where the next log files (and saved screens) go
 
 private:
     // A buffer this full is written even while held.

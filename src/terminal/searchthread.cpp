@@ -89,12 +89,6 @@ int SearchThread::NextLine() const
     return m_nextLine;
 }
 
-qint64 SearchThread::LinesFiltered() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_linesFiltered;
-}
-
 void SearchThread::Run()
 {
     int sinceForced = 0;
@@ -161,10 +155,6 @@ void SearchThread::FilterLine(int index, const PreparedFilters& filters, int& si
     if (!copy)
         return;
     m_filter.AddLine(*copy);
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_linesFiltered;
-    }
     if (++sinceForced >= LinesPerForcedScroll) {
         sinceForced = 0;
         emit filterLinesAdded(false);

@@ -44,9 +44,6 @@ public:
     void Activate();
     void Find(const FindRequest& request);
 
-    // Lines handed over so far, for tests and benchmarks.
-    qint64 LinesFiltered() const;
-
 signals:
     // The filter page was emptied for a rebuild.
     void filterPageReset();
@@ -74,5 +71,4 @@ private:
     FilterSet m_filters;
     quint64 m_filtersVersion = 0;
     int m_nextLine = 0;
-    qint64 m_linesFiltered = 0;
 };

@@ -15,7 +15,6 @@
 TEST(KeyCodeTest, NamesMapToAndroidCodes)
 {
     CScrUserCmd cmd;
-    EXPECT_EQ(KeyCodeCount(), 211);
     EXPECT_EQ(int(KeyCodeTable().size()), 211); // no name twice
     struct Case {
         const char* name;

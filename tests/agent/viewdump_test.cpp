@@ -5,14 +5,37 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// One view line as the object pane reads it: in a dump of its own, under an
+// ancestor at each shallower depth. Nothing when the line makes no view.
+std::optional<ViewNode> ReadAlone(QByteArray line)
+{
+    qsizetype depth = 0;
+    while (depth < line.size() && line[depth] == ' ')
+        ++depth;
+    QByteArray dump;
+    for (qsizetype d = 0; d < depth; ++d)
+        dump += QByteArray(d, ' ') + "p.Parent@0,\n";
+    if (!line.endsWith('\n'))
+        line += '\n';
+    const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(dump + line + "DONE\n");
+    if (tree.nodes.size() != depth + 1)
+        return std::nullopt;
+    return tree.nodes.last();
+}
+
+} // namespace
 
 TEST(ViewDumpTest, ReadsOneViewLine)
 {
-    ViewNode n;
-    ASSERT_TRUE(ViewDump::ReadViewLine("  android.widget.TextView@41a2b3c4,text=OK,id=android:id/button1,left=10,"
-                                       "top=20,right=110,bottom=60,isShown=true,isFocused=False,willNotDraw=false,"
-                                       "count=3,screen_x=5,screen_y=7\r\n",
-        n));
+    const std::optional<ViewNode> read = ReadAlone("  android.widget.TextView@41a2b3c4,text=OK,id=android:id/button1,left=10,"
+                                                   "top=20,right=110,bottom=60,isShown=true,isFocused=False,willNotDraw=false,"
+                                                   "count=3,screen_x=5,screen_y=7\r\n");
+    ASSERT_TRUE(read);
+    const ViewNode& n = *read;
     EXPECT_EQ(n.Depth, 2);
     EXPECT_EQ(n.ClassName, QStringLiteral("android.widget.TextView"));
     EXPECT_EQ(n.FullId, QStringLiteral("android:id/button1"));
@@ -27,8 +50,6 @@ TEST(ViewDumpTest, ReadsOneViewLine)
     EXPECT_EQ(n.FPos, 0);
     EXPECT_EQ(n.WindowX, 5);
     EXPECT_EQ(n.WindowY, 7); // the "\r" is dropped
-    EXPECT_EQ(n.ID, 0);
-    EXPECT_TRUE(n.IsEmptyRecord());
 }
 
 TEST(ViewDumpTest, LabelsClassNamesAndOddLines)
@@ -47,17 +68,17 @@ TEST(ViewDumpTest, LabelsClassNamesAndOddLines)
         { "a.Text@1,text=a,b,id=q", "a.Text", "q", 0 }, // a text with ',' is cut there
     };
     for (const auto& c : cases) {
-        ViewNode n;
-        ASSERT_TRUE(ViewDump::ReadViewLine(c.line, n)) << c.line;
-        EXPECT_EQ(n.ClassName, QString::fromLatin1(c.className)) << c.line;
-        EXPECT_EQ(n.TitleName, QString::fromLatin1(c.title)) << c.line;
-        EXPECT_EQ(n.CenterX, c.centerX) << c.line;
+        const std::optional<ViewNode> n = ReadAlone(c.line);
+        ASSERT_TRUE(n) << c.line;
+        EXPECT_EQ(n->ClassName, QString::fromLatin1(c.className)) << c.line;
+        EXPECT_EQ(n->TitleName, QString::fromLatin1(c.title)) << c.line;
+        EXPECT_EQ(n->CenterX, c.centerX) << c.line;
     }
-    ViewNode n;
-    EXPECT_FALSE(ViewDump::ReadViewLine("a.View@1 no comma", n));
-    EXPECT_FALSE(ViewDump::ReadViewLine("a.View,text=x", n));
-    ASSERT_TRUE(ViewDump::ReadViewLine("a.View@1,text=" + QByteArray(150, 'x') + ",", n));
-    EXPECT_EQ(n.Text.size(), 100);
+    EXPECT_FALSE(ReadAlone("a.View@1 no comma"));
+    EXPECT_FALSE(ReadAlone("a.View,text=x"));
+    const std::optional<ViewNode> longText = ReadAlone("a.View@1,text=" + QByteArray(150, 'x') + ",");
+    ASSERT_TRUE(longText);
+    EXPECT_EQ(longText->Text.size(), 100);
 }
 
 TEST(ViewDumpTest, TreeOfADump)
@@ -134,11 +155,11 @@ TEST(ViewDumpTest, RepeatedIdsReadAsTheirLinesSay)
     const ViewDump::DumpTree tree = ViewDump::ReadDumpTree(lines.join() + "DONE\n");
     ASSERT_EQ(tree.nodes.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        ViewNode alone;
-        ASSERT_TRUE(ViewDump::ReadViewLine(lines[i], alone));
-        EXPECT_EQ(tree.nodes[i].FullId, alone.FullId) << lines[i].constData();
-        EXPECT_EQ(tree.nodes[i].ShortId, alone.ShortId) << lines[i].constData();
-        EXPECT_EQ(tree.nodes[i].TitleName, alone.TitleName) << lines[i].constData();
+        const std::optional<ViewNode> alone = ReadAlone(lines[i]);
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(tree.nodes[i].FullId, alone->FullId) << lines[i].constData();
+        EXPECT_EQ(tree.nodes[i].ShortId, alone->ShortId) << lines[i].constData();
+        EXPECT_EQ(tree.nodes[i].TitleName, alone->TitleName) << lines[i].constData();
     }
     EXPECT_EQ(tree.nodes[lines.size() - 3].ShortId, QStringLiteral("second"));
     EXPECT_EQ(tree.nodes[lines.size() - 2].ShortId, QString());
@@ -208,10 +229,10 @@ TEST(ViewDumpTest, ExtremeRectanglesAreComputedWideAndClamped)
         {" a@1,left=10,top=20,right=30,bottom=60,", 20, 40, "20", "40"},
     };
     for (const Case& c : cases) {
-        ViewNode node;
-        ASSERT_TRUE(ViewDump::ReadViewLine(c.line, node)) << c.line;
-        EXPECT_EQ(node.CenterX, c.centerX) << c.line;
-        EXPECT_EQ(node.CenterY, c.centerY) << c.line;
+        const std::optional<ViewNode> node = ReadAlone(c.line);
+        ASSERT_TRUE(node) << c.line;
+        EXPECT_EQ(node->CenterX, c.centerX) << c.line;
+        EXPECT_EQ(node->CenterY, c.centerY) << c.line;
         int x = 0, y = 0;
         DumpLine::ParseLineCenter(c.line, x, y);
         EXPECT_EQ(x, c.centerX) << c.line;

@@ -39,8 +39,8 @@ TEST(OptionTable, MissingFileTakesDefaultsAndWritesThemBack)
     const QString file = CMFrameOption::OptionFilePath();
     EXPECT_EQ(IniFile::Read(file, "MODEL", "Model Name"), "MODEL NAME");
     EXPECT_EQ(IniFile::Read(file, "MFrame OPTION", "Global DB Path"), "Database\\MVDB.mdb");
-    EXPECT_TRUE(IniFile::Contains(file, "MFrame OPTION", "LogcatFilter")); // empty defaults are written too
     const QByteArray bytes = home.read("Quibex_Option.ini");
+    EXPECT_TRUE(bytes.contains("\r\nLogcatFilter=\r\n")); // empty defaults are written too
     EXPECT_EQ(bytes.count("\r\n"), 23); // two section lines, 21 keys, CRLF throughout
     EXPECT_FALSE(bytes.contains("\n\n"));
 }

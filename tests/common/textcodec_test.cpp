@@ -217,13 +217,11 @@ TEST(StoredText, KoreanInCp949IsToldFromUtf8)
         ASSERT_TRUE(stored) << line;
         EXPECT_EQ(stored->encoding, StoredEncoding::Cp949) << line;
         EXPECT_EQ(stored->text, text) << line;
-        EXPECT_EQ(DetectScriptEncoding({"var a = 1;", cp949.chopped(2), "M.Touch(1, 2);"}), ScriptEncoding::Cp949) << line;
 
         const auto utf8 = DecodeStoredFile(text.toUtf8());
         ASSERT_TRUE(utf8) << line;
         EXPECT_EQ(utf8->encoding, StoredEncoding::Utf8) << line;
         EXPECT_EQ(utf8->text, text) << line;
-        EXPECT_EQ(DetectScriptEncoding({text.toUtf8()}), ScriptEncoding::Utf8) << line;
     }
     for (const char* line : kOtherLanguages) {
         const QString text = Text(line) + "\r\n";
@@ -231,7 +229,6 @@ TEST(StoredText, KoreanInCp949IsToldFromUtf8)
         ASSERT_TRUE(utf8) << line;
         EXPECT_EQ(utf8->encoding, StoredEncoding::Utf8) << line;
         EXPECT_EQ(utf8->text, text) << line;
-        EXPECT_EQ(DetectScriptEncoding({"var a = 1;", text.toUtf8()}), ScriptEncoding::Utf8) << line;
     }
 }
 

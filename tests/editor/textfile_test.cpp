@@ -1,4 +1,5 @@
 // Loading and saving scripts: lines, line-end style, byte-exact round trips.
+#include "common/textcodec.h"
 #include "bufferrecorder.h"
 #include "support/filesizelimit.h"
 #include <QDir>
@@ -106,7 +107,9 @@ TEST_F(TextFileTest, LoadedLinesAreCutAtTheLineEndsAndSaveBack)
         ASSERT_EQ(buffer.SnapshotLines(), lines);
         for (int i = 0; i < buffer.GetLineCount(); ++i)
             EXPECT_EQ(buffer.GetLineChars(i)[buffer.GetLineLength(i)], '\0') << i;
-        EXPECT_EQ(buffer.GetEncoding(), DetectScriptEncoding(lines));
+        EightBitTextDetector whole;
+        whole.Feed(bytes);
+        EXPECT_EQ(buffer.GetEncoding() == ScriptEncoding::Cp949, whole.IsCp949());
         ASSERT_TRUE(buffer.SaveToFile(File("out.kx")));
         EXPECT_EQ(ReadFileBytes(File("out.kx")), bytes);
     }

@@ -1,6 +1,9 @@
 #include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 #include "mframe/editor/views/kxlinelayout.h"
+#include "plan/scriptlines.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,13 +16,26 @@ QByteArray Cp949(const QString& text)
 
 TEST(ScriptTextCodec, EncodingIsDecidedByTheWholeScript)
 {
-    const QByteArray utf8 = kHangul.toUtf8();
-    EXPECT_EQ(DetectScriptEncoding({"var a;", utf8}), ScriptEncoding::Utf8);
-    EXPECT_EQ(DetectScriptEncoding({"var a;", "// " + Cp949(kHangul)}), ScriptEncoding::Cp949);
-    EXPECT_EQ(DetectScriptEncoding({"plain", ""}), ScriptEncoding::Utf8);
-    // The run page gets the same characters the editor shows.
-    const QStringList decoded = DecodeScriptLines({"s = \"" + Cp949(kHangul) + "\\n\";", "x"});
-    EXPECT_EQ(decoded, (QStringList{"s = \"" + kHangul + "\\n\";", "x"}));
+    // A script file read for a run gets the characters the editor shows.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("s.js");
+    const struct {
+        QByteArray bytes;
+        QStringList text;
+    } cases[] = {
+        {"var a;\n// " + kHangul.toUtf8(), {"var a;", "// " + kHangul}},
+        {"var a;\n// " + Cp949(kHangul), {"var a;", "// " + kHangul}},
+        {"s = \"" + Cp949(kHangul) + "\\n\";\nx", {"s = \"" + kHangul + "\\n\";", "x"}},
+        {"plain\n", {"plain", ""}},
+    };
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(ScriptLines::ReadFile(path), c.text) << c.bytes.toPercentEncoding().toStdString();
+    }
 }
 
 TEST(ScriptTextCodec, AsciiStaysItselfInBothEncodings)

@@ -80,7 +80,6 @@ TEST_F(DeviceTest, DelayedItemLeavesOnlyOnceItsTimeHasCome)
     const Bytes got = m_peer.Receive(1000);
     EXPECT_EQ(std::string(got.begin() + 4, got.end()), R"({"txpk":{}})");
     EXPECT_EQ(ToHex(Bytes(got.begin(), got.begin() + 4)), "02000003");
-    EXPECT_EQ(d->TxCount(), 0);
     m_mgr.FlushAll();
     EXPECT_TRUE(m_peer.Receive().empty()) << "an item leaves once";
 }
@@ -97,7 +96,6 @@ TEST_F(DeviceTest, DueItemsLeaveInOrderAdded)
     const Bytes second = m_peer.Receive(1000);
     EXPECT_EQ(std::string(second.begin() + 4, second.end()), "second");
     EXPECT_TRUE(m_peer.Receive().empty());
-    EXPECT_EQ(d->TxCount(), 1);
     d->ClearTxList();
     m_clock.Advance(100);
     d->FlushTx();
@@ -126,7 +124,6 @@ TEST_F(DeviceTest, AnswerDueNowFollowsTheDueItemsQueuedBeforeIt)
         EXPECT_EQ(std::string(got.begin() + 4, got.end()), expected);
     }
     EXPECT_TRUE(m_peer.Receive().empty());
-    EXPECT_EQ(d->TxCount(), 1);
     m_clock.Advance(10);
     m_mgr.FlushAll();
     const Bytes last = m_peer.Receive(1000);
@@ -147,7 +144,6 @@ TEST_F(DeviceTest, SendTickOnAnotherThreadMeetsNewItemsSafely)
     stop = true;
     tick.join();
     m_mgr.FlushAll();
-    EXPECT_EQ(d->TxCount(), 0);
     int received = 0;
     while (!m_peer.Receive().empty())
         ++received;

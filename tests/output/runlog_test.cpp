@@ -4,6 +4,7 @@
 
 #include "output/runlog.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <atomic>
@@ -117,7 +118,8 @@ TEST_F(RunLogTest, NothingBeforeARunBegins)
     m_log.OpenSuiteFolder(QStringLiteral("s"), 1, 1);
     m_log.OpenLogFiles(QStringLiteral("x"), 1, 1);
     m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("nowhere"));
-    EXPECT_TRUE(m_log.FilePath(CRunLog::REPORT_FILE).isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral("x__*")}).isEmpty());
     EXPECT_TRUE(m_log.CurrentFolder().isEmpty());
 }
 
@@ -213,12 +215,11 @@ class RunLogFacadeTest : public OutputFixture {};
 TEST_F(RunLogFacadeTest, RunFolderUnderThePlanRootLogFolder)
 {
     COutputWnd::BeginRunLog();
-    EXPECT_EQ(COutputWnd::GetRunFolder(), RunFolder());
     EXPECT_TRUE(QFileInfo(RunFolder()).isDir());
     EXPECT_TRUE(QFileInfo(RunFolder() + QStringLiteral("/Logcat")).isDir());
     COutputWnd::OpenPlanFolder(QStringLiteral("P"), 2, 1);
     EXPECT_EQ(COutputWnd::GetCurrentFolder(), RunFolder() + QStringLiteral("/P__0001-0002"));
-    EXPECT_EQ(COutputWnd::GetCurrentLogcatFolder(), RunFolder() + QStringLiteral("/Logcat/P__0001-0002"));
+    EXPECT_TRUE(QFileInfo(RunFolder() + QStringLiteral("/Logcat/P__0001-0002")).isDir());
 
     bool slave = false;
     COutputWnd::SetSlavePresenceProbe([&] { return slave; });

@@ -174,11 +174,10 @@ TEST(SearchThread, StopsBetweenTwoLinesOfALongRebuild)
     SearchThread search(main, filter);
     search.SetFilters(Filters({{"err", true}}));
     search.Start();
-    ASSERT_TRUE(WaitUntil([&] { return search.LinesFiltered() > 1000; }));
+    ASSERT_TRUE(WaitUntil([&] { return filter.Count() > 1000; }));
     search.Stop(); // cooperative: it returns once the line in hand is done
-    const qint64 done = search.LinesFiltered();
+    const int done = filter.Count();
     EXPECT_LT(done, 200000);
-    EXPECT_EQ(filter.Count(), done);
     // A new thread goes on after the last filtered line.
     search.Start();
     ASSERT_TRUE(WaitUntil([&] { return search.NextLine() >= main.Count() - 1; }, 60000));
