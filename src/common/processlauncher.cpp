@@ -1,8 +1,10 @@
 #include "common/processlauncher.h"
+#include "common/outsidewaits.h"
 
 #include <QFile>
 #include <QDir>
 #include <QElapsedTimer>
+
 
 #include <cerrno>
 #include <fcntl.h>
@@ -59,6 +61,8 @@ void ReapLater(pid_t pid, int outFd)
 ProcessResult RunProgram(const QString& program, const QStringList& args, const ProcessOptions& options)
 {
     ProcessResult result;
+    if (OutsideWaits::Abandoned())
+        return result;
 
     std::vector<QByteArray> argBytes;
     argBytes.push_back(QFile::encodeName(program));
@@ -125,16 +129,17 @@ ProcessResult RunProgram(const QString& program, const QStringList& args, const 
                 break;
             waitMs = int(left);
         }
-        pollfd fds[2];
+        pollfd fds[3];
         int count = 0;
         if (outOpen)
             fds[count++] = {outFd, POLLIN, 0};
         if (!exited && pidFd >= 0)
             fds[count++] = {pidFd, POLLIN, 0};
+        fds[count++] = {OutsideWaits::Descriptor(), POLLIN, 0};
         if (!exited && pidFd < 0) // no pidfd: look again shortly
             waitMs = waitMs < 0 ? 10 : std::min(waitMs, 10);
         const int ready = poll(fds, nfds_t(count), waitMs);
-        if (ready < 0 && errno != EINTR)
+        if ((ready < 0 && errno != EINTR) || OutsideWaits::Abandoned())
             break;
         if (outOpen && ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buf[8192];

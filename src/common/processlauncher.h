@@ -5,7 +5,8 @@
 
 // Starts outside programs with an argument list (never through a shell) and
 // waits for them with a bound. A program that outlives the wait keeps
-// running; it is reaped in the background when it ends.
+// running; it is reaped in the background when it ends. Once outside waits
+// are abandoned (OutsideWaits) no wait goes on and no program starts.
 struct ProcessResult {
     bool started = false;  // the program could be started
     bool finished = false; // it ended within the wait

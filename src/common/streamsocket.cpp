@@ -1,4 +1,5 @@
 #include "common/streamsocket.h"
+#include "common/outsidewaits.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -121,13 +122,13 @@ bool CStreamSocket::Wait(short events, const QDeadlineTimer& deadline) const
 {
     for (;;) {
         const qint64 remaining = deadline.remainingTime(); // -1: no deadline
-        pollfd p{m_fd, events, 0};
-        const int ready = ::poll(&p, 1, int(qMin<qint64>(remaining, INT_MAX)));
+        pollfd p[2] = {{m_fd, events, 0}, {OutsideWaits::Descriptor(), POLLIN, 0}};
+        const int ready = ::poll(p, 2, int(qMin<qint64>(remaining, INT_MAX)));
         if (ready < 0 && errno == EINTR)
             continue;
         // An error or hang-up of the socket counts as ready: the next call
-        // finds it out.
-        return ready > 0;
+        // finds it out. The program ending counts as the time being up.
+        return ready > 0 && p[0].revents != 0 && !OutsideWaits::Abandoned();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "agent/scrusercmd.h"
 #include "common/apputils.h"
+#include "common/outsidewaits.h"
 #include "common/messagebox.h"
 #include "common/storedpath.h"
 #include "iface/ifsexcept.h"
@@ -295,6 +296,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // Nothing may wait on a box from here: the script engine and the worker
     // are ended below, and a box they waited on would hold them.
     CoreBoxes::End();
+    // Nor on an outside peer (an adb server slow to restart, a program).
+    OutsideWaits::Abandon();
     m_lora.StopUdpServer();
     m_objectLoader->Cancel();
     m_objectLoader->Wait();
