@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 
-
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>

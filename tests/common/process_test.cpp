@@ -1,14 +1,19 @@
 // Launching outside programs, with a stand-in adb in the program folder.
 #include "common/apputils.h"
+#include "common/outsidewaits.h"
 #include "common/processlauncher.h"
+#include "common/streamsocket.h"
 #include "common/winutils.h"
 #include "support/tempprogramfolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +89,40 @@ TEST(Launcher, ChildOutlivingTheWaitKeepsRunning)
         QThread::msleep(50);
     EXPECT_TRUE(QFileInfo::exists(marker));
     EXPECT_EQ(CWinUtils().RunHidden("/bin/sleep", {"1"}, 50), CWinUtils::kWaitTimeout);
+}
+
+// When the program ends, a wait on a started program or on a silent socket
+// ends with it, and nothing is started after. (Each test runs in a process
+// of its own: the end is for good.)
+TEST(OutsideWaits, EndWhenTheProgramEnds)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("s"));
+    const int listening = ListenUserOnly(path);
+    ASSERT_GE(listening, 0);
+    CStreamSocket silent;
+    ASSERT_TRUE(silent.ConnectLocal(path, QDeadlineTimer(5000)));
+
+    ProcessResult program;
+    CStreamSocket::Read read = CStreamSocket::Read::Data;
+    ProcessOptions options;
+    options.timeoutMs = 60000;
+    std::thread waiter([&] {
+        std::thread reader([&] {
+            QByteArray got;
+            read = silent.ReadSome(got, QDeadlineTimer(60000));
+        });
+        program = RunProgram("/bin/sleep", {"30"}, options);
+        reader.join();
+    });
+    QThread::msleep(300);
+    OutsideWaits::Abandon();
+    waiter.join();
+    ::close(listening);
+    EXPECT_TRUE(program.started);
+    EXPECT_FALSE(program.finished) << "the wait ran until the program ended";
+    EXPECT_EQ(read, CStreamSocket::Read::TimedOut);
+    EXPECT_FALSE(RunProgram("/bin/true", {}, options).started);
 }
 
 } // namespace
