@@ -17,7 +17,7 @@ struct OutputState {
     CRunLog runLog;
     QMutex clockLock;
     std::function<QDateTime()> clock;
-    QMutex stepLock; // the step's end against its other ends
+    QMutex stepLock; // records against the step's ends: a step's end is never split
     bool stepOpen = false;
 };
 
@@ -139,16 +139,37 @@ void COutputWnd::ScrollTabToEnd(int tab)
 
 void COutputWnd::ShowTab(int position) { Post(OutputCommand::ShowTab, position); }
 
-void COutputWnd::Report(int skip, const ReportRecord& record)
+namespace {
+
+// Writes one record; the caller holds the step lock.
+void WriteRecord(const ReportRecord& record)
 {
-    if (skip)
-        return;
     const ReportRecord shown = OutputFormat::MaskLoraKeys(record);
     const int debugLevel = g_MFrameOption.GetInt(OPT_DEBUG_LEVEL);
     if (const auto line = OutputFormat::ReportFileLine(shown, debugLevel))
         State().runLog.WriteLine(CRunLog::REPORT_FILE, *line, t_batches > 0);
     if (auto line = OutputFormat::ReportTabLine(shown, debugLevel))
         Post(OutputCommand::ReportLine, TAB_LOG_REPORT, std::move(*line));
+}
+
+} // namespace
+
+void COutputWnd::Report(int skip, const ReportRecord& record)
+{
+    if (skip)
+        return;
+    QMutexLocker lock(&State().stepLock);
+    WriteRecord(record);
+}
+
+bool COutputWnd::ReportInStep(const ReportRecord& record)
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    if (!s.stepOpen)
+        return false;
+    WriteRecord(record);
+    return true;
 }
 
 void COutputWnd::BeginRunLog()
@@ -183,13 +204,15 @@ void COutputWnd::BeginStep()
     s.stepOpen = true;
 }
 
-bool COutputWnd::EndStep(const ReportRecord& record)
+bool COutputWnd::EndStep(const ReportRecord& record, const ReportRecord* cause)
 {
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
+    if (cause)
+        WriteRecord(*cause);
     if (!s.stepOpen)
         return false;
-    Report(0, record);
+    WriteRecord(record);
     s.runLog.CloseLogFiles();
     s.stepOpen = false;
     return true;

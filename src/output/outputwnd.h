@@ -68,6 +68,9 @@ public:
 
     // Reports one record (nothing when `skip` is nonzero).
     static void Report(int skip, const ReportRecord& record);
+    // Reports a record of the running step: false, and nothing written, once
+    // the step has ended (a command that ends after its run was stopped).
+    static bool ReportInStep(const ReportRecord& record);
 
     // Run-log folders and files (see CRunLog for the layout).
     static void BeginRunLog();
@@ -80,9 +83,11 @@ public:
     // that cannot be run): EndStep reports the step's end record and closes
     // its log files, unless the step has already ended (an end reported or
     // its files closed); false then. A step begins with OpenLogFiles, or
-    // with BeginStep when it writes into no files of its own.
+    // with BeginStep when it writes into no files of its own. A `cause`
+    // (the stop) is reported first in any case, with no other record
+    // between it and the end.
     static void BeginStep();
-    static bool EndStep(const ReportRecord& record);
+    static bool EndStep(const ReportRecord& record, const ReportRecord* cause = nullptr);
     static void WriteMasterLogcat(const char* bytes, int count);
     static void WriteSlaveLogcat(const char* bytes, int count);
     static QString GetCurrentFolder(); // the current step's log folder; screen saves go here too

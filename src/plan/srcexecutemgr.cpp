@@ -348,8 +348,10 @@ CSrcExecuteMgr::CSrcExecuteMgr(IExecuteHost& host, RunnerFactory makeRunner)
 
 CSrcExecuteMgr::~CSrcExecuteMgr() = default;
 
-void CSrcExecuteMgr::Record(const QString& command, int code, int level, const QString& name, const QString& path,
-                            int loop, int count, int success)
+namespace {
+
+ReportRecord RunRecord(const QString& command, int code, int level, const QString& name, const QString& path, int loop,
+                       int count, int success)
 {
     ReportRecord record;
     record.time = QDateTime::currentDateTime();
@@ -361,7 +363,15 @@ void CSrcExecuteMgr::Record(const QString& command, int code, int level, const Q
     record.path = path;
     record.loop = loop;
     record.loopCount = count;
-    COutputWnd::Report(0, record);
+    return record;
+}
+
+} // namespace
+
+void CSrcExecuteMgr::Record(const QString& command, int code, int level, const QString& name, const QString& path,
+                            int loop, int count, int success)
+{
+    COutputWnd::Report(0, RunRecord(command, code, level, name, path, loop, count, success));
 }
 
 void CSrcExecuteMgr::EnsureRunner()
@@ -681,8 +691,11 @@ void CSrcExecuteMgr::Stop(int report)
     if (!m_runner)
         return;
     if (report) {
-        Record(QStringLiteral("Stop"), 9, 2, m_current.name, m_current.path, 0, 0);
-        EndCurrentStep(); // a step still running ends here with its records
+        // A step still running ends here with its records: the stop, then
+        // its end, with nothing of the stopped script between them.
+        const ReportRecord stop = RunRecord(QStringLiteral("Stop"), 9, 2, m_current.name, m_current.path, 0, 0, 0);
+        COutputWnd::EndStep(ScriptEndRecord(m_planRun, m_current.name, m_current.path, m_current.index, m_current.count),
+                            &stop);
     }
     SetExceptionClear();
     m_runner->Stop();

@@ -80,7 +80,13 @@ public:
 class COutputWndRunOutput : public IRunOutput {
 public:
     void AddLogLine(int tab, const QString& line) override { COutputWnd::AddLogLine(tab, line); }
-    void Report(int skip, const ReportRecord& record) override { COutputWnd::Report(skip, record); }
+    // The engine's records belong to its step: one that comes after a stop
+    // has ended the step is not the run's any more.
+    void Report(int skip, const ReportRecord& record) override
+    {
+        if (!skip)
+            COutputWnd::ReportInStep(record);
+    }
     void CloseLogFiles() override { COutputWnd::CloseLogFiles(); }
     void EndStep(const ReportRecord& record) override { COutputWnd::EndStep(record); }
     QString CurrentFolder() override { return COutputWnd::GetCurrentFolder(); }

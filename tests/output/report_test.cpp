@@ -154,6 +154,45 @@ TEST_F(ReportTest, AStepEndsOnceWhoeverEndsIt)
     EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine).size(), 101);
 }
 
+// A stop comes from another thread while the script's commands go on
+// reporting: the stop and the step's end stand together at the end of the
+// step, and what the script reports after them is not filed.
+TEST_F(ReportTest, AStopEndsTheStepWithNothingOfTheScriptBetweenOrAfter)
+{
+    COutputWnd::BeginRunLog();
+    for (int step = 1; step <= 50; ++step) {
+        COutputWnd::OpenLogFiles(QStringLiteral("step"), 50, step);
+        std::atomic<bool> stopped{false};
+        std::atomic<int> refused{0};
+        std::thread script([&] {
+            ReportRecord command = Record(185, 3, QStringLiteral("DeviceName"));
+            while (!stopped.load() || refused.load() < 3)
+                refused += COutputWnd::ReportInStep(command) ? 0 : 1;
+        });
+        const ReportRecord stop = Record(9, 2, QStringLiteral("Stop"));
+        std::this_thread::yield();
+        COutputWnd::EndStep(ScriptEndRecord(true, QStringLiteral("step"), QString(), step, 50), &stop);
+        stopped = true;
+        script.join();
+        const QString file = RunFolder() + QStringLiteral("/step__%1-0050.Log").arg(step, 4, 10, QLatin1Char('0'));
+        QList<QByteArray> lines = ReadBytes(file).split('\n');
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        ASSERT_GE(lines.size(), 2) << step;
+        EXPECT_TRUE(lines[lines.size() - 2].contains("\tStop\t")) << step;
+        EXPECT_TRUE(lines.last().contains("\tSCRIPT END\t")) << step;
+        // The pane shows the same: the script's thread has ended, so all
+        // it handed over is queued already.
+        ASSERT_TRUE(PumpUntil([&] { return m_view.Texts(OutputCommand::ReportLine).filter(QStringLiteral("SCRIPT END")).size() == step; }));
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QStringList shown = m_view.Texts(OutputCommand::ReportLine);
+        ASSERT_GE(shown.size(), 2) << step;
+        EXPECT_TRUE(shown[shown.size() - 2].startsWith(QLatin1String("Stop ::"))) << step;
+        EXPECT_TRUE(shown.last().contains(QLatin1String("SCRIPT END"))) << shown.last().toStdString();
+    }
+}
+
 TEST_F(ReportTest, BeginRunLogEmptiesTheLogReportList)
 {
     COutputWnd::BeginRunLog();
