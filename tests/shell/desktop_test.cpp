@@ -73,6 +73,31 @@ xdotool key Caps_Lock Num_Lock; sleep 0.5; shot '%4'
     EXPECT_TRUE(SameArea(Shot("off.png"), Shot("again.png"), QRect(w - 350, h - 16, 350, 14)));
 }
 
+// The status bar shows the line-end style of the open script left of the
+// lock indicators: each of the three styles its own text.
+TEST_F(DesktopTest, TheStatusBarShowsTheScriptsLineEndStyle)
+{
+    const std::pair<const char*, QByteArray> scripts[] = {
+        {"dos.png", "M.Push(\"OK\");\r\nM.Push(\"OK\");\r\n"},
+        {"unix.png", "M.Push(\"OK\");\n\rM.Push(\"OK\");\n\r"},
+        {"mac.png", "M.Push(\"OK\");\nM.Push(\"OK\");\n"}};
+    for (const auto& [shot, text] : scripts) {
+        m_home.write("TestSuite/Script/Ends.kx", text);
+        const QByteArray out = RunOnDesktop(m_desktop, m_home, QStringLiteral("sleep 1; shot '%1'").arg(Shot(shot)),
+                                            QStringLiteral("--open '%1'").arg(m_home.file("TestSuite/Script/Ends.kx")));
+        ASSERT_FALSE(out.contains("no window")) << out.constData();
+    }
+    const QImage dos(Shot("dos.png"));
+    ASSERT_FALSE(dos.isNull());
+    const QRect style(dos.width() - 406, dos.height() - 16, 50, 14);
+    EXPECT_FALSE(SameArea(Shot("dos.png"), Shot("unix.png"), style));
+    EXPECT_FALSE(SameArea(Shot("dos.png"), Shot("mac.png"), style));
+    EXPECT_FALSE(SameArea(Shot("unix.png"), Shot("mac.png"), style));
+    // The caret's position stays where it was drawn.
+    const QRect position(dos.width() - 620, dos.height() - 16, 204, 14);
+    EXPECT_TRUE(SameArea(Shot("dos.png"), Shot("mac.png"), position));
+}
+
 // File > Start Wizard chosen with the pointer: its menu item lies over the
 // OpenPlan button, so when Escape closes the wizard the pointer rests on
 // the button without Qt ever having entered it. Once the pointer moves

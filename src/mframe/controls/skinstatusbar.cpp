@@ -60,6 +60,14 @@ void CSkinStatusBar::SetEditorText(const QString& text)
     update();
 }
 
+void CSkinStatusBar::SetLineEndText(const QString& text)
+{
+    if (m_lineEndText == text)
+        return;
+    m_lineEndText = text;
+    update();
+}
+
 bool CSkinStatusBar::SetPaneText(int pane, const QString& text)
 {
     if (pane < 0 || pane >= kPaneCount)
@@ -92,6 +100,8 @@ void CSkinStatusBar::paintEvent(QPaintEvent*)
     // under pane 2's.
     painter.drawText(QRect(QPoint(right - 350, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[1]);
     painter.drawText(QRect(QPoint(right - 180, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[2]);
-    painter.drawText(QRect(QPoint(right - 570, 3), QPoint(right - 366, bottom - 1)), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRect(QPoint(right - 620, 3), QPoint(right - 416, bottom - 1)), Qt::AlignRight | Qt::AlignVCenter,
                      m_editorText);
+    painter.drawText(QRect(QPoint(right - 406, 3), QPoint(right - 356, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_lineEndText);
 }

@@ -12,7 +12,7 @@
 // pane; panes 1, 2 and 3 are the Caps, Num and Scroll Lock indicators
 // ("CAP", "NUM", "SCRL" while the lock is on), which follow the keyboard.
 // Panes 0 and 3 keep their texts but are not drawn. The editor's caret
-// position is drawn left of the indicators.
+// position and its text's line-end style are drawn left of the indicators.
 class CSkinStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -26,9 +26,11 @@ public:
     // False for a pane index outside 0..3.
     bool SetPaneText(int pane, const QString& text);
     QString GetPaneText(int pane) const;
-    // The editor's "Ln, Col" text; empty hides it.
+    // The editor's "Ln, Col" text and its line-end style ("DOS", "UNIX",
+    // "MAC"); empty hides one.
     void SetEditorText(const QString& text);
     QString GetEditorText() const { return m_editorText; }
+    void SetLineEndText(const QString& text);
     // Reads the lock keys and, when they changed, the indicators' texts.
     void UpdateIndicators();
 
@@ -40,5 +42,6 @@ private:
     QString m_strFolder;
     std::array<QString, kPaneCount> m_panes;
     QString m_editorText;
+    QString m_lineEndText;
     std::optional<LockKeys> m_locks; // as last shown
 };

@@ -70,6 +70,7 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     m_statusBar = new CSkinStatusBar(this);
     setStatusBar(m_statusBar);
     connect(m_editorView, &CKxTextView::positionTextChanged, m_statusBar, &CSkinStatusBar::SetEditorText);
+    connect(m_editorView, &CKxTextView::lineEndTextChanged, m_statusBar, &CSkinStatusBar::SetLineEndText);
     connect(m_editorView, &CKxEditView::filesDropped, this, &CMainFrame::OpenDroppedFiles, Qt::QueuedConnection);
     m_pLoadingDlg = new CLodingObjectDlg(this);
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
@@ -257,6 +258,7 @@ void CMainFrame::SwitchToView(int viewId)
     m_central->setCurrentWidget(m_editorView);
     m_editorView->setFocus();
     m_statusBar->SetEditorText(m_editorView->GetPositionText());
+    m_statusBar->SetLineEndText(m_editorView->GetCRLFModeText());
     m_bEditorShown = true;
     UpdateToolbarButtons();
 }

@@ -162,6 +162,8 @@ public:
 signals:
     // "Ln %d, Col %d" whenever the cursor moves.
     void positionTextChanged(const QString& text);
+    // The line-end style whenever another text is shown.
+    void lineEndTextChanged(const QString& text);
 
 protected:
     virtual void ResetViewState();
@@ -324,6 +326,7 @@ private:
     unsigned m_epoch = 1;
     std::vector<TEXTBLOCK> m_blocks;
     QString m_positionText;
+    QString m_lineEndText;
     QHash<int, QAction*> m_actions;
     bool m_actionsUpdateQueued = false;
 };

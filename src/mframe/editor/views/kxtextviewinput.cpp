@@ -183,6 +183,13 @@ void CKxTextView::UpdateCaret()
         m_positionText = text;
         emit positionTextChanged(text);
     }
+    // A text's line-end style changes only with the text, and every new
+    // text puts the caret back at its start.
+    const QString lineEnd = GetCRLFModeText();
+    if (lineEnd != m_lineEndText) {
+        m_lineEndText = lineEnd;
+        emit lineEndTextChanged(lineEnd);
+    }
 }
 
 void CKxTextView::ShowCursor()
