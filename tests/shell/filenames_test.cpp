@@ -14,12 +14,12 @@ using namespace bytenames;
 const char* const kWindowUp = R"sh(
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 xdotool key --delay 100 alt+h a
 timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"
 xdotool key Escape
 timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 )sh";
 
 // Types one character into the open script, saves it and waits until the
@@ -126,7 +126,7 @@ xdotool mousemove --window "$swid" 60 60 sleep 0.3 mousedown 1 sleep 0.3
 for x in 880 800 700 600; do xdotool mousemove --window "$wid" $x 300 sleep 0.2; done
 xdotool mouseup 1
 timeout 30 sh -c 'until grep -q dropped "$HOME/drag.out"; do sleep 0.1; done'; cat "$HOME/drag.out"
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 )sh").arg(QStringLiteral(DRAG_SOURCE_EXE), QString::fromLatin1(address)) + kEditSaveEnd,
                                         QStringLiteral("1280x860x24"), true);
     EXPECT_TRUE(out.contains("dropped=")) << out.constData();

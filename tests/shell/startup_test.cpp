@@ -414,7 +414,7 @@ TEST(ProgramTest, WindowMapsUnderXvfbAndClosesThroughFileExit)
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
 echo mapped
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 xdotool key --delay 100 alt+f x
 wait "$app"; echo "exit=$?"
 )"));
@@ -464,12 +464,12 @@ TEST(ProgramTest, SigtermKeepsTypedEditsInACopyAndClosesOpenDialogs)
 "$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Typed.kx" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 about() { xdotool key --delay 100 alt+h a; timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"; }
 about
 xdotool key Escape
 timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 xdotool type --delay 50 'typed '
 about
 kill -TERM $app
@@ -666,19 +666,19 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
 windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 until_windows() { n=0; while [ "$(windows "$1")" "$2" "$3" ]; do n=$((n+1)); [ $n -lt 600 ] || return 1; sleep 0.1; done; }
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 xdotool key --delay 100 alt+h a
 until_windows 'Orvanti Infomation' -lt 1 || echo "no about box"
 xdotool key Escape
 until_windows 'Orvanti Infomation' -gt 0
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 refused='%1'
 if [ -n "$refused" ]; then
   xdotool type --delay 400 "$refused"
   until_windows 'Quibex Tool' -lt 2 && echo "message shown" || echo "no message"
   xdotool key Return
   until_windows 'Quibex Tool' -gt 1
-  xdotool windowfocus --sync "$wid"
+  focus "$wid"
 fi
 # xdotool maps a spare keycode to a character the keyboard lacks only while
 # it types it; the pause keeps the mapping until the program has read it.
@@ -691,6 +691,7 @@ wait "$app"; echo "exit=$?"
 )sh").arg(QString::fromUtf8(c.refused ? c.refused : "")));
         EXPECT_TRUE(out.contains("exit=0")) << c.name << out.constData();
         EXPECT_FALSE(out.contains("no about box")) << c.name;
+        EXPECT_FALSE(out.contains("no focus")) << c.name;
         EXPECT_EQ(out.contains("message shown"), c.refused != nullptr) << c.name << out.constData();
         EXPECT_EQ(home.read("TestSuite/Script/Typed.kx"), c.saved) << c.name;
     }

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 
 // Shell functions the scripts may call. box_up waits until the program $app
-// shows a box beside its window (two windows of its name).
+// shows a box beside its window (two windows of its name); focus gives a
+// window the keyboard.
 inline constexpr char kShellHelpers[] = R"sh(
 box_up() {
   n=0
@@ -18,6 +19,8 @@ box_up() {
   done
   echo "box up"
 }
+# Gives window $1 the keyboard; says so when it never gets it.
+focus() { timeout 30 xdotool windowfocus --sync "$1" || echo "no focus"; }
 )sh";
 
 // Runs `script` with /bin/sh on a private X server, xdotool and kShellHelpers
