@@ -15,10 +15,7 @@ const char* const kWindowUp = R"sh(
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
 focus "$wid"
-xdotool key --delay 100 alt+h a
-timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"
-xdotool key Escape
-timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+open_about && close_about
 focus "$wid"
 )sh";
 
@@ -63,6 +60,7 @@ f="$(printf '%b' '%1')"
 )sh").arg(ForPrintf(file)) + kWindowUp + kEditSaveEnd);
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
     EXPECT_FALSE(out.contains("Cannot open")) << out.constData();
     EXPECT_EQ(Read(file), "x" + kScript);
     EXPECT_EQ(List(Folder()), before);
@@ -97,6 +95,7 @@ xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
 )sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
     EXPECT_EQ(Read(script), "x" + kScript);
     QList<QByteArray> files = List(folder);
     for (const char* made : {"Log", "Script", "Exeception", "UserFunction"})
@@ -132,6 +131,7 @@ focus "$wid"
     EXPECT_TRUE(out.contains("dropped=")) << out.constData();
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
     EXPECT_EQ(Read(dropped), "x" + kScript);
     EXPECT_EQ(home.read("TestSuite/Script/Open.kx"), kScript);
     EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"Open.kx", "bad " + kTest + ".kx"}));

@@ -465,18 +465,15 @@ TEST(ProgramTest, SigtermKeepsTypedEditsInACopyAndClosesOpenDialogs)
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
 focus "$wid"
-about() { xdotool key --delay 100 alt+h a; timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"; }
-about
-xdotool key Escape
-timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+open_about && close_about
 focus "$wid"
 xdotool type --delay 50 'typed '
-about
+open_about
 kill -TERM $app
 wait "$app"; echo "exit=$?"
 )sh"));
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("no about box")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
     EXPECT_EQ(home.read("TestSuite/Script/Typed.kx"), original);
     EXPECT_EQ(home.read("TestSuite/Script/Typed.kx.unsaved"), "typed " + original);
     EXPECT_TRUE(out.contains("are kept in " + home.file("TestSuite/Script/Typed.kx.unsaved").toUtf8())) << out.constData();
@@ -667,15 +664,13 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head
 windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 until_windows() { n=0; while [ "$(windows "$1")" "$2" "$3" ]; do n=$((n+1)); [ $n -lt 600 ] || return 1; sleep 0.1; done; }
 focus "$wid"
-xdotool key --delay 100 alt+h a
-until_windows 'Orvanti Infomation' -lt 1 || echo "no about box"
-xdotool key Escape
-until_windows 'Orvanti Infomation' -gt 0
+open_about && close_about
 focus "$wid"
 refused='%1'
 if [ -n "$refused" ]; then
   xdotool type --delay 400 "$refused"
   until_windows 'Quibex Tool' -lt 2 && echo "message shown" || echo "no message"
+  keys_on 'Quibex Tool'
   xdotool key Return
   until_windows 'Quibex Tool' -gt 1
   focus "$wid"
@@ -690,8 +685,7 @@ kill -TERM $app
 wait "$app"; echo "exit=$?"
 )sh").arg(QString::fromUtf8(c.refused ? c.refused : "")));
         EXPECT_TRUE(out.contains("exit=0")) << c.name << out.constData();
-        EXPECT_FALSE(out.contains("no about box")) << c.name;
-        EXPECT_FALSE(out.contains("no focus")) << c.name;
+        EXPECT_FALSE(out.contains("driver:")) << c.name << out.constData();
         EXPECT_EQ(out.contains("message shown"), c.refused != nullptr) << c.name << out.constData();
         EXPECT_EQ(home.read("TestSuite/Script/Typed.kx"), c.saved) << c.name;
     }

@@ -20,7 +20,27 @@ box_up() {
   echo "box up"
 }
 # Gives window $1 the keyboard; says so when it never gets it.
-focus() { timeout 30 xdotool windowfocus --sync "$1" || echo "no focus"; }
+focus() { timeout 30 xdotool windowfocus --sync "$1" || echo "driver: no focus"; }
+# Waits until a window named $1 other than the main window $wid has the
+# keyboard: a key sent to a box the moment it shows may reach the window.
+keys_on() {
+  local tries=0 focused
+  while :; do
+    focused=$(xdotool getwindowfocus 2>/dev/null)
+    [ -n "$focused" ] && [ "$focused" != "$wid" ] && [ "$(xdotool getwindowname "$focused" 2>/dev/null)" = "$1" ] && return 0
+    tries=$((tries+1)); [ $tries -lt 300 ] || { echo "driver: no keys on $1"; return 1; }; sleep 0.1
+  done
+}
+# Help > About, up and taking keys; and closed again with Escape.
+open_about() {
+  xdotool key --delay 100 alt+h a
+  timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || { echo "driver: no about box"; return 1; }
+  keys_on 'Orvanti Infomation'
+}
+close_about() {
+  xdotool key Escape
+  timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done' || echo "driver: about box stayed"
+}
 )sh";
 
 // Runs `script` with /bin/sh on a private X server, xdotool and kShellHelpers
