@@ -639,10 +639,10 @@ TEST(ProgramTest, TypedTextIsSavedInTheScriptsOwnEncoding)
         const char* name;
         QByteArray original;
         QByteArray saved;      // after "가x" is typed at the start
-        const char* refused;   // typed first and refused with a message, or null
+        const char* refused;   // the key typed first and refused with a message, or null
     } cases[] = {
         {"cp949 beside latin words", cp949("// Home키 체크\r\nM.Push(\"Log창\");\r\n"),
-         cp949("가x// Home키 체크\r\nM.Push(\"Log창\");\r\n"), "é"},
+         cp949("가x// Home키 체크\r\nM.Push(\"Log창\");\r\n"), "eacute"},
         {"utf-8 ordinal", "// 2\xC2\xAA prueba\r\nM.Touch(1, 2);\r\n",
          "\xEA\xB0\x80x// 2\xC2\xAA prueba\r\nM.Touch(1, 2);\r\n", nullptr},
         {"utf-8 accented word", "// Il display \xC3\xA8 acceso\r\n",
@@ -661,6 +661,10 @@ script="$QUIBEX_HOME/TestSuite/Script/Typed.kx"
 "$QUIBEX" --open "$script" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+# A key the keyboard lacks, on a spare keycode that keeps it: xdotool's own
+# mapping lasts only while it types, and a program slow to read the key
+# would find the keycode empty by then.
+held_key() { xmodmap -e "keycode 253 = $1" && xdotool key "$1"; }
 windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 until_windows() { n=0; while [ "$(windows "$1")" "$2" "$3" ]; do n=$((n+1)); [ $n -lt 600 ] || return 1; sleep 0.1; done; }
 focus "$wid"
@@ -668,16 +672,14 @@ open_about && close_about
 focus "$wid"
 refused='%1'
 if [ -n "$refused" ]; then
-  xdotool type --delay 400 "$refused"
+  held_key "$refused"
   until_windows 'Quibex Tool' -lt 2 && echo "message shown" || echo "no message"
   keys_on 'Quibex Tool'
   xdotool key Return
   until_windows 'Quibex Tool' -gt 1
   focus "$wid"
 fi
-# xdotool maps a spare keycode to a character the keyboard lacks only while
-# it types it; the pause keeps the mapping until the program has read it.
-xdotool type --delay 400 '가'
+held_key UAC00
 xdotool type --delay 50 'x'
 xdotool key ctrl+s
 n=0; until cmp -s "$script" "$QUIBEX_HOME/expected"; do n=$((n+1)); [ $n -lt 300 ] || break; sleep 0.1; done
