@@ -809,7 +809,7 @@ protected:
     {
         RestartPullE2ETest::SetUp();
         m_desktop = std::make_unique<Desktop>();
-        ASSERT_TRUE(m_desktop->IsUp());
+        ASSERT_TRUE(m_desktop->IsUp()) << m_desktop->Problem().toStdString();
     }
 
     // The program's main window, once it is up.
