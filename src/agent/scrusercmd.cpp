@@ -7,7 +7,6 @@
 #include "common/apputils.h"
 #include "common/comports.h"
 #include "common/consoletrace.h"
-#include "common/interruptiblewait.h"
 #include "common/storedpath.h"
 #include "common/winutils.h"
 #include "iface/devicestate.h"
@@ -96,12 +95,7 @@ int CScrUserCmd::GetKeyCode(const QString& name) const
 
 int CScrUserCmd::CallWorker(int type, void* block, int size)
 {
-    // A stopped script sends nothing more, also from inside a command's own
-    // loop; the command then failed, it did not get an empty answer.
-    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted()) {
-        linkfault::Note("the run was stopped, nothing was sent");
-        return 0;
-    }
+    // A stopped script's request is refused by the worker (CIFSMain::CallCmd).
     if (!m_pLink) {
         linkfault::Note("no device link");
         return 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 // Waits on the outside (a started program, a socket to the adb server or a
 // handset) end at once when the program ends, so its worker threads end
@@ -11,5 +12,9 @@ void Abandon();
 bool Abandoned();
 // Readable once abandoned: a descriptor to poll beside the one waited on.
 int Descriptor();
+// For a wait that no descriptor can end (a reply another thread signals):
+// `wake` runs once when the program ends, at once when it already has.
+// Any thread.
+void OnAbandon(std::function<void()> wake);
 
 } // namespace OutsideWaits

@@ -1,6 +1,7 @@
 #include "iface/channelreply.h"
 
 #include "common/consoletrace.h"
+#include "common/outsidewaits.h"
 #include "iface/adbhostproto.h"
 #include "iface/devicestate.h"
 #include "iface/replybuffer.h"
@@ -130,12 +131,28 @@ void AgentClosed(ChannelBuffer& b, ChannelState& s)
     Complete(b, s);
 }
 
+// The program ends: every armed request fails now, so no sender waits for
+// a peer that may never answer.
+void FailArmedRequests()
+{
+    for (int socId = 0; socId < SOC_CHANNEL_COUNT; ++socId) {
+        ChannelState& s = g_state[socId];
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (!s.armed)
+            continue;
+        g_ChannelBuffer[socId].nResult = 0;
+        Complete(g_ChannelBuffer[socId], s);
+    }
+}
+
 } // namespace
 
 uint64_t Arm(int socId, int code, bool endsOnOkay)
 {
     if (!ValidChannel(socId))
         return 0;
+    static const bool failedAtTheEnd = (OutsideWaits::OnAbandon(FailArmedRequests), true);
+    (void)failedAtTheEnd;
     ChannelState& s = g_state[socId];
     ChannelBuffer& b = g_ChannelBuffer[socId];
     std::lock_guard<std::mutex> guard(s.lock);
@@ -174,9 +191,11 @@ int Wait(int socId, uint64_t generation, int timeoutMs, bool* timedOut)
     if (!ValidChannel(socId))
         return 0;
     ChannelBuffer& b = g_ChannelBuffer[socId];
-    const bool completed = b.hEvent && b.hEvent->Wait(timeoutMs);
+    // Once the program ends no reply is waited for: FailArmedRequests ends
+    // a wait begun before, this test one begun after.
+    const bool completed = !OutsideWaits::Abandoned() && b.hEvent && b.hEvent->Wait(timeoutMs);
     if (timedOut)
-        *timedOut = !completed;
+        *timedOut = !completed && !OutsideWaits::Abandoned();
     Disarm(socId, generation);
     std::lock_guard<std::mutex> guard(g_state[socId].lock);
     return completed ? b.nResult : 0;

@@ -1,10 +1,12 @@
 #include "iface/ifsmain.h"
 
 #include "common/apputils.h"
+#include "common/interruptiblewait.h"
 #include "iface/devicelink.h"
 #include "iface/devicestate.h"
 #include "iface/ifsdataport.h"
 #include "iface/ifsusb.h"
+#include "iface/linkfault.h"
 
 #include <chrono>
 #include <malloc.h>
@@ -311,6 +313,13 @@ int CIFSMain::PostCmd(int nType, void* pData, int nSize, int nWait)
 
 int CIFSMain::CallCmd(int nType, void* pData, int nSize)
 {
+    // A stopped script sends nothing more, also from inside a command's own
+    // steps (UsbConnect's); the request then failed, it did not get an
+    // empty answer.
+    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted()) {
+        linkfault::Note("the run was stopped, nothing was sent");
+        return 0;
+    }
     sCmdType cmd;
     cmd.nType = nType;
     cmd.pData = pData;

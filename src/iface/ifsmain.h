@@ -63,7 +63,8 @@ public:
     // Queues a message. nWait 1 waits up to 30 s for it to be handled and
     // answers 0 when the wait timed out (the message is still handled later).
     int PostCmd(int nType, void* pData, int nSize, int nWait);
-    // Runs the handler on the caller's thread; its result, 0 without one.
+    // Runs the handler on the caller's thread; its result, 0 without one or
+    // when the caller is a script whose run was stopped.
     int CallCmd(int nType, void* pData, int nSize) override;
 
     // Connect and disconnect procedures (run-state commands 1 and 2).

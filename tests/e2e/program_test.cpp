@@ -670,7 +670,8 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidScriptStopsTheRun)
 
 // The program's adb is Debian's behind a script: once armed, the next
 // kill-server asks the test to pull the handsets as the server goes, and
-// the server's restart is held until three seconds after the pull.
+// the server's restart is held until three seconds after the pull; the
+// device list then read leaves "listed" behind.
 class RestartPullE2ETest : public LostHandsetE2ETest {
 protected:
     void SetUp() override
@@ -690,6 +691,10 @@ protected:
                                 "fi\n"
                                 "if [ \"$1\" = devices ] && [ -e \"$here/pulled\" ]; then\n"
                                 "    while [ -d \"$here\" ] && [ ! -e \"$here/grace-over\" ]; do sleep 0.01; done\n"
+                                "    " + adb.toUtf8() + " \"$@\"\n"
+                                "    status=$?\n"
+                                "    touch \"$here/listed\"\n"
+                                "    exit $status\n"
                                 "fi\n"
                                 "exec " + adb.toUtf8() + " \"$@\"\n");
         ASSERT_TRUE(QFile::setPermissions(AdbFile("adb"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -699,7 +704,7 @@ protected:
     // server) and pulls the handsets when the script asks.
     void PullAtTheNextServerStop(const std::function<void()>& then = [] {})
     {
-        for (const char* left : {"pull-now", "pulled", "grace-over"})
+        for (const char* left : {"pull-now", "pulled", "grace-over", "listed"})
             QFile::remove(AdbFile(left));
         m_home.write("ADB/armed", "");
         then();
@@ -733,12 +738,8 @@ TEST_F(RestartPullE2ETest, PullingTheMasterWhileTheAdbServerRestartsStopsTheRun)
     PullMasterWhen(Holds(QStringLiteral("\tDeviceName\t"), 3), [this] { PullAtTheNextServerStop(); },
                    [this, &graceOver] { graceOver = QFile::exists(AdbFile("grace-over")); });
     EXPECT_FALSE(graceOver);
-    // The stopped script's UsbConnect goes on to its device list, which
-    // finds no handset and says so in a box: not this test's matter, the
-    // program is ended at once.
-    m_program.kill();
-    EXPECT_TRUE(m_program.waitForFinished(30000));
-    m_output += m_program.readAll();
+    // The stopped script's UsbConnect sends nothing more and holds nothing.
+    EXPECT_EQ(EndProgram(), 0);
     ShowLossTraces();
 }
 
@@ -808,7 +809,7 @@ protected:
     {
         RestartPullE2ETest::SetUp();
         m_desktop = std::make_unique<Desktop>();
-        ASSERT_TRUE(m_desktop->IsUp());
+        ASSERT_TRUE(m_desktop->IsUp()) << m_desktop->Problem().toStdString();
     }
 
     // The program's main window, once it is up.
@@ -859,6 +860,15 @@ protected:
         (void)started;
         return t.elapsed();
     }
+    // Closes the program `how`: it ends within 2 s, cleanly.
+    void CloseAndExpectTheEndAtOnce(const char* name, Close how, const QByteArray& wid)
+    {
+        const qint64 endedMs = CloseProgram(how, wid);
+        std::cout << "[ closing ] " << name << ": ended " << endedMs << " ms after the close\n";
+        EXPECT_GE(endedMs, 0) << "the program never ended";
+        EXPECT_LE(endedMs, 2000);
+        EXPECT_EQ(m_program.exitCode(), 0);
+    }
     void RestartHandsets()
     {
         QString error;
@@ -885,11 +895,7 @@ TEST_F(DesktopE2ETest, AHandsetLostAsTheServerRestartsNeverHoldsTheEnd)
                               "        M.DeviceName();\r\n"
                               "    }\r\n"
                               "}\r\n";
-    // The close box is left out here: closed through it while the stopped
-    // script's UsbConnect still reads the device list, the program takes
-    // about 5 s to end (File > Exit and SIGTERM end at once).
-    const std::pair<const char*, Close> closes[] = {{"File > Exit", Close::FileExit}, {"SIGTERM", Close::Terminate}};
-    for (const auto& [name, how] : closes) {
+    for (const auto& [name, how] : kCloses) {
         SCOPED_TRACE(name);
         QDir(m_home.file("TestSuite/Log")).removeRecursively();
         m_home.write("TestSuite/Script/Reconnect.kx", script);
@@ -914,11 +920,7 @@ TEST_F(DesktopE2ETest, AHandsetLostAsTheServerRestartsNeverHoldsTheEnd)
             Drain(50);
         std::cout << "[ closing ] " << name << ": boxes " << QuibexWindows() - 1 << ", box records "
                   << ReportLines().filter(QStringLiteral("\tMessageBox\t")).size() << " after " << t.elapsed() << " ms\n";
-        const qint64 endedMs = CloseProgram(how, wid);
-        std::cout << "[ closing ] " << name << ": ended " << endedMs << " ms after the close\n";
-        EXPECT_GE(endedMs, 0) << "the program never ended";
-        EXPECT_LE(endedMs, 2000);
-        EXPECT_EQ(m_program.exitCode(), 0);
+        CloseAndExpectTheEndAtOnce(name, how, wid);
         RestartHandsets();
     }
 }
@@ -949,13 +951,33 @@ TEST_F(DesktopE2ETest, ClosingOverABoxOfTheWorkerEndsAtOnceWithTheEditsKept)
         while (QuibexWindows() < 2 && t.elapsed() < 60000)
             Drain(50);
         ASSERT_GE(QuibexWindows(), 2) << "no box came up" << m_output.constData();
-        const qint64 endedMs = CloseProgram(how, wid);
-        std::cout << "[ closing ] " << name << ": ended " << endedMs << " ms after the close\n";
-        EXPECT_GE(endedMs, 0) << "the program never ended";
-        EXPECT_LE(endedMs, 2000);
-        EXPECT_EQ(m_program.exitCode(), 0);
+        CloseAndExpectTheEndAtOnce(name, how, wid);
         EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx"), script);
         EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx.unsaved"), "typed " + script);
+        RestartHandsets();
+    }
+}
+
+// The window's Connect, the handsets gone as it restarts the adb server,
+// waits for them in the device list the new server gives: closing then ends
+// the program at once whichever way, the wait given up.
+TEST_F(DesktopE2ETest, ClosingWhileTheConnectWaitsForTheDeviceListEndsAtOnce)
+{
+    for (const auto& [name, how] : kCloses) {
+        SCOPED_TRACE(name);
+        StartProgram(QStringList());
+        const QByteArray wid = MainWindow();
+        ASSERT_FALSE(wid.isEmpty());
+        SyncKeys(wid);
+        PullAtTheNextServerStop([&] {
+            m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
+        });
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(AdbFile("listed")) && t.elapsed() < 60000)
+            Drain(5);
+        ASSERT_TRUE(QFile::exists(AdbFile("listed"))) << m_output.constData();
+        CloseAndExpectTheEndAtOnce(name, how, wid);
         RestartHandsets();
     }
 }

@@ -8,10 +8,13 @@
 #include "iface/devicelink.h"
 #include "iface/devicestate.h"
 #include "iface/linkfault.h"
+#include "common/interruptiblewait.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QThread>
+
+#include <thread>
 
 using namespace linktest;
 
@@ -223,6 +226,30 @@ TEST_F(ConnectTest, UsbConnectRestartsTheInstalledAgentsOnce)
     ASSERT_EQ(m_worker.UsbConnect(), 1);
     EXPECT_EQ(Log("master", "shell").mid(0, 3),
               QList<QByteArray>({"ps qoragent", "kill -9 " + restarted, "/data/local/tmp/qoragent"}));
+}
+
+// A script stopped inside its UsbConnect: the steps still to come send
+// nothing, so a run that is over neither works the handsets nor waits for
+// their answers.
+TEST_F(ConnectTest, AStoppedScriptsUsbConnectSendsNothingMore)
+{
+    Sim().ClearLog();
+    int connected = -1;
+    QByteArray cause;
+    std::thread script([&] {
+        const auto run = std::make_shared<CInterruptibleWait>();
+        CInterruptibleWait::ThreadScope scope(run);
+        run->Interrupt(); // the stop
+        linkfault::Clear();
+        connected = m_worker.UsbConnect();
+        cause = linkfault::Cause();
+    });
+    script.join();
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(cause, "the run was stopped, nothing was sent");
+    EXPECT_TRUE(Log("master", "shell").isEmpty());
+    EXPECT_TRUE(Log("slave", "shell").isEmpty());
+    EXPECT_EQ(g_DeviceState[0].nLinked, 0);
 }
 
 // The master is pulled while linked and plugged back: the adb server lost

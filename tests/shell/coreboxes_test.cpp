@@ -74,6 +74,14 @@ TEST_F(CoreBoxesTest, AStopOfTheCallersRunClosesItsBox)
     ASSERT_TRUE(QTest::qWaitFor([&] { return asker.Finished(); }, 10000));
     EXPECT_EQ(asker.answer.load(), ID_OK_ANSWER);
     EXPECT_TRUE(QTest::qWaitFor([] { return OpenBox() == nullptr; }, 10000));
+
+    // A box the stopped run asks for as it winds down is not shown: nobody
+    // would answer it, and the caller goes on at once.
+    Asker late(MB_YESNO_KIND, run);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.Finished(); }, 10000));
+    EXPECT_EQ(late.answer.load(), ID_NO_ANSWER);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OpenBox(), nullptr);
 }
 
 TEST_F(CoreBoxesTest, TheEndAnswersEveryCallerAndShowsNoFurtherBox)

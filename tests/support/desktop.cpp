@@ -6,8 +6,10 @@
 Desktop::Desktop(const QString& screen)
     : m_xvfb(screen)
 {
-    if (m_xvfb.Display().isEmpty())
+    if (m_xvfb.Display().isEmpty()) {
+        m_problem = QStringLiteral("Xvfb gave no display");
         return;
+    }
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert("DISPLAY", m_xvfb.Display());
     m_env.insert("HOME", m_home.path());
@@ -15,14 +17,24 @@ Desktop::Desktop(const QString& screen)
     m_wm.setProcessEnvironment(m_env);
     m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_wm.start("openbox", {});
-    if (!m_wm.waitForStarted(20000))
+    if (!m_wm.waitForStarted(20000)) {
+        m_problem = QStringLiteral("openbox did not start: ") + m_wm.errorString();
         return;
+    }
     const QDeadlineTimer deadline(30000);
-    while (!m_up && !deadline.hasExpired()) {
-        m_up = Shell("xprop -root _NET_SUPPORTING_WM_CHECK").contains("window id");
+    QByteArray seen;
+    while (!m_up && !deadline.hasExpired() && m_wm.state() == QProcess::Running) {
+        seen = Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>&1");
+        m_up = seen.contains("window id");
         if (!m_up)
             QThread::msleep(50);
     }
+    if (!m_up)
+        m_problem = QStringLiteral("no window manager on %1 (openbox %2, exit code %3); xprop: %4")
+                        .arg(m_xvfb.Display(),
+                             m_wm.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
+                        .arg(m_wm.exitCode())
+                        .arg(QString::fromLocal8Bit(seen));
 }
 
 Desktop::~Desktop()

@@ -15,6 +15,8 @@ public:
     explicit Desktop(const QString& screen = QStringLiteral("1280x860x24"));
     ~Desktop();
     bool IsUp() const { return m_up; }
+    // When it is not up: what was seen of the X server and the window manager.
+    QString Problem() const { return m_problem; }
     // The test's environment with DISPLAY and a HOME of its own; no
     // QT_QPA_PLATFORM, so programs started with it use the display.
     const QProcessEnvironment& Environment() const { return m_env; }
@@ -30,4 +32,5 @@ private:
     QProcessEnvironment m_env;
     QProcess m_wm;
     bool m_up = false;
+    QString m_problem;
 };

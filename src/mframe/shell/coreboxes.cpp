@@ -1,5 +1,6 @@
 #include "mframe/shell/coreboxes.h"
 
+#include "common/consoletrace.h"
 #include "common/interruptiblewait.h"
 #include "common/messagebox.h"
 
@@ -136,7 +137,10 @@ int ShowFromOtherThread(const QString& text, const QString& caption, int kind)
         std::lock_guard<std::mutex> lock(waiter->lock);
         return waiter->answer;
     }
-    // The run was stopped: nobody waits for this box any more.
+    // The run was stopped (before the box was asked for or while it was
+    // open): nobody waits for this box any more and its question no longer
+    // applies; the run log ended with the stop. The text stays in the trace.
+    ConsoleTrace("MessageBox of a stopped run: %s\n", text.toUtf8().constData());
     waiter->Answer(UnansweredBox(kind));
     QMetaObject::invokeMethod(qApp, [waiter] {
         if (waiter->box)

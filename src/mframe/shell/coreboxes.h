@@ -7,7 +7,8 @@ class QWidget;
 // UI thread is modal there. One asked for on another thread (the device
 // worker, the script engine) does not hold the window: it is shown beside
 // it while the caller waits, and the caller gets the answer that changes
-// nothing at once when its run is stopped (its box closes) or the program
+// nothing at once when its run is stopped (its box closes; one asked for
+// after the stop is not shown, its text goes to the trace) or the program
 // ends. Once the program is ending no box is shown: the text goes to the
 // console.
 namespace CoreBoxes {

@@ -235,6 +235,7 @@ private:
     std::atomic<bool> m_bSlaveLogcat{false};
     bool m_bEditorShown = false;
     bool m_closeWhenIdle = false;
+    bool m_lossStopQueued = false; // a lost handset's stop waits for the turn's end
     bool m_ending = false;
     bool m_closed = false;
 };

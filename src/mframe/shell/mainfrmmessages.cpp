@@ -208,8 +208,19 @@ void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
     record.command = QStringLiteral("ADB Device Changed");
     record.name = removal.serial.isEmpty() ? links.masterSerial : removal.serial;
     COutputWnd::Report(0, record);
-    // The script is stopped before the links are forgotten: a command it
-    // sends in between would find them gone and read as an empty answer.
-    OnStop();
-    m_IfsMain.DeviceLink().HandsetLost();
+    // Handsets lost at the same moment are reported in this same turn: the
+    // stop waits for the turn's end, so each one's record comes before the
+    // step's stop and its end, never between them.
+    if (m_lossStopQueued)
+        return;
+    m_lossStopQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_lossStopQueued = false;
+        if (m_closed)
+            return;
+        // The script is stopped before the links are forgotten: a command it
+        // sends in between would find them gone and read as an empty answer.
+        OnStop();
+        m_IfsMain.DeviceLink().HandsetLost();
+    }, Qt::QueuedConnection);
 }
