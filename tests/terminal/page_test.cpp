@@ -344,7 +344,7 @@ TEST(PagePainting, SelectionsAndAccentsKeepCharactersWhole)
     emoji.page.SetSelection({0, 1}, {0, 3});
     EXPECT_EQ(emoji.page.SelectedText(), QStringLiteral("\U0001F600ab"));
     const QImage image = emoji.Render();
-    const int w = emoji.CharWidth(), h = emoji.page.Geometry().lineHeight;
+    const int w = emoji.CharWidth();
     const QRgb selection =
         (emoji.page.hasFocus() ? emoji.page.Colours().selection : UnfocusedSelection) & 0xFFFFFF;
     for (int n : {0, 1, 2, 3})
