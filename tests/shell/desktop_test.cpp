@@ -4,6 +4,7 @@
 #include "support/desktop.h"
 #include "support/tempprogramfolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -98,29 +99,58 @@ TEST_F(DesktopTest, TheStatusBarShowsTheScriptsLineEndStyle)
     EXPECT_TRUE(SameArea(Shot("dos.png"), Shot("mac.png"), position));
 }
 
-// File > Start Wizard chosen with the pointer: its menu item lies over the
-// OpenPlan button, so when Escape closes the wizard the pointer rests on
-// the button without Qt ever having entered it. Once the pointer moves
-// away the button shows its plain face again.
+// A menu item chosen with the pointer lies over a toolbar button, so when
+// its dialog closes the pointer rests on the button without Qt ever having
+// entered it: File > Start Wizard over OpenPlan, closed with Escape, and
+// Help > About over PlanRun (enabled by an open plan), closed with Enter.
+// Under the pointer the button shows its hover face; once the pointer moves
+// away it shows its plain face again.
 TEST_F(DesktopTest, AToolbarButtonDropsItsHoverFaceWhenThePointerLeavesAfterADialog)
 {
-    const QByteArray out = RunOnDesktop(m_desktop, m_home, QStringLiteral(R"sh(
+    struct Case
+    {
+        const char* name;
+        const char* menuKey;
+        QPoint item; // in the window
+        const char* dialog;
+        const char* closeKey;
+        bool withPlan;
+    };
+    const Case cases[] = {
+        {"Start Wizard over OpenPlan", "alt+f", {30, 40}, "Start Wizard", "Escape", false},
+        {"About over PlanRun", "alt+h", {460, 48}, "Orvanti Infomation", "Return", true},
+    };
+    m_home.write("TestSuite/Script/One.kx", "M.Push(\"OK\");\r\n");
+    m_home.write("TestSuite/One.Plan", "<TestPlan name=\"One\" loop=\"1\" checked=\"1\">\r\n"
+                                       "\t<TestCase name=\"One\" loop=\"1\" checked=\"1\" path=\"Script\\One.kx\"/>\r\n"
+                                       "</TestPlan>\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* shot : {"away.png", "over.png", "after.png"})
+            QFile::remove(Shot(shot));
+        const QByteArray out = RunOnDesktop(m_desktop, m_home, QStringLiteral(R"sh(
 xdotool mousemove --sync $((X + 400)) $((Y + 400)); sleep 0.5; shot '%1'
-xdotool key alt+f; sleep 0.5
-xdotool mousemove --sync $((X + 30)) $((Y + 40)); sleep 0.3; xdotool click 1
-timeout 30 xdotool search --sync --onlyvisible --name 'Start Wizard' >/dev/null || echo "no dialog"
-sleep 0.5; xdotool key Escape
-timeout 30 sh -c 'while xdotool search --onlyvisible --name "Start Wizard" >/dev/null; do sleep 0.1; done'
+xdotool key %4; sleep 0.5
+xdotool mousemove --sync $((X + %5)) $((Y + %6)); sleep 0.3; xdotool click 1
+timeout 30 xdotool search --sync --onlyvisible --name '%7' >/dev/null || echo "no dialog"
+sleep 0.5; xdotool key %8
+timeout 30 sh -c 'while xdotool search --onlyvisible --name "%7" >/dev/null; do sleep 0.1; done'
 sleep 0.5; shot '%2'
 xdotool mousemove --sync $((X + 400)) $((Y + 400)); sleep 0.5; shot '%3'
-)sh").arg(Shot("away.png"), Shot("over.png"), Shot("after.png")));
-    ASSERT_FALSE(out.contains("no window")) << out.constData();
-    EXPECT_FALSE(out.contains("no dialog")) << out.constData();
-    const QImage away(Shot("away.png"));
-    ASSERT_FALSE(away.isNull());
-    const QRect toolbar(0, 20, away.width(), 60);
-    EXPECT_FALSE(SameArea(Shot("away.png"), Shot("over.png"), toolbar)) << "no hover face under the pointer";
-    EXPECT_TRUE(SameArea(Shot("away.png"), Shot("after.png"), toolbar)) << "the hover face stayed";
+)sh").arg(Shot("away.png"), Shot("over.png"), Shot("after.png"), QLatin1String(c.menuKey))
+                                                                  .arg(c.item.x())
+                                                                  .arg(c.item.y())
+                                                                  .arg(QLatin1String(c.dialog), QLatin1String(c.closeKey)),
+                                            c.withPlan ? QStringLiteral("--open '%1'").arg(m_home.file("TestSuite/One.Plan"))
+                                                       : QString());
+        ASSERT_FALSE(out.contains("no window")) << out.constData();
+        EXPECT_FALSE(out.contains("no dialog")) << out.constData();
+        const QImage away(Shot("away.png"));
+        ASSERT_FALSE(away.isNull());
+        const QRect toolbar(0, 20, away.width(), 60);
+        EXPECT_FALSE(SameArea(Shot("away.png"), Shot("over.png"), toolbar)) << "no hover face under the pointer";
+        EXPECT_TRUE(SameArea(Shot("away.png"), Shot("after.png"), toolbar)) << "the hover face stayed";
+    }
 }
 
 // Typing and undoing it leaves the script as saved: closing through the

@@ -1,11 +1,14 @@
 // The real Sorbequint executable on an Xvfb display: keys typed into its window
-// reach the device, the device's port is held while it runs, and the window
-// closes through a window manager (close box, Alt+F4) or a signal to end.
+// reach the device, the device's port is held while it runs, the window
+// closes through a window manager (close box, Alt+F4) or a signal to end,
+// and a drag with the pointer copies whole characters to the clipboard.
 #include "ptyfixture.h"
 #include <QProcess>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <optional>
 #include "support/desktop.h"
 #include "support/xvfbserver.h"
 #include <gtest/gtest.h>
@@ -70,6 +73,32 @@ TEST(SorbequintProgram, TypedLineReachesTheDeviceUnderXvfb)
     EXPECT_TRUE(run.waitForFinished(60000));
 }
 
+const char* const kProfile = "folquette/Sorbequint.ini"; // below XDG_CONFIG_HOME
+
+// Starts the program on the desktop with `peer` as its port, its profile in
+// `config` and no filter dialog; answers its window, made active (empty when
+// none came up).
+QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTemporaryDir& config, QProcess& app)
+{
+    {
+        QSettings profile(config.filePath(kProfile), QSettings::IniFormat);
+        profile.setValue("Connection/Port", peer.Device());
+        profile.setValue("Window/fdlg_showing", 0);
+    }
+    QProcessEnvironment env = desktop.Environment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(SORBEQUINT_PROGRAM, {});
+    if (!app.waitForStarted(20000))
+        return {};
+    const QByteArray wid =
+        desktop.Shell("xdotool search --sync --onlyvisible --name '^\\[.*\\] - Sorbequint$' | head -n 1");
+    if (!wid.isEmpty())
+        desktop.Shell("xdotool windowactivate --sync " + wid);
+    return wid;
+}
+
 TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)
 {
     enum class Close { CloseBox, AltF4, Terminate, TerminateOverMessageBox };
@@ -83,23 +112,10 @@ TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)
         SCOPED_TRACE(name);
         PtyPeer peer;
         QTemporaryDir config;
-        const QString profilePath = config.filePath("folquette/Sorbequint.ini");
-        {
-            QSettings profile(profilePath, QSettings::IniFormat);
-            profile.setValue("Connection/Port", peer.Device());
-            profile.setValue("Window/fdlg_showing", 0);
-        }
+        const QString profilePath = config.filePath(kProfile);
         QProcess app;
-        QProcessEnvironment env = desktop.Environment();
-        env.insert("XDG_CONFIG_HOME", config.path());
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(SORBEQUINT_PROGRAM, {});
-        ASSERT_TRUE(app.waitForStarted(20000));
-        const QByteArray wid =
-            desktop.Shell("xdotool search --sync --onlyvisible --name '^\\[.*\\] - Sorbequint$' | head -n 1");
+        const QByteArray wid = StartOnDesktop(desktop, peer, config, app);
         ASSERT_FALSE(wid.isEmpty());
-        desktop.Shell("xdotool windowactivate --sync " + wid);
 
         // Esc belongs to the port: it goes out and the window stays.
         desktop.Shell("xdotool key Escape");
@@ -142,6 +158,128 @@ TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)
         ASSERT_TRUE(other.waitForFinished(20000));
         EXPECT_EQ(other.exitCode(), 0);
     }
+}
+
+// The page's character grid in a shot of the window, read from the
+// selection colour after Select All: the first line holds ten cells, the
+// second four (a wide character and two letters).
+struct CellGrid
+{
+    int left = 0, top = 0, cellWidth = 0, lineHeight = 0;
+    // The point `cells` cell widths right of the line's start, halfway down line `line`.
+    QPoint At(int line, double cells) const
+    {
+        return {left + int(cells * cellWidth), top + line * lineHeight + lineHeight / 2};
+    }
+};
+
+constexpr QRgb kSelection = qRgb(49, 105, 182); // the page's selection colour with the focus
+
+// The first and last column in the selection colour on pixel row `y`.
+std::optional<std::pair<int, int>> SelectedColumns(const QImage& shot, int y)
+{
+    std::optional<std::pair<int, int>> span;
+    for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixel(x, y) == kSelection)
+            span = {span ? span->first : x, x};
+    return span;
+}
+
+std::optional<CellGrid> ReadGrid(const QImage& shot)
+{
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto first = SelectedColumns(shot, y);
+        if (!first)
+            continue;
+        const int width = first->second - first->first + 1;
+        if (width % 10 != 0)
+            return std::nullopt;
+        CellGrid grid{first->first, y, width / 10, 0};
+        // The first line goes on while something is drawn in its last five
+        // cells, where the second line has nothing.
+        auto drawnInLastCells = [&](int row) {
+            for (int x = grid.left + 5 * grid.cellWidth; x < grid.left + 10 * grid.cellWidth; ++x)
+                if ((shot.pixel(x, row) & 0xFFFFFF) != 0) // the page's background is black
+                    return true;
+            return false;
+        };
+        while (y + grid.lineHeight < shot.height() && drawnInLastCells(y + grid.lineHeight))
+            ++grid.lineHeight;
+        const auto second = SelectedColumns(shot, y + grid.lineHeight);
+        if (!second || *second != std::pair(grid.left, grid.left + 4 * grid.cellWidth - 1))
+            return std::nullopt;
+        return grid;
+    }
+    return std::nullopt;
+}
+
+// A drag over a wide character or a combining mark takes whole characters:
+// an emoji started on its right half is copied and highlighted whole, and an
+// accent shares the cell of its letter, so the letters after it stay in
+// their own cells.
+TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    QTemporaryDir config, shots;
+    QProcess app;
+    const QString wid = QString::fromLatin1(StartOnDesktop(desktop, peer, config, app));
+    ASSERT_FALSE(wid.isEmpty());
+    const QString shot = shots.filePath("page.png");
+    auto shoot = [&] {
+        desktop.Shell(QStringLiteral("import -window %1 '%2'").arg(wid, shot));
+        return QImage(shot);
+    };
+
+    ASSERT_TRUE(peer.Send("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"));
+    std::optional<CellGrid> grid;
+    ASSERT_TRUE(WaitUntil([&] {
+        desktop.Shell("xdotool key ctrl+a");
+        return (grid = ReadGrid(shoot())).has_value();
+    }, 30000)) << "the lines did not show as ten cells and four";
+
+    struct Drag
+    {
+        const char* name;
+        int fromLine;
+        double fromCell; // in cell widths from the line's start
+        int toLine;
+        double toCell;
+        QString copied;
+        int firstCell, endCell; // the cells highlighted on the last line
+    };
+    // In this order no press lands near the one before (no double click).
+    const Drag drags[] = {
+        {"from the letter onto its accent's place", 2, 0.5, 2, 1.5, QStringLiteral("e\u0301x"), 0, 2},
+        {"from the emoji's right half", 1, 1.75, 1, 3.5, QStringLiteral("\U0001F600ab"), 0, 4},
+        {"the letters after the accent by their cells", 2, 1.5, 2, 3.5, QStringLiteral("xyz"), 1, 4},
+        {"down onto the emoji's right half", 0, 8.5, 1, 1.75, QStringLiteral("MM\r\n\U0001F600"), 0, 2},
+        {"down onto the accented letter", 1, 3.5, 2, 0.5, QStringLiteral("b\r\ne\u0301"), 0, 1},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
+        const QPoint from = grid->At(drag.fromLine, drag.fromCell), to = grid->At(drag.toLine, drag.toCell);
+        desktop.Shell(QStringLiteral("xdotool mousemove --window %1 --sync %2 %3 mousedown 1 "
+                                     "mousemove --window %1 --sync %4 %5 mouseup 1 key ctrl+c")
+                          .arg(wid).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
+        QByteArray copied;
+        EXPECT_TRUE(WaitUntil([&] {
+            copied = desktop.Shell("xclip -selection clipboard -o -target UTF8_STRING");
+            return copied != "none";
+        }));
+        EXPECT_EQ(copied.toStdString(), drag.copied.toStdString());
+
+        const QImage shown = shoot();
+        const auto span = SelectedColumns(shown, grid->top + drag.toLine * grid->lineHeight);
+        EXPECT_EQ(span, std::pair(grid->left + drag.firstCell * grid->cellWidth,
+                                  grid->left + drag.endCell * grid->cellWidth - 1));
+    }
+
+    app.terminate();
+    EXPECT_TRUE(app.waitForFinished(30000));
 }
 
 } // namespace
