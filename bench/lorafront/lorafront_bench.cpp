@@ -215,10 +215,8 @@ public:
         m_pane.Tabs()->setCurrentIndex(kServerTabPosition);
         const CLoraServer::LogSinks sinks = CLoraServer::Sinks();
         ResetLoraPortReply(sinks.server, sinks.device, sinks.sendTo);
-        if (runOpen) {
-            COutputWnd::BeginRunLog();
-            COutputWnd::OpenLogFiles(QString::fromLatin1(kStep), 1, 1);
-        }
+        if (runOpen)
+            OpenStep();
     }
     ~ProgramOutput()
     {
@@ -233,8 +231,16 @@ public:
     {
         COutputWnd::ClearTab(TAB_LORA_SERVER);
         if (m_runOpen)
-            COutputWnd::OpenLogFiles(QString::fromLatin1(kStep), 1, 1);
+            OpenStep();
         QCoreApplication::processEvents();
+    }
+    // Opens the step's files as the first step of a run: a run begins, so
+    // that they have the plain names ServerLogFile gives (a later step of
+    // the same name in one run writes numbered files of its own).
+    static void OpenStep()
+    {
+        COutputWnd::BeginRunLog();
+        COutputWnd::OpenLogFiles(QString::fromLatin1(kStep), 1, 1);
     }
     static QString ServerLogFile()
     {
@@ -813,7 +819,7 @@ void BM_GatewayFlood(benchmark::State& state)
         while (!ReceiveId(gateway.Down(), 4, 1))
             QCoreApplication::processEvents();
         SetSessionAndAnswer(worker);
-        COutputWnd::OpenLogFiles(QString::fromLatin1(ProgramOutput::kStep), 1, 1);
+        ProgramOutput::OpenStep(); // the flood's lines alone in the step's files
 
         const double programStart = ProcessCpuSeconds();
         const auto start = Clock::now();

@@ -38,9 +38,8 @@ int CBaseSocket::Create(CBaseFrame* owner, unsigned int port, int socketType, co
         return 0;
     // No address reuse: a second program on the same port must fail to
     // bind instead of silently sharing the gateways' datagrams. A large
-    // receive buffer rides out a moment in which the owner cannot read.
-    const int receiveBuffer = 4 * 1024 * 1024;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    // receive buffer rides out a moment in which the reader is not run.
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
 
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -54,9 +53,18 @@ int CBaseSocket::Create(CBaseFrame* owner, unsigned int port, int socketType, co
         close(fd);
         return 0;
     }
+    auto inbox = std::make_unique<DatagramInbox>(fd);
+    if (!inbox->IsReading()) {
+        inbox.reset();
+        close(fd);
+        return 0;
+    }
     m_fd = fd;
+    m_inbox = std::move(inbox);
     m_readNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(m_readNotifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+    m_inboxNotifier = std::make_unique<QSocketNotifier>(m_inbox->ReadyFd(), QSocketNotifier::Read);
+    QObject::connect(m_inboxNotifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
     return 1;
 }
 
@@ -64,12 +72,15 @@ void CBaseSocket::Close()
 {
     // The owner may close the socket from inside its receive hook, that is
     // inside the notifier's own signal: let the event loop delete it.
-    if (m_readNotifier) {
-        m_readNotifier->setEnabled(false);
-        m_readNotifier.release()->deleteLater();
+    for (std::unique_ptr<QSocketNotifier>* notifier : {&m_readNotifier, &m_inboxNotifier}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            notifier->release()->deleteLater();
+        }
     }
     if (t_delivering == this)
         SendHeldBack(); // sent before the close, as they were asked for
+    m_inbox.reset(); // the reader ends before its socket
     QMutexLocker lock(&m_sendLock);
     if (m_fd >= 0) {
         close(m_fd);
@@ -93,40 +104,18 @@ unsigned int CBaseSocket::LocalPort() const
     return ntohs(addr.sin_port);
 }
 
-int CBaseSocket::ReadBatch(int count)
+int CBaseSocket::ReceiveBufferBytes() const
 {
-    // Room for the NUL after a full datagram, and a cache line more: slots
-    // 64 KiB apart would all fall into the same cache sets. The buffer is
-    // not cleared; pages are touched only where datagrams land.
-    constexpr size_t kSlot = size_t(kMaxDatagram) + 1 + 64;
-    if (!m_receiveBuffer)
-        m_receiveBuffer.reset(new unsigned char[kSlot * size_t(kDatagramsPerRead)]);
-    m_received.resize(size_t(kDatagramsPerRead));
-    mmsghdr messages[kDatagramsPerRead] = {};
-    iovec vectors[kDatagramsPerRead];
-    for (int i = 0; i < count; ++i) {
-        m_received[size_t(i)].data = m_receiveBuffer.get() + kSlot * size_t(i);
-        vectors[i] = {m_received[size_t(i)].data, size_t(kMaxDatagram)};
-        messages[i].msg_hdr.msg_name = &m_received[size_t(i)].from;
-        messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
-    int n;
-    do {
-        n = recvmmsg(m_fd, messages, unsigned(count), 0, nullptr);
-    } while (n < 0 && errno == EINTR);
-    for (int i = 0; i < n; ++i) {
-        m_received[size_t(i)].length = int(messages[i].msg_len);
-        m_received[size_t(i)].data[messages[i].msg_len] = 0;
-    }
-    return n < 0 ? 0 : n;
+    QMutexLocker lock(&m_sendLock);
+    int bytes = 0;
+    socklen_t len = sizeof bytes;
+    if (m_fd < 0 || getsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bytes, &len) != 0)
+        return 0;
+    return bytes / 2; // the system reports twice the size given, its bookkeeping included
 }
 
-const QString& CBaseSocket::SenderOf(int i, unsigned int& port)
+const QString& CBaseSocket::SenderText(const sockaddr_in& from)
 {
-    const sockaddr_in& from = m_received[size_t(i)].from;
-    port = ntohs(from.sin_port);
     if (m_lastSenderText.isEmpty() || from.sin_addr.s_addr != m_lastSender.s_addr) {
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
@@ -143,17 +132,17 @@ int CBaseSocket::DeliverPending(UdpRxCallback callback, void* context, int maxCo
     const QScopedValueRollback<bool> delivering(m_delivering, true);
     const QScopedValueRollback<const CBaseSocket*> holding(t_delivering, this);
     int count = 0;
-    while (count < maxCount && m_fd >= 0) {
+    while (count < maxCount && m_inbox) {
         const int wanted = std::min(maxCount - count, kDatagramsPerRead);
-        const int got = ReadBatch(wanted);
-        for (int i = 0; i < got; ++i) {
+        m_received.clear();
+        const int got = m_inbox->Take(wanted, m_received);
+        for (const DatagramInbox::Datagram& d : m_received) {
             if (m_fd < 0)
                 return count; // closed by a callback: the rest of the batch goes with the socket
             ++count;
-            unsigned int port = 0;
-            const QString& address = SenderOf(i, port);
             if (callback)
-                callback(m_received[size_t(i)].data, m_received[size_t(i)].length, this, address, port, context);
+                callback(reinterpret_cast<const unsigned char*>(d.bytes.constData()), int(d.bytes.size()), this,
+                         SenderText(d.from), ntohs(d.from.sin_port), context);
         }
         SendHeldBack();
         if (got < wanted)

@@ -7,24 +7,29 @@
 #include <vector>
 
 #include "common/baseframe.h"
+#include "common/datagraminbox.h"
 
 class QSocketNotifier;
 
 // A datagram socket whose notifications go to the frame that owns it. Read
-// readiness arrives through a QSocketNotifier on the thread that created the
-// socket; SendTo may be called from any thread.
+// readiness arrives through QSocketNotifiers on the thread that created the
+// socket, for the socket and for its inbox (see DatagramInbox: datagrams a
+// reader thread took off the system's buffer while the owner's thread was
+// busy, so that a flood is not lost meanwhile). SendTo may be called from
+// any thread.
 class CBaseSocket {
 public:
     // Socket notifications, as the owner's hooks know them.
     enum Notification { NotifyReceive, NotifySend, NotifyAccept, NotifyConnect, NotifyClose };
 
-    static constexpr int kMaxDatagram = 65535;
     // Datagrams one receive hook hands on before it yields to the event
     // loop; the notifier fires again while more are waiting, so a flood
     // cannot starve timers and other events.
     static constexpr int kDatagramsPerTurn = 32;
-    // Datagrams taken from the kernel in one call while delivering.
+    // Datagrams handled between the sends of their answers while delivering.
     static constexpr int kDatagramsPerRead = 8;
+    // The receive buffer the socket asks the system for.
+    static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 
     CBaseSocket();
     virtual ~CBaseSocket();
@@ -38,8 +43,11 @@ public:
     void Close();
     bool IsOpen() const;
     unsigned int LocalPort() const;
+    // The receive buffer the system gave for kReceiveBufferBytes asked (it
+    // caps the size at its own limit); 0 when closed.
+    int ReceiveBufferBytes() const;
 
-    // Reads up to `maxCount` waiting datagrams and hands each to the callback
+    // Takes up to `maxCount` waiting datagrams and hands each to the callback
     // (the bytes NUL-terminated); answers how many. The receive hook calls it
     // with kDatagramsPerTurn; a call from inside one of the callbacks reads
     // nothing. What the callbacks send goes out in one call per read, in the
@@ -58,24 +66,18 @@ public:
 
 private:
     void OnReadable();
-    // Reads up to `count` waiting datagrams in one call; answers how many.
-    int ReadBatch(int count);
     // Sends what the callbacks of a read held back.
     void SendHeldBack();
-    // The sender of datagram i of the batch; the text of the last sender is
-    // kept, since a gateway sends from one address. Valid until the next call.
-    const QString& SenderOf(int i, unsigned int& port);
+    // The text of a sender's address; the last one is kept, since a gateway
+    // sends from one address. Valid until the next call.
+    const QString& SenderText(const sockaddr_in& from);
 
     CBaseFrame* m_owner = nullptr;
     int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_readNotifier;
-    std::unique_ptr<unsigned char[]> m_receiveBuffer; // kDatagramsPerRead slots of a datagram and its NUL
-    struct Received {
-        unsigned char* data = nullptr; // in m_receiveBuffer, NUL-terminated
-        int length = 0;
-        sockaddr_in from{};
-    };
-    std::vector<Received> m_received;
+    std::unique_ptr<DatagramInbox> m_inbox; // goes before the descriptor closes
+    std::unique_ptr<QSocketNotifier> m_readNotifier;  // the socket
+    std::unique_ptr<QSocketNotifier> m_inboxNotifier; // its inbox
+    std::vector<DatagramInbox::Datagram> m_received; // the datagrams being delivered
     bool m_delivering = false; // a callback that pumps events must not read over the batch
     // Sends of the delivering thread held back until the end of a read.
     struct HeldBack {

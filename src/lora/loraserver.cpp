@@ -52,6 +52,14 @@ int CLoraServer::StartUdpServer(UdpRxCallback callback, void* context)
                                    .arg(config.port));
         return 0;
     }
+    if (const int given = m_socket.ReceiveBufferBytes(); given < CBaseSocket::kReceiveBufferBytes)
+        COutputWnd::AddLogLine(TAB_LORA_SERVER,
+                               QStringLiteral("UDP port %1: the system gives a receive buffer of %2 KiB of the %3 KiB "
+                                              "asked for (its limit is net.core.rmem_max); a flood of gateway "
+                                              "datagrams may overflow it")
+                                   .arg(Port())
+                                   .arg(given / 1024)
+                                   .arg(CBaseSocket::kReceiveBufferBytes / 1024));
     if (m_ticker)
         m_ticker->Start();
     return 1;

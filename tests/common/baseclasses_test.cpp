@@ -4,6 +4,7 @@
 #include "common/basesocket.h"
 #include "common/basethread.h"
 #include "common/consoletrace.h"
+#include "common/datagraminbox.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,11 +13,15 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -244,6 +249,89 @@ TEST(BaseSocket, BusyPortOrBadAddressFails)
     EXPECT_FALSE(first.IsOpen());
     EXPECT_EQ(first.SendTo("x", 1, 9, "127.0.0.1"), -1);
     (void)second;
+}
+
+// A socket of 128 KiB's receive buffer on loopback, its port, and how full
+// the buffer is.
+struct SmallSocket {
+    SmallSocket()
+    {
+        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        const int asked = 64 * 1024;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+    }
+    ~SmallSocket() { close(fd); }
+    // The bytes waiting, and the buffer's size, as the system counts them.
+    std::pair<uint32_t, uint32_t> Fill() const
+    {
+        uint32_t memory[SK_MEMINFO_VARS] = {};
+        socklen_t len = sizeof memory;
+        getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &len);
+        return {memory[SK_MEMINFO_RMEM_ALLOC], memory[SK_MEMINFO_RCVBUF]};
+    }
+    int fd = -1;
+    unsigned port = 0;
+};
+
+// While the owner's thread takes nothing, datagrams that fill a good part
+// of the system's buffer are taken off it by the inbox's reader, so many
+// times what the buffer holds arrive whole and in order once the owner
+// takes them; those the reader left in the socket follow them, and the
+// ready descriptor reads as ready exactly while the inbox keeps any.
+TEST(DatagramInbox, KeepsWhatArrivesWhileTheOwnerTakesNothing)
+{
+    SmallSocket server;
+    ASSERT_NE(server.port, 0u);
+    SmallSocket sender;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(server.port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int sent = 0;
+    auto send = [&] {
+        QByteArray text = QByteArray::number(sent++);
+        text.append(QByteArray(200 - text.size(), '.'));
+        return sendto(sender.fd, text.constData(), size_t(text.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+               200;
+    };
+
+    auto inbox = std::make_unique<DatagramInbox>(server.fd);
+    ASSERT_TRUE(inbox->IsReading());
+    pollfd ready{inbox->ReadyFd(), POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 0), 0);
+    const uint32_t size = server.Fill().second;
+    ASSERT_GT(size, 0u);
+    for (int round = 0; round < 8; ++round) { // four buffers' worth in all
+        // Half a buffer each round: the system drops none of it.
+        while (server.Fill().first * 2 < size)
+            ASSERT_TRUE(send());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.Fill().first > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(server.Fill().first, 0u) << "round " << round << " was left in the system's buffer";
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(send()); // too few for the reader to step in
+    EXPECT_EQ(poll(&ready, 1, 0), 1);
+
+    std::vector<DatagramInbox::Datagram> got;
+    while (inbox->Take(64, got) > 0) {
+    }
+    EXPECT_EQ(poll(&ready, 1, 0), 0);
+    ASSERT_EQ(int(got.size()), sent);
+    for (int i = 0; i < sent; ++i) {
+        ASSERT_EQ(got[size_t(i)].bytes.size(), 200);
+        ASSERT_EQ(got[size_t(i)].bytes.left(got[size_t(i)].bytes.indexOf('.')).toInt(), i);
+        ASSERT_EQ(ntohs(got[size_t(i)].from.sin_port), sender.port);
+    }
+    inbox.reset(); // before the socket closes
 }
 
 TEST(BaseThread, LoopStopsOnZeroOrOnStop)
