@@ -7,12 +7,16 @@
 #include "support/tempprogramfolder.h"
 
 #include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -91,18 +95,17 @@ TEST(Launcher, ChildOutlivingTheWaitKeepsRunning)
     EXPECT_EQ(CWinUtils().RunHidden("/bin/sleep", {"1"}, 50), CWinUtils::kWaitTimeout);
 }
 
-// When the program ends, a wait on a started program or on a silent socket
-// ends with it, and nothing is started after. (Each test runs in a process
-// of its own: the end is for good.)
-TEST(OutsideWaits, EndWhenTheProgramEnds)
+// The program's end, played in a child process: a wait on a started program
+// and one on a silent socket end with it, and nothing is started after.
+// Answers what went otherwise, empty when nothing did.
+std::string EndTheProgramWhileItWaits()
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("s"));
     const int listening = ListenUserOnly(path);
-    ASSERT_GE(listening, 0);
     CStreamSocket silent;
-    ASSERT_TRUE(silent.ConnectLocal(path, QDeadlineTimer(5000)));
-
+    if (listening < 0 || !silent.ConnectLocal(path, QDeadlineTimer(5000)))
+        return "no socket to wait on";
     ProcessResult program;
     CStreamSocket::Read read = CStreamSocket::Read::Data;
     ProcessOptions options;
@@ -112,17 +115,41 @@ TEST(OutsideWaits, EndWhenTheProgramEnds)
             QByteArray got;
             read = silent.ReadSome(got, QDeadlineTimer(60000));
         });
-        program = RunProgram("/bin/sleep", {"30"}, options);
+        program = RunProgram("/bin/sh", {"-c", "echo $$ > \"$0\"; exec sleep 30", dir.filePath("pid")}, options);
         reader.join();
     });
     QThread::msleep(300);
     OutsideWaits::Abandon();
     waiter.join();
     ::close(listening);
-    EXPECT_TRUE(program.started);
-    EXPECT_FALSE(program.finished) << "the wait ran until the program ended";
-    EXPECT_EQ(read, CStreamSocket::Read::TimedOut);
-    EXPECT_FALSE(RunProgram("/bin/true", {}, options).started);
+    // The program outlives the wait; here it would hold the test's pipes.
+    QFile pid(dir.filePath("pid"));
+    const int started = pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toInt() : 0;
+    if (started > 0)
+        ::kill(started, SIGKILL);
+    std::string faults;
+    if (!program.started)
+        faults += "the program never started; ";
+    if (program.finished)
+        faults += "the wait ran until the program ended; ";
+    if (read != CStreamSocket::Read::TimedOut)
+        faults += "the socket wait did not end as timed out; ";
+    if (RunProgram("/bin/true", {}, options).started)
+        faults += "a program was started after the end; ";
+    return faults;
+}
+
+// The end is for good: the rest of this process must not see it.
+TEST(OutsideWaits, EndWhenTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string faults = EndTheProgramWhileItWaits();
+            std::fputs(faults.c_str(), stderr);
+            std::_Exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
