@@ -61,12 +61,12 @@ struct LetterWeights {
 };
 constexpr LetterWeights kWesternLetters[] = {
     {U'á', {1, 3, 5, 5}}, {U'à', {5, 1, 2, 5}}, {U'â', {0, 1, 4, 1}}, {U'ã', {1, 0, 5, 3}},
-    {U'ä', {1, 3, 5, 1}}, {U'å', {2, 2, 4, 3}}, {U'æ', {0, 1, 3, 1}}, {U'ç', {1, 2, 5, 1}},
+    {U'ä', {1, 3, 5, 1}}, {U'å', {2, 3, 4, 3}}, {U'æ', {0, 1, 3, 1}}, {U'ç', {1, 2, 5, 1}},
     {U'è', {4, 1, 5, 3}}, {U'é', {3, 5, 6, 5}}, {U'ê', {1, 1, 4, 3}}, {U'ë', {0, 1, 3, 2}},
     {U'ì', {1, 0, 2, 4}}, {U'í', {1, 2, 5, 4}}, {U'î', {0, 1, 3, 1}}, {U'ï', {0, 1, 3, 1}},
     {U'ð', {0, 0, 2, 1}}, {U'ñ', {1, 0, 5, 1}}, {U'ò', {1, 0, 2, 4}}, {U'ó', {1, 2, 5, 4}},
     {U'ô', {1, 1, 4, 2}}, {U'õ', {1, 0, 4, 1}}, {U'ö', {1, 3, 5, 2}}, {U'ø', {1, 1, 4, 1}},
-    {U'ù', {0, 0, 1, 3}}, {U'ú', {1, 2, 4, 3}}, {U'û', {0, 0, 3, 1}}, {U'ü', {1, 3, 5, 3}},
+    {U'ù', {1, 0, 1, 3}}, {U'ú', {1, 2, 4, 3}}, {U'û', {0, 0, 3, 1}}, {U'ü', {1, 3, 5, 3}},
     {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
 };
 // Letters of Latin Extended-A the European languages write every day
@@ -131,7 +131,8 @@ int LetterWeight(char32_t c, Place place)
             return l.weight[place];
     if (c >= 0x100 && c < 0x180) {
         const bool european = kEuropeanExtended.find(lower) != std::u32string_view::npos;
-        return (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
+        const int weight = (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
+        return c != lower && place == Initial ? weight - 1 : weight; // fewer words start with one
     }
     if (c >= 0x370 && c <= 0x52F)
         return place == Alone ? 1 : 2; // Greek, Cyrillic
@@ -155,9 +156,9 @@ int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAf
 
 // Hangul syllables that follow a Latin word as the head of a compound
 // ("Home키", "Log창", "AP칩", "Excel표", "UI화"), and those that are words of
-// their own ("첫 칸", "키 입력", "1회").
+// their own ("키 입력", "칩 체크", "1회").
 constexpr std::u16string_view kAfterLatinWord = u"키창칩칸칼캠킷표화틀";
-constexpr std::u16string_view kOneSyllableWords = u"짐짝창책첫천칩칸칼캡컵키킬탑틀표품풀호혹홀홈화확회효";
+constexpr std::u16string_view kOneSyllableWords = u"짐짝창책천칩칸칼캡컵키킬탑틀표품풀호혹홀홈화확회효";
 
 } // namespace
 
@@ -201,11 +202,13 @@ int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNe
     if (!hangul)
         return weight;
     // Korean follows a Latin word or stands apart; it seldom comes right
-    // before one and never inside one.
+    // before one and hardly ever inside one.
     switch (PlaceOf(IsLetter(before), IsLetter(after))) {
-    case Medial: return weight - (count == 1 ? 4 : 3);
-    case Initial:
-        return count == 1 && In(kOneSyllableWords, chars[0]) ? weight : weight - 1;
+    case Medial:
+        if (count == 1) // "Home키x2" still; other syllables hardly
+            return In(kAfterLatinWord, chars[0]) ? weight - 1 : weight - 4;
+        return weight - 3;
+    case Initial: return weight - 1;
     case Final:
         if (count == 1)
             return In(kAfterLatinWord, chars[0]) ? 4 : weight - 1;

@@ -6,6 +6,8 @@
 #include "common/textcodec.h"
 #include "support/scriptcorpus.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +20,7 @@ TEST(TextCorpus, EveryScriptIsReadInItsOwnEncoding)
 {
     const std::vector<Script> corpus = Corpus();
     ASSERT_GE(corpus.size(), 300u);
+    ASSERT_GE(WrittenApart().size(), 900u);
     int bothWays = 0; // scripts whose bytes read in either encoding
     for (const Script& s : corpus) {
         const QByteArray bytes = Encoded(s);
@@ -31,6 +34,14 @@ TEST(TextCorpus, EveryScriptIsReadInItsOwnEncoding)
     EXPECT_GT(bothWays, 1000);
 }
 
+// Where the first line holding text that is not ASCII ends.
+qsizetype EndOfFirstWordsLine(const QString& text)
+{
+    const auto word = std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")), word - text.begin());
+    return end < 0 ? text.size() : end;
+}
+
 TEST(TextCorpus, AnEditKeepsTheScriptInItsEncoding)
 {
     // Typed at the end of the line that holds the words: a word, a Korean
@@ -38,8 +49,8 @@ TEST(TextCorpus, AnEditKeepsTheScriptInItsEncoding)
     for (const Script& s : Corpus()) {
         const QByteArray bytes = Encoded(s);
         const ScriptEncoding script = s.encoding == StoredEncoding::Cp949 ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
-        const qsizetype at = bytes.indexOf("\r\nM.Touch");
-        const qsizetype textAt = s.text.indexOf("\r\nM.Touch");
+        const qsizetype textAt = EndOfFirstWordsLine(s.text);
+        const qsizetype at = Encoded({s.text.left(textAt), s.encoding}).size();
         for (const char* typed : {" x", "가", "é"}) {
             const auto added = EncodeScriptText(FromUtf8(typed), script);
             if (!added) {

@@ -72,6 +72,35 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
                                            NameRow{"ScriptInCp949Folder", kHangul, kTest + ".kx"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// File > Open on a script whose name is not UTF-8: the dialog lists it as
+// Qt reads such a name; taken from the list with the keyboard, it opens, and
+// the save goes to its own file.
+TEST(OpenDialogNames, AScriptTakenFromTheListOpensAndIsSavedInPlace)
+{
+    TempProgramFolder home;
+    const QByteArray script = Local(home.file("TestSuite/Script/")) + "bad " + kTest + ".kx";
+    home.write("TestSuite/Script/.keep", "");
+    ASSERT_TRUE(Write(script, kScript));
+    QFile::remove(home.file("TestSuite/Script/.keep"));
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+f="$(printf '%b' '%1')"
+"$QUIBEX" & app=$!
+)sh").arg(ForPrintf(script)) + kWindowUp + QStringLiteral(R"sh(
+xdotool key ctrl+o
+timeout 60 xdotool search --sync --onlyvisible --name '^Open$' >/dev/null || echo "driver: no open dialog"
+keys_on 'Open'
+# From the name field back to the list, the first entry, and Open.
+xdotool key --delay 200 shift+Tab Down Return
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open$" >/dev/null; do sleep 0.1; done' || echo "driver: open dialog stayed"
+focus "$wid"
+)sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_EQ(Read(script), "x" + kScript);
+    EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"bad " + kTest + ".kx"}));
+}
+
 // A plan in a CP949-named folder, its case named in CP949 too: the plan
 // pane lists it, a double click on the case opens the script, and the save
 // goes to the script's own file.

@@ -1,5 +1,7 @@
 #include "support/scriptcorpus.h"
 
+#include <QFile>
+
 namespace scriptcorpus {
 
 namespace {
@@ -81,9 +83,26 @@ QString Around(const QString& line)
 
 } // namespace
 
+std::vector<Script> WrittenApart()
+{
+    std::vector<Script> scripts;
+    QFile file(QStringLiteral(SCRIPT_CORPUS_DATA));
+    if (!file.open(QIODevice::ReadOnly))
+        return scripts;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("@@ ")) {
+            scripts.push_back({QString(), line == "@@ CP949" ? StoredEncoding::Cp949 : StoredEncoding::Utf8});
+        } else if (!scripts.empty() && !line.isEmpty()) {
+            Script& script = scripts.back();
+            script.text += QString::fromUtf8(line) + (script.encoding == StoredEncoding::Cp949 ? "\r\n" : "\n");
+        }
+    }
+    return scripts;
+}
+
 std::vector<Script> Corpus()
 {
-    std::vector<Script> corpus;
+    std::vector<Script> corpus = WrittenApart();
     const int names = int(std::size(kLatinNames));
     const int nouns = int(std::size(kKoreanNouns));
     // Each name with five nouns in turn, each in another kind of line.
