@@ -69,12 +69,12 @@ constexpr LetterWeights kWesternLetters[] = {
     {U'ù', {1, 0, 1, 3}}, {U'ú', {1, 2, 4, 3}}, {U'û', {0, 0, 3, 1}}, {U'ü', {1, 3, 5, 3}},
     {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
 };
-// Letters of Latin Extended-A the European languages write every day
-// (Polish, Czech, Slovak, Hungarian, Romanian, Turkish, the Baltic ones, and
-// French œ); the rest of the block is seldom seen.
-constexpr std::u32string_view kEuropeanExtended = U"āăąćčďđēėęěğģīįıķĺļľłńņňőœŕřśşšţťūůűųźżž";
+// Letters of Latin Extended-A that Polish, Czech, Slovak, Hungarian,
+// Romanian and Turkish write every day, and French œ; the rest of the block
+// is seldom seen in a test lab's comments.
+constexpr std::u32string_view kEuropeanExtended = U"ăąćčďđęěğıĺľłńňőœŕřśşšţťůűźżž";
 constexpr int kEuropeanExtendedWeights[4] = {-1, 2, 3, 1};
-constexpr int kOtherExtendedWeights[4] = {-2, 0, 1, 0};
+constexpr int kOtherExtendedWeights[4] = {-2, -1, -1, -1};
 
 // Signs written after a number ("1º", "20°", "½"), after a word ("N°",
 // "m²", "Galaxy®"), before one ("¿Listo?", "«Text»") or alone ("§ 3",
@@ -206,8 +206,8 @@ int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNe
     switch (PlaceOf(IsLetter(before), IsLetter(after))) {
     case Medial:
         if (count == 1) // "Home키x2" still; other syllables hardly
-            return In(kAfterLatinWord, chars[0]) ? weight - 1 : weight - 4;
-        return weight - 3;
+            return In(kAfterLatinWord, chars[0]) ? weight - 1 : weight - 3;
+        return weight - 2;
     case Initial: return weight - 1;
     case Final:
         if (count == 1)

@@ -34,7 +34,9 @@ struct Edit {
 };
 
 const Edit kEdits[] = {
-    {"x at the end of the words' line", false, {{"x", Qt::Key_X, true}}},
+    // A word of its own: a letter glued to a word that reads both ways
+    // makes another word, which may well read the other way.
+    {"x at the end of the words' line", false, {{" ", Qt::Key_Space, true}, {"x", Qt::Key_X, true}}},
     {"가 and é after the first non-ASCII character", true,
      {{"가", Qt::Key_unknown, true}, {"é", Qt::Key_Eacute, false}}},
 };
