@@ -101,6 +101,42 @@ focus "$wid"
     EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"bad " + kTest + ".kx"}));
 }
 
+// File > Open > Open Plan on a plan named in CP949: a folder typed into the
+// dialog's name field is entered, the plan taken from the list opens, the
+// plan pane lists its case, and the case's script opens and is saved in place.
+TEST(OpenDialogNames, APlanTakenFromTheListOpensInThePlanPane)
+{
+    TempProgramFolder home;
+    home.write("TestSuite/Plans/.keep", "");
+    const QByteArray folder = Local(home.file("TestSuite/Plans"));
+    const QByteArray script = folder + '/' + kTest + ".kx";
+    ASSERT_TRUE(Write(script, kScript));
+    ASSERT_TRUE(Write(folder + '/' + kTest + ".plan",
+                      "<TestPlan name=\"" + kTest + "\" loop=\"1\" checked=\"1\">\r\n"
+                      "\t<TestCase name=\"" + kTest + "\" loop=\"1\" checked=\"1\" path=\"" + kTest + ".kx\"/>\r\n"
+                      "</TestPlan>\r\n"));
+    // The case is the plan tree's second row, below the plan.
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+f="$(printf '%b' '%1')"
+"$QUIBEX" & app=$!
+)sh").arg(ForPrintf(script)) + kWindowUp + QStringLiteral(R"sh(
+# File, past Start Wizard and New to Open, and its second item.
+xdotool key --delay 200 alt+f Down Down Right Down Return
+timeout 60 xdotool search --sync --onlyvisible --name '^Open Plan$' >/dev/null || echo "driver: no open plan dialog"
+keys_on 'Open Plan'
+xdotool type --delay 50 'TestSuite/Plans'
+# Into the folder typed; back to the list, its first entry, and Open.
+xdotool key --delay 200 Return shift+Tab Down Return
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open Plan$" >/dev/null; do sleep 0.1; done' || echo "driver: open plan dialog stayed"
+focus "$wid"
+xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
+)sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_EQ(Read(script), "x" + kScript);
+}
+
 // A plan in a CP949-named folder, its case named in CP949 too: the plan
 // pane lists it, a double click on the case opens the script, and the save
 // goes to the script's own file.
