@@ -119,8 +119,8 @@ TEST_F(OpenFileDlgTest, TypedNamesOpenEnterOrAreRefused)
         }
         EXPECT_TRUE(m_dialog->isVisible());
         EXPECT_EQ(m_dialog->Folder(), c.folder);
-        EXPECT_EQ(m_boxes, c.folder == Root() ? QStringList{c.typed + "\nFile not found.\nCheck the file name and try again."}
-                                              : QStringList());
+        const QString notFound = c.typed + "\nFile not found.\nCheck the file name and try again.";
+        EXPECT_EQ(m_boxes, c.folder == Root() ? QStringList{notFound} : QStringList());
     }
 }
 

@@ -44,6 +44,29 @@ protected:
 
 const QByteArray kScript = "function main() {\r\n}\r\n";
 
+// A plan of one case whose script is `path`, relative to the plan's folder.
+QByteArray PlanOfOneCase(const QByteArray& name, const QByteArray& caseName, const QByteArray& path)
+{
+    return "<TestPlan name=\"" + name + "\" loop=\"1\" checked=\"1\">\r\n"
+           "\t<TestCase name=\"" + caseName + "\" loop=\"1\" checked=\"1\" path=\"" + path + "\"/>\r\n"
+           "</TestPlan>\r\n";
+}
+
+// A double click on the plan tree's second row: the case below the plan.
+const char* const kOpenTheCase = R"sh(
+xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
+)sh";
+
+// The driver ended the program well, and `script`, by its own bytes, holds
+// the edit kEditSaveEnd typed.
+void ExpectSavedInPlace(const QByteArray& out, const QByteArray& script)
+{
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_EQ(Read(script), "x" + kScript);
+}
+
 // Opened from the command line, edited and saved: the same file, by its
 // own name, holds the edit, and no other file appears beside it.
 TEST_P(FileNameTest, OpenedFromTheCommandLineIsSavedInPlace)
@@ -58,11 +81,8 @@ TEST_P(FileNameTest, OpenedFromTheCommandLineIsSavedInPlace)
 f="$(printf '%b' '%1')"
 "$QUIBEX" --open "$f" & app=$!
 )sh").arg(ForPrintf(file)) + kWindowUp + kEditSaveEnd);
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    ExpectSavedInPlace(out, file);
     EXPECT_FALSE(out.contains("Cannot open")) << out.constData();
-    EXPECT_EQ(Read(file), "x" + kScript);
     EXPECT_EQ(List(Folder()), before);
 }
 
@@ -94,10 +114,7 @@ xdotool key --delay 200 shift+Tab Down Return
 timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open$" >/dev/null; do sleep 0.1; done' || echo "driver: open dialog stayed"
 focus "$wid"
 )sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
-    EXPECT_EQ(Read(script), "x" + kScript);
+    ExpectSavedInPlace(out, script);
     EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"bad " + kTest + ".kx"}));
 }
 
@@ -111,11 +128,7 @@ TEST(OpenDialogNames, APlanTakenFromTheListOpensInThePlanPane)
     const QByteArray folder = Local(home.file("TestSuite/Plans"));
     const QByteArray script = folder + '/' + kTest + ".kx";
     ASSERT_TRUE(Write(script, kScript));
-    ASSERT_TRUE(Write(folder + '/' + kTest + ".plan",
-                      "<TestPlan name=\"" + kTest + "\" loop=\"1\" checked=\"1\">\r\n"
-                      "\t<TestCase name=\"" + kTest + "\" loop=\"1\" checked=\"1\" path=\"" + kTest + ".kx\"/>\r\n"
-                      "</TestPlan>\r\n"));
-    // The case is the plan tree's second row, below the plan.
+    ASSERT_TRUE(Write(folder + '/' + kTest + ".plan", PlanOfOneCase(kTest, kTest, kTest + ".kx")));
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 f="$(printf '%b' '%1')"
 "$QUIBEX" & app=$!
@@ -129,12 +142,8 @@ xdotool type --delay 50 'TestSuite/Plans'
 xdotool key --delay 200 Return shift+Tab Down Return
 timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open Plan$" >/dev/null; do sleep 0.1; done' || echo "driver: open plan dialog stayed"
 focus "$wid"
-xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
-)sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
-    EXPECT_EQ(Read(script), "x" + kScript);
+)sh") + kOpenTheCase + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
+    ExpectSavedInPlace(out, script);
 }
 
 // A plan in a CP949-named folder, its case named in CP949 too: the plan
@@ -148,20 +157,14 @@ TEST(PlanPaneNames, ACaseInACp949FolderOpensAndIsSavedInPlace)
     ASSERT_TRUE(MakeFolder(folder));
     const QByteArray script = folder + '/' + kTest + ".kx";
     ASSERT_TRUE(Write(script, kScript));
-    ASSERT_TRUE(Write(folder + "/Plan.Plan", "<TestPlan name=\"" + kHangul + "\" loop=\"1\" checked=\"1\">\r\n"
-                                             "\t<TestCase name=\"" + kTest + "\" loop=\"1\" checked=\"1\" path=\"" + kTest + ".kx\"/>\r\n"
-                                             "</TestPlan>\r\n"));
+    ASSERT_TRUE(Write(folder + "/Plan.Plan", PlanOfOneCase(kHangul, kTest, kTest + ".kx")));
     // The case is the tree's second row, below the plan.
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 f="$(printf '%b' '%1')"
 "$QUIBEX" --open "$(printf '%b' '%2')" & app=$!
-)sh").arg(ForPrintf(script), ForPrintf(folder + "/Plan.Plan")) + kWindowUp + QStringLiteral(R"sh(
-xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
-)sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
-    EXPECT_EQ(Read(script), "x" + kScript);
+)sh").arg(ForPrintf(script), ForPrintf(folder + "/Plan.Plan")) + kWindowUp + kOpenTheCase + kEditSaveEnd,
+                                        QStringLiteral("1280x860x24"), true);
+    ExpectSavedInPlace(out, script);
     QList<QByteArray> files = List(folder);
     for (const char* made : {"Log", "Script", "Exeception", "UserFunction"})
         files.removeAll(made);
@@ -194,10 +197,7 @@ focus "$wid"
 )sh").arg(QStringLiteral(DRAG_SOURCE_EXE), QString::fromLatin1(address)) + kEditSaveEnd,
                                         QStringLiteral("1280x860x24"), true);
     EXPECT_TRUE(out.contains("dropped=")) << out.constData();
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
-    EXPECT_EQ(Read(dropped), "x" + kScript);
+    ExpectSavedInPlace(out, dropped);
     EXPECT_EQ(home.read("TestSuite/Script/Open.kx"), kScript);
     EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"Open.kx", "bad " + kTest + ".kx"}));
 }

@@ -174,7 +174,8 @@ bool COpenFileDlg::eventFilter(QObject* watched, QEvent* event)
     }
     // The first arrow key selects the entry the list shows as current (the
     // first on arrival) rather than moving past it.
-    if ((key == Qt::Key_Down || key == Qt::Key_Up) && m_list->selectedItems().isEmpty() && m_list->topLevelItemCount()) {
+    const bool arrow = key == Qt::Key_Down || key == Qt::Key_Up;
+    if (arrow && m_list->selectedItems().isEmpty() && m_list->topLevelItemCount()) {
         m_list->setCurrentItem(m_list->currentItem() ? m_list->currentItem() : m_list->topLevelItem(0));
         return true;
     }
@@ -260,7 +261,8 @@ void COpenFileDlg::OnOpen()
         return;
     }
     if (!DiskPath::IsFile(path)) {
-        ShowMessageBox(QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(typed), windowTitle());
+        ShowMessageBox(QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(typed),
+                       windowTitle());
         m_name->setFocus();
         m_name->selectAll();
         return;

@@ -22,7 +22,8 @@ public:
     COpenFileDlg(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 
     // The file chosen, or empty when the dialog was cancelled.
-    static QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
+    static QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& start,
+                                   const QString& filter);
 
     QString Folder() const { return m_folder; }
     QString ChosenFile() const { return m_chosen; }
