@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
                                            NameRow{"ScriptInCp949Folder", kHangul, kTest + ".kx"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// File > Open on a script whose name is not UTF-8: the dialog lists it as
-// Qt reads such a name; taken from the list with the keyboard, it opens, and
-// the save goes to its own file.
+// File > Open on a script whose name is not UTF-8: the dialog lists it;
+// taken from the list with the keyboard, it opens, and the save goes to its
+// own file. A name typed that is not there is refused and the dialog stays.
 TEST(OpenDialogNames, AScriptTakenFromTheListOpensAndIsSavedInPlace)
 {
     TempProgramFolder home;
@@ -109,6 +109,14 @@ f="$(printf '%b' '%1')"
 xdotool key ctrl+o
 timeout 60 xdotool search --sync --onlyvisible --name '^Open$' >/dev/null || echo "driver: no open dialog"
 keys_on 'Open'
+# A name that is not there: a box says so and takes the keys; once it is
+# closed the dialog has them again.
+dlg=$(xdotool getwindowfocus)
+xdotool type --delay 50 'missing.kx'
+xdotool key Return
+timeout 30 sh -c 'until f=$(xdotool getwindowfocus) && [ "$f" != "$0" ] && [ "$(xdotool getwindowname "$f")" = Open ]; do sleep 0.1; done' "$dlg" || echo "driver: no box for a missing name"
+xdotool key Return
+timeout 30 sh -c 'until [ "$(xdotool getwindowfocus)" = "$0" ]; do sleep 0.1; done' "$dlg" || echo "driver: the dialog went with the box"
 # From the name field back to the list, the first entry, and Open.
 xdotool key --delay 200 shift+Tab Down Return
 timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open$" >/dev/null; do sleep 0.1; done' || echo "driver: open dialog stayed"
