@@ -38,7 +38,7 @@ protected:
             m_boxes << text;
             return int(ID_OK_ANSWER);
         });
-        m_dialog = std::make_unique<COpenFileDlg>(nullptr, QStringLiteral("Open"), m_dir.path(), kScriptFilter);
+        m_dialog = std::make_unique<COpenFileDlg>(nullptr, QString(), m_dir.path(), kScriptFilter);
         m_dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
     }
@@ -125,8 +125,8 @@ TEST_F(OpenFileDlgTest, TypedNamesOpenEnterOrAreRefused)
 }
 
 // From the name field Shift+Tab reaches the list; the first Down selects its
-// first entry; Enter on a folder enters it, on a file chooses it; the Up
-// button goes back; Escape cancels.
+// first entry and names it in the field; Enter on a folder enters it, on a
+// file chooses it; the Up button goes back; Escape cancels.
 TEST_F(OpenFileDlgTest, TheListIsWorkedFromTheKeyboard)
 {
     EXPECT_EQ(QApplication::focusWidget(), Name());
@@ -135,9 +135,11 @@ TEST_F(OpenFileDlgTest, TheListIsWorkedFromTheKeyboard)
     QTest::keyClick(List(), Qt::Key_Down);
     ASSERT_EQ(List()->selectedItems().size(), 1);
     EXPECT_EQ(List()->selectedItems().first()->text(0), "alpha");
+    EXPECT_EQ(Name()->text(), "alpha");
     QTest::keyClick(List(), Qt::Key_Return);
     EXPECT_EQ(m_dialog->Folder(), Root() + "/alpha");
     EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->windowTitle(), "Open"); // no caption given, as the start wizard gives none
 
     m_dialog->findChild<QAbstractButton*>(QStringLiteral("upButton"))->click();
     EXPECT_EQ(m_dialog->Folder(), Root());

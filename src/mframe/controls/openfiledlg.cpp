@@ -74,7 +74,7 @@ COpenFileDlg::COpenFileDlg(QWidget* parent, const QString& caption, const QStrin
     , m_types(new QComboBox(this))
     , m_open(new QPushButton(QStringLiteral("&Open"), this))
 {
-    setWindowTitle(caption);
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Open") : caption);
     m_lookIn->setObjectName(QStringLiteral("lookInCombo"));
     m_list->setObjectName(QStringLiteral("fileList"));
     m_name->setObjectName(QStringLiteral("fileNameEdit"));
@@ -240,8 +240,9 @@ void COpenFileDlg::Activate(QTreeWidgetItem* item)
 
 void COpenFileDlg::OnSelectionChanged()
 {
+    // A folder's name too: Open then enters it.
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    if (!selected.isEmpty() && !selected.first()->data(kName, kIsFolderRole).toBool())
+    if (!selected.isEmpty())
         m_name->setText(selected.first()->text(kName));
 }
 

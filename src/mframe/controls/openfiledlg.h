@@ -17,6 +17,7 @@ class COpenFileDlg : public QDialog {
     Q_OBJECT
 public:
     // `filter` as QFileDialog takes it: "Script File (*.KX *.kx);;All Files (*)".
+    // With no caption the title is "Open", as Qt's dialog names itself.
     // `start` is the folder to show first (or a file in it); a folder that
     // does not exist starts at the nearest one above it.
     COpenFileDlg(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
