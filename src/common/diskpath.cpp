@@ -156,6 +156,25 @@ QStringList Entries(const QString& folder)
     return names;
 }
 
+QList<Entry> Listing(const QString& folder)
+{
+    QList<Entry> listing;
+    const QByteArray bytes = Bytes(folder.isEmpty() ? QStringLiteral(".") : folder);
+    ForEachEntry(bytes, [&](QByteArrayView name) {
+        Entry entry;
+        entry.name = NameText(name);
+        struct stat info;
+        if (Stat(bytes + '/' + name.toByteArray(), info)) {
+            entry.isDir = S_ISDIR(info.st_mode);
+            entry.size = info.st_size;
+            entry.modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+        }
+        listing << entry;
+        return true;
+    });
+    return listing;
+}
+
 bool Exists(const QString& path)
 {
     struct stat info;

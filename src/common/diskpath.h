@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,16 @@ QString Canonical(const QString& path);
 
 // The names of a folder's entries (without "." and ".."), as NameText.
 QStringList Entries(const QString& folder);
+
+// A folder's entry with what a file list shows of it (links followed; a
+// link to nothing has no `modified`).
+struct Entry {
+    QString name; // as NameText
+    bool isDir = false;
+    qint64 size = 0;
+    QDateTime modified;
+};
+QList<Entry> Listing(const QString& folder);
 
 bool Exists(const QString& path);
 bool IsFile(const QString& path);

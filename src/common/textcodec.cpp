@@ -94,11 +94,6 @@ std::optional<StoredEncoding> UnmarkedUtf16(const QByteArray& bytes)
     return std::nullopt;
 }
 
-bool IsAsciiLetter(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The mark that settles how an encoding is read, where it has one.
 std::optional<StoredEncoding> MarkedForm(StoredEncoding e)
 {
@@ -158,8 +153,10 @@ RunNeighbour NeighbourAt(const unsigned char* p, qsizetype i, qsizetype n)
     if (i < 0 || i >= n)
         return RunNeighbour::None;
     const unsigned char c = p[i];
-    if (IsAsciiLetter(c))
-        return RunNeighbour::Letter;
+    if (c >= 'A' && c <= 'Z')
+        return RunNeighbour::Capital;
+    if (c >= 'a' && c <= 'z')
+        return RunNeighbour::Small;
     return c >= '0' && c <= '9' ? RunNeighbour::Digit : RunNeighbour::Other;
 }
 

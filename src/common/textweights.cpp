@@ -34,80 +34,152 @@ bool IsCommonSyllable(char16_t c)
     return common.test(c - 0xAC00);
 }
 
-bool In(std::u32string_view set, char32_t c)
+bool In(std::u16string_view set, char16_t c)
 {
-    return set.find(c) != std::u32string_view::npos;
+    return set.find(c) != std::u16string_view::npos;
 }
 
-// Accented letters of the western European languages, by how often they
-// stand in their words.
-constexpr std::u32string_view kFrequentLetters = U"áäçèéíñóöúüßàù";
-constexpr std::u32string_view kRareLetters = U"åæøðþýÿÅÆØÐÞÝ";
-// The letters of Latin Extended-A that western European text uses.
-constexpr std::u32string_view kWesternExtended = U"œŒŸšŠžŽ";
-// Signs written beside numbers and words; the others of Latin-1 are odd.
-constexpr std::u32string_view kCommonSigns = U"¡£¥§©ª«®°±²³µ·º»¼½¾¿";
+// Where a character stands among letters: alone (no letter beside it), at
+// the start of a word, inside one, or at its end.
+enum Place { Alone, Initial, Medial, Final };
+
+Place PlaceOf(bool letterBefore, bool letterAfter)
+{
+    if (letterBefore)
+        return letterAfter ? Medial : Final;
+    return letterAfter ? Initial : Alone;
+}
 
 constexpr int kImpossible = -8;
 
-bool IsLatinLetter(char32_t c)
+// How often each accented letter of the western European languages stands
+// alone (a word of its own: "à", "è"), starts a word ("über", "écran"), sits
+// inside one ("Gerät") or ends one ("café", "città"), as a weight.
+struct LetterWeights {
+    char32_t letter;
+    int weight[4]; // by Place
+};
+constexpr LetterWeights kWesternLetters[] = {
+    {U'á', {1, 3, 5, 5}}, {U'à', {5, 1, 2, 5}}, {U'â', {0, 1, 4, 1}}, {U'ã', {1, 0, 5, 3}},
+    {U'ä', {1, 3, 5, 1}}, {U'å', {2, 3, 4, 3}}, {U'æ', {0, 1, 3, 1}}, {U'ç', {1, 2, 5, 1}},
+    {U'è', {4, 1, 5, 3}}, {U'é', {3, 5, 6, 5}}, {U'ê', {1, 1, 4, 3}}, {U'ë', {0, 1, 3, 2}},
+    {U'ì', {1, 0, 2, 4}}, {U'í', {1, 2, 5, 4}}, {U'î', {0, 1, 3, 1}}, {U'ï', {0, 1, 3, 1}},
+    {U'ð', {0, 0, 2, 1}}, {U'ñ', {1, 0, 5, 1}}, {U'ò', {1, 0, 2, 4}}, {U'ó', {1, 2, 5, 4}},
+    {U'ô', {1, 1, 4, 2}}, {U'õ', {1, 0, 4, 1}}, {U'ö', {1, 3, 5, 2}}, {U'ø', {1, 1, 4, 1}},
+    {U'ù', {1, 0, 1, 3}}, {U'ú', {1, 2, 4, 3}}, {U'û', {0, 0, 3, 1}}, {U'ü', {1, 3, 5, 3}},
+    {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
+};
+// Letters of Latin Extended-A that Polish, Czech, Slovak, Hungarian,
+// Romanian and Turkish write every day, and French œ; the rest of the block
+// is seldom seen in a test lab's comments.
+constexpr std::u32string_view kEuropeanExtended = U"ăąćčďđęěğıĺľłńňőœŕřśşšţťůűźżž";
+constexpr int kEuropeanExtendedWeights[4] = {-1, 2, 3, 1};
+constexpr int kOtherExtendedWeights[4] = {-2, -1, -1, -1};
+
+// Signs written after a number ("1º", "20°", "½"), after a word ("N°",
+// "m²", "Galaxy®"), before one ("¿Listo?", "«Text»") or alone ("§ 3",
+// "© 2024"), as a weight; the other Latin-1 signs are seldom typed.
+struct SignWeights {
+    char32_t sign;
+    int afterNumber, afterWord, beforeWord, alone;
+};
+constexpr SignWeights kSigns[] = {
+    {U'¡', 0, 0, 3, 1}, {U'¢', 1, 0, 0, 1}, {U'£', 2, 0, 2, 2}, {U'¥', 2, 0, 2, 2}, {U'§', 0, 0, 1, 3},
+    {U'©', 0, 1, 1, 3}, {U'ª', 5, 2, 0, 1}, {U'«', 0, 0, 3, 2}, {U'®', 0, 3, 0, 2}, {U'°', 5, 3, 3, 2},
+    {U'±', 1, 0, 2, 3}, {U'²', 3, 4, 0, 0}, {U'³', 3, 4, 0, 0}, {U'µ', 2, 0, 3, 1}, {U'·', 0, 1, 0, 2},
+    {U'¹', 2, 2, 0, 0}, {U'º', 5, 3, 0, 1}, {U'»', 0, 3, 0, 2}, {U'¼', 4, 0, 0, 3}, {U'½', 4, 0, 0, 3},
+    {U'¾', 4, 0, 0, 3}, {U'¿', 0, 0, 3, 1}, {U'×', 3, 0, 0, 2}, {U'÷', 2, 0, 0, 2},
+};
+
+bool IsLetter(RunNeighbour n)
 {
-    return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+    return n == RunNeighbour::Capital || n == RunNeighbour::Small;
 }
 
-// The weight of one character read as UTF-8, before its neighbours count.
-int Utf8CharWeight(char32_t c)
+bool IsLetter(char32_t c)
+{
+    return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x52F);
+}
+
+bool IsUpper(char32_t c)
+{
+    if (c >= 0xC0 && c <= 0xDE)
+        return c != 0xD7;
+    if (c == 0x178)
+        return true; // Ÿ
+    // Latin Extended-A pairs a capital with its small letter: even code
+    // points first, odd ones from Ĺ to Ň and from Ź to Ž.
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return c % 2 == 1;
+    return c >= 0x100 && c <= 0x177 && c != 0x138 && c % 2 == 0;
+}
+
+char32_t Lower(char32_t c)
+{
+    if (!IsUpper(c))
+        return c;
+    if (c == 0x178)
+        return 0xFF;
+    return c < 0x100 ? c + 0x20 : c + 1;
+}
+
+int LetterWeight(char32_t c, Place place)
+{
+    const char32_t lower = Lower(c);
+    for (const LetterWeights& l : kWesternLetters)
+        if (l.letter == lower)
+            return l.weight[place];
+    if (c >= 0x100 && c < 0x180) {
+        const bool european = kEuropeanExtended.find(lower) != std::u32string_view::npos;
+        const int weight = (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
+        return c != lower && place == Initial ? weight - 1 : weight; // fewer words start with one
+    }
+    if (c >= 0x370 && c <= 0x52F)
+        return place == Alone ? 1 : 2; // Greek, Cyrillic
+    return -2; // Latin Extended-B and the phonetic letters
+}
+
+int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAfter)
 {
     if (c < 0xA0)
         return kImpossible; // C1 control codes
-    if (c == 0xA0 || c == 0xAD)
-        return -1; // no-break space, soft hyphen
-    if (c < 0xC0)
-        return In(kCommonSigns, c) ? 3 : 0;
-    if (c < 0x100) {
-        if (!IsLatinLetter(c))
-            return 0;
-        return In(kFrequentLetters, c) ? 4 : In(kRareLetters, c) ? 1 : 2;
-    }
-    if (In(kWesternExtended, c))
-        return 2;
-    if (c < 0x180)
-        return 0; // Latin Extended-A: the central European languages
-    if (c < 0x370)
-        return -2; // Latin Extended-B, phonetic letters, modifiers, combining marks
-    if (c < 0x530)
-        return 1; // Greek, Cyrillic
-    return 0;
+    for (const SignWeights& s : kSigns)
+        if (s.sign == c) {
+            if (before == RunNeighbour::Digit)
+                return s.afterNumber;
+            if (letterBefore)
+                return s.afterWord;
+            return letterAfter ? s.beforeWord : s.alone;
+        }
+    return c < 0x300 ? -1 : 0; // the odd signs, modifier letters; other scripts' signs
 }
+
+// Hangul syllables that follow a Latin word as the head of a compound
+// ("Home키", "Log창", "AP칩", "Excel표", "UI화"), and those that are words of
+// their own ("키 입력", "칩 체크", "1회").
+constexpr std::u16string_view kAfterLatinWord = u"키창칩칸칼캠킷표화틀";
+constexpr std::u16string_view kOneSyllableWords = u"짐짝창책천칩칸칼캡컵키킬탑틀표품풀호혹홀홈화확회효";
 
 } // namespace
 
 int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after)
 {
-    const bool letterBefore = before == RunNeighbour::Letter;
-    const bool letterAfter = after == RunNeighbour::Letter;
     int weight = 0;
     for (int i = 0; i < count; ++i) {
         const char32_t c = chars[i];
-        int w = Utf8CharWeight(c);
-        if (IsLatinLetter(c)) {
-            // An accented letter sits in a word of plain letters; two in a
-            // row, or one alone, are seldom.
-            if (c >= 0x100 && !In(kWesternExtended, c) && (letterBefore || letterAfter))
-                w -= 2; // a rare extended letter glued to plain ones ("HomeŰ")
-            else if (letterBefore && letterAfter)
-                w += 1;
-            else if (!letterBefore && !letterAfter)
-                w -= 1;
-            if (i > 0 && IsLatinLetter(chars[i - 1]))
-                w -= 2;
-        } else if (c < 0xC0 && w > 0) {
-            if (i == 0 && before == RunNeighbour::Digit)
-                w += 2; // 1º, 2ª, 20°, 10³
-            else if (letterBefore && letterAfter)
-                w -= 2;
+        const bool letterBefore = i > 0 ? IsLetter(chars[i - 1]) : IsLetter(before);
+        const bool letterAfter = i + 1 < count ? IsLetter(chars[i + 1]) : IsLetter(after);
+        if (i > 0)
+            weight -= 1; // two such characters in a row are seldom
+        if (!IsLetter(c)) {
+            weight += SignWeight(c, i == 0 ? before : RunNeighbour::Other, letterBefore, letterAfter);
+            continue;
         }
-        weight += w;
+        weight += LetterWeight(c, PlaceOf(letterBefore, letterAfter));
+        // A capital after a small letter: "HomeŰ", not a word.
+        const bool smallBefore = i > 0 ? IsLetter(chars[i - 1]) && !IsUpper(chars[i - 1]) : before == RunNeighbour::Small;
+        if (IsUpper(c) && smallBefore)
+            weight -= 3;
     }
     return weight;
 }
@@ -120,14 +192,32 @@ int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNe
         const char16_t c = chars[i];
         if (c >= 0xAC00 && c <= 0xD7A3) {
             hangul = true;
-            weight += extended[i] ? -4 : IsCommonSyllable(c) ? 4 : 1;
+            weight += extended[i] ? -4 : IsCommonSyllable(c) ? 3 : 0;
         } else if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)) {
             weight -= 1; // Hanja
+        } else {
+            weight -= 3; // the user-defined rows
         }
     }
-    // Korean follows a Latin word ("Home키"), seldom a lone syllable before
-    // one, never inside one.
-    if (hangul && after == RunNeighbour::Letter && (before == RunNeighbour::Letter || count == 1))
-        weight -= 2;
+    if (!hangul)
+        return weight;
+    // Korean follows a Latin word or stands apart; it seldom comes right
+    // before one and hardly ever inside one.
+    switch (PlaceOf(IsLetter(before), IsLetter(after))) {
+    case Medial:
+        if (count == 1) // "Home키x2" still; other syllables hardly
+            return In(kAfterLatinWord, chars[0]) ? weight - 1 : weight - 3;
+        return weight - 2;
+    case Initial: return weight - 1;
+    case Final:
+        if (count == 1)
+            return In(kAfterLatinWord, chars[0]) ? 4 : weight - 1;
+        return weight;
+    case Alone:
+        // After a number a syllable is its counter ("2칸", "1회", "3초").
+        if (count == 1 && before != RunNeighbour::Digit)
+            return In(kOneSyllableWords, chars[0]) ? 4 : weight - 3;
+        return weight;
+    }
     return weight;
 }

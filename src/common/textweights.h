@@ -7,7 +7,7 @@
 // are read the way whose runs weigh more.
 
 // The ASCII byte beside a run, or none (the start or end of a line).
-enum class RunNeighbour { None, Letter, Digit, Other };
+enum class RunNeighbour { None, Capital, Small, Digit, Other };
 
 // A run read as UTF-8: its code points, all below U+0800.
 int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after);

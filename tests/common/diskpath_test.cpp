@@ -7,6 +7,7 @@
 #include "support/tempprogramfolder.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +118,39 @@ TEST_F(DiskPathFolder, NewFilesAndFolderErrors)
     EXPECT_TRUE(DiskPath::IsFile(folder + QStringLiteral("/new.Log")));
     CAtomicFileWriter save(folder);
     EXPECT_FALSE(save.Open()) << "a folder is not replaced by a file";
+}
+
+// What a file list shows of a folder reached through a CP949 name: each
+// entry as its name reads, folders (also through a link) apart from files,
+// a file's size and time, and a link to nothing without them.
+TEST_F(DiskPathFolder, ListingGivesEachEntrysKindSizeAndTime)
+{
+    const QByteArray folder = Root() + '/' + kHangul;
+    ASSERT_TRUE(MakeFolder(folder));
+    ASSERT_TRUE(MakeFolder(folder + '/' + kTest));
+    ASSERT_TRUE(Write(folder + '/' + kCafe + ".kx", "12345"));
+    ASSERT_EQ(::symlink(kTest.constData(), (folder + "/to folder").constData()), 0);
+    ASSERT_EQ(::symlink("gone", (folder + "/to nothing").constData()), 0);
+
+    QList<DiskPath::Entry> listing = DiskPath::Listing(DiskPath::FromBytes(folder));
+    std::sort(listing.begin(), listing.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(listing.size(), 4);
+    const struct {
+        QString name;
+        bool isDir;
+        bool timed;
+    } expected[] = {{QStringLiteral("café.kx"), false, true},
+                    {QStringLiteral("to folder"), true, true},
+                    {QStringLiteral("to nothing"), false, false},
+                    {QStringLiteral("시험"), true, true}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(listing[i].name, expected[i].name);
+        EXPECT_EQ(listing[i].isDir, expected[i].isDir);
+        EXPECT_EQ(listing[i].modified.isValid(), expected[i].timed);
+    }
+    EXPECT_EQ(listing[0].size, 5);
+    EXPECT_LE(qAbs(listing[0].modified.secsTo(QDateTime::currentDateTime())), 60);
 }
 
 } // namespace

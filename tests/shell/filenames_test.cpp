@@ -44,6 +44,29 @@ protected:
 
 const QByteArray kScript = "function main() {\r\n}\r\n";
 
+// A plan of one case whose script is `path`, relative to the plan's folder.
+QByteArray PlanOfOneCase(const QByteArray& name, const QByteArray& caseName, const QByteArray& path)
+{
+    return "<TestPlan name=\"" + name + "\" loop=\"1\" checked=\"1\">\r\n"
+           "\t<TestCase name=\"" + caseName + "\" loop=\"1\" checked=\"1\" path=\"" + path + "\"/>\r\n"
+           "</TestPlan>\r\n";
+}
+
+// A double click on the plan tree's second row: the case below the plan.
+const char* const kOpenTheCase = R"sh(
+xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
+)sh";
+
+// The driver ended the program well, and `script`, by its own bytes, holds
+// the edit kEditSaveEnd typed.
+void ExpectSavedInPlace(const QByteArray& out, const QByteArray& script)
+{
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("not saved")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_EQ(Read(script), "x" + kScript);
+}
+
 // Opened from the command line, edited and saved: the same file, by its
 // own name, holds the edit, and no other file appears beside it.
 TEST_P(FileNameTest, OpenedFromTheCommandLineIsSavedInPlace)
@@ -58,11 +81,8 @@ TEST_P(FileNameTest, OpenedFromTheCommandLineIsSavedInPlace)
 f="$(printf '%b' '%1')"
 "$QUIBEX" --open "$f" & app=$!
 )sh").arg(ForPrintf(file)) + kWindowUp + kEditSaveEnd);
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    ExpectSavedInPlace(out, file);
     EXPECT_FALSE(out.contains("Cannot open")) << out.constData();
-    EXPECT_EQ(Read(file), "x" + kScript);
     EXPECT_EQ(List(Folder()), before);
 }
 
@@ -71,6 +91,68 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
                                            NameRow{"Latin1Script", "Script", kCafe + ".KX"},
                                            NameRow{"ScriptInCp949Folder", kHangul, kTest + ".kx"}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// File > Open on a script whose name is not UTF-8: the dialog lists it;
+// taken from the list with the keyboard, it opens, and the save goes to its
+// own file. A name typed that is not there is refused and the dialog stays.
+TEST(OpenDialogNames, AScriptTakenFromTheListOpensAndIsSavedInPlace)
+{
+    TempProgramFolder home;
+    const QByteArray script = Local(home.file("TestSuite/Script/")) + "bad " + kTest + ".kx";
+    home.write("TestSuite/Script/.keep", "");
+    ASSERT_TRUE(Write(script, kScript));
+    QFile::remove(home.file("TestSuite/Script/.keep"));
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+f="$(printf '%b' '%1')"
+"$QUIBEX" & app=$!
+)sh").arg(ForPrintf(script)) + kWindowUp + QStringLiteral(R"sh(
+xdotool key ctrl+o
+timeout 60 xdotool search --sync --onlyvisible --name '^Open$' >/dev/null || echo "driver: no open dialog"
+keys_on 'Open'
+# A name that is not there: a box says so and takes the keys; once it is
+# closed the dialog has them again.
+dlg=$(xdotool getwindowfocus)
+xdotool type --delay 50 'missing.kx'
+xdotool key Return
+timeout 30 sh -c 'until f=$(xdotool getwindowfocus) && [ "$f" != "$0" ] && [ "$(xdotool getwindowname "$f")" = Open ]; do sleep 0.1; done' "$dlg" || echo "driver: no box for a missing name"
+xdotool key Return
+timeout 30 sh -c 'until [ "$(xdotool getwindowfocus)" = "$0" ]; do sleep 0.1; done' "$dlg" || echo "driver: the dialog went with the box"
+# From the name field back to the list, the first entry, and Open.
+xdotool key --delay 200 shift+Tab Down Return
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open$" >/dev/null; do sleep 0.1; done' || echo "driver: open dialog stayed"
+focus "$wid"
+)sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
+    ExpectSavedInPlace(out, script);
+    EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"bad " + kTest + ".kx"}));
+}
+
+// File > Open > Open Plan on a plan named in CP949: a folder typed into the
+// dialog's name field is entered, the plan taken from the list opens, the
+// plan pane lists its case, and the case's script opens and is saved in place.
+TEST(OpenDialogNames, APlanTakenFromTheListOpensInThePlanPane)
+{
+    TempProgramFolder home;
+    home.write("TestSuite/Plans/.keep", "");
+    const QByteArray folder = Local(home.file("TestSuite/Plans"));
+    const QByteArray script = folder + '/' + kTest + ".kx";
+    ASSERT_TRUE(Write(script, kScript));
+    ASSERT_TRUE(Write(folder + '/' + kTest + ".plan", PlanOfOneCase(kTest, kTest, kTest + ".kx")));
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+f="$(printf '%b' '%1')"
+"$QUIBEX" & app=$!
+)sh").arg(ForPrintf(script)) + kWindowUp + QStringLiteral(R"sh(
+# File, past Start Wizard and New to Open, and its second item.
+xdotool key --delay 200 alt+f Down Down Right Down Return
+timeout 60 xdotool search --sync --onlyvisible --name '^Open Plan$' >/dev/null || echo "driver: no open plan dialog"
+keys_on 'Open Plan'
+xdotool type --delay 50 'TestSuite/Plans'
+# Into the folder typed; back to the list, its first entry, and Open.
+xdotool key --delay 200 Return shift+Tab Down Return
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open Plan$" >/dev/null; do sleep 0.1; done' || echo "driver: open plan dialog stayed"
+focus "$wid"
+)sh") + kOpenTheCase + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
+    ExpectSavedInPlace(out, script);
+}
 
 // A plan in a CP949-named folder, its case named in CP949 too: the plan
 // pane lists it, a double click on the case opens the script, and the save
@@ -83,20 +165,14 @@ TEST(PlanPaneNames, ACaseInACp949FolderOpensAndIsSavedInPlace)
     ASSERT_TRUE(MakeFolder(folder));
     const QByteArray script = folder + '/' + kTest + ".kx";
     ASSERT_TRUE(Write(script, kScript));
-    ASSERT_TRUE(Write(folder + "/Plan.Plan", "<TestPlan name=\"" + kHangul + "\" loop=\"1\" checked=\"1\">\r\n"
-                                             "\t<TestCase name=\"" + kTest + "\" loop=\"1\" checked=\"1\" path=\"" + kTest + ".kx\"/>\r\n"
-                                             "</TestPlan>\r\n"));
+    ASSERT_TRUE(Write(folder + "/Plan.Plan", PlanOfOneCase(kHangul, kTest, kTest + ".kx")));
     // The case is the tree's second row, below the plan.
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 f="$(printf '%b' '%1')"
 "$QUIBEX" --open "$(printf '%b' '%2')" & app=$!
-)sh").arg(ForPrintf(script), ForPrintf(folder + "/Plan.Plan")) + kWindowUp + QStringLiteral(R"sh(
-xdotool mousemove --window "$wid" 97 117 click --repeat 2 --delay 80 1
-)sh") + kEditSaveEnd, QStringLiteral("1280x860x24"), true);
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
-    EXPECT_EQ(Read(script), "x" + kScript);
+)sh").arg(ForPrintf(script), ForPrintf(folder + "/Plan.Plan")) + kWindowUp + kOpenTheCase + kEditSaveEnd,
+                                        QStringLiteral("1280x860x24"), true);
+    ExpectSavedInPlace(out, script);
     QList<QByteArray> files = List(folder);
     for (const char* made : {"Log", "Script", "Exeception", "UserFunction"})
         files.removeAll(made);
@@ -129,10 +205,7 @@ focus "$wid"
 )sh").arg(QStringLiteral(DRAG_SOURCE_EXE), QString::fromLatin1(address)) + kEditSaveEnd,
                                         QStringLiteral("1280x860x24"), true);
     EXPECT_TRUE(out.contains("dropped=")) << out.constData();
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    EXPECT_FALSE(out.contains("not saved")) << out.constData();
-    EXPECT_FALSE(out.contains("driver:")) << out.constData();
-    EXPECT_EQ(Read(dropped), "x" + kScript);
+    ExpectSavedInPlace(out, dropped);
     EXPECT_EQ(home.read("TestSuite/Script/Open.kx"), kScript);
     EXPECT_EQ(List(Local(home.file("TestSuite/Script"))), QList<QByteArray>({"Open.kx", "bad " + kTest + ".kx"}));
 }

@@ -661,10 +661,6 @@ script="$QUIBEX_HOME/TestSuite/Script/Typed.kx"
 "$QUIBEX" --open "$script" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
-# A key the keyboard lacks, on a spare keycode that keeps it: xdotool's own
-# mapping lasts only while it types, and a program slow to read the key
-# would find the keycode empty by then.
-held_key() { xmodmap -e "keycode 253 = $1" && xdotool key "$1"; }
 windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 until_windows() { n=0; while [ "$(windows "$1")" "$2" "$3" ]; do n=$((n+1)); [ $n -lt 600 ] || return 1; sleep 0.1; done; }
 focus "$wid"

@@ -9,7 +9,7 @@
 
 // Shell functions the scripts may call. box_up waits until the program $app
 // shows a box beside its window (two windows of its name); focus gives a
-// window the keyboard.
+// window the keyboard; held_key types a key the keyboard lacks.
 inline constexpr char kShellHelpers[] = R"sh(
 box_up() {
   n=0
@@ -31,6 +31,10 @@ keys_on() {
     tries=$((tries+1)); [ $tries -lt 300 ] || { echo "driver: no keys on $1"; return 1; }; sleep 0.1
   done
 }
+# A key the keyboard lacks (a keysym: UAC00, eacute), on a spare keycode that
+# keeps it: xdotool's own mapping lasts only while it types, and a program
+# slow to read the key would find the keycode empty by then.
+held_key() { xmodmap -e "keycode 253 = $1" && xdotool key "$1"; }
 # Help > About, up and taking keys; and closed again with Escape.
 open_about() {
   xdotool key --delay 100 alt+h a

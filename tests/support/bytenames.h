@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,14 @@ inline QList<QByteArray> List(const QByteArray& folder)
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Removes a folder and all below it, whatever the names' bytes (Qt's own
+// removal does not see names that are not UTF-8 and leaves the folder).
+inline void RemoveTree(const QByteArray& folder)
+{
+    ::nftw(folder.constData(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
+           FTW_DEPTH | FTW_PHYS);
 }
 
 // The bytes as printf(1) %b writes them back, for a shell script.

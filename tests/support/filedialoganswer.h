@@ -1,6 +1,7 @@
 #pragma once
-// Answers the next file dialog as a user does: the path typed into its name
-// field and the dialog's button pressed, or Cancel for an empty path.
+// Answers the next file dialog (Qt's, or the program's own open dialog
+// COpenFileDlg) as a user does: the path typed into its name field and the
+// dialog's button pressed, or Cancel for an empty path.
 //
 // It answers a dialog only once it is shown, and it never leaves one open:
 // a dialog that stays up after the answer (a name it did not take) fails the
@@ -11,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,11 +22,11 @@ inline void AnswerNextFileDialog(const QString& path)
     auto* poll = new QTimer;
     const QDeadlineTimer deadline(10000);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, path, deadline] {
-        QFileDialog* dialog = nullptr;
+        QDialog* dialog = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* shown = qobject_cast<QFileDialog*>(w);
-            if (shown && shown->isVisible())
-                dialog = shown;
+            const bool fileDialog = qobject_cast<QFileDialog*>(w) || w->inherits("COpenFileDlg");
+            if (fileDialog && w->isVisible())
+                dialog = static_cast<QDialog*>(w);
         }
         if (!dialog && !deadline.hasExpired())
             return;
@@ -38,11 +40,15 @@ inline void AnswerNextFileDialog(const QString& path)
         }
         // The name field, not selectFile(): once the field has the keyboard
         // selectFile() leaves it as it is, and the dialog takes the folder.
+        auto* qtDialog = qobject_cast<QFileDialog*>(dialog);
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             name->setText(path);
-        else
-            dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept(); // as its Save or Open button does
+        else if (qtDialog)
+            qtDialog->selectFile(path);
+        if (qtDialog)
+            dialog->accept(); // as its Save or Open button does
+        else if (auto* open = dialog->findChild<QPushButton*>(QStringLiteral("openButton")))
+            open->click();
         if (dialog->isVisible()) {
             ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
             dialog->reject();

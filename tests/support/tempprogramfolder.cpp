@@ -1,4 +1,5 @@
 #include "support/tempprogramfolder.h"
+#include "support/bytenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@ TempProgramFolder::TempProgramFolder() : m_previousHome(qgetenv("QUIBEX_HOME"))
 
 TempProgramFolder::~TempProgramFolder()
 {
+    bytenames::RemoveTree(bytenames::Local(m_dir.path()));
     if (m_previousHome.isEmpty())
         qunsetenv("QUIBEX_HOME");
     else

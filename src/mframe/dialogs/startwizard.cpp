@@ -2,6 +2,7 @@
 
 #include "common/apputils.h"
 #include "common/messagebox.h"
+#include "mframe/controls/openfiledlg.h"
 #include "mframe/dialogs/dialogbutton.h"
 #include "mframe/dialogs/projectfiles.h"
 
@@ -162,7 +163,7 @@ void CStartWizard::OnChooseFolder()
 
 void CStartWizard::OnChoosePlanFile()
 {
-    const QString plan = QFileDialog::getOpenFileName(this, QString(), CAppUtils::GetModuleFolder(),
+    const QString plan = COpenFileDlg::GetOpenFileName(this, QString(), CAppUtils::GetModuleFolder(),
                                                       QStringLiteral("Plan File (*.plan *.Plan *.PLAN);;All Files (*)"));
     if (plan.isEmpty())
         return;

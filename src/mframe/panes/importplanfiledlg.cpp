@@ -4,9 +4,9 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
+#include "mframe/controls/openfiledlg.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -95,7 +95,7 @@ void CImportPlanFileDlg::OnBnClickedBrowse()
 {
     const QString start = StoredPath::Join(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH));
     const QString chosen = m_chooseFile ? m_chooseFile(start)
-                                        : QFileDialog::getOpenFileName(this, QStringLiteral("Select Script File"), start,
+                                        : COpenFileDlg::GetOpenFileName(this, QStringLiteral("Select Script File"), start,
                                                                        QStringLiteral("TestPlan Files(*.KX);;All Files(*.*)"));
     if (chosen.isEmpty())
         return;

@@ -18,6 +18,7 @@
 #include "mframe/dialogs/optiondlg.h"
 #include "mframe/dialogs/screenimagedlg.h"
 #include "mframe/dialogs/startwizard.h"
+#include "mframe/controls/openfiledlg.h"
 #include "mframe/dialogs/userfunctiondlg.h"
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/panes/newfoldertreewnd.h"
@@ -288,7 +289,7 @@ bool CMainFrame::OpenPlan(const QString& path)
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"),
+    const QString path = COpenFileDlg::GetOpenFileName(this, QStringLiteral("Open"),
                                                       CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script"),
                                                       QStringLiteral("Script File (*.KX *.kx);;All Files (*)"));
     if (path.isEmpty())
@@ -302,7 +303,7 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnOpenPlanDialog()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Plan"), CAppUtils::GetModuleFolder(),
+    const QString path = COpenFileDlg::GetOpenFileName(this, QStringLiteral("Open Plan"), CAppUtils::GetModuleFolder(),
                                                       QStringLiteral("PlanFile (*.plan *.Plan *.PLAN);;All Files (*)"));
     if (!path.isEmpty())
         OpenPlan(path);
