@@ -227,7 +227,12 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
         if (m_wideUtf8 || m_notCp949)
             continue; // only a byte that is not UTF-8 can still tell
         const RunNeighbour before = NeighbourAt(p, start - 1, n);
-        const RunNeighbour after = NeighbourAt(p, i, n);
+        RunNeighbour after = NeighbourAt(p, i, n);
+        if (after == RunNeighbour::Small || after == RunNeighbour::Capital) {
+            const RunNeighbour next = NeighbourAt(p, i + 1, n);
+            if (next != RunNeighbour::Small && next != RunNeighbour::Capital && !(i + 1 < n && p[i + 1] >= 0x80))
+                after = RunNeighbour::LastLetter;
+        }
         const int count = int(utf8.size());
         m_utf8Weight += Utf8RunWeight(utf8.data(), count, before, after);
         m_cp949Weight += Cp949RunWeight(cp949.data(), extended.data(), count, before, after);

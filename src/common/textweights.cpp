@@ -93,7 +93,7 @@ constexpr SignWeights kSigns[] = {
 
 bool IsLetter(RunNeighbour n)
 {
-    return n == RunNeighbour::Capital || n == RunNeighbour::Small;
+    return n == RunNeighbour::Capital || n == RunNeighbour::Small || n == RunNeighbour::LastLetter;
 }
 
 bool IsLetter(char32_t c)
@@ -175,7 +175,13 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
             weight += SignWeight(c, i == 0 ? before : RunNeighbour::Other, letterBefore, letterAfter);
             continue;
         }
-        weight += LetterWeight(c, PlaceOf(letterBefore, letterAfter));
+        const Place place = PlaceOf(letterBefore, letterAfter);
+        // "â" comes before two letters or more ("tâche", "Câmera"), hardly
+        // ever before a word's last ("Log창x" is not "Logâx").
+        if (c == U'â' && place == Medial && i + 1 == count && after == RunNeighbour::LastLetter)
+            weight += 1;
+        else
+            weight += LetterWeight(c, place);
         // A capital after a small letter: "HomeŰ", not a word.
         const bool smallBefore = i > 0 ? IsLetter(chars[i - 1]) && !IsUpper(chars[i - 1]) : before == RunNeighbour::Small;
         if (IsUpper(c) && smallBefore)

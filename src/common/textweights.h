@@ -6,8 +6,9 @@
 // weight: the higher, the likelier. Bytes valid both as UTF-8 and as CP949
 // are read the way whose runs weigh more.
 
-// The ASCII byte beside a run, or none (the start or end of a line).
-enum class RunNeighbour { None, Capital, Small, Digit, Other };
+// The ASCII byte beside a run, or none (the start or end of a line). After a
+// run, a letter that is the last of its word is told apart.
+enum class RunNeighbour { None, Capital, Small, LastLetter, Digit, Other };
 
 // A run read as UTF-8: its code points, all below U+0800.
 int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after);
