@@ -34,6 +34,42 @@ TEST(TextCorpus, EveryScriptIsReadInItsOwnEncoding)
     EXPECT_GT(bothWays, 1000);
 }
 
+// Lines whose bytes read both ways, each alone in a script: the forms the
+// weights are about, and their neighbours on the other side.
+TEST(TextCorpus, EachFormReadsAsItWasWritten)
+{
+    const struct {
+        const char* line;
+        StoredEncoding encoding;
+    } rows[] = {
+        // Korean after a Latin word, alone, as a counter, glued to a letter
+        {"// Home키", StoredEncoding::Cp949}, {"// Log창", StoredEncoding::Cp949},
+        {"// AP칩", StoredEncoding::Cp949}, {"// OK키", StoredEncoding::Cp949},
+        {"// Back키 캡처", StoredEncoding::Cp949}, {"// 첫 칸 체크", StoredEncoding::Cp949},
+        {"// 2칸", StoredEncoding::Cp949}, {"// 1회 체크", StoredEncoding::Cp949},
+        {"M.Key(\"Home키x2\");", StoredEncoding::Cp949}, {"// Log창x", StoredEncoding::Cp949},
+        {"// Touch체크x", StoredEncoding::Cp949}, {"// 키", StoredEncoding::Cp949},
+        // ordinals and signs, lone accented words, accents inside, at the end
+        // and at the start of words
+        {"// 1º", StoredEncoding::Utf8}, {"// 2ª", StoredEncoding::Utf8},
+        {"// N° 7", StoredEncoding::Utf8}, {"// 20 °C", StoredEncoding::Utf8},
+        {"// 10 m²", StoredEncoding::Utf8}, {"// § 3", StoredEncoding::Utf8},
+        {"// é", StoredEncoding::Utf8}, {"// Il display è acceso", StoredEncoding::Utf8},
+        {"// Menü", StoredEncoding::Utf8}, {"// più", StoredEncoding::Utf8},
+        {"// Câmera", StoredEncoding::Utf8}, {"// tâche", StoredEncoding::Utf8},
+        {"// über", StoredEncoding::Utf8}, {"// Indstillinger åbnet", StoredEncoding::Utf8},
+        {"// Zapnúť", StoredEncoding::Utf8}, {"// Malmö", StoredEncoding::Utf8},
+    };
+    for (const auto& row : rows) {
+        const QString text = "var n = 0;\r\n" + FromUtf8(row.line) + "\r\n";
+        const QByteArray bytes = row.encoding == StoredEncoding::Cp949 ? EncodeCp949(text) : text.toUtf8();
+        ASSERT_TRUE(IsValidUtf8(bytes) && EncodeCp949(DecodeCp949(bytes)) == bytes) << row.line; // both ways
+        const auto stored = DecodeStoredFile(bytes);
+        ASSERT_TRUE(stored) << row.line;
+        EXPECT_EQ(stored->text, text) << row.line << " read as " << qPrintable(stored->text);
+    }
+}
+
 // Where the first line holding text that is not ASCII ends.
 qsizetype EndOfFirstWordsLine(const QString& text)
 {
