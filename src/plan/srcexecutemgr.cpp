@@ -649,9 +649,10 @@ void CSrcExecuteMgr::ReportUnopenedCommandLineScript(const QString& path)
     COutputWnd::CloseLogFiles();
 }
 
-void CSrcExecuteMgr::EndCurrentStep()
+void CSrcExecuteMgr::EndCurrentStep(const ReportRecord* cause)
 {
-    COutputWnd::EndStep(ScriptEndRecord(m_planRun, m_current.name, m_current.path, m_current.index, m_current.count));
+    COutputWnd::EndStep(ScriptEndRecord(m_planRun, m_current.name, m_current.path, m_current.index, m_current.count),
+                        cause);
 }
 
 void CSrcExecuteMgr::EndUnrunStep()
@@ -694,8 +695,7 @@ void CSrcExecuteMgr::Stop(int report)
         // A step still running ends here with its records: the stop, then
         // its end, with nothing of the stopped script between them.
         const ReportRecord stop = RunRecord(QStringLiteral("Stop"), 9, 2, m_current.name, m_current.path, 0, 0, 0);
-        COutputWnd::EndStep(ScriptEndRecord(m_planRun, m_current.name, m_current.path, m_current.index, m_current.count),
-                            &stop);
+        EndCurrentStep(&stop);
     }
     SetExceptionClear();
     m_runner->Stop();

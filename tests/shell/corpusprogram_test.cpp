@@ -6,6 +6,7 @@
 #include "xvfbdrive.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {

@@ -164,7 +164,7 @@ void CStartWizard::OnChooseFolder()
 void CStartWizard::OnChoosePlanFile()
 {
     const QString plan = COpenFileDlg::GetOpenFileName(this, QString(), CAppUtils::GetModuleFolder(),
-                                                      QStringLiteral("Plan File (*.plan *.Plan *.PLAN);;All Files (*)"));
+                                                       QStringLiteral("Plan File (*.plan *.Plan *.PLAN);;All Files (*)"));
     if (plan.isEmpty())
         return;
     m_planFile = plan;

@@ -96,7 +96,7 @@ void CImportPlanFileDlg::OnBnClickedBrowse()
     const QString start = StoredPath::Join(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH));
     const QString chosen = m_chooseFile ? m_chooseFile(start)
                                         : COpenFileDlg::GetOpenFileName(this, QStringLiteral("Select Script File"), start,
-                                                                       QStringLiteral("TestPlan Files(*.KX);;All Files(*.*)"));
+                                                                        QStringLiteral("TestPlan Files(*.KX);;All Files(*.*)"));
     if (chosen.isEmpty())
         return;
     if (!StoredPath::IsInside(chosen, CAppUtils::GetModuleFolder())) {

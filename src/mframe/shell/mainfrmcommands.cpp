@@ -14,11 +14,11 @@
 #include "editor/mframedoc.h"
 #include "output/outputwnd.h"
 #include "run/scriptrunhooks.h"
+#include "mframe/controls/openfiledlg.h"
 #include "mframe/dialogs/devsermappdlg.h"
 #include "mframe/dialogs/optiondlg.h"
 #include "mframe/dialogs/screenimagedlg.h"
 #include "mframe/dialogs/startwizard.h"
-#include "mframe/controls/openfiledlg.h"
 #include "mframe/dialogs/userfunctiondlg.h"
 #include "mframe/editor/views/screditerview.h"
 #include "mframe/panes/newfoldertreewnd.h"
@@ -290,8 +290,8 @@ bool CMainFrame::OpenPlan(const QString& path)
 void CMainFrame::OnFileOpen()
 {
     const QString path = COpenFileDlg::GetOpenFileName(this, QStringLiteral("Open"),
-                                                      CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script"),
-                                                      QStringLiteral("Script File (*.KX *.kx);;All Files (*)"));
+                                                       CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script"),
+                                                       QStringLiteral("Script File (*.KX *.kx);;All Files (*)"));
     if (path.isEmpty())
         return;
     if (!IsInsideProgramFolder(path)) {
@@ -304,7 +304,7 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnOpenPlanDialog()
 {
     const QString path = COpenFileDlg::GetOpenFileName(this, QStringLiteral("Open Plan"), CAppUtils::GetModuleFolder(),
-                                                      QStringLiteral("PlanFile (*.plan *.Plan *.PLAN);;All Files (*)"));
+                                                       QStringLiteral("PlanFile (*.plan *.Plan *.PLAN);;All Files (*)"));
     if (!path.isEmpty())
         OpenPlan(path);
 }
