@@ -236,3 +236,56 @@ TEST(ProgramFolderLockTest, SilentPeersAreBoundedInNumberAndTime)
     }
     EXPECT_EQ(ended, int(silent.size())) << "every silent peer was let go";
 }
+
+// A burst is one hand-over: the window is raised once for what comes
+// together, opens the last file named, and each peer is answered once,
+// however many hand-overs it sends without reading the answers.
+TEST(ProgramFolderLockTest, WhatComesTogetherIsOneHandOverAnsweredOnce)
+{
+    const QByteArray empty = HandOverMessage::Encode({});
+    const QByteArray file = HandOverMessage::Encode({QStringLiteral("/tmp/Named.kx")});
+    struct Case {
+        const char* name;
+        QList<QByteArray> peers; // what each sends, one after the other
+        QStringList delivered;
+    } cases[] = {
+        {"twenty thousand empty hand-overs in one go", {empty.repeated(20000)}, {}},
+        {"a file among empty hand-overs, and more after it", {empty + file + empty, empty}, {}},
+        {"an empty start, then one naming a file", {empty, file}, {QStringLiteral("/tmp/Named.kx")}},
+        {"one naming a file, then an empty start", {file, empty}, {QStringLiteral("/tmp/Named.kx")}},
+    };
+    RuntimeRestore restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir runtime;
+        QTemporaryDir folder;
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const QByteArray path = QFile::encodeName(CProgramFolderLock::ChannelPath(folder.path()));
+        CProgramFolderLock holder(folder.path());
+        ASSERT_EQ(holder.TryLock(), CProgramFolderLock::Lock::Held);
+        ASSERT_TRUE(holder.Listen());
+        QList<QStringList> received;
+        QObject::connect(&holder, &CProgramFolderLock::argumentsReceived,
+                         [&received](const QStringList& a) { received << a; });
+        std::vector<int> peers;
+        for (const QByteArray& bytes : c.peers) {
+            peers.push_back(ConnectTo(path));
+            ASSERT_GE(peers.back(), 0);
+            ASSERT_EQ(send(peers.back(), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (received.isEmpty() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.restart(); // past the next batch, which must bring nothing
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(received, QList<QStringList>{c.delivered});
+        for (int fd : peers) {
+            QByteArray answer(16, '\0');
+            const ssize_t n = recv(fd, answer.data(), size_t(answer.size()), MSG_DONTWAIT);
+            EXPECT_EQ(answer.left(qMax<qsizetype>(n, 0)), "OK");
+            close(fd);
+        }
+    }
+}
