@@ -59,10 +59,11 @@ QString ValueOf(const QString& line)
     return v;
 }
 
-// Names match ignoring case, as the profile functions match them.
+// Names match ignoring case and the blanks around them, as the profile
+// functions match them: a name is found however it was padded when given.
 QString NameKey(const QString& name)
 {
-    return name.toCaseFolded();
+    return name.trimmed().toCaseFolded();
 }
 
 struct Location {
@@ -315,11 +316,11 @@ bool Write(const QString& path, const QString& section, const QString& key, cons
     Document doc = *loaded;
     if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
         doc.lines.back().eol = doc.newline;
-    const Line keyLine{key + QLatin1Char('=') + value, doc.newline};
+    const Line keyLine{key.trimmed() + QLatin1Char('=') + value, doc.newline};
     if (loc.sectionLine >= 0)
         doc.lines.insert(doc.lines.begin() + loc.lastContent + 1, keyLine);
     else {
-        doc.lines.push_back({QLatin1Char('[') + section + QLatin1Char(']'), doc.newline});
+        doc.lines.push_back({QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), doc.newline});
         doc.lines.push_back(keyLine);
     }
     return Save(path, doc);

@@ -2,7 +2,8 @@
 #include <QString>
 
 // Reads and writes Windows-style profile files the way the Windows profile
-// functions do: sections and keys match ignoring case, a value is read
+// functions do: sections and keys match ignoring case and the blanks around
+// their names (a name is written without them), a value is read
 // trimmed and without one pair of enclosing quotes, and a write rewrites just
 // the one key line (or adds it), leaving comments, order, other values and
 // the file's line ends (CRLF for a new file) as they were.

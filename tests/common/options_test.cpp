@@ -472,6 +472,37 @@ TEST(IniFile, LineBreaksAndDelimitersInNamesAndValuesAreRefused)
     EXPECT_EQ(IniFile::Read(home.file("k.ini"), "B", "k"), "9");
 }
 
+// Blanks around a section or key name are no part of it, on writing as on
+// reading: a padded write lands on the name's one line and reads back under
+// any padding of the name.
+TEST(IniFile, BlanksAroundNamesAreNoPartOfThem)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        const char* key;
+        QByteArray after;
+    } cases[] = {
+        {"new section and key", "", " A ", "\tk ", "[A]\r\nk=v\r\n"},
+        {"key added to a section", "[A]\r\nx=1\r\n", "A\t", "  k", "[A]\r\nx=1\r\nk=v\r\n"},
+        {"key line rewritten", "[A]\r\nk=0\r\n[B]\r\nk=9\r\n", " a", "K ", "[A]\r\nk=v\r\n[B]\r\nk=9\r\n"},
+        {"padded in the file too", "[ A ]\r\n k =0\r\n", "A  ", " k", "[ A ]\r\nk=v\r\n"},
+    };
+    TempProgramFolder home;
+    const QString path = home.file("k.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (!c.before.isEmpty())
+            home.write("k.ini", c.before);
+        ASSERT_TRUE(IniFile::Write(path, c.section, c.key, "v"));
+        EXPECT_EQ(home.read("k.ini"), c.after);
+        for (const auto& [section, key] : {std::pair{c.section, c.key}, {"A", "k"}, {" a\t", "\tK  "}})
+            EXPECT_EQ(IniFile::Read(path, section, key, "none"), "v") << "[" << section << "] " << key;
+    }
+}
+
 TEST(IniFile, FailedSaveLeavesTheOldFileWhole)
 {
     TempProgramFolder home;

@@ -260,10 +260,34 @@ TEST(GatewayJsonReading, LibertiesOfJsoncppAreLeftToIt)
     }
 }
 
+// JSON's white space is space, tab, line feed and carriage return; a form
+// feed or a vertical tab between tokens is no JSON, wherever it stands.
+TEST(GatewayJsonReading, OnlyJsonWhiteSpaceIsPassedBy)
+{
+    const char* shapes[] = {
+        "%{\"rxpk\":[{\"data\":\"AA==\"}]}",  "{%\"rxpk\":[{\"data\":\"AA==\"}]}", "{\"rxpk\"%:[{\"data\":\"AA==\"}]}",
+        "{\"rxpk\":%[{\"data\":\"AA==\"}]}",  "{\"rxpk\":[%{\"data\":\"AA==\"}]}", "{\"rxpk\":[{\"data\":%\"AA==\"}]}",
+        "{\"rxpk\":[{\"n\":1%,\"t\":true}]}", "{\"rxpk\":[{\"data\":\"AA==\"}%]}", "{\"rxpk\":[{\"data\":\"AA==\"}]%}",
+        "{\"rxpk\":[{\"data\":\"AA==\"}]}%",
+    };
+    const struct {
+        char c;
+        bool space;
+    } characters[] = {{' ', true}, {'\t', true}, {'\n', true}, {'\r', true}, {'\f', false}, {'\v', false}};
+    for (const char* shape : shapes)
+        for (const auto& [c, space] : characters) {
+            std::string text = shape;
+            text[text.find('%')] = c;
+            EXPECT_EQ(ReadAll(text).strict, space) << text;
+            EXPECT_TRUE(Agrees(text)) << text;
+        }
+}
+
 TEST(GatewayJsonReading, MutatedDatagramsReadAlike)
 {
     const std::string seeds[] = {kForwarder, R"({"rxpk":[{"a":1,"b":-2.5e3,"c":"x\ny"},{"a":[{"q":null}]}]})"};
-    const char pieces[] = "{}[]\",:0123456789.-+eE truefalsnl\\/u\x01\xc3\xa9";
+    // JSON's four white-space characters and the two that C's isspace adds.
+    const char pieces[] = "{}[]\",:0123456789.-+eE truefalsnl\\/u\x01\xc3\xa9\t\n\r\f\v";
     std::mt19937 rng(20261213);
     int strictRounds = 0;
     for (int round = 0; round < 20000; ++round) {

@@ -1,10 +1,13 @@
 // A later start's arguments reach the program that holds the folder however
 // the bytes are cut, over a socket no other user can reach, also where a
 // killed program left its socket file behind.
+#include "common/outsidewaits.h"
 #include "common/streamsocket.h"
+#include "mframe/shell/handovermessage.h"
 #include "mframe/shell/programfolderlock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +36,33 @@ void LeaveDeadSocket(const QByteArray& path)
     close(fd);
 }
 
+// Descriptors this process has open.
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// A connection to the channel, or -1.
+int ConnectTo(const QByteArray& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Put back as it was however the test ends.
+struct RuntimeRestore {
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    ~RuntimeRestore() { wasSet ? qputenv("XDG_RUNTIME_DIR", old) : qunsetenv("XDG_RUNTIME_DIR"); }
+};
+
 } // namespace
 
 TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
@@ -50,12 +80,7 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
         {"a byte at a time, over a killed program's socket file", 1, true},
         {"cut inside a name", 7, false},
     };
-    // Put back as it was however the test ends.
-    struct RuntimeRestore {
-        const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-        const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
-        ~RuntimeRestore() { wasSet ? qputenv("XDG_RUNTIME_DIR", old) : qunsetenv("XDG_RUNTIME_DIR"); }
-    } restore;
+    RuntimeRestore restore;
     for (const Case& c : cases) {
         QTemporaryDir runtime;
         QTemporaryDir folder;
@@ -93,7 +118,7 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
             });
             QElapsedTimer clock;
             clock.start();
-            while (!done && clock.elapsed() < 10000)
+            while ((!done || received.isEmpty()) && clock.elapsed() < 10000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             later.join();
             QCoreApplication::processEvents();
@@ -101,5 +126,166 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
             EXPECT_EQ(received, QList<QStringList>{arguments}) << c.name;
         }
         EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(path))) << c.name << ": removed at a clean end";
+    }
+}
+
+// Sizes are weighed against the bytes and the bound before anything is made
+// from them: a count or a length that no message within the bound can hold
+// is refused at once, one that the bytes to come may still fill waits.
+TEST(HandOverMessageTest, SizesAreWeighedBeforeAnythingIsMadeFromThem)
+{
+    using Status = HandOverMessage::Decoded::Status;
+    const QByteArray one = HandOverMessage::Encode({QStringLiteral("/tmp/a plan/Prüfung.plan")});
+    const QByteArray nullAndEmpty = HandOverMessage::Encode({QString(), QStringLiteral("")});
+    const auto big = [](quint32 count, quint32 length) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << count << length;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Status status;
+        QStringList arguments;
+        qsizetype length;
+    } cases[] = {
+        {"nothing yet", {}, Status::Incomplete, {}, 0},
+        {"part of the count", QByteArray(3, '\0'), Status::Incomplete, {}, 0},
+        {"an empty list", QByteArray(4, '\0'), Status::Complete, {}, 4},
+        {"an empty list and more after it", QByteArray(80, '\0'), Status::Complete, {}, 4},
+        {"a count of four gigabytes of lists", big(0x0AAAAAAA, 0).left(4), Status::Invalid, {}, 0},
+        {"a count just past the bound", big((HandOverMessage::kMaxBytes - 4) / 4 + 1, 0).left(4), Status::Invalid, {}, 0},
+        {"a count the bound can hold, its names to come", big((HandOverMessage::kMaxBytes - 4) / 4, 0).left(4),
+         Status::Incomplete, {}, 0},
+        {"a name longer than the bound", big(1, 0x7ffffff0), Status::Invalid, {}, 0},
+        {"a name that leaves no room for the next count", big(2, HandOverMessage::kMaxBytes - 8), Status::Invalid, {}, 0},
+        {"a name of an odd length", big(1, 3) + "abc", Status::Invalid, {}, 0},
+        {"a name cut short", one.left(one.size() - 1), Status::Incomplete, {}, 0},
+        {"a name", one, Status::Complete, {QStringLiteral("/tmp/a plan/Prüfung.plan")}, one.size()},
+        {"a null name and an empty one", nullAndEmpty, Status::Complete, {QString(), QStringLiteral("")}, 12},
+    };
+    for (const Case& c : cases) {
+        const HandOverMessage::Decoded decoded = HandOverMessage::Decode(c.bytes);
+        EXPECT_EQ(decoded.status, c.status) << c.name;
+        EXPECT_EQ(decoded.arguments, c.arguments) << c.name;
+        EXPECT_EQ(decoded.length, c.length) << c.name;
+    }
+    // Written as QDataStream writes a list, which older programs sent.
+    QByteArray streamed;
+    QDataStream out(&streamed, QIODevice::WriteOnly);
+    out << QStringList{QStringLiteral("--open"), QStringLiteral("Ünïcode \U0001F600")};
+    EXPECT_EQ(HandOverMessage::Encode({QStringLiteral("--open"), QStringLiteral("Ünïcode \U0001F600")}), streamed);
+}
+
+// However many peers connect and stay silent, the holder keeps a few of them
+// for a short while: its descriptors stay bounded, a later start that comes
+// among them still hands over, and the silent ones are dropped in the end.
+TEST(ProgramFolderLockTest, SilentPeersAreBoundedInNumberAndTime)
+{
+    RuntimeRestore restore;
+    QTemporaryDir runtime;
+    QTemporaryDir folder;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QByteArray path = QFile::encodeName(CProgramFolderLock::ChannelPath(folder.path()));
+    CProgramFolderLock holder(folder.path());
+    ASSERT_EQ(holder.TryLock(), CProgramFolderLock::Lock::Held);
+    ASSERT_TRUE(holder.Listen());
+    QList<QStringList> received;
+    QObject::connect(&holder, &CProgramFolderLock::argumentsReceived, [&received](const QStringList& a) { received << a; });
+    const auto turn = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    turn(50);
+    OutsideWaits::Descriptor(); // made on first use, by any socket wait
+    const int before = OpenDescriptors();
+
+    std::vector<int> silent;
+    for (int i = 0; i < 600; ++i) {
+        silent.push_back(ConnectTo(path));
+        ASSERT_GE(silent.back(), 0) << i;
+    }
+    const QStringList arguments = {QStringLiteral("--open"), QStringLiteral("/tmp/Among them.kx")};
+    std::atomic<bool> handed{false};
+    CProgramFolderLock later(folder.path());
+    std::thread start([&] { handed = later.HandOver(arguments, 10000); });
+    for (int i = 0; i < 600; ++i)
+        if (const int fd = ConnectTo(path); fd >= 0)
+            silent.push_back(fd);
+    QElapsedTimer clock;
+    clock.start();
+    while ((!handed || received.isEmpty()) && clock.elapsed() < 10000)
+        turn(10);
+    start.join();
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(received, QList<QStringList>{arguments});
+    turn(200); // all queued connections taken
+    EXPECT_LE(OpenDescriptors() - before - int(silent.size()), CProgramFolderLock::kMaxPeers);
+
+    // Dropped once their time is up: the holder's own share goes.
+    turn(CProgramFolderLock::kPeerLifeMs + 500);
+    EXPECT_EQ(OpenDescriptors() - before, int(silent.size()));
+    char byte;
+    int ended = 0;
+    for (int fd : silent) {
+        ended += recv(fd, &byte, 1, MSG_DONTWAIT) == 0 ? 1 : 0;
+        close(fd);
+    }
+    EXPECT_EQ(ended, int(silent.size())) << "every silent peer was let go";
+}
+
+// A burst is one hand-over: the window is raised once for what comes
+// together, opens the last file named, and each peer is answered once,
+// however many hand-overs it sends without reading the answers.
+TEST(ProgramFolderLockTest, WhatComesTogetherIsOneHandOverAnsweredOnce)
+{
+    const QByteArray empty = HandOverMessage::Encode({});
+    const QByteArray file = HandOverMessage::Encode({QStringLiteral("/tmp/Named.kx")});
+    struct Case {
+        const char* name;
+        QList<QByteArray> peers; // what each sends, one after the other
+        QStringList delivered;
+    } cases[] = {
+        {"twenty thousand empty hand-overs in one go", {empty.repeated(20000)}, {}},
+        {"a file among empty hand-overs, and more after it", {empty + file + empty, empty}, {}},
+        {"an empty start, then one naming a file", {empty, file}, {QStringLiteral("/tmp/Named.kx")}},
+        {"one naming a file, then an empty start", {file, empty}, {QStringLiteral("/tmp/Named.kx")}},
+    };
+    RuntimeRestore restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir runtime;
+        QTemporaryDir folder;
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const QByteArray path = QFile::encodeName(CProgramFolderLock::ChannelPath(folder.path()));
+        CProgramFolderLock holder(folder.path());
+        ASSERT_EQ(holder.TryLock(), CProgramFolderLock::Lock::Held);
+        ASSERT_TRUE(holder.Listen());
+        QList<QStringList> received;
+        QObject::connect(&holder, &CProgramFolderLock::argumentsReceived,
+                         [&received](const QStringList& a) { received << a; });
+        std::vector<int> peers;
+        for (const QByteArray& bytes : c.peers) {
+            peers.push_back(ConnectTo(path));
+            ASSERT_GE(peers.back(), 0);
+            ASSERT_EQ(send(peers.back(), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (received.isEmpty() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.restart(); // past the next batch, which must bring nothing
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(received, QList<QStringList>{c.delivered});
+        for (int fd : peers) {
+            QByteArray answer(16, '\0');
+            const ssize_t n = recv(fd, answer.data(), size_t(answer.size()), MSG_DONTWAIT);
+            EXPECT_EQ(answer.left(qMax<qsizetype>(n, 0)), "OK");
+            close(fd);
+        }
     }
 }

@@ -1,8 +1,8 @@
 #include "programfolderlock.h"
 #include "common/diskpath.h"
+#include "mframe/shell/handovermessage.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,7 +21,17 @@ namespace {
 constexpr char kAnswer[] = "OK";
 }
 
-CProgramFolderLock::CProgramFolderLock(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder) {}
+CProgramFolderLock::CProgramFolderLock(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
+{
+    m_lapse.setSingleShot(true);
+    connect(&m_lapse, &QTimer::timeout, this, &CProgramFolderLock::DropLapsedPeers);
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(100);
+    connect(&m_batch, &QTimer::timeout, this, [this] { emit argumentsReceived(*std::exchange(m_handed, std::nullopt)); });
+    m_resumeListening.setSingleShot(true);
+    m_resumeListening.setInterval(100);
+    connect(&m_resumeListening, &QTimer::timeout, this, [this] { m_incoming->setEnabled(true); });
+}
 
 CProgramFolderLock::~CProgramFolderLock()
 {
@@ -94,65 +105,102 @@ bool CProgramFolderLock::Listen()
 
 void CProgramFolderLock::Accept()
 {
-    for (CStreamSocket accepted = CStreamSocket::Accept(m_listenFd); accepted.IsOpen();
-         accepted = CStreamSocket::Accept(m_listenFd)) {
+    // A bounded number a turn, so a flood of connections leaves the loop
+    // its other work; the rest wait in the listen queue, which holds no
+    // descriptor of ours.
+    constexpr int kAcceptsPerTurn = 64;
+    for (int n = 0; n < kAcceptsPerTurn; ++n) {
+        CStreamSocket accepted = CStreamSocket::Accept(m_listenFd);
+        if (!accepted.IsOpen()) {
+            // Out of descriptors the queue stays ready: listen again in a
+            // while rather than spin on it.
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED && errno != EPROTO) {
+                m_incoming->setEnabled(false);
+                m_resumeListening.start();
+            }
+            break;
+        }
+        if (m_peers.size() >= size_t(kMaxPeers))
+            Drop(m_peers.front());
         Peer& peer = m_peers.emplace_back();
         peer.socket = std::move(accepted);
+        peer.lapses = QDeadlineTimer(kPeerLifeMs);
         peer.readable = std::make_unique<QSocketNotifier>(peer.socket.Descriptor(), QSocketNotifier::Read);
         connect(peer.readable.get(), &QSocketNotifier::activated, this, [this, p = &peer] { OnPeerReadable(*p); });
+        // A later start has mostly sent its hand-over by now: taken before
+        // newer peers can push it out.
+        OnPeerReadable(peer);
     }
+    if (!m_lapse.isActive() && !m_peers.empty())
+        m_lapse.start(int(m_peers.front().lapses.remainingTime()));
 }
 
 void CProgramFolderLock::OnPeerReadable(Peer& peer)
 {
-    // Read one byte past the bound, so a peer that passes it is seen.
-    const bool open = peer.socket.ReadAvailable(peer.received, kMaxMessageBytes + 1);
-    QList<QStringList> handed;
-    for (;;) {
-        QDataStream in(peer.received);
-        QStringList arguments;
-        in >> arguments;
-        if (in.status() != QDataStream::Ok)
-            break; // the rest is still on its way
-        peer.received.remove(0, qsizetype(in.device()->pos()));
-        peer.socket.WriteAll(kAnswer, QDeadlineTimer(1000));
-        handed << arguments;
-    }
-    if (!open || peer.received.size() > kMaxMessageBytes)
+    const bool open = peer.socket.ReadAvailable(peer.received, HandOverMessage::kMaxBytes);
+    const HandOverMessage::Decoded message = HandOverMessage::Decode(peer.received);
+    switch (message.status) {
+    case HandOverMessage::Decoded::Status::Complete:
+        // One hand-over a connection, answered without waiting on the peer
+        // (a later start has room for two bytes); what it sent after that
+        // is never read.
+        peer.socket.WriteAll(kAnswer, QDeadlineTimer(0));
+        Take(message.arguments);
         Drop(peer);
-    // Last: what opens the arguments may run an event loop.
-    for (const QStringList& arguments : handed)
-        emit argumentsReceived(arguments);
+        break;
+    case HandOverMessage::Decoded::Status::Incomplete:
+        if (!open)
+            Drop(peer);
+        break;
+    case HandOverMessage::Decoded::Status::Invalid:
+        Drop(peer);
+        break;
+    }
+}
+
+void CProgramFolderLock::Take(const QStringList& arguments)
+{
+    // What comes within one batch opens the last file named, once: a peer
+    // that repeats itself costs one raise of the window a batch.
+    if (!arguments.isEmpty() || !m_handed)
+        m_handed = arguments;
+    if (!m_batch.isActive())
+        m_batch.start();
 }
 
 void CProgramFolderLock::Drop(Peer& peer)
 {
-    // Its notifier is inside its own signal now: the loop deletes it.
+    // Its notifier may be inside its own signal now: the loop deletes it.
     peer.readable->setEnabled(false);
     peer.readable.release()->deleteLater();
     m_peers.remove_if([&peer](const Peer& p) { return &p == &peer; });
+}
+
+void CProgramFolderLock::DropLapsedPeers()
+{
+    while (!m_peers.empty() && m_peers.front().lapses.hasExpired())
+        Drop(m_peers.front());
+    if (!m_peers.empty())
+        m_lapse.start(int(m_peers.front().lapses.remainingTime()));
 }
 
 bool CProgramFolderLock::HandOver(const QStringList& arguments, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     const QByteArray path = QFile::encodeName(ChannelPath(m_folder));
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out << arguments;
-    // The holder may still be starting and not listen yet.
+    const QByteArray message = HandOverMessage::Encode(arguments);
+    // The holder may still be starting and not listen yet, or have let
+    // this connection give way to others: tried again.
     while (!deadline.hasExpired()) {
         CStreamSocket socket;
-        if (!socket.ConnectLocal(path, deadline)) {
-            QThread::msleep(unsigned(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
-            continue;
-        }
         QByteArray answer;
-        if (socket.WriteAll(message, deadline))
+        if (socket.ConnectLocal(path, deadline) && socket.WriteAll(message, deadline))
             while (answer.size() < qsizetype(sizeof kAnswer - 1)
                    && socket.ReadSome(answer, deadline) == CStreamSocket::Read::Data) {
             }
-        return answer.startsWith(kAnswer);
+        if (answer.startsWith(kAnswer))
+            return true;
+        QThread::msleep(unsigned(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
     }
     return false;
 }

@@ -2,12 +2,15 @@
 #include "common/streamsocket.h"
 
 #include <QObject>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <list>
 #include <memory>
+#include <optional>
 
 // One program per program folder. The first start holds an exclusive lock
 // on "Quibex.lock" in the folder for its whole life (the system drops it
@@ -37,11 +40,16 @@ public:
     // The socket's path for a program folder.
     static QString ChannelPath(const QString& folder);
 
-    // The most a later start may send in one hand-over; a peer that sends
-    // more is dropped.
-    static constexpr qsizetype kMaxMessageBytes = 1 << 20;
+    // Bounds on the peers of the channel: a later start connects, sends its
+    // hand-over at once and is answered at once, so more peers than this at
+    // a time, or one that has sent no whole hand-over after this long, is
+    // none; the oldest gives way to a new one.
+    static constexpr int kMaxPeers = 8;
+    static constexpr int kPeerLifeMs = 3000;
 
 signals:
+    // Once for each batch of hand-overs (what came within a short while):
+    // the last list that names something, else an empty one.
     void argumentsReceived(const QStringList& arguments);
 
 private:
@@ -49,17 +57,24 @@ private:
     struct Peer {
         CStreamSocket socket;
         QByteArray received;
+        QDeadlineTimer lapses;
         std::unique_ptr<QSocketNotifier> readable;
     };
     void Accept();
     void OnPeerReadable(Peer& peer);
     void Drop(Peer& peer);
+    void DropLapsedPeers();
+    void Take(const QStringList& arguments);
 
     QString m_folder;
     int m_fd = -1;
     int m_listenFd = -1;
     std::unique_ptr<QSocketNotifier> m_incoming;
-    std::list<Peer> m_peers;
+    std::list<Peer> m_peers; // oldest first
+    QTimer m_lapse;          // at the oldest peer's end
+    QTimer m_batch;          // delivers m_handed
+    QTimer m_resumeListening;
+    std::optional<QStringList> m_handed;
 };
 
 // Arguments as a later start hands them over: names of files made absolute
