@@ -345,11 +345,15 @@ private:
     void Token(const JsToken& t, bool objectLike, bool& ended, bool& afterParen)
     {
         const bool methodBody = objectLike && afterParen && t.IsPunct("{");
+        // A member's or a key's name is a name, whatever word it is.
+        const bool plainName = m_afterDot || (objectLike && After(t).IsPunct(":"));
         afterParen = t.IsPunct("(");
         Take(t);
         switch (t.kind) {
         case JsToken::Kind::Name:
-            if (t.text == QLatin1String("function")) {
+            if (plainName) {
+                ended = true;
+            } else if (t.text == QLatin1String("function")) {
                 FunctionRest();
                 ended = true;
             } else if (t.text == QLatin1String("class")) {
