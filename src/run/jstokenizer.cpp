@@ -236,7 +236,7 @@ qsizetype JsTokenizer::PunctEnd(qsizetype at) const
 {
     const QStringView rest = m_src.mid(at);
     for (const char* p : kPunctuators) {
-        if (rest.startsWith(QLatin1String(p))) {
+        if (rest.front() == QLatin1Char(p[0]) && rest.startsWith(QLatin1String(p))) {
             // "?." before a digit is a conditional and a number.
             if (QLatin1String(p) == QLatin1String("?.") && At(at + 2).isDigit())
                 continue;

@@ -1,6 +1,7 @@
 // The body of a run page: the script with its line reports, and the table
 // of which script line each of its lines came from.
 #include "run/scriptpagebody.h"
+#include "common/consoletrace.h"
 #include "run/jstokenizer.h"
 #include "run/linereports.h"
 
@@ -51,6 +52,8 @@ QString BuildBody(const QStringList& lines, QList<int>* bodyLines)
     const JoinedScript script(lines);
     const auto lineOf = [&script](qsizetype at) { return script.LineOf(at); };
     const LineReportPlan plan = LineReports::Place(script.text, lineOf);
+    if (!plan.understood && !script.text.trimmed().isEmpty())
+        ConsoleTrace("The script's statements could not be followed: it runs without line reports\n");
 
     // The body up to the last closing brace, with the reports and
     // AlertCommand put in; `from` keeps the script offset of each character.
