@@ -62,7 +62,7 @@ private:
     struct DepthGuard {
         explicit DepthGuard(int& depth) : m_depth(depth)
         {
-            if (++m_depth > 2000)
+            if (++m_depth > 500) // deeper than any script nests: the stack stays small
                 throw NotFollowed{};
         }
         ~DepthGuard() { --m_depth; }

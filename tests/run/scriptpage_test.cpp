@@ -108,6 +108,15 @@ TEST(ScriptPage, BodyLinesFollowTheEditorsLines)
     }
 }
 
+// Nesting deeper than any script goes is not followed: the script stays as
+// it is written, with its quit call, and no report is placed.
+TEST(ScriptPage, DeepNestingStaysAsWritten)
+{
+    const QString deep = QStringLiteral("    var a = ") + QString(2000, u'[') + QString(2000, u']') + u';';
+    EXPECT_EQ(ScriptPage::BuildBody({"function main() {", deep, "}"}).toStdString(),
+              ("function main() {\n" + deep + kQuit).toStdString());
+}
+
 TEST(ScriptPage, GoldenFullPage)
 {
     const QString prefix = QStringLiteral("LIB();\n</script>\n<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
