@@ -139,7 +139,8 @@ private:
         Expect("}");
     }
 
-    void Statement(Place place, bool directive = false)
+    // `ownerLine`: for a body, the line of the statement it belongs to.
+    void Statement(Place place, bool directive = false, int ownerLine = 0)
     {
         DepthGuard guard(m_depth);
         const JsToken t = Peek(true);
@@ -151,9 +152,12 @@ private:
         const bool lexical = t.Is("const") || t.Is("class")
                              || (t.Is("let") && (After(t).kind == JsToken::Kind::Name || After(t).IsPunct("[")
                                                  || After(t).IsPunct("{")));
-        const bool reported = !block && !empty && !function && !directive && place != Place::Labelled;
-        const bool wrapped = reported && place == Place::Body && !lexical;
         const int line = m_lineOf(t.begin);
+        // A body on its owner's line has that line's report already (and a
+        // report in a loop's body would cost a click on every pass).
+        const bool reported = !block && !empty && !function && !directive && place != Place::Labelled
+                              && (place != Place::Body || line != ownerLine);
+        const bool wrapped = reported && place == Place::Body && !lexical;
         if (reported && place == Place::List)
             Insert(t.begin, LineReports::ReportCall(line));
         else if (wrapped)
@@ -166,7 +170,7 @@ private:
         else if (function)
             FunctionDeclaration();
         else
-            StatementOfWord(t);
+            StatementOfWord(t, line);
 
         if (wrapped)
             Insert(m_lastEnd, QStringLiteral("}"));
@@ -180,7 +184,7 @@ private:
     }
 
     // A statement that is neither a block nor a function declaration.
-    void StatementOfWord(const JsToken& t)
+    void StatementOfWord(const JsToken& t, int line)
     {
         if (t.kind != JsToken::Kind::Name || t.text.startsWith(QLatin1Char('#'))) {
             Rest(false);
@@ -190,17 +194,17 @@ private:
         if (word == QLatin1String("if")) {
             Take(t);
             Head();
-            Statement(Place::Body);
+            Statement(Place::Body, false, line);
             if (TakeIf("else"))
-                Statement(Place::Body);
+                Statement(Place::Body, false, line);
         } else if (word == QLatin1String("for") || word == QLatin1String("while") || word == QLatin1String("with")) {
             Take(t);
             TakeIf("await");
             Head();
-            Statement(Place::Body);
+            Statement(Place::Body, false, line);
         } else if (word == QLatin1String("do")) {
             Take(t);
-            Statement(Place::Body);
+            Statement(Place::Body, false, line);
             Expect("while");
             Head();
             TakeIf(";"); // the semicolon after do-while is inserted where it is missing

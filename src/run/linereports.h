@@ -8,9 +8,9 @@
 // Where the page builder puts its line reports in a script, decided from
 // the script's own tokens: one before every statement (not before a block,
 // a function declaration or a directive), never inside one. A statement
-// that is the brace-less body of if, else, for, while, do or with is put
-// into a block of its own with its report in front, so the body stays one
-// statement.
+// that is the brace-less body of if, else, for, while, do or with, on a
+// line of its own, is put into a block with its report in front, so the
+// body stays one statement; on its head's line it has that line's report.
 struct LineReportPlan {
     struct Insertion {
         qsizetype at = 0; // offset in the script text

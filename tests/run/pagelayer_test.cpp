@@ -102,7 +102,7 @@ TEST_F(PageLayerTest, ScriptRunsCommandsAndEndsThroughToolQuit)
     EXPECT_EQ(cmd.calls, (QStringList{"SetVal(count,5)", "GetVal(count)", "Touch(0,540,960,0)", "SendToLog(v=5,RED)",
                                       "SetVal(missing,undefined)"}));
     // Every statement reports its line, those with control words too.
-    EXPECT_EQ(editor.reported, (std::vector<int>{2, 3, 4, 4, 5}));
+    EXPECT_EQ(editor.reported, (std::vector<int>{2, 3, 4, 5}));
     EXPECT_EQ(frame.ends, std::vector<int>{0});
     EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
     // Touch's record, SendToLog's record, then the end-of-script record.
@@ -140,7 +140,8 @@ TEST_F(PageLayerTest, ScriptsOverSeveralLinesRunAsWritten)
 // A command's record carries the line of the statement that made it, also
 // on lines with control words, declarations or their letters inside words,
 // in brace-less bodies and in functions; the editor's line hook is called
-// at every statement.
+// at every statement (a brace-less body on its head's line goes with the
+// head's report).
 TEST_F(PageLayerTest, RecordsCarryTheLineOfTheirStatement)
 {
     ASSERT_TRUE(Load(WriteScript(QStringLiteral("lines.htm"),
@@ -168,7 +169,7 @@ TEST_F(PageLayerTest, RecordsCarryTheLineOfTheirStatement)
             wrong << QStringLiteral("%1 at %2").arg(record.params).arg(record.line);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
     EXPECT_EQ(cmd.calls.filter(QStringLiteral("SendToLog")).size(), 9);
-    EXPECT_EQ(editor.reported, (std::vector<int>{5, 6, 6, 7, 7, 8, 9, 10, 11, 11, 12, 2, 13, 16, 17}));
+    EXPECT_EQ(editor.reported, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 11, 12, 2, 13, 16, 17}));
 }
 
 TEST_F(PageLayerTest, DocumentValuesAndClicks)

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"brace_less_bodies_get_a_block",
                  {"function main() {", "    for (var i = 0; i < 3; i++)", "        a(i)", "    if (x) b(); else", "        c();", "}"},
                  "function main() {\n    LineCommand(2);for (var i = 0; i < 3; i++)\n        {LineCommand(3);a(i)}\n"
-                 "    LineCommand(4);if (x) {LineCommand(4);b();} else\n        {LineCommand(5);c();}" + kQuit},
+                 "    LineCommand(4);if (x) b(); else\n        {LineCommand(5);c();}" + kQuit},
         BodyCase{"labels_keep_their_statement",
                  {"function main() {", "    outer:", "    for (;;)", "        break outer;", "}"},
                  "function main() {\n    LineCommand(2);outer:\n    for (;;)\n        {LineCommand(4);break outer;}" + kQuit},
