@@ -469,9 +469,10 @@ TEST_F(ProgramE2ETest, AScriptErrorIsReportedAtItsLineAndTheStepStillEnds)
 }
 
 // Script errors of every kind, each shown and recorded at the script line
-// it is on: lines with and without a line report of their own (control
-// words, even inside a word or a string, hold it back), top level and in
-// functions, after comments and blank lines, over several lines, and
+// it is on: lines with control words or declarations (also inside a word or
+// a string), top level and in functions, after comments and blank lines,
+// in statements over several lines, brace-less bodies and case clauses, a
+// missing closing brace, a lone line feed in a script of CR LF lines, and
 // whatever value was thrown. Each case is a step of one plan.
 TEST_F(ProgramE2ETest, EveryScriptErrorIsShownAndRecordedAtItsOwnLine)
 {
