@@ -1,8 +1,9 @@
 // The script host's costs: a GetVal/SetVal round trip through the page layer
 // (goal under 20 us each), the time from CScrRun::Start to the first line
-// report (goal under 100 ms), the UI thread's longest event-loop stall while
-// a script is busy (goal under 50 ms) and the time from Stop on the UI
-// thread to the stopped run's end.
+// report (goal under 100 ms), the page body of a script of 5000 lines with
+// its line reports (goal under 100 ms), the UI thread's longest event-loop
+// stall while a script is busy (goal under 50 ms) and the time from Stop on
+// the UI thread to the stopped run's end.
 #include "common/interruptiblewait.h"
 #include "run/commandtable.h"
 #include "run/jsparserdlg.h"
@@ -168,6 +169,24 @@ void BM_StartToFirstLineReport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartToFirstLineReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A long script of the usual shapes: blocks, brace-less bodies, calls over
+// lines, comments, strings and template literals holding braces.
+void BM_BuildBodyOfALongScript(benchmark::State& state)
+{
+    QStringList lines = {"function main() {"};
+    for (int i = 0; lines.size() < 5000; ++i) {
+        lines << QStringLiteral("    if (M.IsObjectByTextRO(\"android.widget.Button\", \"OK {%1}\", 0) === 1) {").arg(i)
+              << QStringLiteral("        SendToLog(`pressed ${%1} }`, \"BLUE\"); // { else").arg(i)
+              << QStringLiteral("    } else")
+              << QStringLiteral("        SendToLog(\"missing\",")
+              << QStringLiteral("            \"RED\");");
+    }
+    lines << QStringLiteral("}");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScriptPage::BuildBody(lines));
+}
+BENCHMARK(BM_BuildBodyOfALongScript)->Unit(benchmark::kMillisecond);
 
 // The scripts a user stops: a one-line busy loop, a loop of commands with a
 // line report each, a long SetWait.

@@ -39,15 +39,6 @@ const char* const kTailIds[] = {
     "retGateGetParam", "DevOpen", "retDevOpen", "DevClose", "retDevClose", "DevSetATCmd", "retDevSetATCmd",
     "DevGetATCmd", "retDevGetATCmd"};
 
-// Lines holding one of these are copied without a line report (substring
-// tests, so "Wifi" or "format" count too: scripts rely on it).
-const char* const kControlWords[] = {"for", "if", "else", "var", "FOR", "IF", "ELSE", "VAR"};
-
-bool IsWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
 } // namespace
 
 QString Head()
@@ -78,82 +69,6 @@ QString Tail()
     }
     tail += QStringLiteral("</head>\n<body onload=\"main()\">\n</body>\n</html>");
     return tail;
-}
-
-QString ReplaceAlert(const QString& line)
-{
-    static const QString word = QStringLiteral("alert");
-    QString out;
-    out.reserve(line.size() + 16);
-    QChar quote;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (!quote.isNull()) {
-            out += c;
-            if (c == QLatin1Char('\\') && i + 1 < line.size())
-                out += line.at(++i);
-            else if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
-            quote = c;
-            out += c;
-            continue;
-        }
-        const bool startsWord = i == 0 || (!IsWordChar(line.at(i - 1)) && line.at(i - 1) != QLatin1Char('.'));
-        const qsizetype end = i + word.size();
-        if (startsWord && QStringView(line).mid(i).startsWith(word) && (end >= line.size() || !IsWordChar(line.at(end)))) {
-            out += QStringLiteral("AlertCommand");
-            i = end - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
-QString BuildBody(const QStringList& lines, QList<int>* bodyLines)
-{
-    QString body;
-    QList<int> from; // the script line of each line appended
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.isEmpty())
-            continue;
-        QString compact = line;
-        compact.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
-        bool plain = !line.contains(QLatin1String("//")) && !compact.startsWith(QLatin1String("function"));
-        for (const char* word : kControlWords)
-            plain = plain && !line.contains(QLatin1String(word));
-        if (plain) {
-            if (line.contains(QLatin1String("alert")) && !line.contains(QLatin1String("alertTitle")))
-                line = ReplaceAlert(line);
-            if (!line.contains(QLatin1Char('{')) && !line.contains(QLatin1Char('}')))
-                body += QStringLiteral("LineCommand(%1);").arg(i + 1);
-        }
-        body += line + QLatin1Char('\n');
-        from.append(i + 1);
-    }
-    // ToolQuit goes in front of the last closing brace; only the white space
-    // before that brace is dropped.
-    const qsizetype last = body.lastIndexOf(QLatin1Char('}'));
-    if (last < 0)
-        body.clear();
-    else
-        body = body.left(last);
-    // ToolQuit and the brace stand for the script's last brace.
-    const int closing = last < 0 ? 0 : from.value(int(body.count(QLatin1Char('\n'))));
-    while (!body.isEmpty() && body.back().isSpace())
-        body.chop(1);
-    if (bodyLines) {
-        const int kept = body.isEmpty() ? 0 : int(body.count(QLatin1Char('\n'))) + 1;
-        *bodyLines = from.mid(0, kept);
-        if (kept == 0)
-            bodyLines->append(0); // the empty line in front of ToolQuit
-        *bodyLines << closing << closing;
-    }
-    return body + QStringLiteral("\nToolQuit();\n}\n");
 }
 
 QString Compose(const QString& prefix, const QString& body)

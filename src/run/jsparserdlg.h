@@ -1,6 +1,7 @@
 #pragma once
 #include "run/commandtable.h"
 #include "run/runinterfaces.h"
+#include "run/scriptpagebody.h"
 #include "run/scriptrunner.h"
 #include "run/scriptuibridge.h"
 
@@ -25,22 +26,14 @@ QString Tail();
 // The ids of the hidden inputs of the tail, in page order.
 const QStringList& TailInputIds();
 
-// The script lines (line ends removed) as the body of the page: each plain
-// statement gets its line report, alert becomes AlertCommand, and the call
-// of ToolQuit closes the last block. `bodyLines`, when given, gets the
-// script line (from 1) of each line of the body.
-QString BuildBody(const QStringList& lines, QList<int>* bodyLines = nullptr);
-
-// Replaces alert as a whole word outside string literals.
-QString ReplaceAlert(const QString& line);
-
 QString Compose(const QString& prefix, const QString& body);
 
 } // namespace ScriptPage
 
 // The script line each line of a run page was built from, kept beside the
-// page: the engine names page lines, and a line without a line report (a
-// declaration, a control word, a comment) has to be found all the same.
+// page: the engine names page lines, which are not the editor's where a
+// line holds a lone line feed or carriage return, and a line without a line
+// report (inside a statement, a comment) has to be found all the same.
 class PageLineTable {
 public:
     PageLineTable() = default;

@@ -5,6 +5,7 @@
 #include "sim/simsupport.h"
 #include "support/bytenames.h"
 #include "support/desktop.h"
+#include "support/multilinescripts.h"
 #include "support/tempprogramfolder.h"
 #include "support/sigterm.h"
 
@@ -468,9 +469,10 @@ TEST_F(ProgramE2ETest, AScriptErrorIsReportedAtItsLineAndTheStepStillEnds)
 }
 
 // Script errors of every kind, each shown and recorded at the script line
-// it is on: lines with and without a line report of their own (control
-// words, even inside a word or a string, hold it back), top level and in
-// functions, after comments and blank lines, over several lines, and
+// it is on: lines with control words or declarations (also inside a word or
+// a string), top level and in functions, after comments and blank lines,
+// in statements over several lines, brace-less bodies and case clauses, a
+// missing closing brace, a lone line feed in a script of CR LF lines, and
 // whatever value was thrown. Each case is a step of one plan.
 TEST_F(ProgramE2ETest, EveryScriptErrorIsShownAndRecordedAtItsOwnLine)
 {
@@ -504,12 +506,33 @@ TEST_F(ProgramE2ETest, EveryScriptErrorIsShownAndRecordedAtItsOwnLine)
         {"function main() {\n    fail();\n}\nfunction fail() {\n    throw 42;\n}\n", 5, "42"},
         {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n    if (true) throw new Error(\"bad state\");\n}\n", 3,
          "Error: bad state"},
+        // A missing closing brace: where the text ends, at its last line.
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");\n\n", 2, "SyntaxError"},
+        {"function main() {\n    if (true) {\n        SendToLog(\"a\", \"BLUE\");\n    }\n", 4, "SyntaxError"},
+        // A lone line feed (<LF>) in a script of CR LF lines is no line end
+        // in the editor: the lines are the editor's, before it and after.
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");<LF>    SendToLog(\"b\" + missingAfterLf, \"BLUE\");\n}\n", 2,
+         "ReferenceError: missingAfterLf"},
+        {"function main() {\n    SendToLog(\"a\", \"BLUE\");<LF>    SendToLog(\"b\", \"BLUE\");\n"
+         "    SendToLog(\"c\" + missingBelow, \"BLUE\");\n}\n", 3, "ReferenceError: missingBelow"},
+        // Statements over several lines, brace-less bodies, case labels.
+        {"function main() {\n    SendToLog(\n        \"x\",\n        missingColour);\n}\n", 4,
+         "ReferenceError: missingColour"},
+        {"function main() {\n    SendToLog(\n        \"x\"\n        \"BLUE\");\n}\n", 4, "SyntaxError"},
+        {"function main() {\n    for (var i = 0; i < 2; i++)\n        missingInBody(i);\n}\n", 3,
+         "ReferenceError: missingInBody"},
+        {"function main() {\n    if (false)\n        SendToLog(\"a\", \"BLUE\")\n    else\n        var = 1;\n}\n", 5,
+         "SyntaxError"},
+        {"function main() {\n    switch (1) {\n    case 1:\n        missingInCase();\n    }\n}\n", 4,
+         "ReferenceError: missingInCase"},
+        {"function main() {\n    var r = /}/g; var t = `${1}}`; missingAfter();\n}\n", 2,
+         "ReferenceError: missingAfter"},
     };
     QByteArray plan = "<TestPlan name=\"Lines\" loop=\"1\" checked=\"1\">\r\n";
     int n = 0;
     for (const auto& c : cases) {
         const QByteArray name = "Case" + QByteArray::number(++n).rightJustified(2, '0');
-        m_home.write("TestSuite/Script/" + name + ".kx", QByteArray(c.script).replace("\n", "\r\n"));
+        m_home.write("TestSuite/Script/" + name + ".kx", QByteArray(c.script).replace("\n", "\r\n").replace("<LF>", "\n"));
         plan += "\t<TestCase name=\"" + name + "\" loop=\"1\" checked=\"1\" path=\"Script\\" + name + ".kx\"/>\r\n";
     }
     plan += "</TestPlan>\r\n";
@@ -533,6 +556,78 @@ TEST_F(ProgramE2ETest, EveryScriptErrorIsShownAndRecordedAtItsOwnLine)
             << "case " << i + 1 << ": " << recorded[i].toStdString();
         EXPECT_TRUE(shown[i].startsWith(QStringLiteral("SCRIPT ERROR :: Line(%1) : %2").arg(number, message)))
             << "case " << i + 1 << ": " << shown[i].toStdString();
+    }
+}
+
+// Valid scripts over several lines, with brace-less bodies, case labels,
+// nested functions and braces or control words in comments, strings,
+// regular expressions and template literals: each case of the plan logs
+// what the engine logs when it runs the same text by itself.
+TEST_F(ProgramE2ETest, ScriptsOverSeveralLinesRunAsTheEngineRunsThem)
+{
+    QByteArray plan = "<TestPlan name=\"Shapes\" loop=\"1\" checked=\"1\">\r\n";
+    for (const multilinescripts::Script& script : multilinescripts::kScripts) {
+        const QByteArray name(script.name);
+        m_home.write("TestSuite/Script/" + name + ".kx", QByteArray(script.text).replace("\n", "\r\n"));
+        plan += "\t<TestCase name=\"" + name + "\" loop=\"1\" checked=\"1\" path=\"Script\\" + name + ".kx\"/>\r\n";
+    }
+    plan += "</TestPlan>\r\n";
+    m_home.write("TestSuite/Shapes.Plan", plan);
+    const int n = int(std::size(multilinescripts::kScripts));
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Shapes.Plan")}, n);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), n) << all.toStdString() << m_output.constData();
+    EXPECT_TRUE(lines.filter(QStringLiteral("SCRIPT ERROR")).isEmpty()) << all.toStdString();
+    for (const multilinescripts::Script& script : multilinescripts::kScripts) {
+        SCOPED_TRACE(script.name);
+        QDirIterator it(m_home.file("TestSuite/Log"), {QLatin1String(script.name) + QStringLiteral("__0001-0001.Log")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(it.hasNext());
+        QFile report(it.next());
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        const QStringList records = QString::fromUtf8(report.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QStringList logged;
+        for (const QStringList& columns : RecordsOf(records, QStringLiteral("SendToLog")))
+            logged << ReadColumn(columns.value(5));
+        const QStringList expected = multilinescripts::DirectSendToLog(QString::fromUtf8(script.text));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(logged, expected) << records.join('\n').toStdString();
+    }
+}
+
+// Every record carries the line of the statement that made it: on lines
+// with control words, declarations or those letters inside words, in
+// brace-less bodies, after a comment, over several lines and in a
+// function. Each text says the line it is logged from.
+TEST_F(ProgramE2ETest, RecordsCarryTheLineOfTheStatementThatMadeThem)
+{
+    m_home.write("TestSuite/Script/Lines.kx", "function report(text) {\r\n"                              // 1
+                                              "    return SendToLog(text, \"BLUE\");\r\n"                 // 2
+                                              "}\r\n"                                                    // 3
+                                              "function main() {\r\n"                                    // 4
+                                              "    var a = SendToLog(\"5\", \"BLUE\");\r\n"                // 5
+                                              "    if (true) SendToLog(\"6\", \"BLUE\");\r\n"              // 6
+                                              "    for (var i = 0; i < 1; i++) SendToLog(\"7\", \"BLUE\");\r\n" // 7
+                                              "    if (false) {\r\n"                                     // 8
+                                              "    } else SendToLog(\"9\", \"BLUE\");\r\n"                 // 9
+                                              "    SendToLog(JSON.stringify(10), \"BLUE\");\r\n"           // 10
+                                              "    var Wifi = 1; SendToLog(\"11\", \"BLUE\");\r\n"          // 11
+                                              "    report(\"2\");\r\n"                                    // 12
+                                              "    var format =\r\n"                                     // 13
+                                              "        SendToLog(\"13\",\r\n"                              // 14
+                                              "            \"BLUE\");\r\n"                                // 15
+                                              "    if (format === undefined) // not logged yet\r\n"      // 16
+                                              "        SendToLog(\"17\", \"BLUE\");\r\n"                   // 17
+                                              "    SendToLog(\"18\", \"BLUE\");\r\n"                       // 18
+                                              "}\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Lines.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    const QList<QStringList> records = RecordsOf(lines, QStringLiteral("SendToLog"));
+    ASSERT_EQ(records.size(), 10) << all.toStdString();
+    for (const QStringList& columns : records) {
+        const QString text = ReadColumn(columns.value(5)).section(u' ', 0, 0);
+        EXPECT_EQ(columns.value(2), QStringLiteral("%1").arg(text.toInt(), 4, 10, QLatin1Char('0'))) << columns.join(u'\t').toStdString();
     }
 }
 

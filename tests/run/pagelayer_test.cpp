@@ -5,6 +5,7 @@
 #include "run/scriptpageview.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
+#include "support/multilinescripts.h"
 #include "support/tempprogramfolder.h"
 
 #include <QCoreApplication>
@@ -100,15 +101,75 @@ TEST_F(PageLayerTest, ScriptRunsCommandsAndEndsThroughToolQuit)
     ASSERT_TRUE(Load(path));
     EXPECT_EQ(cmd.calls, (QStringList{"SetVal(count,5)", "GetVal(count)", "Touch(0,540,960,0)", "SendToLog(v=5,RED)",
                                       "SetVal(missing,undefined)"}));
-    EXPECT_EQ(editor.reported, (std::vector<int>{2, 5}));
+    // Every statement reports its line, those with control words too.
+    EXPECT_EQ(editor.reported, (std::vector<int>{2, 3, 4, 5}));
     EXPECT_EQ(frame.ends, std::vector<int>{0});
     EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
     // Touch's record, SendToLog's record, then the end-of-script record.
     ASSERT_EQ(output.records.size(), 3u);
     EXPECT_EQ(output.records[0].params, "540 | 960 | undefined");
-    EXPECT_EQ(output.records[0].line, 2);
+    EXPECT_EQ(output.records[0].line, 4);
     EXPECT_EQ(output.records[2].command, "SCRIPT END");
     EXPECT_EQ(output.closes, 1);
+}
+
+// Each script runs on its page as the engine runs it written as it is: the
+// same SendToLog calls in the same order, no error, one normal end.
+TEST_F(PageLayerTest, ScriptsOverSeveralLinesRunAsWritten)
+{
+    for (const multilinescripts::Script& script : multilinescripts::kScripts) {
+        SCOPED_TRACE(script.name);
+        QStringList expected;
+        for (const QString& logged : multilinescripts::DirectSendToLog(QString::fromUtf8(script.text))) {
+            const qsizetype bar = logged.lastIndexOf(QStringLiteral(" | "));
+            expected << (bar < 0 ? logged : QStringLiteral("SendToLog(%1,%2)").arg(logged.left(bar), logged.mid(bar + 3)));
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        output.lines.clear();
+        frame.ends.clear();
+        cmd.calls.clear();
+        QString text = QString::fromUtf8(script.text);
+        text.chop(1); // the last line end
+        ASSERT_TRUE(Load(WriteScript(QStringLiteral("%1.htm").arg(QLatin1String(script.name)), text.split(u'\n'))));
+        EXPECT_EQ(cmd.calls, expected);
+        EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
+        EXPECT_EQ(frame.ends, std::vector<int>{0});
+    }
+}
+
+// A command's record carries the line of the statement that made it, also
+// on lines with control words, declarations or their letters inside words,
+// in brace-less bodies and in functions; the editor's line hook is called
+// at every statement (a brace-less body on its head's line goes with the
+// head's report).
+TEST_F(PageLayerTest, RecordsCarryTheLineOfTheirStatement)
+{
+    ASSERT_TRUE(Load(WriteScript(QStringLiteral("lines.htm"),
+                                 {"function report(text) {",                                       // 1
+                                  "    return SendToLog(text, \"BLUE\");",                          // 2
+                                  "}",                                                             // 3
+                                  "function main() {",                                             // 4
+                                  "    var a = SendToLog(\"5\", \"BLUE\");",                         // 5
+                                  "    if (true) SendToLog(\"6\", \"BLUE\");",                       // 6
+                                  "    for (var i = 0; i < 1; i++) SendToLog(\"7\", \"BLUE\");",     // 7
+                                  "    if (false) {",                                              // 8
+                                  "    } else SendToLog(\"9\", \"BLUE\");",                          // 9
+                                  "    SendToLog(JSON.stringify(10), \"BLUE\");",                    // 10
+                                  "    M.IsWifiStateConnected(); SendToLog(\"11\", \"BLUE\");",       // 11
+                                  "    report(\"2\");",                                             // 12
+                                  "    var format =",                                              // 13
+                                  "        SendToLog(\"13\",",                                       // 14
+                                  "            \"BLUE\");",                                         // 15
+                                  "    if (format === undefined)",                                 // 16
+                                  "        SendToLog(\"17\", \"BLUE\");",                            // 17
+                                  "}"})));
+    QStringList wrong;
+    for (const auto& record : output.records)
+        if (record.command == QLatin1String("SendToLog") && !record.params.startsWith(QString::number(record.line) + u' '))
+            wrong << QStringLiteral("%1 at %2").arg(record.params).arg(record.line);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+    EXPECT_EQ(cmd.calls.filter(QStringLiteral("SendToLog")).size(), 9);
+    EXPECT_EQ(editor.reported, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 11, 12, 2, 13, 16, 17}));
 }
 
 TEST_F(PageLayerTest, DocumentValuesAndClicks)

@@ -23,31 +23,99 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BodyTest,
     ::testing::Values(
         BodyCase{"three_line_main", {"function main() {", "    M.Touch(1,2,3);", "}"},
-                 "function main() {\nLineCommand(2);    M.Touch(1,2,3);" + kQuit},
-        BodyCase{"trailing_comment_no_report", {"function main() {", "x(); // tap", "}"},
-                 "function main() {\nx(); // tap" + kQuit},
-        BodyCase{"alert_replaced_keeps_report", {"function main() {", "alert(1); alert (2);", "}"},
-                 "function main() {\nLineCommand(2);AlertCommand(1); AlertCommand (2);" + kQuit},
+                 "function main() {\n    LineCommand(2);M.Touch(1,2,3);" + kQuit},
+        BodyCase{"statement_before_a_comment", {"function main() {", "x(); // tap {", "}"},
+                 "function main() {\nLineCommand(2);x(); // tap {" + kQuit},
+        BodyCase{"every_statement_of_a_line", {"function main() {", "alert(1); alert (2);", "}"},
+                 "function main() {\nLineCommand(2);AlertCommand(1); LineCommand(2);AlertCommand (2);" + kQuit},
         BodyCase{"alertTitle_keeps_alert", {"function main() {", "alert(alertTitle);", "}"},
                  "function main() {\nLineCommand(2);alert(alertTitle);" + kQuit},
-        BodyCase{"alert_whole_word_only", {"function main() {", "myalert(1); alerts(2); SendToLog(\"alert me\", \"RED\");", "}"},
-                 "function main() {\nLineCommand(2);myalert(1); alerts(2); SendToLog(\"alert me\", \"RED\");" + kQuit},
-        BodyCase{"control_words_by_substring", {"function main() {", "M.IsWifiStateConnected();", "x = Information;", "}"},
-                 "function main() {\nM.IsWifiStateConnected();\nx = Information;" + kQuit},
-        BodyCase{"blank_only_line_reported", {"function main() {", "   ", "}"},
-                 "function main() {\nLineCommand(2);" + kQuit},
-        BodyCase{"empty_lines_dropped_numbers_kept", {"function main() {", "", "", "a();", "}"},
-                 "function main() {\nLineCommand(4);a();" + kQuit},
-        BodyCase{"no_brace_at_all", {"a();", "b();"}, kQuit},
-        BodyCase{"brace_only_at_start", {"}"}, kQuit},
-        BodyCase{"braces_inside_statement_no_report", {"function main() {", "if (x) { y(); }", "z(); }"},
-                 "function main() {\nif (x) { y(); }\nz();" + kQuit},
-        // The character before the last brace is kept unless it is blank.
+        BodyCase{"control_words_inside_words", {"function main() {", "M.IsWifiStateConnected();", "x = Information;", "}"},
+                 "function main() {\nLineCommand(2);M.IsWifiStateConnected();\nLineCommand(3);x = Information;" + kQuit},
+        BodyCase{"control_words_and_declarations",
+                 {"var g = 1;", "function main() {", "    if (g) {", "        for (var i = 0; i < 2; i++) {", "            g++;",
+                  "        }", "    } else {", "        return;", "    }", "}"},
+                 "LineCommand(1);var g = 1;\nfunction main() {\n    LineCommand(3);if (g) {\n"
+                 "        LineCommand(4);for (var i = 0; i < 2; i++) {\n            LineCommand(5);g++;\n        }\n"
+                 "    } else {\n        LineCommand(8);return;\n    }" + kQuit},
+        BodyCase{"blank_lines_kept_and_not_reported", {"function main() {", "", "   ", "a();", "}"},
+                 "function main() {\n\n   \nLineCommand(4);a();" + kQuit},
+        BodyCase{"call_over_three_lines", {"function main() {", "    SendToLog(", "        \"fine\",", "        \"BLUE\");", "}"},
+                 "function main() {\n    LineCommand(2);SendToLog(\n        \"fine\",\n        \"BLUE\");" + kQuit},
+        BodyCase{"chain_and_object_over_lines",
+                 {"function main() {", "    var s = [3,1,2]", "        .sort()", "        .join({", "            a: 1", "        }.a);", "}"},
+                 "function main() {\n    LineCommand(2);var s = [3,1,2]\n        .sort()\n        .join({\n            a: 1\n"
+                 "        }.a);" + kQuit},
+        BodyCase{"switch_labels_on_their_own_lines",
+                 {"function main() {", "    switch (k) {", "    case \"a\":", "        a();", "        break;", "    default:",
+                  "        b();", "    }", "}"},
+                 "function main() {\n    LineCommand(2);switch (k) {\n    case \"a\":\n        LineCommand(4);a();\n"
+                 "        LineCommand(5);break;\n    default:\n        LineCommand(7);b();\n    }" + kQuit},
+        BodyCase{"brace_less_bodies_get_a_block",
+                 {"function main() {", "    for (var i = 0; i < 3; i++)", "        a(i)", "    if (x) b(); else", "        c();", "}"},
+                 "function main() {\n    LineCommand(2);for (var i = 0; i < 3; i++)\n        {LineCommand(3);a(i)}\n"
+                 "    LineCommand(4);if (x) b(); else\n        {LineCommand(5);c();}" + kQuit},
+        BodyCase{"labels_keep_their_statement",
+                 {"function main() {", "    outer:", "    for (;;)", "        break outer;", "}"},
+                 "function main() {\n    LineCommand(2);outer:\n    for (;;)\n        {LineCommand(4);break outer;}" + kQuit},
+        BodyCase{"return_before_a_line_end", {"function f() {", "    return", "        1;", "}"},
+                 "function f() {\n    LineCommand(2);return\n        LineCommand(3);1;" + kQuit},
+        BodyCase{"lines_that_carry_the_statement_on",
+                 {"function main() {", "    a = b", "    (c)", "    d = e", "    [0]", "    f = g", "    ++h", "}"},
+                 "function main() {\n    LineCommand(2);a = b\n    (c)\n    LineCommand(4);d = e\n    [0]\n"
+                 "    LineCommand(6);f = g\n    LineCommand(7);++h" + kQuit},
+        BodyCase{"strings_regexes_and_templates",
+                 {"function main() {", "    a(\"}\", '{', /}/g, x / 2 / y);", "    b(`${ {c: 1}.c } }`);", "}"},
+                 "function main() {\n    LineCommand(2);a(\"}\", '{', /}/g, x / 2 / y);\n    LineCommand(3);b(`${ {c: 1}.c } }`);" + kQuit},
+        BodyCase{"nested_function_bodies",
+                 {"function main() {", "    run(function () {", "        a();", "    }, () => {", "        b();", "    });", "}"},
+                 "function main() {\n    LineCommand(2);run(function () {\n        LineCommand(3);a();\n    }, () => {\n"
+                 "        LineCommand(5);b();\n    });" + kQuit},
+        BodyCase{"directive_stays_first", {"function f() {", "    \"use strict\";", "    a();", "}"},
+                 "function f() {\n    \"use strict\";\n    LineCommand(3);a();" + kQuit},
+        // Braces that do not close, or none at all: as written, for the
+        // engine to say where.
+        BodyCase{"missing_closing_brace", {"function main() {", "    a(1;", "}"}, "function main() {\n    a(1;\n}\n"},
+        BodyCase{"no_brace_at_all", {"a();", "b();"}, "LineCommand(1);a();\nLineCommand(2);b();\n"},
+        BodyCase{"brace_only", {"}"}, "}\n"},
         BodyCase{"cut_keeps_significant_character", {"function main() { a(1)}"},
-                 "function main() { a(1)" + kQuit},
+                 "function main() { LineCommand(1);a(1)" + kQuit},
         BodyCase{"function_after_main_gets_the_quit", {"function main() {", "a();", "}", "function helper() {", "b();", "}"},
                  "function main() {\nLineCommand(2);a();\n}\nfunction helper() {\nLineCommand(5);b();" + kQuit}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
+
+// The script line of each line of the body as the engine counts lines: a
+// lone line feed or carriage return inside an editor line ends a line for
+// the engine only, and the line after the body is where a missing brace is
+// found.
+TEST(ScriptPage, BodyLinesFollowTheEditorsLines)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        QList<int> bodyLines;
+    } cases[] = {
+        {"plain", {"function main() {", "    a();", "}"}, {1, 2, 3, 3, 3}},
+        {"stray line feed", {"function main() {", "    a();\n    b();", "    c();", "}"}, {1, 2, 2, 3, 4, 4, 4}},
+        {"stray carriage return", {"function main() {", "    a();\r", "    b();\rc();", "}"}, {1, 2, 3, 3, 4, 4, 4}},
+        {"line separator", {"function main() {", QStringLiteral("    a();\u2028b();"), "}"}, {1, 2, 2, 3, 3, 3}},
+        {"missing brace", {"function main() {", "    a();", "", ""}, {1, 2, 3, 4, 2}},
+    };
+    for (const auto& c : cases) {
+        QList<int> bodyLines;
+        ScriptPage::BuildBody(c.lines, &bodyLines);
+        EXPECT_EQ(bodyLines, c.bodyLines) << c.name;
+    }
+}
+
+// Nesting deeper than any script goes is not followed: the script stays as
+// it is written, with its quit call, and no report is placed.
+TEST(ScriptPage, DeepNestingStaysAsWritten)
+{
+    const QString deep = QStringLiteral("    var a = ") + QString(2000, u'[') + QString(2000, u']') + u';';
+    EXPECT_EQ(ScriptPage::BuildBody({"function main() {", deep, "}"}).toStdString(),
+              ("function main() {\n" + deep + kQuit).toStdString());
+}
 
 TEST(ScriptPage, GoldenFullPage)
 {
@@ -58,7 +126,7 @@ TEST(ScriptPage, GoldenFullPage)
         "<html> <head> <meta name=\"viewport\" content=\"initial-scale=1.0, user-scalable=no\"/> "
         "<script type=\"text/javascript\">");
     expected += prefix;
-    expected += QStringLiteral("function main() {\nLineCommand(2);  M.Touch(1,2,3);\nToolQuit();\n}\n</script>\n");
+    expected += QStringLiteral("function main() {\n  LineCommand(2);M.Touch(1,2,3);\nToolQuit();\n}\n</script>\n");
     const QStringList ids = ScriptPage::TailInputIds();
     ASSERT_EQ(ids.size(), 70);
     EXPECT_EQ(ids.first(), "LINE");
@@ -83,9 +151,12 @@ TEST(ScriptPage, AlertReplacementSkipsStringsAndMembers)
         {"window.alert(x)", "window.alert(x)"},
         {"x = alert_count; alert2()", "x = alert_count; alert2()"},
         {"`alert` + alert", "`alert` + AlertCommand"},
+        {"f(/alert/, \"alert\") // alert", "f(/alert/, \"alert\") // alert"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ScriptPage::ReplaceAlert(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
+    for (const auto& c : cases) {
+        const QString body = ScriptPage::BuildBody({QString::fromUtf8(c.in)}).remove(QStringLiteral("LineCommand(1);"));
+        EXPECT_EQ(body.toStdString(), c.out + std::string("\n")) << c.in;
+    }
 }
 
 } // namespace

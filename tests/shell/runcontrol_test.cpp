@@ -177,6 +177,40 @@ TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000));
 }
 
+// A break point (F9) on a loop's brace-less body, then single steps (F10):
+// the run holds at that line on every pass and then at each statement's
+// line, those with control words and declarations too.
+TEST_F(RunControlTest, BreakPointsAndSingleStepsHoldAtEveryStatement)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    for (var i = 0; i < 2; i++)\r\n"    // 2
+                                           "        SetVal(\"i\", i);\r\n"          // 3
+                                           "    var done = JSON.stringify(i);\r\n"  // 4
+                                           "    if (done)\r\n"                      // 5
+                                           "        SetVal(\"done\", done);")));    // 6
+    m_frame->EditorView()->SetCursorPos({0, 2});
+    ASSERT_TRUE(m_frame->Dispatch(ID_BREAK_POINT));
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    CScriptRunHooks& hooks = m_frame->RunHooks();
+    const QStringList& lines = m_frame->PlanDock()->StatusLines();
+    // Held at `line`, come from `previous` (the pane's line before the
+    // first hold may be the run's start).
+    const auto heldAt = [&](const char* previous, const char* line) {
+        return WaitFor([&] {
+            return hooks.IsWaiting()
+                   && lines[3].endsWith((previous ? QStringLiteral("%1 >> ").arg(QLatin1String(previous)) : QStringLiteral(" >> "))
+                                        + QLatin1String(line));
+        });
+    };
+    ASSERT_TRUE(heldAt(nullptr, "0003")) << lines[3].toStdString() << Report();
+    const char* const steps[][2] = {{"0003", "0003"}, {"0003", "0004"}, {"0004", "0005"}, {"0005", "0006"}};
+    for (const auto& step : steps) {
+        hooks.StepOnce();
+        ASSERT_TRUE(heldAt(step[0], step[1])) << step[1] << ": " << lines[3].toStdString() << Report();
+    }
+    hooks.SetStepFlag(false); // F5
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
+}
+
 TEST_F(RunControlTest, SrvOnFromAScriptOpensTheWindowsSocket)
 {
     ASSERT_TRUE(m_frame->OpenScript(Script("    SrvOn();\r\n    SetWait(300000);")));

@@ -1,0 +1,250 @@
+// A JavaScript tokenizer for the page builder: enough of the language to
+// tell code from strings, template literals, regular expressions and
+// comments, and to see where lines end between tokens.
+#include "run/jstokenizer.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('$') || c == QLatin1Char('_') || c == QLatin1Char('\\');
+}
+
+bool IsNamePart(QChar c)
+{
+    return IsNameStart(c) || c.isDigit() || c.isMark() || c.unicode() == 0x200c || c.unicode() == 0x200d
+           || c.category() == QChar::Number_DecimalDigit || c.category() == QChar::Punctuation_Connector;
+}
+
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.unicode() == 0x0b || c.unicode() == 0x0c
+           || c.unicode() == 0xa0 || c.unicode() == 0xfeff || c.category() == QChar::Separator_Space;
+}
+
+// Longest first, so the first match is the token.
+const char* const kPunctuators[] = {
+    ">>>=", "...", "===", "!==", "**=", "<<=", ">>=", ">>>", "&&=", "||=", "?\?=", "=>", "==", "!=", "<=", ">=",
+    "&&", "||", "??", "?.", "++", "--", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "**", "<<", ">>",
+    "{", "}", "(", ")", "[", "]", ";", ",", "<", ">", "+", "-", "*", "/", "%", "&", "|"};
+const char kSinglePunct[] = {'^', '!', '~', '?', ':', '=', '.', '@', '#'};
+
+} // namespace
+
+bool JsTokenizer::IsLineTerminator(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+}
+
+bool JsTokenizer::IsOperandKeyword(QStringView name)
+{
+    static const char* const words[] = {"break", "case", "catch", "class", "const", "continue", "debugger",
+                                        "default", "delete", "do", "else", "export", "extends", "finally", "for",
+                                        "function", "if", "import", "in", "instanceof", "new", "return", "switch",
+                                        "throw", "try", "typeof", "var", "void", "while", "with"};
+    for (const char* word : words)
+        if (name == QLatin1String(word))
+            return true;
+    return false;
+}
+
+JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed) const
+{
+    JsToken token;
+    qsizetype i = from;
+    const qsizetype n = m_src.size();
+    while (i < n) {
+        const QChar c = m_src[i];
+        if (IsLineTerminator(c)) {
+            token.newlineBefore = true;
+            ++i;
+        } else if (IsBlank(c)) {
+            ++i;
+        } else if (c == QLatin1Char('/') && At(i + 1) == QLatin1Char('/')) {
+            while (i < n && !IsLineTerminator(m_src[i]))
+                ++i;
+        } else if (c == QLatin1Char('/') && At(i + 1) == QLatin1Char('*')) {
+            const qsizetype close = m_src.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0) {
+                token.kind = JsToken::Kind::Invalid;
+                token.begin = i;
+                token.end = n;
+                token.text = m_src.mid(i);
+                return token;
+            }
+            for (qsizetype k = i + 2; k < close; ++k)
+                token.newlineBefore = token.newlineBefore || IsLineTerminator(m_src[k]);
+            i = close + 2;
+        } else {
+            break;
+        }
+    }
+    token.begin = token.end = i;
+    if (i >= n)
+        return token; // End
+
+    const QChar c = m_src[i];
+    qsizetype end = -1;
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+        token.kind = JsToken::Kind::String;
+        end = StringEnd(i);
+    } else if (c == QLatin1Char('`')) {
+        token.kind = JsToken::Kind::Template;
+        end = TemplateEnd(i);
+    } else if (c.isDigit() || (c == QLatin1Char('.') && At(i + 1).isDigit())) {
+        token.kind = JsToken::Kind::Number;
+        end = NumberEnd(i);
+    } else if (IsNameStart(c) || (c == QLatin1Char('#') && IsNameStart(At(i + 1)))) {
+        token.kind = JsToken::Kind::Name;
+        end = NameEnd(c == QLatin1Char('#') ? i + 1 : i);
+    } else if (c == QLatin1Char('/') && regexAllowed) {
+        token.kind = JsToken::Kind::Regex;
+        end = RegexEnd(i);
+    } else {
+        token.kind = JsToken::Kind::Punct;
+        end = PunctEnd(i);
+    }
+    if (end < 0) {
+        token.kind = JsToken::Kind::Invalid;
+        end = n;
+    }
+    token.end = end;
+    token.text = m_src.mid(i, end - i);
+    return token;
+}
+
+qsizetype JsTokenizer::StringEnd(qsizetype at) const
+{
+    const QChar quote = m_src[at];
+    for (qsizetype i = at + 1; i < m_src.size(); ++i) {
+        const QChar c = m_src[i];
+        if (c == QLatin1Char('\\')) {
+            // An escaped \r\n is one line continuation.
+            if (At(i + 1) == QLatin1Char('\r') && At(i + 2) == QLatin1Char('\n'))
+                ++i;
+            ++i;
+        } else if (c == quote) {
+            return i + 1;
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+qsizetype JsTokenizer::TemplateEnd(qsizetype at) const
+{
+    for (qsizetype i = at + 1; i < m_src.size(); ++i) {
+        const QChar c = m_src[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('`')) {
+            return i + 1;
+        } else if (c == QLatin1Char('$') && At(i + 1) == QLatin1Char('{')) {
+            // The substitution's code, up to the brace that closes it.
+            int depth = 0;
+            qsizetype pos = i + 2;
+            bool operand = true;
+            while (true) {
+                const JsToken t = Read(pos, operand);
+                if (t.kind == JsToken::Kind::End || t.kind == JsToken::Kind::Invalid)
+                    return -1;
+                pos = t.end;
+                if (t.IsPunct("{")) {
+                    ++depth;
+                } else if (t.IsPunct("}")) {
+                    if (depth-- == 0)
+                        break;
+                }
+                operand = t.kind == JsToken::Kind::Punct ? !(t.IsPunct(")") || t.IsPunct("]") || t.IsPunct("}"))
+                          : t.kind == JsToken::Kind::Name ? IsOperandKeyword(t.text)
+                                                          : false;
+            }
+            i = pos - 1;
+        }
+    }
+    return -1;
+}
+
+qsizetype JsTokenizer::RegexEnd(qsizetype at) const
+{
+    bool inClass = false;
+    qsizetype i = at + 1;
+    for (; i < m_src.size(); ++i) {
+        const QChar c = m_src[i];
+        if (IsLineTerminator(c))
+            return -1;
+        if (c == QLatin1Char('\\'))
+            ++i;
+        else if (c == QLatin1Char('['))
+            inClass = true;
+        else if (c == QLatin1Char(']'))
+            inClass = false;
+        else if (c == QLatin1Char('/') && !inClass)
+            break;
+    }
+    if (i >= m_src.size())
+        return -1;
+    ++i;
+    while (i < m_src.size() && IsNamePart(m_src[i]))
+        ++i; // flags
+    return i;
+}
+
+qsizetype JsTokenizer::NumberEnd(qsizetype at) const
+{
+    const bool radix = m_src[at] == QLatin1Char('0') && QStringLiteral("xXoObB").contains(At(at + 1));
+    qsizetype i = at;
+    while (i < m_src.size()) {
+        const QChar c = m_src[i];
+        if (c.isLetterOrNumber() || c == QLatin1Char('_') || (c == QLatin1Char('.') && !radix)) {
+            ++i;
+            if (!radix && (c == QLatin1Char('e') || c == QLatin1Char('E'))
+                && (At(i) == QLatin1Char('+') || At(i) == QLatin1Char('-')))
+                ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+qsizetype JsTokenizer::NameEnd(qsizetype at) const
+{
+    qsizetype i = at;
+    while (i < m_src.size() && IsNamePart(m_src[i])) {
+        if (m_src[i] == QLatin1Char('\\')) {
+            // \uXXXX or \u{...}
+            i += 2;
+            if (At(i - 1) == QLatin1Char('u') && At(i) == QLatin1Char('{')) {
+                while (i < m_src.size() && m_src[i] != QLatin1Char('}'))
+                    ++i;
+                ++i;
+            } else {
+                i += 4;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return std::min(i, m_src.size());
+}
+
+qsizetype JsTokenizer::PunctEnd(qsizetype at) const
+{
+    const QStringView rest = m_src.mid(at);
+    for (const char* p : kPunctuators) {
+        if (rest.front() == QLatin1Char(p[0]) && rest.startsWith(QLatin1String(p))) {
+            // "?." before a digit is a conditional and a number.
+            if (QLatin1String(p) == QLatin1String("?.") && At(at + 2).isDigit())
+                continue;
+            return at + qsizetype(qstrlen(p));
+        }
+    }
+    for (char p : kSinglePunct)
+        if (m_src[at] == QLatin1Char(p))
+            return at + 1;
+    return at + 1; // a character the language has no use for: the engine says so
+}
