@@ -282,4 +282,72 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
     EXPECT_TRUE(app.waitForFinished(30000));
 }
 
+// A click into the filter list below its rows, which gives the list the keys
+// and selects none, and `xdotool key` for the keys to follow. (A key that
+// moves to the row that is already current does not select it.)
+QString ClickIntoList(const QString& filters)
+{
+    return QStringLiteral("eval $(xdotool getwindowgeometry --shell %1); xdotool windowactivate --sync %1 "
+                          "mousemove --window %1 $((WIDTH / 2)) $((HEIGHT - 10)) click 1 key --delay 100")
+        .arg(filters);
+}
+
+// The filter list of a running program: rows read by editing each (F2),
+// copying its whole text and leaving the edit with Escape, from the first row
+// to "<Add filter>", which is read too.
+QStringList FilterRows(const Desktop& desktop, const QString& filters)
+{
+    QStringList rows;
+    desktop.Shell(ClickIntoList(filters) + " End Home");
+    while (rows.size() < 40 && !rows.contains(QStringLiteral("<Add filter>"))) {
+        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
+        desktop.Shell("xdotool key --delay 100 F2 ctrl+a ctrl+c Escape Down");
+        QByteArray copied;
+        if (!WaitUntil([&] {
+                copied = desktop.Shell("xclip -selection clipboard -o -target UTF8_STRING");
+                return copied != "none";
+            }))
+            break;
+        rows << QString::fromUtf8(copied);
+    }
+    return rows;
+}
+
+// Filters entered in the list, one pasted with a line break in it and one
+// typed with backslashes, are one line each in the filter file and come back
+// after a restart of the program as the same rows.
+TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    QTemporaryDir config;
+    const QStringList entered = {QStringLiteral("ab\r\ncd"), QStringLiteral("C:\\new\\x")};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "after the restart");
+        QProcess app;
+        ASSERT_FALSE(StartOnDesktop(desktop, peer, config, app).isEmpty());
+        desktop.Shell("xdotool key F12");
+        const QString filters = QString::fromLatin1(
+            desktop.Shell("xdotool search --sync --onlyvisible --name '^Filters$' | head -n 1"));
+        ASSERT_FALSE(filters.isEmpty());
+        if (start == 0) {
+            // "<Add filter>" edited: the first time by a paste, the second by keys.
+            desktop.Shell("printf 'ab\\r\\ncd' | xclip -selection clipboard -i >/dev/null 2>&1");
+            desktop.Shell(ClickIntoList(filters) + " Home End F2");
+            desktop.Shell("xdotool key --delay 100 ctrl+a ctrl+v Return");
+            desktop.Shell(ClickIntoList(filters) + " Home End F2");
+            desktop.Shell("xdotool type --delay 50 'C:\\new\\x'; xdotool key Return");
+        }
+        EXPECT_EQ(FilterRows(desktop, filters), entered + QStringList{QStringLiteral("<Add filter>")});
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(30000));
+        EXPECT_EQ(app.exitCode(), 0);
+        QFile file(config.filePath("folquette/Sorbequint/sorbequint.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("ab\\r\\ncd\r\nC:\\\\new\\x\r\n"));
+    }
+}
+
 } // namespace
