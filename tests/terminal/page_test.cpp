@@ -10,7 +10,7 @@ namespace {
 
 TextLine Line(const QString& text, int number, int timeMs = -1, std::vector<AttrPair> attrs = {})
 {
-    return TextLine{text, number, timeMs, std::move(attrs)};
+    return TextLine{text, number, timeMs, std::move(attrs), {}};
 }
 
 struct SpanRow
