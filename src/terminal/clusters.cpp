@@ -215,16 +215,19 @@ qsizetype EndOfCharacter(QStringView text, qsizetype start, qsizetype end)
         return end;
     if (first < 0x300 && text[i].unicode() < 0x300)
         return first == '\r' && text[i] == QLatin1Char('\n') ? i + 1 : i;
-    // A flag is two indicators: a third starts the next character, however
-    // many came before (the run is walked from a character's start).
-    bool pairOpen = IsRegional(first);
+    // A flag is two indicators: of a run that starts in this character the
+    // third starts the next, however long the run (counted from here, not
+    // back from each indicator).
+    int indicators = IsRegional(first) ? 1 : 0; // the run up to here
     while (i < end) {
         const char32_t c = CodePointAt(text, i);
-        if (IsRegional(c) && IsRegional(CodePointAt(text, PreviousCodePoint(text, i)))) {
-            if (!pairOpen)
+        if (IsRegional(c) && indicators > 0) {
+            if (indicators % 2 == 0)
                 break;
-            pairOpen = false;
-        } else if (!JoinsBefore(text, i)) {
+            ++indicators;
+        } else if (JoinsBefore(text, i)) {
+            indicators = IsRegional(c) ? 1 : 0;
+        } else {
             break;
         }
         i += CodePointUnits(text, i);

@@ -216,7 +216,8 @@ std::optional<CellGrid> ReadGrid(const QImage& shot)
 // A drag over a wide character or a combining mark takes whole characters:
 // an emoji started on its right half is copied and highlighted whole, and an
 // accent shares the cell of its letter, so the letters after it stay in
-// their own cells.
+// their own cells. So do joined emoji, a flag and a syllable written as
+// jamo: two cells each, taken whole, with the letters after them in theirs.
 TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
 {
     Desktop desktop;
@@ -233,7 +234,11 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
         return QImage(shot);
     };
 
-    ASSERT_TRUE(peer.Send("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"));
+    // Line 3: x, a woman joined to a computer, y, the flag of Korea, z, the
+    // jamo of one syllable, w.
+    ASSERT_TRUE(peer.Send("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"
+                          "x" + QString::fromUtf8("\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw")
+                                    .toUtf8() + "\r\n"));
     std::optional<CellGrid> grid;
     ASSERT_TRUE(WaitUntil([&] {
         desktop.Shell("xdotool key ctrl+a");
@@ -257,6 +262,11 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
         {"the letters after the accent by their cells", 2, 1.5, 2, 3.5, QStringLiteral("xyz"), 1, 4},
         {"down onto the emoji's right half", 0, 8.5, 1, 1.75, QStringLiteral("MM\r\n\U0001F600"), 0, 2},
         {"down onto the accented letter", 1, 3.5, 2, 0.5, QStringLiteral("b\r\ne\u0301"), 0, 1},
+        {"from the joined emoji's right half", 3, 2.5, 3, 3.5, QStringLiteral("\U0001F469\u200D\U0001F4BBy"), 1, 4},
+        {"from the flag's right half into the syllable", 3, 5.5, 3, 8.5,
+         QStringLiteral("\U0001F1F0\U0001F1F7z\u1112\u1161\u11AB"), 4, 9},
+        {"from the syllable's right half to the letter after it", 3, 8.5, 3, 9.5,
+         QStringLiteral("\u1112\u1161\u11ABw"), 7, 10},
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.name);
@@ -277,6 +287,61 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
         EXPECT_EQ(span, std::pair(grid->left + drag.firstCell * grid->cellWidth,
                                   grid->left + drag.endCell * grid->cellWidth - 1));
     }
+
+    if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
+        QFile::copy(shot, dir + "/terminal-characters.png");
+    app.terminate();
+    EXPECT_TRUE(app.waitForFinished(30000));
+}
+
+// A line of 10 MB without a line end: End shows its end and Home its start
+// again, read by dragging over what the page then shows.
+TEST(SorbequintProgram, EndAndHomeShowTheEndsOfALineOfTenMegabytes)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    QTemporaryDir config, shots;
+    QProcess app;
+    const QString wid = QString::fromLatin1(StartOnDesktop(desktop, peer, config, app));
+    ASSERT_FALSE(wid.isEmpty());
+    const QString shot = shots.filePath("page.png");
+    auto shoot = [&] {
+        desktop.Shell(QStringLiteral("import -window %1 '%2'").arg(wid, shot));
+        return QImage(shot);
+    };
+    ASSERT_TRUE(peer.Send("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\n"));
+    std::optional<CellGrid> grid;
+    ASSERT_TRUE(WaitUntil([&] {
+        desktop.Shell("xdotool key ctrl+a");
+        return (grid = ReadGrid(shoot())).has_value();
+    }, 30000));
+    const QByteArray line = "BEGIN" + QByteArray(10 * 1000 * 1000, 'x') + "END";
+    ASSERT_TRUE(peer.Send(line, 120000));
+
+    // What a drag on line 2 from cell 0.5 to `toX` (pixels) copies.
+    const auto dragged = [&](int toX) {
+        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
+        const QPoint from = grid->At(2, 0.5), to(toX, from.y());
+        desktop.Shell(QStringLiteral("xdotool mousemove --window %1 --sync %2 %3 mousedown 1 "
+                                     "mousemove --window %1 --sync %4 %5 mouseup 1 key ctrl+c")
+                          .arg(wid).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
+        QByteArray copied;
+        WaitUntil([&] { return (copied = desktop.Shell("xclip -selection clipboard -o")) != "none"; });
+        return copied;
+    };
+    const int right = shoot().width() - 40; // inside the page, left of its scroll bar
+    QByteArray atEnd;
+    EXPECT_TRUE(WaitUntil([&] {
+        desktop.Shell("xdotool key End");
+        atEnd = dragged(right);
+        return atEnd.endsWith("xxxEND");
+    }, 120000)) << atEnd.right(40).constData();
+    desktop.Shell("xdotool key Home");
+    EXPECT_EQ(dragged(grid->At(2, 7.5).x()), QByteArray("BEGINxxx"));
+    desktop.Shell("xdotool key End");
+    EXPECT_TRUE(dragged(right).endsWith("xxxEND"));
 
     app.terminate();
     EXPECT_TRUE(app.waitForFinished(30000));
