@@ -213,6 +213,57 @@ std::optional<CellGrid> ReadGrid(const QImage& shot)
     return std::nullopt;
 }
 
+// The program on a desktop with a pseudo-terminal as its port, its page's
+// cell grid read once the first lines came, and a drag read back from the
+// clipboard.
+class PageOnDesktop
+{
+public:
+    // Starts the program and sends it `firstLines`, which begin with the
+    // ten cells and the four that ReadGrid looks for.
+    bool Start(const QByteArray& firstLines)
+    {
+        if (!desktop.IsUp() || !peer.IsOpen())
+            return false;
+        wid = QString::fromLatin1(StartOnDesktop(desktop, peer, config, app));
+        if (wid.isEmpty() || !peer.Send(firstLines))
+            return false;
+        return WaitUntil([&] {
+            desktop.Shell("xdotool key ctrl+a");
+            return (grid = ReadGrid(Shoot())).has_value();
+        }, 30000);
+    }
+    ~PageOnDesktop()
+    {
+        app.terminate();
+        app.waitForFinished(30000);
+    }
+    QImage Shoot() const
+    {
+        desktop.Shell(QStringLiteral("import -window %1 '%2'").arg(wid, Shot()));
+        return QImage(Shot());
+    }
+    QString Shot() const { return shots.filePath("page.png"); }
+    // What a drag with the pointer from `from` to `to` and Ctrl+C copy.
+    QByteArray Drag(QPoint from, QPoint to) const
+    {
+        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
+        desktop.Shell(QStringLiteral("xdotool mousemove --window %1 --sync %2 %3 mousedown 1 "
+                                     "mousemove --window %1 --sync %4 %5 mouseup 1 key ctrl+c")
+                          .arg(wid).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
+        QByteArray copied;
+        WaitUntil([&] { return (copied = desktop.Shell("xclip -selection clipboard -o -target UTF8_STRING")) != "none"; });
+        return copied;
+    }
+
+    Desktop desktop;
+    PtyPeer peer;
+    QTemporaryDir config, shots;
+    QProcess app;
+    QString wid;
+    std::optional<CellGrid> grid;
+};
+
 // A drag over a wide character or a combining mark takes whole characters:
 // an emoji started on its right half is copied and highlighted whole, and an
 // accent shares the cell of its letter, so the letters after it stay in
@@ -220,30 +271,14 @@ std::optional<CellGrid> ReadGrid(const QImage& shot)
 // jamo: two cells each, taken whole, with the letters after them in theirs.
 TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
 {
-    Desktop desktop;
-    ASSERT_TRUE(desktop.IsUp());
-    PtyPeer peer;
-    ASSERT_TRUE(peer.IsOpen());
-    QTemporaryDir config, shots;
-    QProcess app;
-    const QString wid = QString::fromLatin1(StartOnDesktop(desktop, peer, config, app));
-    ASSERT_FALSE(wid.isEmpty());
-    const QString shot = shots.filePath("page.png");
-    auto shoot = [&] {
-        desktop.Shell(QStringLiteral("import -window %1 '%2'").arg(wid, shot));
-        return QImage(shot);
-    };
-
+    PageOnDesktop page;
     // Line 3: x, a woman joined to a computer, y, the flag of Korea, z, the
     // jamo of one syllable, w.
-    ASSERT_TRUE(peer.Send("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"
-                          "x" + QString::fromUtf8("\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw")
-                                    .toUtf8() + "\r\n"));
-    std::optional<CellGrid> grid;
-    ASSERT_TRUE(WaitUntil([&] {
-        desktop.Shell("xdotool key ctrl+a");
-        return (grid = ReadGrid(shoot())).has_value();
-    }, 30000)) << "the lines did not show as ten cells and four";
+    ASSERT_TRUE(page.Start("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"
+                           "x" + QString::fromUtf8("\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw")
+                                     .toUtf8() + "\r\n"))
+        << "the lines did not show as ten cells and four";
+    const CellGrid& grid = *page.grid;
 
     struct Drag
     {
@@ -270,81 +305,35 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.name);
-        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
-        const QPoint from = grid->At(drag.fromLine, drag.fromCell), to = grid->At(drag.toLine, drag.toCell);
-        desktop.Shell(QStringLiteral("xdotool mousemove --window %1 --sync %2 %3 mousedown 1 "
-                                     "mousemove --window %1 --sync %4 %5 mouseup 1 key ctrl+c")
-                          .arg(wid).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
-        QByteArray copied;
-        EXPECT_TRUE(WaitUntil([&] {
-            copied = desktop.Shell("xclip -selection clipboard -o -target UTF8_STRING");
-            return copied != "none";
-        }));
+        const QByteArray copied = page.Drag(grid.At(drag.fromLine, drag.fromCell), grid.At(drag.toLine, drag.toCell));
         EXPECT_EQ(copied.toStdString(), drag.copied.toStdString());
-
-        const QImage shown = shoot();
-        const auto span = SelectedColumns(shown, grid->top + drag.toLine * grid->lineHeight);
-        EXPECT_EQ(span, std::pair(grid->left + drag.firstCell * grid->cellWidth,
-                                  grid->left + drag.endCell * grid->cellWidth - 1));
+        const auto span = SelectedColumns(page.Shoot(), grid.top + drag.toLine * grid.lineHeight);
+        EXPECT_EQ(span, std::pair(grid.left + drag.firstCell * grid.cellWidth,
+                                  grid.left + drag.endCell * grid.cellWidth - 1));
     }
-
     if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
-        QFile::copy(shot, dir + "/terminal-characters.png");
-    app.terminate();
-    EXPECT_TRUE(app.waitForFinished(30000));
+        QFile::copy(page.Shot(), dir + "/terminal-characters.png");
 }
 
 // A line of 10 MB without a line end: End shows its end and Home its start
 // again, read by dragging over what the page then shows.
 TEST(SorbequintProgram, EndAndHomeShowTheEndsOfALineOfTenMegabytes)
 {
-    Desktop desktop;
-    ASSERT_TRUE(desktop.IsUp());
-    PtyPeer peer;
-    ASSERT_TRUE(peer.IsOpen());
-    QTemporaryDir config, shots;
-    QProcess app;
-    const QString wid = QString::fromLatin1(StartOnDesktop(desktop, peer, config, app));
-    ASSERT_FALSE(wid.isEmpty());
-    const QString shot = shots.filePath("page.png");
-    auto shoot = [&] {
-        desktop.Shell(QStringLiteral("import -window %1 '%2'").arg(wid, shot));
-        return QImage(shot);
-    };
-    ASSERT_TRUE(peer.Send("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\n"));
-    std::optional<CellGrid> grid;
-    ASSERT_TRUE(WaitUntil([&] {
-        desktop.Shell("xdotool key ctrl+a");
-        return (grid = ReadGrid(shoot())).has_value();
-    }, 30000));
-    const QByteArray line = "BEGIN" + QByteArray(10 * 1000 * 1000, 'x') + "END";
-    ASSERT_TRUE(peer.Send(line, 120000));
-
-    // What a drag on line 2 from cell 0.5 to `toX` (pixels) copies.
-    const auto dragged = [&](int toX) {
-        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
-        const QPoint from = grid->At(2, 0.5), to(toX, from.y());
-        desktop.Shell(QStringLiteral("xdotool mousemove --window %1 --sync %2 %3 mousedown 1 "
-                                     "mousemove --window %1 --sync %4 %5 mouseup 1 key ctrl+c")
-                          .arg(wid).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
-        QByteArray copied;
-        WaitUntil([&] { return (copied = desktop.Shell("xclip -selection clipboard -o")) != "none"; });
-        return copied;
-    };
-    const int right = shoot().width() - 40; // inside the page, left of its scroll bar
+    PageOnDesktop page;
+    ASSERT_TRUE(page.Start("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\n"));
+    ASSERT_TRUE(page.peer.Send("BEGIN" + QByteArray(10 * 1000 * 1000, 'x') + "END", 120000));
+    // Drags along line 2 from its first cell in view.
+    const QPoint start = page.grid->At(2, 0.5);
+    const QPoint right(page.Shoot().width() - 40, start.y()); // inside the page, left of its scroll bar
     QByteArray atEnd;
     EXPECT_TRUE(WaitUntil([&] {
-        desktop.Shell("xdotool key End");
-        atEnd = dragged(right);
-        return atEnd.endsWith("xxxEND");
+        page.desktop.Shell("xdotool key End");
+        return (atEnd = page.Drag(start, right)).endsWith("xxxEND");
     }, 120000)) << atEnd.right(40).constData();
-    desktop.Shell("xdotool key Home");
-    EXPECT_EQ(dragged(grid->At(2, 7.5).x()), QByteArray("BEGINxxx"));
-    desktop.Shell("xdotool key End");
-    EXPECT_TRUE(dragged(right).endsWith("xxxEND"));
-
-    app.terminate();
-    EXPECT_TRUE(app.waitForFinished(30000));
+    page.desktop.Shell("xdotool key Home");
+    EXPECT_EQ(page.Drag(start, page.grid->At(2, 7.5)), QByteArray("BEGINxxx"));
+    page.desktop.Shell("xdotool key End");
+    EXPECT_TRUE(page.Drag(start, right).endsWith("xxxEND"));
 }
 
 // A click into the filter list below its rows, which gives the list the keys
