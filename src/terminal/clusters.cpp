@@ -242,6 +242,13 @@ qsizetype StartOfCharacter(QStringView text, qsizetype i)
     return i;
 }
 
+// Display cells of a code point: two for East Asian wide and fullwidth
+// characters (Hangul, CJK, fullwidth forms, most emoji), one otherwise.
+int CellWidth(char32_t code)
+{
+    return code >= kWide[0].first && InRanges(kWide, code) ? 2 : 1;
+}
+
 int CellsOf(QStringView text, qsizetype start, qsizetype end, int cell, int tabSize)
 {
     const char32_t base = CodePointAt(text, start);
@@ -302,9 +309,4 @@ int NextCell(int cell, const QString& text, qsizetype i, int tabSize)
         k = end;
     }
     return cell - took + CellsOf(now, start, i + 1, 0, tabSize);
-}
-
-int CellWidth(char32_t code)
-{
-    return code >= kWide[0].first && InRanges(kWide, code) ? 2 : 1;
 }

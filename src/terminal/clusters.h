@@ -6,22 +6,12 @@
 // flag, a Hangul syllable written as jamo) and the display cells it takes.
 // Indices are UTF-16 units of a line's text.
 
-// Display cells of a code point: two for East Asian wide and fullwidth
-// characters (Hangul, CJK, fullwidth forms, most emoji), one otherwise.
-int CellWidth(char32_t code);
-
 // Whether text[i] belongs to the character before it (no cluster boundary
 // between i - 1 and i).
 bool ContinuesCharacter(const QString& text, qsizetype i);
 
 // The end of the character that starts at `start`, no further than `end`.
 qsizetype CharacterEnd(const QString& text, qsizetype start, qsizetype end);
-
-// The UTF-16 units of the character that starts at `i`.
-inline qsizetype CharacterLength(const QString& text, qsizetype i)
-{
-    return CharacterEnd(text, i, text.size()) - i;
-}
 
 // The first unit of the character that holds text[i].
 qsizetype CharacterStart(const QString& text, qsizetype i);
