@@ -261,9 +261,10 @@ TEST(EditorProgram, ReplaceAllChangesEveryMatchOfItsScopeOnce)
     };
 
     // The caret onto line 4,801: Find leaves it behind the match there.
-    editor.Run(R"sh(xdotool key ctrl+f; keys_on Find && xdotool type --delay 20 here && xdotool key Return
-timeout 30 sh -c 'while xdotool search --onlyvisible --name "^Find$" >/dev/null; do sleep 0.1; done' || echo "driver: find stayed"
-focus "$wid")sh");
+    EXPECT_EQ(editor.Run(R"sh(xdotool key ctrl+f; keys_on Find && xdotool type --delay 20 here && xdotool key Return
+timeout 30 sh -c 'while xdotool search --onlyvisible --name "^Find$" >/dev/null; do sleep 0.1; done' || echo "find stayed"
+focus "$wid")sh"),
+              "");
     EXPECT_EQ(ReplaceAll(editor, "Touch", "TouchTouch", "alt+o"), "closed");
     EXPECT_TRUE(savedAs(TouchScript([](int) { return QByteArray("TouchTouch"); }))) << "not every Touch was replaced once";
 
