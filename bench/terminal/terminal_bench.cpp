@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
@@ -182,6 +183,53 @@ void BM_TenMegabyteLine(benchmark::State& state)
     state.counters["longest_repaint_ms"] = static_cast<double>(longestRepaintNs) / 1e6;
 }
 BENCHMARK(BM_TenMegabyteLine)->Unit(benchmark::kMillisecond);
+
+// One line of 10 MB of a modem log (colours, digit runs, tabs, no line
+// end), shown; End and then Home pressed on the page, each followed by the
+// repaint it asks for. The iteration's time is End's key and repaint; Home's,
+// whose walk is the shortest, is the floor beside it. The first End, which
+// walks the whole line once to mark it, is timed apart.
+void BM_TenMegabyteLineEndAndHome(benchmark::State& state)
+{
+    QByteArray line = MixedLog(10 * 1024 * 1024);
+    line.replace("\r\n", "  ");
+    CScrollablePage page;
+    page.resize(1280, 600);
+    CScrollablePage::ViewOptions options;
+    options.showNumbers = options.showTimes = options.highlight = true;
+    page.SetViewOptions(options);
+    ReceiveProcessor processor(page.Lines(), LocalTimeOfDayMs);
+    processor.StartPage();
+    processor.Process(line);
+    page.FollowEnd();
+    QImage image(page.viewport()->size(), QImage::Format_RGB32);
+    page.viewport()->render(&image);
+    const auto pressAndPaint = [&](Qt::Key key) {
+        QElapsedTimer clock;
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&page, &press);
+        page.viewport()->render(&image);
+        return clock.nsecsElapsed();
+    };
+    const qint64 firstEndNs = pressAndPaint(Qt::Key_End);
+    pressAndPaint(Qt::Key_Home);
+    qint64 homeNs = 0, longestEndNs = 0, longestHomeNs = 0;
+    for (auto _ : state) {
+        const qint64 endNs = pressAndPaint(Qt::Key_End);
+        const qint64 home = pressAndPaint(Qt::Key_Home);
+        homeNs += home;
+        longestEndNs = std::max(longestEndNs, endNs);
+        longestHomeNs = std::max(longestHomeNs, home);
+        state.SetIterationTime(double(endNs) / 1e9);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["first_end_ms"] = double(firstEndNs) / 1e6;
+    state.counters["home_ms"] = double(homeNs) / 1e6 / iterations;
+    state.counters["longest_end_ms"] = double(longestEndNs) / 1e6;
+    state.counters["longest_home_ms"] = double(longestHomeNs) / 1e6;
+}
+BENCHMARK(BM_TenMegabyteLineEndAndHome)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Ten ticked filters, as a user watching a modem log might set them.
 FilterSet TenFilters()

@@ -36,7 +36,7 @@ void CKxTextBuffer::CDeleteContext::AdjustPoint(TextPos& p) const
 
 bool CKxTextBuffer::InitEmpty(int crlfMode)
 {
-    if (m_initialized || !m_lines.empty() || crlfMode < 0 || crlfMode > 2)
+    if (m_initialized || !m_lines.empty() || !IsCRLFMode(crlfMode))
         return false;
     m_lines.push_back(SLineInfo{});
     m_initialized = true;
@@ -65,7 +65,7 @@ void CKxTextBuffer::ClearAll()
 
 void CKxTextBuffer::SetCRLFMode(int mode)
 {
-    if (mode >= 0 && mode <= 2)
+    if (IsCRLFMode(mode))
         m_crlfMode = mode;
 }
 

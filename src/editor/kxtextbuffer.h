@@ -63,7 +63,7 @@ public:
     CKxTextBuffer& operator=(const CKxTextBuffer&) = delete;
 
     // Lifetime and file.
-    bool InitEmpty(int crlfMode = CRLF_MODE_DOS);
+    bool InitEmpty(int crlfMode = CRLF_MODE_CRLF);
     // Mode -1 detects the line-end style from the first block.
     bool LoadFromFile(const QString& path, int crlfMode = -1);
     // Mode -1 writes the buffer's own style. The file is replaced only when
@@ -166,7 +166,7 @@ private:
     bool m_initialized = false;
     bool m_readOnly = false;
     bool m_modified = false;
-    int m_crlfMode = CRLF_MODE_DOS;
+    int m_crlfMode = CRLF_MODE_CRLF;
     ScriptEncoding m_encoding = ScriptEncoding::Utf8;
     QString m_lastError;
 

@@ -87,7 +87,7 @@ static bool ReadWholeFile(QFile& file, QByteArray& bytes, TextShape& shape)
 // followed by.
 bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
 {
-    if (m_initialized || !m_lines.empty() || crlfMode < -1 || crlfMode > 2)
+    if (m_initialized || !m_lines.empty() || (crlfMode != -1 && !IsCRLFMode(crlfMode)))
         return false;
     QFile file;
     QByteArray bytes;
@@ -102,14 +102,15 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     char* const text = m_fileBytes.data();
     const qsizetype size = m_fileBytes.size();
     if (crlfMode == -1)
-        crlfMode = DetectCRLFMode(text, std::min(size, kReadBlockSize));
+        crlfMode = DetectCRLFMode(text, size, kReadBlockSize);
 
     const auto addLine = [this, text](qsizetype start, qsizetype length) {
         m_lines.push_back(SLineInfo{length ? QByteArray::fromRawData(text + start, length) : QByteArray(), 0});
         if (m_lines.size() % 5000 == 0)
             ConsoleTrace("%d lines loaded!\n", GetLineCount());
     };
-    // Every line end holds an LF: their count bounds the lines.
+    // Every line end but a lone CR holds an LF: their count bounds the
+    // lines (CR-only files grow the array as they go).
     m_lines.reserve(size_t(shape.lineFeeds) + 1);
     MakeResident(m_lines.data(), m_lines.capacity() * sizeof(SLineInfo));
     const qsizetype rest = FindLineEnds(text, size, LineEndOfMode(crlfMode), [&](qsizetype start, qsizetype end) {
@@ -138,7 +139,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
 
 bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModified)
 {
-    if (!m_initialized || crlfMode < -1 || crlfMode > 2)
+    if (!m_initialized || (crlfMode != -1 && !IsCRLFMode(crlfMode)))
         return false;
     const QByteArray lineEnd = LineEndOfMode(crlfMode == -1 ? m_crlfMode : crlfMode);
     CAtomicFileWriter file(path);

@@ -1,20 +1,46 @@
 #include "lineendsplitter.h"
+#include <algorithm>
+#include <iterator>
+
+namespace {
+struct LineEndStyle {
+    const char* bytes;
+    const char* name;
+};
+// By mode number.
+constexpr LineEndStyle kLineEndStyles[] = {{"\r\n", "DOS"}, {"\n\r", "LF CR"}, {"\n", "UNIX"}, {"\r", "MAC"}};
+} // namespace
+
+bool IsCRLFMode(int mode)
+{
+    return mode >= 0 && mode < int(std::size(kLineEndStyles));
+}
 
 QByteArray LineEndOfMode(int mode)
 {
-    static const char* const ends[] = {"\r\n", "\n\r", "\n"};
-    return QByteArray(ends[mode >= 0 && mode <= 2 ? mode : 0]);
+    return QByteArray(kLineEndStyles[IsCRLFMode(mode) ? mode : CRLF_MODE_CRLF].bytes);
 }
 
-int DetectCRLFMode(const char* data, qsizetype size)
+QString LineEndNameOfMode(int mode)
 {
-    const void* hit = std::memchr(data, '\n', size_t(size));
-    if (!hit)
-        return CRLF_MODE_DOS;
-    const qsizetype i = static_cast<const char*>(hit) - data;
-    if (i > 0 && data[i - 1] == '\r')
-        return CRLF_MODE_DOS;
-    if (i + 1 < size && data[i + 1] == '\r')
-        return CRLF_MODE_UNIX;
-    return CRLF_MODE_MAC;
+    return IsCRLFMode(mode) ? QString::fromLatin1(kLineEndStyles[mode].name) : QString();
+}
+
+int DetectCRLFMode(const char* data, qsizetype size, qsizetype block)
+{
+    const qsizetype examined = std::min(size, block);
+    if (const void* hit = std::memchr(data, '\n', size_t(examined))) {
+        const qsizetype i = static_cast<const char*>(hit) - data;
+        if (i > 0 && data[i - 1] == '\r')
+            return CRLF_MODE_CRLF;
+        if (i + 1 < size && data[i + 1] == '\r')
+            return CRLF_MODE_LFCR;
+        return CRLF_MODE_LF;
+    }
+    if (const void* hit = std::memchr(data, '\r', size_t(examined))) {
+        const qsizetype i = static_cast<const char*>(hit) - data;
+        // The LF of a CR LF may lie just past the block.
+        return i + 1 < size && data[i + 1] == '\n' ? CRLF_MODE_CRLF : CRLF_MODE_CR;
+    }
+    return CRLF_MODE_CRLF;
 }

@@ -1,22 +1,29 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <cstring>
 
-// Line-end styles of script files. Mode 1 is LF followed by CR; no mode uses
-// a lone CR.
-enum KxCRLFMode { CRLF_MODE_DOS = 0, CRLF_MODE_UNIX = 1, CRLF_MODE_MAC = 2 };
+// Line-end styles of script files, named by their bytes.
+enum KxCRLFMode { CRLF_MODE_CRLF = 0, CRLF_MODE_LFCR = 1, CRLF_MODE_LF = 2, CRLF_MODE_CR = 3 };
 
-// The line end written and searched in a mode (0..2).
+bool IsCRLFMode(int mode);
+// The line end written and searched in a mode.
 QByteArray LineEndOfMode(int mode);
-// The style of a file from its first block: the first LF decides (CR before
-// it: DOS; CR after it: UNIX; else MAC); no LF at all is DOS.
-int DetectCRLFMode(const char* data, qsizetype size);
+// The name the status bar shows for a mode: "DOS" (CR LF), "UNIX" (LF),
+// "MAC" (CR), "LF CR".
+QString LineEndNameOfMode(int mode);
+// The style of a file from its first `block` bytes: the first LF there
+// decides (CR before it: CR LF; CR after it: LF CR; else LF); without one,
+// the first CR does (LF after it: CR LF; else CR); without either, CR LF.
+// The byte after the deciding one is looked at also when it lies past the
+// block.
+int DetectCRLFMode(const char* data, qsizetype size, qsizetype block);
 
 // Calls line(start, end) for each line of data[0, size) that a whole line
 // end closes (end: where the line end begins) and answers where the rest
 // after the last line end starts. A byte that breaks a partial match is
-// compared again, so "x CR CR LF y" in DOS mode is the lines "x CR" and "y".
+// compared again, so "x CR CR LF y" in CR LF mode is the lines "x CR" and "y".
 template <class Line>
 qsizetype FindLineEnds(const char* data, qsizetype size, QByteArrayView end, Line&& line)
 {

@@ -45,7 +45,7 @@ bool CMFrameDoc::OnNewDocument()
 {
     DeleteContents();
     SetModifiedFlag(false);
-    if (!m_buffer.InitEmpty(CRLF_MODE_DOS))
+    if (!m_buffer.InitEmpty(CRLF_MODE_CRLF))
         return false;
     SetPathName(CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script/*.KX"));
     return true;

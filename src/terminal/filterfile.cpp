@@ -12,6 +12,58 @@ QString FilterFilePath()
            + QStringLiteral("/folquette/Sorbequint/sorbequint.ini");
 }
 
+namespace {
+
+// Whether the backslash at text[i] must be written doubled: when the
+// character after it would read with it as an escape.
+bool BackslashNeedsEscape(const QString& text, qsizetype i)
+{
+    if (i + 1 >= text.size())
+        return false;
+    const QChar next = text[i + 1];
+    return next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n')
+           || next == QLatin1Char('\r') || next == QLatin1Char('\n');
+}
+
+QString EscapedFilterText(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r'))
+            line += QLatin1String("\\r");
+        else if (c == QLatin1Char('\n'))
+            line += QLatin1String("\\n");
+        else if (c == QLatin1Char('\\') && BackslashNeedsEscape(text, i))
+            line += QLatin1String("\\\\");
+        else
+            line += c;
+    }
+    return line;
+}
+
+QString UnescapedFilterText(const QString& line)
+{
+    if (!line.contains(QLatin1Char('\\')))
+        return line;
+    QString text;
+    text.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
+        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
+            text += next == QLatin1Char('r') ? QLatin1Char('\r') : next == QLatin1Char('n') ? QLatin1Char('\n') : next;
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 QStringList LoadFilterTexts(const QString& path)
 {
     QFile file(path);
@@ -20,9 +72,11 @@ QStringList LoadFilterTexts(const QString& path)
     QStringList texts = DecodeStoredText(file.readAll()).split(QLatin1Char('\n'));
     if (!texts.isEmpty() && texts.last().isEmpty())
         texts.removeLast(); // after the last line end
-    for (QString& text : texts)
+    for (QString& text : texts) {
         if (text.endsWith(QLatin1Char('\r')))
             text.chop(1);
+        text = UnescapedFilterText(text);
+    }
     return texts;
 }
 
@@ -32,10 +86,8 @@ bool SaveFilterTexts(const QString& path, const QStringList& texts)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    // CR LF after each: a text that ends in a carriage return keeps it,
-    // since the load takes one CR before the LF as the line end.
     for (const QString& text : texts)
-        file.write(text.toUtf8() + "\r\n");
+        file.write(EscapedFilterText(text).toUtf8() + "\r\n");
     return file.commit();
 }
 

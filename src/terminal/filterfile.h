@@ -11,9 +11,15 @@ QString FilterFilePath();
 
 // Every line whole: the last one also without a line end, long ones in one
 // piece, CR LF or LF. UTF-8, else CP949. Empty when the file is missing.
+// In a line, \r, \n and \\ stand for CR, LF and a backslash; any other
+// backslash is itself, so a file written before these escapes reads the
+// same unless it holds one of the three.
 QStringList LoadFilterTexts(const QString& path);
-// Replaces the file, each text ended by CR LF, so that the load gives the
-// texts back; false when it cannot be written.
+// Replaces the file, each text on one line ended by CR LF, so that the load
+// gives the texts back: CR and LF in a text are written as \r and \n, and
+// a backslash as \\ only where it would otherwise read as an escape (a text
+// without line breaks is written as it is, unless it holds \r, \n or \\).
+// False when the file cannot be written.
 bool SaveFilterTexts(const QString& path, const QStringList& texts);
 
 // Ticks from and to "Filter Flag": rows after the 32nd have no bit.

@@ -34,38 +34,95 @@ std::optional<TextPos> HitTest(const TextLines& lines, const PageGeometry& g, in
         return TextPos{line, -1};
     const int target = (g.horizontalPos + x - g.marginWidth - 2) / std::max(1, g.charWidth);
     const QString& text = lines[line].text;
-    return TextPos{line, static_cast<int>(WalkToCell(text, text.size(), target, std::max(1, g.tabSize)).index)};
+    return TextPos{line, static_cast<int>(WalkToCell(lines[line], text.size(), target, std::max(1, g.tabSize)).index)};
 }
+
+namespace {
+
+// Units that may begin or join a character of more than one unit or more
+// than one cell, or that take cells by where they stand.
+bool IsSpecialUnit(char16_t c)
+{
+    return c >= 0x300 || c == u'\t' || c == u'\r';
+}
+
+// The first special unit in [from, end), or end. Sixteen units at a time
+// while none is special (a loop without branches, which the compiler turns
+// into vector code).
+qsizetype NextSpecialUnit(const char16_t* chars, qsizetype from, qsizetype end)
+{
+    while (end - from >= 16) {
+        unsigned special = 0;
+        for (int k = 0; k < 16; ++k)
+            special |= static_cast<unsigned>(IsSpecialUnit(chars[from + k]));
+        if (special)
+            break;
+        from += 16;
+    }
+    while (from < end && !IsSpecialUnit(chars[from]))
+        ++from;
+    return from;
+}
+
+} // namespace
+
+namespace {
+
+// Walks from `at` (a character's start) as WalkToCell does. With `marks`,
+// the first character start at or after each multiple of the spacing
+// beyond the last mark is marked on the way.
+CellPos WalkFrom(const QString& text, CellPos at, qsizetype end, int cell, int tabSize, std::vector<CellPos>* marks)
+{
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const auto nextMark = [&] {
+        return marks ? (marks->empty() ? 0 : marks->back().index / CellMarks::Spacing + 1) * CellMarks::Spacing
+                     : end;
+    };
+    qsizetype markAt = nextMark();
+    while (at.index < end) {
+        if (marks && at.index >= markAt) {
+            marks->push_back(at);
+            markAt = nextMark();
+        }
+        // Before the next special unit every unit is a character of one
+        // cell, but the last, which the special unit may join. (The search
+        // stops at the next mark too, taking the unit before it as special.)
+        const qsizetype special = NextSpecialUnit(chars, at.index, std::min(end, markAt));
+        const qsizetype plain = special - at.index - (special < end ? 1 : 0);
+        if (plain > 0) {
+            if (at.cell + plain > cell)
+                return {at.index + (cell - at.cell), cell};
+            at.index += plain;
+            at.cell += static_cast<int>(plain);
+            continue;
+        }
+        const qsizetype next = CharacterEnd(text, at.index, end);
+        const int after = at.cell + CharacterCells(text, at.index, next, at.cell, tabSize);
+        if (after > cell)
+            return at;
+        at = {next, after};
+    }
+    return at;
+}
+
+} // namespace
 
 CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize)
 {
-    constexpr int Block = 256;
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-    CellPos at;
-    CellPos before;
-    while (at.index < end) {
-        if (end - at.index >= Block && cell - at.cell >= Block) {
-            // One cell per character when none is a TAB, wide or a mark (a
-            // loop without branches, which the compiler turns into vector code).
-            unsigned special = 0;
-            for (int k = 0; k < Block; ++k) {
-                const unsigned c = chars[at.index + k];
-                special |= static_cast<unsigned>(c == u'\t') | static_cast<unsigned>(c >= 0x300);
-            }
-            if (special == 0) {
-                at.index += Block;
-                at.cell += Block;
-                continue;
-            }
-        }
-        const int next = NextCell(at.cell, text, at.index, tabSize);
-        if (next > cell)
-            return ContinuesCharacter(text, at.index) ? before : at; // a character is never split
-        before = at;
-        at.cell = next;
-        ++at.index;
-    }
-    return at;
+    return WalkFrom(text, CellPos{}, end, cell, tabSize, nullptr);
+}
+
+CellPos WalkToCell(const TextLine& line, qsizetype end, int cell, int tabSize)
+{
+    if (end < 2 * CellMarks::Spacing)
+        return WalkFrom(line.text, CellPos{}, end, cell, tabSize, nullptr);
+    std::vector<CellPos>& marks = line.cellMarks.For(tabSize);
+    // The last mark at or before the cell, inside the units walked.
+    const auto after = std::partition_point(marks.begin(), marks.end(), [&](const CellPos& mark) {
+        return mark.cell <= cell && mark.index < end;
+    });
+    const CellPos from = after == marks.begin() ? CellPos{} : *std::prev(after);
+    return WalkFrom(line.text, from, end, cell, tabSize, after == marks.end() ? &marks : nullptr);
 }
 
 int MarginCells(bool showNumbers, bool showTimes, int lastNumber)
@@ -82,11 +139,12 @@ SelectionRange WholeCharacters(const TextLines& lines, SelectionRange r)
 {
     const int count = static_cast<int>(lines.size());
     if (r.startLine >= 0 && r.startLine < count)
-        while (ContinuesCharacter(lines[r.startLine].text, r.startColumn))
-            --r.startColumn;
-    if (r.endLine >= 0 && r.endLine < count)
-        while (ContinuesCharacter(lines[r.endLine].text, r.endColumn))
-            ++r.endColumn;
+        r.startColumn = static_cast<int>(CharacterStart(lines[r.startLine].text, r.startColumn));
+    if (r.endLine >= 0 && r.endLine < count) {
+        const QString& text = lines[r.endLine].text;
+        if (ContinuesCharacter(text, r.endColumn))
+            r.endColumn = static_cast<int>(CharacterEnd(text, CharacterStart(text, r.endColumn), text.size()));
+    }
     return r;
 }
 
@@ -159,6 +217,27 @@ void ApplyColorCode(Pen& pen, uint8_t code, const PageColours& colours, bool hig
     }
 }
 
+// Whether a code sets both colours whatever they were.
+bool ResetsBothColours(uint8_t code)
+{
+    return !((code >= 30 && code <= 37) || code == 39 || (code >= 40 && code <= 47) || code == 49 || code == 7
+             || code == 27 || code == AttrPair::HighlightCode);
+}
+
+// The colours after the pairs before `count`: applied from the last pair
+// before it that sets both colours, so a line of any length costs what it
+// holds since then.
+Pen PenAfter(const std::vector<AttrPair>& attrs, size_t count, const PageColours& colours, bool highlight)
+{
+    size_t from = count;
+    while (from > 0 && !ResetsBothColours(attrs[from - 1].code))
+        --from;
+    Pen pen{colours.text, colours.background};
+    for (size_t k = from > 0 ? from - 1 : 0; k < count; ++k)
+        ApplyColorCode(pen, attrs[k].code, colours, highlight);
+    return pen;
+}
+
 } // namespace
 
 std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageColours& colours,
@@ -168,18 +247,22 @@ std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageC
     const int shown = static_cast<int>(line.ShownLength());
     const int tab = std::max(1, o.tabSize);
     const QRgb selectionColour = o.focused ? colours.selection : UnfocusedSelection;
-    Pen pen{colours.text, colours.background};
-    // Straight to the first character in view.
-    const CellPos start = WalkToCell(line.text, shown, std::max(0, o.firstCell), tab);
-    size_t next = 0;
+    // Straight to the first character in view, with the colours of the
+    // pairs before it.
+    const CellPos start = WalkToCell(line, shown, std::max(0, o.firstCell), tab);
+    size_t next = static_cast<size_t>(
+        std::partition_point(line.attrs.begin(), line.attrs.end(),
+                             [&](const AttrPair& pair) { return pair.column < start.index; })
+        - line.attrs.begin());
+    Pen pen = PenAfter(line.attrs, next, colours, o.highlight);
     int cell = start.cell;
     int i = static_cast<int>(start.index);
-    for (; i < shown && cell < o.endCell; ++i) {
+    while (i < shown && cell < o.endCell) {
         while (next < line.attrs.size() && line.attrs[next].column <= i)
             ApplyColorCode(pen, line.attrs[next++].code, colours, o.highlight);
-        const QChar c = line.text[i];
+        const int end = static_cast<int>(CharacterEnd(line.text, i, shown));
         const bool selected = o.selection && o.selection->Contains(lineIndex, i);
-        DrawSpan span{cell, 0, i, 1, pen.foreground, pen.background, pen.background != colours.background};
+        DrawSpan span{cell, 0, i, end - i, pen.foreground, pen.background, pen.background != colours.background};
         if (selected) {
             if (o.inversion && o.focused)
                 span.foreground = pen.background, span.background = pen.foreground;
@@ -187,9 +270,9 @@ std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageC
                 span.background = selectionColour;
             span.filled = true;
         }
-        const int after = NextCell(cell, line.text, i, tab);
+        const int after = cell + CharacterCells(line.text, i, end, cell, tab);
         span.cells = after - cell;
-        if (c == QLatin1Char('\t')) {
+        if (line.text[i] == QLatin1Char('\t')) {
             span.length = 0;
             if (selected && o.inversion)
                 span.background = pen.foreground;
@@ -197,12 +280,13 @@ std::vector<DrawSpan> LineSpans(const TextLine& line, int lineIndex, const PageC
         } else if (!spans.empty() && spans.back().length > 0 && spans.back().from + spans.back().length == i
                    && spans.back().foreground == span.foreground && spans.back().background == span.background
                    && spans.back().filled == span.filled) {
-            spans.back().length += 1;
+            spans.back().length += span.length;
             spans.back().cells += span.cells;
         } else {
             spans.push_back(span);
         }
         cell = after;
+        i = end;
     }
     if (endOfLine)
         *endOfLine = i >= shown ? cell : -1;

@@ -89,17 +89,13 @@ struct DrawOptions
     int endCell = std::numeric_limits<int>::max();
 };
 
-// Where a walk over a line's cells stopped: the character's index and the
-// display cell it starts at.
-struct CellPos
-{
-    qsizetype index = 0;
-    int cell = 0;
-};
-// Walks the first `end` characters of `text` to the character whose cells
-// reach past `cell` (or to `end`); of a wide character that is its start. Long runs of narrow characters without
-// TABs are crossed in blocks.
+// Walks the first `end` units of `text` to the character whose cells reach
+// past `cell` (or to `end`); of a wide character that is its start. Runs of
+// narrow characters are crossed sixteen units at a time.
 CellPos WalkToCell(const QString& text, qsizetype end, int cell, int tabSize);
+// The same for a line, from the line's last cell mark before `cell`,
+// marking the characters it passes on a long line.
+CellPos WalkToCell(const TextLine& line, qsizetype end, int cell, int tabSize);
 
 // Splits the shown part of a line into spans: every colour pair applies at
 // its column, all pairs of one column in their recorded order; a pair at a

@@ -43,7 +43,7 @@ bool ReceiveProcessor::Process(const char* data, qsizetype size, int arrivalMs)
 {
     return m_page.Edit([&](LineStore::Lines& lines, int& widest) {
         if (lines.empty())
-            lines.push_back(TextLine{QString(), 1, arrivalMs, {}});
+            lines.push_back(TextLine{QString(), 1, arrivalMs, {}, {}});
         Pass pass{lines, widest, arrivalMs};
         for (qsizetype i = 0; i < size;) {
             // Plain text (no digits, controls, escapes or UTF-8) goes in as
@@ -201,6 +201,7 @@ void ReceiveProcessor::Backspace(Pass& pass)
         return;
     const int before = m_column;
     open.text.chop(1);
+    open.cellMarks.TrimTo(open.text.size());
     m_column = std::max(0, m_column - 1);
     m_displayColumn = std::max(0, m_displayColumn - 1);
     if (!open.attrs.empty() && open.attrs.back().column == before) {
@@ -218,6 +219,7 @@ void ReceiveProcessor::LineEnd(Pass& pass)
             // The line is dropped; what follows lands in the same line,
             // which keeps its number and time.
             open.text.clear();
+            open.cellMarks.TrimTo(0);
             open.attrs.clear();
             m_column = 0;
             m_displayColumn = 0;

@@ -187,14 +187,6 @@ void CScrollablePage::paintEvent(QPaintEvent*)
     painter.fillRect(area, QColor::fromRgb(m_colours.background));
     const int first = FirstVisibleLine();
     const int rows = area.height() / m_lineHeight + 1;
-    std::vector<TextLine> shown;
-    int count = 0;
-    m_lines.Read([&](const LineStore::Lines& lines) {
-        count = static_cast<int>(lines.size());
-        for (int i = first; i < std::min(count, first + rows); ++i)
-            shown.push_back(lines[i]);
-        return 0;
-    });
     const int margin = MarginWidth();
     const int scrollX = horizontalScrollBar()->value();
     const bool focused = hasFocus();
@@ -207,13 +199,33 @@ void CScrollablePage::paintEvent(QPaintEvent*)
     draw.firstCell = scrollX / m_charWidth;
     draw.endCell = draw.firstCell + (area.width() - margin) / m_charWidth + 2;
 
+    // What each visible line shows, taken under the lock: its spans and a
+    // shallow copy of its text, never its colour pairs.
+    struct ShownLine
+    {
+        TextLine line; // without its pairs
+        std::vector<DrawSpan> spans;
+        int endCell = -1;
+    };
+    std::vector<ShownLine> shown;
+    int count = 0;
+    m_lines.Read([&](const LineStore::Lines& lines) {
+        count = static_cast<int>(lines.size());
+        for (int i = first; i < std::min(count, first + rows); ++i) {
+            ShownLine& s = shown.emplace_back();
+            s.line = TextLine{lines[i].text, lines[i].number, lines[i].timeMs, {}, {}};
+            s.spans = LineSpans(lines[i], i, m_colours, draw, &s.endCell);
+        }
+        return 0;
+    });
+
     for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
-        const TextLine& line = shown[row];
+        const TextLine& line = shown[row].line;
         const int index = first + row;
         const int y = row * m_lineHeight;
         painter.setClipRect(QRect(margin, y, area.width() - margin, m_lineHeight));
-        int endCell = -1;
-        for (const DrawSpan& span : LineSpans(line, index, m_colours, draw, &endCell)) {
+        const int endCell = shown[row].endCell;
+        for (const DrawSpan& span : shown[row].spans) {
             const QRect cellRect(margin - scrollX + span.cell * m_charWidth, y, span.cells * m_charWidth,
                                  m_lineHeight);
             if (span.filled)
@@ -265,15 +277,15 @@ void CScrollablePage::DrawRun(QPainter& painter, const QString& text, const Draw
         return;
     }
     // Other characters come from whatever font has them, in widths of
-    // their own: each goes to its own cells so the grid holds.
-    // A surrogate pair and its combining marks are drawn as one.
+    // their own: each goes to its own cells so the grid holds, drawn whole
+    // (a letter with its accents, joined emoji, jamo) so it is shaped as one.
     int cell = span.cell;
     const qsizetype end = span.from + span.length;
     for (qsizetype i = span.from; i < end;) {
-        const qsizetype units = std::min(CharacterLength(text, i), end - i);
-        painter.drawText(x + (cell - span.cell) * m_charWidth, baseline, text.mid(i, units));
-        for (const qsizetype stop = i + units; i < stop; ++i)
-            cell = NextCell(cell, text, i, m_options.tabSize);
+        const qsizetype next = CharacterEnd(text, i, end);
+        painter.drawText(x + (cell - span.cell) * m_charWidth, baseline, text.mid(i, next - i));
+        cell += CharacterCells(text, i, next, cell, m_options.tabSize);
+        i = next;
     }
 }
 

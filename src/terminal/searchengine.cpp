@@ -81,7 +81,7 @@ std::optional<FilterHit> MatchFilters(const QString& text, const PreparedFilters
 TextLine FilterLineFor(const TextLine& mainLine, const FilterHit& hit)
 {
     return TextLine{mainLine.text, mainLine.number, mainLine.timeMs,
-                    {{hit.start, AttrPair::HighlightCode}, {hit.end, 0}}};
+                    {{hit.start, AttrPair::HighlightCode}, {hit.end, 0}}, {}};
 }
 
 FindStart StartOfFind(bool backwards, const std::optional<SelectionRange>& selection, TextPos anchor,

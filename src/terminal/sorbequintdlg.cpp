@@ -514,7 +514,7 @@ void CSorbequintDlg::ClearPages(bool filterOnly)
         // The new thread goes on after the last main line already looked at.
         const int filtered = m_search->NextLine();
         m_filterPage->Clear();
-        m_filterPage->Lines().AddLine(TextLine{QStringLiteral("-- Cleared --\r\n"), filtered, LocalTimeOfDayMs(), {}});
+        m_filterPage->Lines().AddLine(TextLine{QStringLiteral("-- Cleared --\r\n"), filtered, LocalTimeOfDayMs(), {}, {}});
         m_filterPage->UpdateScrollBars();
     } else {
         m_port.ClearQueues();

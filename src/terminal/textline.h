@@ -1,13 +1,16 @@
 #pragma once
+#include "terminal/clusters.h"
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 // A colour change within a line: from `column` (an index into the line's
 // text) on, `code` applies: an ANSI colour code (30..37, 39, 40..47, 49, 7,
 // 27; anything else resets) or HighlightCode for the start of a highlighted
-// run. Pairs keep the order in which they were recorded.
+// run. Pairs keep the order in which they were recorded, which is the
+// order of their columns.
 struct AttrPair
 {
     static constexpr uint8_t HighlightCode = 255;
@@ -30,12 +33,68 @@ inline qsizetype ShownLengthOf(const QString& text)
     return text.size() - (text.size() >= 2 && text[text.size() - 2] == QLatin1Char('\r') ? 2 : 1);
 }
 
+// A character's start in a line: its index and the display cell it starts at.
+struct CellPos
+{
+    qsizetype index = 0;
+    int cell = 0;
+    bool operator==(const CellPos&) const = default;
+};
+
+// Where the characters of a long line start, one every so many units, for
+// one tab size: a walk to a cell far along the line starts from the last
+// mark before it. Derived from the text and filled by the walks that pass
+// (under the page's lock). Text added to the end keeps the marks; a line
+// whose text is cut must be trimmed to its new length.
+class CellMarks
+{
+public:
+    static constexpr qsizetype Spacing = 4096;
+
+    CellMarks() = default;
+    CellMarks(const CellMarks& other) { *this = other; }
+    CellMarks& operator=(const CellMarks& other)
+    {
+        m_marks = other.m_marks ? std::make_unique<Marks>(*other.m_marks) : nullptr;
+        return *this;
+    }
+    CellMarks(CellMarks&&) noexcept = default;
+    CellMarks& operator=(CellMarks&&) noexcept = default;
+
+    // The marks for a tab size, in the order of the text; made empty when
+    // they were for another.
+    std::vector<CellPos>& For(int tabSize)
+    {
+        if (!m_marks || m_marks->tabSize != tabSize)
+            m_marks = std::make_unique<Marks>(Marks{tabSize, {}});
+        return m_marks->at;
+    }
+    // Forgets the marks at `size` and after.
+    void TrimTo(qsizetype size)
+    {
+        if (!m_marks)
+            return;
+        auto& at = m_marks->at;
+        while (!at.empty() && at.back().index >= size)
+            at.pop_back();
+    }
+
+private:
+    struct Marks
+    {
+        int tabSize = 0;
+        std::vector<CellPos> at;
+    };
+    std::unique_ptr<Marks> m_marks; // none for most lines: they are short
+};
+
 struct TextLine
 {
     QString text;
     int number = 0;
     int timeMs = -1;
     std::vector<AttrPair> attrs;
+    mutable CellMarks cellMarks;
 
     bool IsComplete() const { return text.endsWith(QLatin1Char('\n')); }
     qsizetype ShownLength() const { return ShownLengthOf(text); }
@@ -44,53 +103,6 @@ struct TextLine
 // A page's lines. A deque: a log of a million lines grows without ever
 // moving what it holds.
 using TextLines = std::deque<TextLine>;
-
-// Display cells of a code point: two for East Asian wide and fullwidth
-// characters (Hangul, CJK, fullwidth forms, most emoji), one otherwise.
-int CellWidth(char32_t code);
-
-// Whether text[i] belongs to the character before it: the second half of
-// a surrogate pair, or a combining mark (an accent, a variation selector)
-// that sits on the character before it.
-inline bool ContinuesCharacter(const QString& text, qsizetype i)
-{
-    if (i <= 0 || i >= text.size() || text[i].unicode() < 0x300)
-        return false;
-    const QChar c = text[i];
-    if (c.isLowSurrogate())
-        return text[i - 1].isHighSurrogate();
-    const QChar::Category category = c.category();
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
-}
-
-// The UTF-16 units of the character that starts at `i`: a surrogate pair
-// or one unit, and the combining marks after it.
-inline qsizetype CharacterLength(const QString& text, qsizetype i)
-{
-    qsizetype end = i + 1;
-    while (end < text.size() && ContinuesCharacter(text, end))
-        ++end;
-    return end - i;
-}
-
-// The display cell after character `i` of `text` is drawn at `cell`: a TAB
-// runs to the next multiple of the tab size; a combining mark takes no cell
-// of its own. Of a surrogate pair the first half takes one cell and the
-// second the rest of its code point's cells, so a line being received counts
-// the same as the whole line later.
-inline int NextCell(int cell, const QString& text, qsizetype i, int tabSize)
-{
-    const QChar c = text[i];
-    if (c.unicode() < 0x300)
-        return c == QLatin1Char('\t') ? cell + tabSize - cell % tabSize : cell + 1;
-    if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
-        return cell + CellWidth(QChar::surrogateToUcs4(text[i - 1], c)) - 1;
-    if (c.isSurrogate())
-        return cell + 1;
-    if (ContinuesCharacter(text, i))
-        return cell;
-    return cell + CellWidth(c.unicode());
-}
 
 // "[hh:mm:ss.mmm]" of a time stamp; empty for none.
 QString FormatTimeStamp(int timeMs);

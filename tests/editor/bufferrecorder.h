@@ -48,5 +48,5 @@ inline void LoadLines(CKxTextBuffer& buffer, const QString& path, const QByteArr
 {
     WriteFileBytes(path, lines.join("\r\n"));
     buffer.ClearAll();
-    buffer.LoadFromFile(path, CRLF_MODE_DOS);
+    buffer.LoadFromFile(path, CRLF_MODE_CRLF);
 }

@@ -37,7 +37,7 @@ TEST_F(MFrameDocTest, NewScriptIsOneEmptyDosLineUnderThePlanRoot)
     ASSERT_TRUE(doc.OnNewDocument());
     const CKxTextBuffer& buffer = doc.GetTextBuffer();
     EXPECT_EQ(buffer.SnapshotLines(), QByteArrayList{""});
-    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_DOS);
+    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_CRLF);
     EXPECT_EQ(doc.GetPathName(), CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script/*.KX"));
     EXPECT_EQ(doc.GetTitle(), QStringLiteral("*.KX"));
     EXPECT_FALSE(doc.IsModified());
@@ -51,7 +51,7 @@ TEST_F(MFrameDocTest, EditsMarkTheDocumentAndSaveKeepsTheLineEnds)
     const QString path = home.file(QStringLiteral("s.kx"));
     ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_EQ(doc.GetPathName(), path);
-    EXPECT_EQ(doc.GetTextBuffer().GetCRLFMode(), CRLF_MODE_MAC);
+    EXPECT_EQ(doc.GetTextBuffer().GetCRLFMode(), CRLF_MODE_LF);
     QSignalSpy modified(&doc, &CMFrameDoc::modifiedChanged);
 
     Type("new\r\n");

@@ -245,12 +245,12 @@ TEST_F(TextBufferTest, BreakpointSearchWrapsAround)
 TEST_F(TextBufferTest, InitEmptyGivesOneLineAndResetsViews)
 {
     Attach();
-    ASSERT_TRUE(buffer.InitEmpty(CRLF_MODE_UNIX));
+    ASSERT_TRUE(buffer.InitEmpty(CRLF_MODE_LFCR));
     EXPECT_EQ(buffer.SnapshotLines(), QByteArrayList{""});
-    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_UNIX);
+    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_LFCR);
     ASSERT_EQ(view.updates.size(), 1u);
     EXPECT_EQ(view.updates[0].bits, unsigned(UPDATE_RESET));
-    EXPECT_FALSE(buffer.InitEmpty(CRLF_MODE_DOS)); // already initialised
+    EXPECT_FALSE(buffer.InitEmpty(CRLF_MODE_CRLF)); // already initialised
 }
 
 } // namespace

@@ -36,21 +36,26 @@ TEST_F(TextFileTest, LoadsLinesAndStyleAndSavesTheSameBytes)
     const int block = int(CKxTextBuffer::kReadBlockSize);
     const QByteArray longA = Repeat('a', block - 1);
     const std::vector<LoadCase> cases = {
-        {"empty file", "", -1, {""}, CRLF_MODE_DOS},
-        {"dos with final line end", "a\r\nb\r\n", -1, {"a", "b", ""}, CRLF_MODE_DOS},
-        {"mac", "a\nb", -1, {"a", "b"}, CRLF_MODE_MAC},
-        {"unix is LF CR", "a\n\rb", -1, {"a", "b"}, CRLF_MODE_UNIX},
-        {"CR CR LF keeps the first CR in the line", "x\r\r\ny", -1, {"x\r", "y"}, CRLF_MODE_DOS},
-        {"zero byte stays in its line", QByteArray("a\0b\r\nc", 6), -1, {QByteArray("a\0b", 3), "c"}, CRLF_MODE_DOS},
-        {"lone CR and LF stay in dos lines", "a\rb\nc\r\nd", CRLF_MODE_DOS, {"a\rb\nc", "d"}, CRLF_MODE_DOS},
-        {"LF LF CR in unix mode", "a\n\n\rb", CRLF_MODE_UNIX, {"a\n", "b"}, CRLF_MODE_UNIX},
-        {"first LF after the first block is dos", Repeat('x', block + 10) + "\nz", -1, {Repeat('x', block + 10) + "\nz"}, CRLF_MODE_DOS},
-        {"CR LF split across blocks", longA + "\r\nb", -1, {longA, "b"}, CRLF_MODE_DOS},
-        {"LF CR split across blocks", longA + "\n\rb", CRLF_MODE_UNIX, {longA, "b"}, CRLF_MODE_UNIX},
-        {"LF at the end of the first block is mac", longA + "\n\rb", -1, {longA, "\rb"}, CRLF_MODE_MAC},
-        {"CR at a block end without LF", longA + "\rb\r\n", -1, {longA + "\rb", ""}, CRLF_MODE_DOS},
+        {"empty file", "", -1, {""}, CRLF_MODE_CRLF},
+        {"CR LF with final line end", "a\r\nb\r\n", -1, {"a", "b", ""}, CRLF_MODE_CRLF},
+        {"LF", "a\nb", -1, {"a", "b"}, CRLF_MODE_LF},
+        {"LF CR", "a\n\rb", -1, {"a", "b"}, CRLF_MODE_LFCR},
+        {"CR", "a\rb\r", -1, {"a", "b", ""}, CRLF_MODE_CR},
+        {"CR LF first, then a lone LF inside a line", "a\r\nb\nc\r\n", -1, {"a", "b\nc", ""}, CRLF_MODE_CRLF},
+        {"LF first, then a lone CR inside a line", "a\nb\rc\n", -1, {"a", "b\rc", ""}, CRLF_MODE_LF},
+        {"a lone CR before the first LF", "a\rb\nc", -1, {"a\rb", "c"}, CRLF_MODE_LF},
+        {"CR CR LF keeps the first CR in the line", "x\r\r\ny", -1, {"x\r", "y"}, CRLF_MODE_CRLF},
+        {"zero byte stays in its line", QByteArray("a\0b\r\nc", 6), -1, {QByteArray("a\0b", 3), "c"}, CRLF_MODE_CRLF},
+        {"lone CR and LF stay in CR LF lines", "a\rb\nc\r\nd", CRLF_MODE_CRLF, {"a\rb\nc", "d"}, CRLF_MODE_CRLF},
+        {"LF LF CR in LF CR mode", "a\n\n\rb", CRLF_MODE_LFCR, {"a\n", "b"}, CRLF_MODE_LFCR},
+        {"CR LF read as CR", "a\r\nb", CRLF_MODE_CR, {"a", "\nb"}, CRLF_MODE_CR},
+        {"first LF after the first block is CR LF", Repeat('x', block + 10) + "\nz", -1, {Repeat('x', block + 10) + "\nz"}, CRLF_MODE_CRLF},
+        {"first CR after the first block is CR LF", Repeat('x', block + 10) + "\rz", -1, {Repeat('x', block + 10) + "\rz"}, CRLF_MODE_CRLF},
+        {"CR LF split across blocks", longA + "\r\nb", -1, {longA, "b"}, CRLF_MODE_CRLF},
+        {"LF CR split across blocks", longA + "\n\rb", -1, {longA, "b"}, CRLF_MODE_LFCR},
+        {"CR at a block end before a letter", longA + "\rb\r\n", -1, {longA, "b", "\n"}, CRLF_MODE_CR},
         {"many lines over several blocks", (Repeat('q', 99) + "\r\n").repeated(1000), -1,
-         QByteArrayList(1000, Repeat('q', 99)) << "", CRLF_MODE_DOS},
+         QByteArrayList(1000, Repeat('q', 99)) << "", CRLF_MODE_CRLF},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +103,7 @@ TEST_F(TextFileTest, LoadedLinesAreCutAtTheLineEndsAndSaveBack)
         QByteArray bytes;
         for (int n = int(rng() % 12); n > 0; --n)
             bytes += pieces[rng() % std::size(pieces)];
-        const int mode = int(rng() % 3);
+        const int mode = int(rng() % 4);
         SCOPED_TRACE(bytes.toPercentEncoding().toStdString() + " mode " + std::to_string(mode));
         WriteFileBytes(File("in.kx"), bytes);
         buffer.ClearAll();
@@ -194,12 +199,12 @@ TEST_F(TextFileTest, SaveInAnotherStyleKeepsTheBuffersOwn)
     WriteFileBytes(File(u"in.kx"_s), "a\r\nb\r\nc");
     ASSERT_TRUE(buffer.LoadFromFile(File(u"in.kx"_s)));
     const std::pair<int, QByteArray> cases[] = {
-        {CRLF_MODE_DOS, "a\r\nb\r\nc"}, {CRLF_MODE_UNIX, "a\n\rb\n\rc"}, {CRLF_MODE_MAC, "a\nb\nc"}};
+        {CRLF_MODE_CRLF, "a\r\nb\r\nc"}, {CRLF_MODE_LFCR, "a\n\rb\n\rc"}, {CRLF_MODE_LF, "a\nb\nc"}, {CRLF_MODE_CR, "a\rb\rc"}};
     for (const auto& [mode, bytes] : cases) {
         ASSERT_TRUE(buffer.SaveToFile(File(u"out.kx"_s), mode));
         EXPECT_EQ(ReadFileBytes(File(u"out.kx"_s)), bytes) << mode;
     }
-    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_DOS);
+    EXPECT_EQ(buffer.GetCRLFMode(), CRLF_MODE_CRLF);
 }
 
 TEST_F(TextFileTest, MissingFileLeavesTheBufferEmpty)
@@ -302,7 +307,7 @@ TEST_F(TextFileTest, AWriteFailingAnywhereKeepsTheOldFile)
 TEST_F(TextFileTest, SaveClearsModifiedAndMarksTheSavedPosition)
 {
     using namespace Qt::Literals::StringLiterals;
-    ASSERT_TRUE(buffer.InitEmpty(CRLF_MODE_MAC));
+    ASSERT_TRUE(buffer.InitEmpty(CRLF_MODE_LF));
     int endLine = 0, endChar = 0;
     ASSERT_TRUE(buffer.InsertText(nullptr, 0, 0, "a\r\nb", endLine, endChar, UNDO_PASTE));
     EXPECT_TRUE(buffer.IsModified());

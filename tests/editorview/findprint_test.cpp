@@ -120,6 +120,8 @@ TEST_F(ToolsFixture, FindDialogFindNextAndPrevious)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
+// From a caret far down, and after Find Next has selected a match there,
+// Replace All still changes every match of the file once.
 TEST_F(ToolsFixture, ReplaceAllIsOneUndoStepAndResumesBehindEachReplacement)
 {
     QByteArrayList lines;
@@ -131,17 +133,25 @@ TEST_F(ToolsFixture, ReplaceAllIsOneUndoStepAndResumesBehindEachReplacement)
     dialog.m_sNewText = QStringLiteral("foofoo");
     dialog.m_nScope = 1;
     dialog.m_bEnableScopeSelection = false;
+    dialog.m_ptCurrentPos = TextPos{0, 4800};
     dialog.LoadValues();
+    dialog.OnFindNext();
+    ASSERT_TRUE(dialog.m_bFound);
     const int recordsBefore = f.buffer.GetUndoRecordCount();
     dialog.OnReplaceAll();
-    EXPECT_EQ(f.buffer.GetLine(0), "x foofoo y foofoo");
-    EXPECT_EQ(f.buffer.GetLine(9999), "x foofoo y foofoo");
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot find string\"foo\"")});
+    EXPECT_EQ(f.Lines(), QByteArrayList(10000, "x foofoo y foofoo"));
+    EXPECT_EQ(messages, QStringList());
     EXPECT_EQ(f.buffer.GetUndoLabel(), QStringLiteral("Delete Selection"));
     EXPECT_GT(f.buffer.GetUndoRecordCount(), recordsBefore);
     f.Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(f.Lines(), lines);
     EXPECT_FALSE(f.buffer.CanUndo());
+
+    // Nothing to replace: the box says so.
+    dialog.findChild<QLineEdit*>()->setText(QStringLiteral("missing"));
+    dialog.OnReplaceAll();
+    EXPECT_EQ(f.Lines(), lines);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot find string\"missing\"")});
 }
 
 TEST_F(ToolsFixture, ReplaceInsideTheSelection)
@@ -163,6 +173,24 @@ TEST_F(ToolsFixture, ReplaceInsideTheSelection)
     dialog.OnReplaceAll();
     EXPECT_EQ(f.Lines(), (QByteArrayList{"foo X", "X foo", "foo"}));
     EXPECT_EQ(dialog.m_ptBlockEnd, (TextPos{1, 1}));
+}
+
+// A match that begins inside the selection but ends after it is not the
+// selection's to change.
+TEST_F(ToolsFixture, ReplaceAllLeavesAMatchThatRunsOutOfTheSelection)
+{
+    ViewFixture f({"Touch Touch"});
+    CEditReplaceDlg dialog(f.view.get());
+    dialog.m_sText = QStringLiteral("Touch");
+    dialog.m_sNewText = QStringLiteral("Tap");
+    dialog.m_nScope = 0;
+    dialog.m_ptCurrentPos = dialog.m_ptBlockBegin = TextPos{0, 0};
+    dialog.m_ptBlockEnd = TextPos{8, 0};
+    dialog.LoadValues();
+    dialog.OnReplaceAll();
+    EXPECT_EQ(f.Lines(), QByteArrayList{"Tap Touch"});
+    EXPECT_EQ(dialog.m_ptBlockEnd, (TextPos{6, 0}));
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST_F(ToolsFixture, ReplaceCommandKeepsTheSelectionAndTheProfile)

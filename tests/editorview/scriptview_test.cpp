@@ -68,7 +68,7 @@ TEST(ScriptView, Utf8ScriptStaysUtf8)
     f.home.write("utf8.kx", kComment.toUtf8() + "\n");
     ASSERT_TRUE(f.document.OnOpenDocument(f.home.file("utf8.kx")));
     EXPECT_EQ(f.view->GetEncoding(), ScriptEncoding::Utf8);
-    EXPECT_EQ(f.view->GetCRLFModeText(), QStringLiteral("MAC")); // a single LF
+    EXPECT_EQ(f.view->GetCRLFModeText(), QStringLiteral("UNIX")); // a single LF
     f.view->PlaceCursor(TextPos{0, 1});
     f.view->TypeText(QString::fromUtf8("끝"));
     ASSERT_TRUE(f.document.OnSaveDocument(f.home.file("utf8.kx")));

@@ -25,7 +25,7 @@ struct ViewFixture {
     }
     void Load(const QByteArrayList& lines)
     {
-        buffer.InitEmpty(CRLF_MODE_DOS);
+        buffer.InitEmpty(CRLF_MODE_CRLF);
         int endLine = 0, endChar = 0;
         buffer.InsertTextNoUndo(nullptr, 0, 0, lines.join("\r\n"), endLine, endChar);
     }

@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script.join("\r\n"));
         file.close();
-        ASSERT_TRUE(buffer.LoadFromFile(path, CRLF_MODE_DOS));
+        ASSERT_TRUE(buffer.LoadFromFile(path, CRLF_MODE_CRLF));
         hooks = std::make_unique<CScriptRunHooks>(&buffer);
         CJSParserDlg::Parts parts;
         parts.cmd = &cmd;

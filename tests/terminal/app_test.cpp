@@ -213,32 +213,72 @@ std::optional<CellGrid> ReadGrid(const QImage& shot)
     return std::nullopt;
 }
 
+// The program on a desktop with a pseudo-terminal as its port, its page's
+// cell grid read once the first lines came, and a drag read back from the
+// clipboard.
+class PageOnDesktop
+{
+public:
+    // Starts the program and sends it `firstLines`, which begin with the
+    // ten cells and the four that ReadGrid looks for.
+    bool Start(const QByteArray& firstLines)
+    {
+        if (!desktop.IsUp() || !peer.IsOpen())
+            return false;
+        wid = QString::fromLatin1(StartOnDesktop(desktop, peer, config, app));
+        if (wid.isEmpty() || !peer.Send(firstLines))
+            return false;
+        return WaitUntil([&] {
+            desktop.Shell("xdotool key ctrl+a");
+            return (grid = ReadGrid(Shoot())).has_value();
+        }, 30000);
+    }
+    ~PageOnDesktop()
+    {
+        app.terminate();
+        app.waitForFinished(30000);
+    }
+    QImage Shoot() const
+    {
+        desktop.Shell(QStringLiteral("import -window %1 '%2'").arg(wid, Shot()));
+        return QImage(Shot());
+    }
+    QString Shot() const { return shots.filePath("page.png"); }
+    // What a drag with the pointer from `from` to `to` and Ctrl+C copy.
+    QByteArray Drag(QPoint from, QPoint to) const
+    {
+        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
+        desktop.Shell(QStringLiteral("xdotool mousemove --window %1 --sync %2 %3 mousedown 1 "
+                                     "mousemove --window %1 --sync %4 %5 mouseup 1 key ctrl+c")
+                          .arg(wid).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
+        QByteArray copied;
+        WaitUntil([&] { return (copied = desktop.Shell("xclip -selection clipboard -o -target UTF8_STRING")) != "none"; });
+        return copied;
+    }
+
+    Desktop desktop;
+    PtyPeer peer;
+    QTemporaryDir config, shots;
+    QProcess app;
+    QString wid;
+    std::optional<CellGrid> grid;
+};
+
 // A drag over a wide character or a combining mark takes whole characters:
 // an emoji started on its right half is copied and highlighted whole, and an
 // accent shares the cell of its letter, so the letters after it stay in
-// their own cells.
+// their own cells. So do joined emoji, a flag and a syllable written as
+// jamo: two cells each, taken whole, with the letters after them in theirs.
 TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
 {
-    Desktop desktop;
-    ASSERT_TRUE(desktop.IsUp());
-    PtyPeer peer;
-    ASSERT_TRUE(peer.IsOpen());
-    QTemporaryDir config, shots;
-    QProcess app;
-    const QString wid = QString::fromLatin1(StartOnDesktop(desktop, peer, config, app));
-    ASSERT_FALSE(wid.isEmpty());
-    const QString shot = shots.filePath("page.png");
-    auto shoot = [&] {
-        desktop.Shell(QStringLiteral("import -window %1 '%2'").arg(wid, shot));
-        return QImage(shot);
-    };
-
-    ASSERT_TRUE(peer.Send("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"));
-    std::optional<CellGrid> grid;
-    ASSERT_TRUE(WaitUntil([&] {
-        desktop.Shell("xdotool key ctrl+a");
-        return (grid = ReadGrid(shoot())).has_value();
-    }, 30000)) << "the lines did not show as ten cells and four";
+    PageOnDesktop page;
+    // Line 3: x, a woman joined to a computer, y, the flag of Korea, z, the
+    // jamo of one syllable, w.
+    ASSERT_TRUE(page.Start("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"
+                           "x" + QString::fromUtf8("\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw")
+                                     .toUtf8() + "\r\n"))
+        << "the lines did not show as ten cells and four";
+    const CellGrid& grid = *page.grid;
 
     struct Drag
     {
@@ -257,29 +297,111 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
         {"the letters after the accent by their cells", 2, 1.5, 2, 3.5, QStringLiteral("xyz"), 1, 4},
         {"down onto the emoji's right half", 0, 8.5, 1, 1.75, QStringLiteral("MM\r\n\U0001F600"), 0, 2},
         {"down onto the accented letter", 1, 3.5, 2, 0.5, QStringLiteral("b\r\ne\u0301"), 0, 1},
+        {"from the joined emoji's right half", 3, 2.5, 3, 3.5, QStringLiteral("\U0001F469\u200D\U0001F4BBy"), 1, 4},
+        {"from the flag's right half into the syllable", 3, 5.5, 3, 8.5,
+         QStringLiteral("\U0001F1F0\U0001F1F7z\u1112\u1161\u11AB"), 4, 9},
+        {"from the syllable's right half to the letter after it", 3, 8.5, 3, 9.5,
+         QStringLiteral("\u1112\u1161\u11ABw"), 7, 10},
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.name);
-        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
-        const QPoint from = grid->At(drag.fromLine, drag.fromCell), to = grid->At(drag.toLine, drag.toCell);
-        desktop.Shell(QStringLiteral("xdotool mousemove --window %1 --sync %2 %3 mousedown 1 "
-                                     "mousemove --window %1 --sync %4 %5 mouseup 1 key ctrl+c")
-                          .arg(wid).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
-        QByteArray copied;
-        EXPECT_TRUE(WaitUntil([&] {
-            copied = desktop.Shell("xclip -selection clipboard -o -target UTF8_STRING");
-            return copied != "none";
-        }));
+        const QByteArray copied = page.Drag(grid.At(drag.fromLine, drag.fromCell), grid.At(drag.toLine, drag.toCell));
         EXPECT_EQ(copied.toStdString(), drag.copied.toStdString());
-
-        const QImage shown = shoot();
-        const auto span = SelectedColumns(shown, grid->top + drag.toLine * grid->lineHeight);
-        EXPECT_EQ(span, std::pair(grid->left + drag.firstCell * grid->cellWidth,
-                                  grid->left + drag.endCell * grid->cellWidth - 1));
+        const auto span = SelectedColumns(page.Shoot(), grid.top + drag.toLine * grid.lineHeight);
+        EXPECT_EQ(span, std::pair(grid.left + drag.firstCell * grid.cellWidth,
+                                  grid.left + drag.endCell * grid.cellWidth - 1));
     }
+    if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
+        QFile::copy(page.Shot(), dir + "/terminal-characters.png");
+}
 
-    app.terminate();
-    EXPECT_TRUE(app.waitForFinished(30000));
+// A line of 10 MB without a line end: End shows its end and Home its start
+// again, read by dragging over what the page then shows.
+TEST(SorbequintProgram, EndAndHomeShowTheEndsOfALineOfTenMegabytes)
+{
+    PageOnDesktop page;
+    ASSERT_TRUE(page.Start("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\n"));
+    ASSERT_TRUE(page.peer.Send("BEGIN" + QByteArray(10 * 1000 * 1000, 'x') + "END", 120000));
+    // Drags along line 2 from its first cell in view.
+    const QPoint start = page.grid->At(2, 0.5);
+    const QPoint right(page.Shoot().width() - 40, start.y()); // inside the page, left of its scroll bar
+    QByteArray atEnd;
+    EXPECT_TRUE(WaitUntil([&] {
+        page.desktop.Shell("xdotool key End");
+        return (atEnd = page.Drag(start, right)).endsWith("xxxEND");
+    }, 120000)) << atEnd.right(40).constData();
+    page.desktop.Shell("xdotool key Home");
+    EXPECT_EQ(page.Drag(start, page.grid->At(2, 7.5)), QByteArray("BEGINxxx"));
+    page.desktop.Shell("xdotool key End");
+    EXPECT_TRUE(page.Drag(start, right).endsWith("xxxEND"));
+}
+
+// A click into the filter list below its rows, which gives the list the keys
+// and selects none, and `xdotool key` for the keys to follow. (A key that
+// moves to the row that is already current does not select it.)
+QString ClickIntoList(const QString& filters)
+{
+    return QStringLiteral("eval $(xdotool getwindowgeometry --shell %1); xdotool windowactivate --sync %1 "
+                          "mousemove --window %1 $((WIDTH / 2)) $((HEIGHT - 10)) click 1 key --delay 100")
+        .arg(filters);
+}
+
+// The filter list of a running program: rows read by editing each (F2),
+// copying its whole text and leaving the edit with Escape, from the first row
+// to "<Add filter>", which is read too.
+QStringList FilterRows(const Desktop& desktop, const QString& filters)
+{
+    QStringList rows;
+    desktop.Shell(ClickIntoList(filters) + " End Home");
+    while (rows.size() < 40 && !rows.contains(QStringLiteral("<Add filter>"))) {
+        desktop.Shell("printf none | xclip -selection clipboard -i >/dev/null 2>&1");
+        desktop.Shell("xdotool key --delay 100 F2 ctrl+a ctrl+c Escape Down");
+        QByteArray copied;
+        if (!WaitUntil([&] {
+                copied = desktop.Shell("xclip -selection clipboard -o -target UTF8_STRING");
+                return copied != "none";
+            }))
+            break;
+        rows << QString::fromUtf8(copied);
+    }
+    return rows;
+}
+
+// Filters entered in the list, one pasted with a line break in it and one
+// typed with backslashes, are one line each in the filter file and come back
+// after a restart of the program as the same rows.
+TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    QTemporaryDir config;
+    const QStringList entered = {QStringLiteral("ab\r\ncd"), QStringLiteral("C:\\new\\x")};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "after the restart");
+        QProcess app;
+        ASSERT_FALSE(StartOnDesktop(desktop, peer, config, app).isEmpty());
+        desktop.Shell("xdotool key F12");
+        const QString filters = QString::fromLatin1(
+            desktop.Shell("xdotool search --sync --onlyvisible --name '^Filters$' | head -n 1"));
+        ASSERT_FALSE(filters.isEmpty());
+        if (start == 0) {
+            // "<Add filter>" edited: the first time by a paste, the second by keys.
+            desktop.Shell("printf 'ab\\r\\ncd' | xclip -selection clipboard -i >/dev/null 2>&1");
+            desktop.Shell(ClickIntoList(filters) + " Home End F2");
+            desktop.Shell("xdotool key --delay 100 ctrl+a ctrl+v Return");
+            desktop.Shell(ClickIntoList(filters) + " Home End F2");
+            desktop.Shell("xdotool type --delay 50 'C:\\new\\x'; xdotool key Return");
+        }
+        EXPECT_EQ(FilterRows(desktop, filters), entered + QStringList{QStringLiteral("<Add filter>")});
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(30000));
+        EXPECT_EQ(app.exitCode(), 0);
+        QFile file(config.filePath("folquette/Sorbequint/sorbequint.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("ab\\r\\ncd\r\nC:\\\\new\\x\r\n"));
+    }
 }
 
 } // namespace

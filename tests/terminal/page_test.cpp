@@ -10,7 +10,7 @@ namespace {
 
 TextLine Line(const QString& text, int number, int timeMs = -1, std::vector<AttrPair> attrs = {})
 {
-    return TextLine{text, number, timeMs, std::move(attrs)};
+    return TextLine{text, number, timeMs, std::move(attrs), {}};
 }
 
 struct SpanRow
@@ -209,7 +209,10 @@ TEST(PageSelection, EdgesTakeWholeCharacters)
 {
     const QString emoji = QStringLiteral("\U0001F600ab");   // units 0-1 the emoji, 2 a, 3 b
     const QString accent = QStringLiteral("xe\u0301yz");     // x, e with its accent, y, z
-    const TextLines lines{Line(emoji, 1), Line(accent, 2)};
+    const QString coder = QStringLiteral("a\U0001F469\u200D\U0001F4BBb"); // a, 1-5 the joined emoji, b
+    const QString flag = QStringLiteral("\U0001F1F0\U0001F1F7x");        // 0-3 the flag, x
+    const QString jamo = QStringLiteral("\u1112\u1161\u11ABx");          // 0-2 one syllable, x
+    const TextLines lines{Line(emoji, 1), Line(accent, 2), Line(coder, 3), Line(flag, 4), Line(jamo, 5)};
     struct
     {
         TextPos anchor, caret;
@@ -221,6 +224,11 @@ TEST(PageSelection, EdgesTakeWholeCharacters)
         {{1, 1}, {1, 1}, QStringLiteral("e\u0301")}, // e takes its accent
         {{1, 2}, {1, 3}, QStringLiteral("e\u0301y")}, // from the accent: its letter too
         {{1, 0}, {1, 1}, QStringLiteral("xe\u0301")},
+        {{2, 4}, {2, 4}, coder.mid(1, 5)},              // on the computer: the joined emoji
+        {{2, 3}, {2, 6}, coder.mid(1)},                 // from the joiner
+        {{3, 2}, {3, 2}, flag.left(4)},                 // the second indicator: the flag
+        {{4, 2}, {4, 1}, jamo.left(3)},                 // between the vowel and the final: the syllable
+        {{4, 2}, {4, 3}, jamo},
     };
     for (const auto& c : cases) {
         const SelectionRange range = WholeCharacters(lines, OrderSelection(c.anchor, c.caret));
@@ -244,6 +252,25 @@ TEST(PageHitTest, AccentsTakeNoCellAndWideCharactersAreHitWhole)
     const std::pair<int, int> cases[] = {{1, 0}, {11, 1}, {21, 3}, {31, 4}, {41, 5}, {51, 5}, {61, 7}};
     for (const auto& [cellX, index] : cases)
         EXPECT_EQ(HitTest(TextLines{line}, g, cellX + 2, 5), (TextPos{0, index})) << cellX;
+}
+
+// Joined emoji, a flag and a syllable written as jamo each take two cells,
+// so what follows them keeps its place; a hit on any of their cells, or on
+// the cell of a joiner or a vowel inside them, is the character's start.
+TEST(PageHitTest, CharactersOfSeveralCodePointsTakeTheirOwnCells)
+{
+    // x, the joined emoji (units 1-5), y, the flag (7-10), z, the jamo (12-14), w
+    const TextLine line = Line(QStringLiteral("x\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw"), 1);
+    int endOfLine = 0;
+    LineSpans(line, 0, PageColours{}, DrawOptions{}, &endOfLine);
+    EXPECT_EQ(endOfLine, 10);
+    PageGeometry g;
+    g.lineHeight = 10;
+    g.charWidth = 10;
+    g.marginWidth = 0;
+    const std::pair<int, int> cells[] = {{0, 0}, {1, 1}, {2, 1}, {3, 6}, {4, 7}, {5, 7}, {6, 11}, {7, 12}, {8, 12}, {9, 15}};
+    for (const auto& [cell, index] : cells)
+        EXPECT_EQ(HitTest(TextLines{line}, g, cell * 10 + 3, 5), (TextPos{0, index})) << "cell " << cell;
 }
 
 TEST(PageSelection, CopyWithAndWithoutNumbersAndTimes)

@@ -46,7 +46,7 @@ TEST(FilterMatching, Table)
 
 TEST(FilterMatching, FilterLineCarriesNumberTimeTextAndHighlight)
 {
-    const TextLine main{"id Error: x\r\n", 42, 1234, {{0, 31}}};
+    const TextLine main{"id Error: x\r\n", 42, 1234, {{0, 31}}, {}};
     const TextLine copy = FilterLineFor(main, FilterHit{3, 6});
     EXPECT_EQ(copy.text, main.text);
     EXPECT_EQ(copy.number, 42);
@@ -197,7 +197,7 @@ TEST(SearchThread, TwoTerminalsNeverWakeEachOther)
     QThread::msleep(50); // both asleep now
     for (LineStore* main : {&mainA, &mainB})
         for (int i = 1; i <= 5; ++i)
-            main->AddLine(TextLine{"x\r\n", i, 0, {}});
+            main->AddLine(TextLine{"x\r\n", i, 0, {}, {}});
     for (int i = 0; i < 20; ++i)
         a.Activate();
     ASSERT_TRUE(WaitUntil([&] { return filterA.Count() == 4; }));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include "terminal/windowplacement.h"
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -16,6 +17,12 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(TerminalSettings, MissingProfileGivesTheDefaults)
@@ -113,6 +120,9 @@ TEST(FilterFile, LinesAreReadWhole)
         {longLine + "\nshort\n", {QString(longLine), "short"}},
         {"", {}},
         {"\xed\x95\x9c\xea\xb8\x80\n", {QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80")}},
+        // Escapes: \r, \n and \\; every other backslash is itself.
+        {"ab\\r\\ncd\r\nback\\\\slash\r\n", {"ab\r\ncd", "back\\slash"}},
+        {"C:\\temp\\\nd+\\d\\\n\\x\\\\\\\n", {"C:\\temp\\", "d+\\d\\", "\\x\\\\"}},
     };
     for (const auto& c : cases) {
         WriteFile(path, c.bytes);
@@ -129,6 +139,53 @@ TEST(FilterFile, LinesAreReadWhole)
     const QString nested = dir.filePath("new/folder/sorbequint.ini");
     ASSERT_TRUE(SaveFilterTexts(nested, texts));
     EXPECT_EQ(LoadFilterTexts(nested), texts);
+}
+
+// Whatever a filter holds, it is one line of the file and one filter again
+// when read; a text without line breaks or escapes is written as it is.
+TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sorbequint.ini");
+    struct
+    {
+        QString text;
+        QByteArray line; // as written, without its CR LF
+    } cases[] = {
+        {"ab\r\ncd", "ab\\r\\ncd"},
+        {"lf\nonly", "lf\\nonly"},
+        {"\r", "\\r"},
+        {"C:\\temp\\", "C:\\temp\\"},
+        {"\\d+", "\\d+"},
+        {"a\\nb", "a\\\\nb"},
+        {"\\\\", "\\\\\\"},
+        {"\\\r\n\\", "\\\\\\r\\n\\"},
+        {"ends in \\", "ends in \\"},
+        {QString::fromUtf8("\xed\x95\x9c\\n"), "\xed\x95\x9c\\\\n"},
+    };
+    QStringList texts;
+    QByteArray file;
+    for (const auto& c : cases) {
+        texts << c.text;
+        file += c.line + "\r\n";
+    }
+    ASSERT_TRUE(SaveFilterTexts(path, texts));
+    EXPECT_EQ(ReadFile(path), file);
+    EXPECT_EQ(LoadFilterTexts(path), texts);
+
+    // Texts pieced together from the characters that matter.
+    const QString pieces[] = {"\\", "r", "n", "\r", "\n", "x", "\\\\", QString::fromUtf8("\xed\x95\x9c")};
+    std::mt19937 rng(7);
+    texts.clear();
+    for (int i = 0; i < 500; ++i) {
+        QString text;
+        for (int n = static_cast<int>(rng() % 8); n > 0; --n)
+            text += pieces[rng() % std::size(pieces)];
+        texts << text;
+    }
+    ASSERT_TRUE(SaveFilterTexts(path, texts));
+    EXPECT_EQ(ReadFile(path).count('\n'), texts.size());
+    EXPECT_EQ(LoadFilterTexts(path), texts);
 }
 
 TEST(FilterFile, StoredCp949IsReadWhenNotUtf8)

@@ -27,7 +27,7 @@ public:
     bool SetPaneText(int pane, const QString& text);
     QString GetPaneText(int pane) const;
     // The editor's "Ln, Col" text and its line-end style ("DOS", "UNIX",
-    // "MAC"); empty hides one.
+    // "MAC", "LF CR"); empty hides one.
     void SetEditorText(const QString& text);
     QString GetEditorText() const { return m_editorText; }
     void SetLineEndText(const QString& text);

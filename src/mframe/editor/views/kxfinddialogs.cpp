@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -183,7 +184,7 @@ void CEditReplaceDlg::reject()
     QDialog::reject();
 }
 
-bool CEditReplaceDlg::FindAndHighlight()
+bool CEditReplaceDlg::SelectNextMatch()
 {
     const int flags = (m_bMatchCase ? FIND_MATCH_CASE : 0) | (m_bWholeWord ? FIND_WHOLE_WORD : 0);
     const auto what = m_view->EncodeText(m_sText); // none: a text the script cannot hold
@@ -191,13 +192,29 @@ bool CEditReplaceDlg::FindAndHighlight()
     const bool ok = what
         && (m_nScope == 0 ? m_view->FindTextInBlock(*what, m_ptFoundAt, m_ptBlockBegin, m_ptBlockEnd, flags, false, found)
                           : m_view->FindText(*what, m_ptFoundAt, flags, false, found));
-    if (ok) {
-        m_ptFoundAt = found;
-        m_view->HighlightText(found, int(what->size()));
-        return true;
-    }
+    if (!ok)
+        return false;
+    m_ptFoundAt = found;
+    m_view->HighlightText(found, int(what->size()));
+    return true;
+}
+
+void CEditReplaceDlg::ReportNoMatch()
+{
     ReportNotFound(m_sText);
-    m_ptCurrentPos = m_nScope == 0 ? m_ptBlockBegin : TextPos{};
+    m_ptCurrentPos = ScopeStart();
+}
+
+TextPos CEditReplaceDlg::ScopeStart() const
+{
+    return m_nScope == 0 ? m_ptBlockBegin : TextPos{};
+}
+
+bool CEditReplaceDlg::FindAndHighlight()
+{
+    if (SelectNextMatch())
+        return true;
+    ReportNoMatch();
     return false;
 }
 
@@ -213,17 +230,21 @@ void CEditReplaceDlg::OnFindNext()
     m_bFound = FindAndHighlight();
 }
 
-// After a replacement at the found position: the block ends on its line move
-// with the length change, and the search goes on behind the new text.
+// After the match at the found position was replaced: block ends behind
+// it move with the new text, and the search goes on behind that text.
 void CEditReplaceDlg::AfterReplacement(int replacedLength)
 {
-    const int newLength = int(m_view->EncodeText(m_sNewText).value_or(QByteArray()).size());
+    const TextPos match = m_ptFoundAt;
+    const TextPos newEnd = m_view->GetCursorPos();
     if (m_bEnableScopeSelection) {
-        for (TextPos* bound : {&m_ptBlockBegin, &m_ptBlockEnd})
-            if (bound->y == m_ptFoundAt.y && bound->x > m_ptFoundAt.x)
-                bound->x += newLength - replacedLength;
+        for (TextPos* bound : {&m_ptBlockBegin, &m_ptBlockEnd}) {
+            if (bound->y == match.y && bound->x > match.x)
+                *bound = TextPos{newEnd.x + std::max(0, bound->x - (match.x + replacedLength)), newEnd.y};
+            else if (bound->y > match.y)
+                bound->y += newEnd.y - match.y;
+        }
     }
-    m_ptFoundAt.x += newLength;
+    m_ptFoundAt = newEnd;
 }
 
 void CEditReplaceDlg::OnReplace()
@@ -233,9 +254,8 @@ void CEditReplaceDlg::OnReplace()
         return;
     if (m_bFound) {
         const auto replacement = m_view->EncodeForEdit(m_sNewText);
-        if (!replacement)
+        if (!replacement || !m_view->ReplaceSelectedText(*replacement))
             return;
-        m_view->ReplaceSelectedText(*replacement);
         AfterReplacement(int(m_view->EncodeText(m_sText)->size()));
     } else {
         m_ptFoundAt = m_ptCurrentPos;
@@ -243,30 +263,37 @@ void CEditReplaceDlg::OnReplace()
     m_bFound = FindAndHighlight();
 }
 
+// Every match of the scope once, from its start whatever the caret or the
+// last match: each search goes on behind the text put in, so a replacement
+// that holds the find text is not found again. A box follows only when
+// nothing was found.
 void CEditReplaceDlg::OnReplaceAll()
 {
     TakeValues();
     if (m_sText.isEmpty())
         return;
-    if (!m_bFound) {
-        m_ptFoundAt = m_ptCurrentPos;
-        m_bFound = FindAndHighlight();
-    }
     const auto replacement = m_view->EncodeForEdit(m_sNewText);
     if (!replacement)
         return;
     const int findLength = int(m_view->EncodeText(m_sText).value_or(QByteArray()).size());
+    m_ptFoundAt = ScopeStart();
+    m_bFound = SelectNextMatch();
+    if (!m_bFound) {
+        ReportNoMatch();
+        return;
+    }
     // One undo step for the whole run.
     CKxTextBuffer* buffer = m_view->GetTextBuffer();
-    const bool grouped = m_bFound && buffer && !buffer->IsUndoGroupOpen();
+    const bool grouped = buffer && !buffer->IsUndoGroupOpen();
     if (grouped)
         buffer->OpenUndoGroup(false);
-    while (m_bFound) {
-        m_view->ReplaceSelectedText(*replacement);
+    while (m_bFound && m_view->ReplaceSelectedText(*replacement)) {
         AfterReplacement(findLength);
-        m_bFound = FindAndHighlight();
+        m_bFound = SelectNextMatch();
     }
     if (grouped)
         buffer->CloseUndoGroup(m_view);
+    m_bFound = false;
+    m_ptCurrentPos = ScopeStart();
     m_view->UpdateActions();
 }

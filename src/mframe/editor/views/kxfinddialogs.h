@@ -71,6 +71,12 @@ public:
 
 private:
     void TakeValues();
+    // Selects the next match from the found position within the scope.
+    bool SelectNextMatch();
+    // "Cannot find string", and the next search starts at the scope's start.
+    void ReportNoMatch();
+    TextPos ScopeStart() const;
+    // SelectNextMatch, with ReportNoMatch when there is none.
     bool FindAndHighlight();
     void AfterReplacement(int replacedLength);
 

@@ -108,7 +108,7 @@ public:
     // The status bar text for the cursor: "Ln %d, Col %d" (one-based
     // character index, not the expanded column).
     QString GetPositionText() const;
-    // The line-end style for the status bar: "DOS", "UNIX", "MAC", or empty
+    // The line-end style for the status bar: "DOS", "UNIX", "MAC", "LF CR", or empty
     // without a text.
     QString GetCRLFModeText() const;
 

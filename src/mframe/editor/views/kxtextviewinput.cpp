@@ -155,11 +155,9 @@ QString CKxTextView::GetPositionText() const
 
 QString CKxTextView::GetCRLFModeText() const
 {
-    static const char* const labels[] = {"DOS", "UNIX", "MAC"};
     if (!m_buffer || !m_buffer->IsInitialized())
         return QString();
-    const int mode = m_buffer->GetCRLFMode();
-    return mode >= 0 && mode <= 2 ? QString::fromLatin1(labels[mode]) : QString();
+    return LineEndNameOfMode(m_buffer->GetCRLFMode());
 }
 
 // ---- Caret

@@ -90,8 +90,8 @@ bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos
         while (current.y <= blockEnd.y && current.y < GetLineCount()) {
             const int at = KxFindInLine(m_buffer->PeekLine(current.y), m_encoding, what, flags, current.x);
             if (at >= 0) {
-                if (current.y == blockEnd.y && at >= blockEnd.x)
-                    break;
+                if (current.y == blockEnd.y && at + what.size() > blockEnd.x)
+                    break; // a match must end inside the block
                 found = TextPos{at, current.y};
                 return true;
             }

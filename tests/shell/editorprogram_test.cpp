@@ -1,0 +1,284 @@
+// The script editor in the real program on an X display with a window
+// manager, driven by keys: Replace All from a caret far down and over a
+// selection, and the name the status bar gives each kind of line end, with
+// the file's bytes kept by a save. The status bar is read from shots of the
+// window, against its own font's rendering of the texts looked for.
+#include "mframe/controls/skinbutton.h"
+#include "support/desktop.h"
+#include "xvfbdrive.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// The real program on the desktop with the program folder `home`.
+class RealEditor {
+public:
+    RealEditor(const Desktop& desktop, const TempProgramFolder& home) : m_desktop(desktop)
+    {
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = desktop.Environment();
+        env.insert("XDG_DATA_HOME", m_data.path());
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        env.insert("QUIBEX_HOME", home.path());
+        env.insert("ANDROID_ADB_SERVER_PORT", "5999");
+        m_app.setProcessEnvironment(env);
+        m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_app.start(QUIBEX_EXE, {});
+        if (!m_app.waitForStarted(20000))
+            return;
+        m_wid = QString::fromLatin1(Run("timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1"));
+        if (!m_wid.isEmpty())
+            Run(QStringLiteral("focus %1").arg(m_wid));
+    }
+    ~RealEditor()
+    {
+        m_app.terminate();
+        if (!m_app.waitForFinished(30000))
+            m_app.kill();
+    }
+    bool IsUp() const { return !m_wid.isEmpty(); }
+    // Runs a shell command with the driver's helpers and $wid, the window.
+    QByteArray Run(const QString& command) const
+    {
+        return m_desktop.Shell(QLatin1String(kShellHelpers) + QStringLiteral("wid=%1\n").arg(m_wid) + command);
+    }
+    // File > Open with the path typed into the dialog; answers once the
+    // dialog is gone (the keys after it wait behind the open).
+    bool Open(const QString& path) const
+    {
+        return Run(QStringLiteral(R"sh(
+focus "$wid"
+xdotool key ctrl+o
+timeout 60 xdotool search --sync --onlyvisible --name '^Open$' >/dev/null || { echo "no open dialog"; exit; }
+keys_on Open || exit
+xdotool type --delay 20 '%1'
+xdotool key Return
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open$" >/dev/null; do sleep 0.1; done' && echo opened
+focus "$wid"
+)sh").arg(path)).endsWith("opened");
+    }
+    QImage Shot(const QString& file) const
+    {
+        Run(QStringLiteral("import -window %1 '%2'").arg(m_wid, file));
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+    int ExitCode()
+    {
+        m_app.terminate();
+        return m_app.waitForFinished(30000) && m_app.exitStatus() == QProcess::NormalExit ? m_app.exitCode() : -1;
+    }
+
+private:
+    const Desktop& m_desktop;
+    QTemporaryDir m_data, m_runtime;
+    QProcess m_app;
+    QString m_wid;
+};
+
+// `text` as the status bar draws it: black in its caption font on its grey
+// face, against the left or right edge of its field (which decides where
+// between pixels the glyphs fall), cut to the rows and columns with ink.
+QImage StatusText(const QString& text, Qt::Alignment edge)
+{
+    const QFont font = CSkinButton::CaptionFont();
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+    image.fill(QColor(199, 199, 199));
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect().adjusted(4, 4, -4, -4), edge | Qt::AlignVCenter, text);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(199, 199, 199))
+                ink |= QRect(x, y, 1, 1);
+    return image.copy(ink);
+}
+
+// Whether the bottom rows of the shot show `text` as the status bar draws it.
+bool StatusBarShows(const QImage& shot, const QString& text, Qt::Alignment edge = Qt::AlignLeft)
+{
+    const QImage want = StatusText(text, edge);
+    const int rows = 40;
+    for (int top = std::max(0, shot.height() - rows); top + want.height() <= shot.height(); ++top)
+        for (int left = 0; left + want.width() <= shot.width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < want.height() && same; ++y) {
+                const QRgb* a = reinterpret_cast<const QRgb*>(shot.constScanLine(top + y)) + left;
+                const QRgb* b = reinterpret_cast<const QRgb*>(want.constScanLine(y));
+                for (int x = 0; x < want.width() && same; ++x)
+                    same = (a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF);
+            }
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+struct LineEndShape {
+    const char* name;
+    QByteArray bytes;
+    const char* shown;      // the status bar's name for it
+    int lines;              // as the editor shows them
+    QByteArray typedLineEnd; // what Return puts in
+};
+
+const LineEndShape kShapes[] = {
+    {"CR LF", "Touch(1);\r\nTouch(2);\r\n", "DOS", 3, "\r\n"},
+    {"LF", "Touch(1);\nTouch(2);\n", "UNIX", 3, "\n"},
+    {"CR", "Touch(1);\rTouch(2);\r", "MAC", 3, "\r"},
+    {"LF CR", "Touch(1);\n\rTouch(2);\n\r", "LF CR", 3, "\n\r"},
+    {"CR LF, then a lone LF", "Touch(1);\r\nTouch(2);\nTouch(3);\r\n", "DOS", 3, "\r\n"},
+    {"LF, then a lone CR", "Touch(1);\nTouch(2);\rTouch(3);\n", "UNIX", 3, "\n"},
+};
+
+// Each kind of file opened in one program: the status bar names its line
+// ends and, at the end of the text, counts its lines; a save after an edit
+// that was taken back writes the same bytes (by a new file: the inode
+// changes), and a line break typed at the start goes in as the file's own.
+TEST(EditorProgram, LineEndsAreNamedByTheirBytesAndKeptBySaves)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    for (size_t i = 0; i < std::size(kShapes); ++i)
+        home.write(QStringLiteral("TestSuite/Script/shape%1.kx").arg(i), kShapes[i].bytes);
+    const QString shots = qEnvironmentVariable("QUIBEX_SHOT_DIR", home.file("shots"));
+    QDir().mkpath(shots);
+    RealEditor editor(desktop, home);
+    ASSERT_TRUE(editor.IsUp());
+    const QStringList names = {"DOS", "UNIX", "MAC", "LF CR"};
+    for (size_t i = 0; i < std::size(kShapes); ++i) {
+        const LineEndShape& shape = kShapes[i];
+        SCOPED_TRACE(shape.name);
+        const QString path = home.file(QStringLiteral("TestSuite/Script/shape%1.kx").arg(i));
+        ASSERT_TRUE(editor.Open(path));
+        editor.Run("xdotool key ctrl+End");
+        const QString position = QStringLiteral("Ln %1, Col 1").arg(shape.lines);
+        const QString shot = QStringLiteral("%1/lineend%2.png").arg(shots).arg(i);
+        QStringList shown;
+        EXPECT_TRUE(WaitUntil([&] {
+            const QImage image = editor.Shot(shot);
+            shown.clear();
+            for (const QString& name : names)
+                if (StatusBarShows(image, name))
+                    shown << name;
+            return shown == QStringList{QString::fromLatin1(shape.shown)} && StatusBarShows(image, position, Qt::AlignRight);
+        })) << "shown: " << shown.join(", ").toStdString() << " (" << shot.toStdString() << ")";
+
+        const QByteArray inode = editor.Run(QStringLiteral("stat -c %i '%1'").arg(path));
+        editor.Run("xdotool key --delay 50 ctrl+Home x BackSpace ctrl+s");
+        EXPECT_TRUE(WaitUntil([&] { return editor.Run(QStringLiteral("stat -c %i '%1'").arg(path)) != inode; }))
+            << "not saved";
+        EXPECT_EQ(home.read(QStringLiteral("TestSuite/Script/shape%1.kx").arg(i)), shape.bytes);
+
+        editor.Run("xdotool key --delay 50 ctrl+Home y Return ctrl+s");
+        const QByteArray edited = "y" + shape.typedLineEnd + shape.bytes;
+        EXPECT_TRUE(WaitUntil([&] { return home.read(QStringLiteral("TestSuite/Script/shape%1.kx").arg(i)) == edited; }))
+            << home.read(QStringLiteral("TestSuite/Script/shape%1.kx").arg(i)).toPercentEncoding().constData();
+    }
+    EXPECT_EQ(editor.ExitCode(), 0);
+}
+
+// The script: "Touch" on each of 10,000 lines, and on line 4,801 a word
+// that Find can put the caret on.
+QByteArray TouchScript(const std::function<QByteArray(int line)>& touch)
+{
+    QByteArray script;
+    for (int i = 0; i < 10000; ++i)
+        script += "M." + touch(i) + "(" + QByteArray::number(i) + ");" + (i == 4800 ? " // here" : "") + "\r\n";
+    return script;
+}
+
+// Ctrl+H, the find and replace texts typed into their fields, the scope
+// chosen by its key (alt+s selection, alt+o whole file), Replace All. Then a
+// look for a message box (as long as one is awaited, else two seconds; one
+// that comes later takes the Escape meant for the dialog) and Escape.
+// Answers "box" when a box came up (it is answered with Return) and
+// "closed" when Escape closed the dialog.
+QByteArray ReplaceAll(const RealEditor& editor, const char* find, const char* replace, const char* scope, bool boxAwaited = false)
+{
+    return editor.Run(QStringLiteral(R"sh(
+focus "$wid"
+xdotool key ctrl+h
+keys_on Replace || exit
+xdotool key alt+n ctrl+a; xdotool type --delay 20 '%1'
+xdotool key alt+p ctrl+a; xdotool type --delay 20 '%2'
+xdotool key %3 alt+a
+n=0; while [ $n -lt %4 ]; do
+  if [ "$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)" -gt 1 ]; then
+    echo box; keys_on 'Quibex Tool'; xdotool key Return; keys_on Replace; break
+  fi
+  n=$((n+1)); sleep 0.1
+done
+xdotool key Escape
+timeout 30 sh -c 'while xdotool search --onlyvisible --name "^Replace$" >/dev/null; do sleep 0.1; done' && echo closed
+focus "$wid"
+)sh").arg(QLatin1String(find), QLatin1String(replace), QLatin1String(scope))
+                          .arg(boxAwaited ? 300 : 20));
+}
+
+// With the caret on line 4,801 (put there by Find), Replace All over the
+// whole file changes every "Touch" once, also into "TouchTouch", with no box
+// after it; one undo takes it all back. Over a selection of three lines it
+// changes those three. A text that is nowhere brings "Cannot find string".
+TEST(EditorProgram, ReplaceAllChangesEveryMatchOfItsScopeOnce)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    const QByteArray original = TouchScript([](int) { return QByteArray("Touch"); });
+    home.write("TestSuite/Script/Touches.kx", original);
+    const QString path = home.file("TestSuite/Script/Touches.kx");
+    RealEditor editor(desktop, home);
+    ASSERT_TRUE(editor.IsUp());
+    ASSERT_TRUE(editor.Open(path));
+    const auto savedAs = [&](const QByteArray& expected) {
+        editor.Run("xdotool key ctrl+s");
+        return WaitUntil([&] { return home.read("TestSuite/Script/Touches.kx") == expected; });
+    };
+
+    // The caret onto line 4,801: Find leaves it behind the match there.
+    EXPECT_EQ(editor.Run(R"sh(xdotool key ctrl+f; keys_on Find && xdotool type --delay 20 here && xdotool key Return
+timeout 30 sh -c 'while xdotool search --onlyvisible --name "^Find$" >/dev/null; do sleep 0.1; done' || echo "find stayed"
+focus "$wid")sh"),
+              "");
+    EXPECT_EQ(ReplaceAll(editor, "Touch", "TouchTouch", "alt+o"), "closed");
+    EXPECT_TRUE(savedAs(TouchScript([](int) { return QByteArray("TouchTouch"); }))) << "not every Touch was replaced once";
+
+    editor.Run("xdotool key ctrl+z");
+    EXPECT_TRUE(savedAs(original)) << "one undo did not take it back";
+
+    // Lines 2 to 4 selected from their starts to the start of line 5.
+    editor.Run("xdotool key ctrl+Home Down shift+Down shift+Down shift+Down");
+    EXPECT_EQ(ReplaceAll(editor, "Touch", "Tap", "alt+s"), "closed");
+    EXPECT_TRUE(savedAs(TouchScript([](int line) { return QByteArray(line >= 1 && line <= 3 ? "Tap" : "Touch"); })))
+        << "the selection's lines were not the ones replaced";
+
+    EXPECT_EQ(ReplaceAll(editor, "Nowhere", "x", "alt+o", true), "box\nclosed");
+    EXPECT_EQ(editor.ExitCode(), 0);
+}
+
+} // namespace

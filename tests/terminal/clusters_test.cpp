@@ -1,0 +1,177 @@
+// User-perceived characters of the terminal's lines: where they begin and
+// end (against Qt's own grapheme segmentation), the cells they take, and the
+// same cells whether a line is walked whole, unit by unit as it arrives, or
+// from the marks of a long line.
+#include "terminal/pagelogic.h"
+#include <QTextBoundaryFinder>
+#include <climits>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+// Pieces that meet every rule: controls, accents, joiners, emoji with
+// modifiers and presentation selectors, flags, jamo, syllables, spacing
+// marks, a prepended mark and pictographs below U+0300.
+const QString kPieces[] = {
+    QStringLiteral("a"),          QStringLiteral("Z"),          QStringLiteral("\r"),         QStringLiteral("\n"),
+    QStringLiteral("\t"),         QStringLiteral("\x1b"),       QStringLiteral("\u0301"),     QStringLiteral("\u200D"),
+    QStringLiteral("\u200C"),     QStringLiteral("\uFE0F"),     QStringLiteral("\uFE0E"),     QStringLiteral("\U0001F469"),
+    QStringLiteral("\U0001F4BB"), QStringLiteral("\U0001F3FB"), QStringLiteral("\U0001F1F0"), QStringLiteral("\U0001F1F7"),
+    QStringLiteral("\u1112"),     QStringLiteral("\u1161"),     QStringLiteral("\u11AB"),     QStringLiteral("\uD55C"),
+    QStringLiteral("\uAC00"),     QStringLiteral("\u0600"),     QStringLiteral("\u00A9"),     QStringLiteral("\u2764"),
+    QStringLiteral("\u20E3"),     QStringLiteral("1"),          QStringLiteral("\u00AD"),     QStringLiteral("\uFF76"),
+    QStringLiteral("\uFF9E"),
+};
+// Consonants and vowel signs of Devanagari and Thai, whose clusters Qt
+// tailors by script: a mark in a run of theirs goes with their syllables in
+// Qt, with its base here as the standard rules say.
+const QString kTailored[] = {QStringLiteral("\u0915"), QStringLiteral("\u093E"), QStringLiteral("\u0E01"),
+                             QStringLiteral("\u0E33")};
+
+enum class Pieces { ForQt, All };
+
+bool IsRegionalIndicator(const QString& piece)
+{
+    return piece.size() == 2 && QChar::surrogateToUcs4(piece[0], piece[1]) >= 0x1F1E6
+           && QChar::surrogateToUcs4(piece[0], piece[1]) <= 0x1F1FF;
+}
+
+bool IsPictograph(const QString& piece)
+{
+    return piece == QStringLiteral("\u00A9") || piece == QStringLiteral("\u2764") || piece == QStringLiteral("\U0001F469")
+           || piece == QStringLiteral("\U0001F4BB");
+}
+
+// Text of `pieces` pieces. For comparing with Qt, without the tailored
+// scripts and without a regional indicator right after a pictograph, where
+// Qt pairs the indicators one off (it splits the flag in "👩🇰🇷").
+QString RandomText(std::mt19937& rng, int pieces, Pieces which)
+{
+    QString text;
+    QString last;
+    const size_t kinds = std::size(kPieces) + (which == Pieces::All ? std::size(kTailored) : 0);
+    while (pieces > 0) {
+        const size_t k = rng() % kinds;
+        const QString& piece = k < std::size(kPieces) ? kPieces[k] : kTailored[k - std::size(kPieces)];
+        if (which == Pieces::ForQt && IsPictograph(last) && IsRegionalIndicator(piece))
+            continue;
+        text += piece;
+        last = piece;
+        --pieces;
+    }
+    return text;
+}
+
+// The cells of the whole text, character by character.
+int WholeCells(const QString& text, int tabSize)
+{
+    int cell = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype end = CharacterEnd(text, i, text.size());
+        cell += CharacterCells(text, i, end, cell, tabSize);
+        i = end;
+    }
+    return cell;
+}
+
+QString Hex(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        out += QString::number(c.unicode(), 16) + QLatin1Char(' ');
+    return out;
+}
+
+TEST(Characters, BoundariesAreQtsGraphemeBoundaries)
+{
+    std::mt19937 rng(51);
+    for (int round = 0; round < 4000; ++round) {
+        const QString text = RandomText(rng, 1 + static_cast<int>(rng() % 10), Pieces::ForQt);
+        QTextBoundaryFinder qt(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            qt.setPosition(i);
+            ASSERT_EQ(ContinuesCharacter(text, i), !qt.isAtBoundary()) << Hex(text).toStdString() << "at " << i;
+        }
+        // Walked from each character's start, the ends are the same.
+        for (qsizetype i = 0; i < text.size();) {
+            qt.setPosition(i);
+            const qsizetype end = CharacterEnd(text, i, text.size());
+            ASSERT_EQ(end, qt.toNextBoundary()) << Hex(text).toStdString() << "from " << i;
+            ASSERT_EQ(CharacterStart(text, end - 1), i) << Hex(text).toStdString() << "back from " << end - 1;
+            i = end;
+        }
+    }
+}
+
+TEST(Characters, TakeTheCellsOfTheirWidth)
+{
+    struct
+    {
+        const char* name;
+        QString text;
+        int cells; // of the text, which ends in x
+    } cases[] = {
+        {"a letter and its accent", QStringLiteral("e\u0301x"), 2},
+        {"a person joined to a computer", QStringLiteral("\U0001F469\u200D\U0001F4BBx"), 3},
+        {"a flag", QStringLiteral("\U0001F1F0\U0001F1F7x"), 3},
+        {"two flags", QStringLiteral("\U0001F1F0\U0001F1F7\U0001F1F0\U0001F1F7x"), 5},
+        {"an emoji and then a flag", QStringLiteral("\U0001F469\U0001F1F0\U0001F1F7x"), 5},
+        {"a lone regional indicator", QStringLiteral("\U0001F1F0x"), 2},
+        {"jamo of one syllable", QStringLiteral("\u1112\u1161\u11ABx"), 3},
+        {"the same syllable composed", QStringLiteral("\uD55Cx"), 3},
+        {"a vowel alone", QStringLiteral("\u1161x"), 2},
+        {"a heart as an emoji", QStringLiteral("\u2764\uFE0Fx"), 3},
+        {"a heart as text", QStringLiteral("\u2764\uFE0Ex"), 2},
+        {"a keycap", QStringLiteral("1\uFE0F\u20E3x"), 3},
+        {"a thumb with a skin tone", QStringLiteral("\U0001F44D\U0001F3FBx"), 3},
+        {"halfwidth katakana with its voicing mark", QStringLiteral("\uFF76\uFF9Ex"), 2},
+        {"a TAB after a wide character", QStringLiteral("\uD55C\tx"), 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WholeCells(c.text, 4), c.cells) << c.name;
+}
+
+// The receive path counts a line unit by unit as its bytes come; it ends
+// where the whole line's characters end, surrogates and joiners included.
+TEST(Characters, UnitByUnitCountsAsTheWholeLine)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        const QString text = RandomText(rng, 1 + static_cast<int>(rng() % 12), Pieces::All);
+        int cell = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            cell = NextCell(cell, text.left(i + 1), i, 4);
+            ASSERT_EQ(cell, WholeCells(text.left(i + 1), 4)) << Hex(text).toStdString() << "after " << i;
+        }
+    }
+}
+
+// A long line walked from its marks reaches the same characters as a walk
+// from its start, for every cell asked, also after the line was cut back
+// and grew again and after the tab size changed.
+TEST(Characters, WalksFromMarksMatchWalksFromTheStart)
+{
+    std::mt19937 rng(3);
+    TextLine line;
+    while (line.text.size() < 5 * CellMarks::Spacing)
+        line.text += rng() % 4 ? QString(static_cast<int>(rng() % 300), QLatin1Char('x')) : RandomText(rng, 3, Pieces::All);
+    const auto check = [&](int tabSize) {
+        const int last = WalkToCell(line.text, line.text.size(), INT_MAX, tabSize).cell;
+        for (int probe = 0; probe < 300; ++probe) {
+            const int cell = static_cast<int>(rng() % static_cast<unsigned>(last + 2));
+            ASSERT_EQ(WalkToCell(line, line.text.size(), cell, tabSize),
+                      WalkToCell(line.text, line.text.size(), cell, tabSize))
+                << "cell " << cell << " of " << last << ", tab size " << tabSize;
+        }
+    };
+    check(4);
+    // Cut back into the marked part and grown with other characters.
+    line.text.chop(2 * CellMarks::Spacing + 17);
+    line.cellMarks.TrimTo(line.text.size());
+    line.text += QStringLiteral("\u0301\U0001F1F7\uFE0F") + RandomText(rng, 2000, Pieces::All);
+    check(4);
+    check(8);
+}
+
+} // namespace
