@@ -162,6 +162,11 @@ QString CKxTextView::GetCRLFModeText() const
     return mode >= 0 && mode <= 2 ? QString::fromLatin1(labels[mode]) : QString();
 }
 
+QString CKxTextView::GetReadingText() const
+{
+    return m_buffer && m_buffer->IsInitialized() ? StoredEncodingName(m_buffer->GetReading()) : QString();
+}
+
 // ---- Caret
 
 void CKxTextView::UpdateCaret()
@@ -189,6 +194,11 @@ void CKxTextView::UpdateCaret()
     if (lineEnd != m_lineEndText) {
         m_lineEndText = lineEnd;
         emit lineEndTextChanged(lineEnd);
+    }
+    const QString reading = GetReadingText();
+    if (reading != m_readingText) {
+        m_readingText = reading;
+        emit readingTextChanged(reading);
     }
 }
 
