@@ -92,9 +92,10 @@ std::optional<StoredEncoding> UnmarkedUtf16(QByteArrayView bytes)
     qsizetype oddZeros = 0, evenZeros = 0;
     for (qsizetype from = 0; from < bytes.size(); from += kStretch) {
         const qsizetype to = std::min(bytes.size(), from + kStretch);
-        for (qsizetype i = from; i < to; ++i)
-            if (bytes[i] == '\0')
-                ++(i % 2 ? oddZeros : evenZeros);
+        for (qsizetype i = from; i < to; i += 2) { // stretches start at even bytes; the size is even
+            evenZeros += bytes[i] == '\0';
+            oddZeros += bytes[i + 1] == '\0';
+        }
         const qsizetype unitsLeft = (bytes.size() - to) / 2;
         if (!nearlyAll(oddZeros + unitsLeft) && !nearlyAll(evenZeros + unitsLeft))
             return std::nullopt;
@@ -274,9 +275,7 @@ bool EightBitTextDetector::IsCp949() const
 
 bool IsValidUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes); // decoding is lazy: convert to learn of errors
-    return !decoder.hasError();
+    return bytes.isValidUtf8();
 }
 
 namespace {
@@ -284,8 +283,10 @@ namespace {
 // The one decision by which stored bytes become text, and the text when
 // `text` asks for it. A mark settles the encoding; else UTF-16 by its NULs;
 // else the detector's choice between CP949 and UTF-8, each taken only when
-// the bytes read that way.
-std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text)
+// the bytes read that way. With `orCp949` the caller reads bytes of no
+// encoding as CP949, so bytes the detector takes for CP949 that are not
+// UTF-8 are CP949 either way and need no reading.
+std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text, bool orCp949)
 {
     const auto readAs = [&](StoredEncoding e) -> std::optional<StoredEncoding> {
         std::optional<StoredText> read = DecodeAs(e, bytes);
@@ -307,10 +308,14 @@ std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text)
     if (!rest.isEmpty()) {
         EightBitTextDetector detector;
         detector.Feed(QByteArrayView(bytes).sliced(std::max<qsizetype>(first - 1, 0))); // with the letter before it
-        if (detector.IsCp949()
-            && (text ? readAs(StoredEncoding::Cp949).has_value() : DecodeBody(CodecOf(StoredEncoding::Cp949), rest).has_value()))
-            return StoredEncoding::Cp949;
-        if (!IsValidUtf8(rest))
+        const bool utf8 = IsValidUtf8(rest);
+        if (detector.IsCp949()) {
+            if (orCp949 && !utf8)
+                return StoredEncoding::Cp949;
+            if (text ? readAs(StoredEncoding::Cp949).has_value() : DecodeBody(CodecOf(StoredEncoding::Cp949), rest).has_value())
+                return StoredEncoding::Cp949;
+        }
+        if (!utf8)
             return std::nullopt;
     }
     if (text)
@@ -322,13 +327,18 @@ std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text)
 
 std::optional<StoredEncoding> StoredEncodingOf(const QByteArray& bytes)
 {
-    return Decide(bytes, nullptr);
+    return Decide(bytes, nullptr, false);
+}
+
+StoredEncoding StoredReadingOf(const QByteArray& bytes)
+{
+    return Decide(bytes, nullptr, true).value_or(StoredEncoding::Cp949);
 }
 
 std::optional<StoredText> DecodeStoredFile(const QByteArray& bytes)
 {
     QString text;
-    if (const auto encoding = Decide(bytes, &text))
+    if (const auto encoding = Decide(bytes, &text, false))
         return StoredText{std::move(text), *encoding};
     return std::nullopt;
 }

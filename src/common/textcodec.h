@@ -54,6 +54,10 @@ int Utf8SequenceAt(const unsigned char* p, qsizetype i, qsizetype n, char32_t& c
 // chooses between UTF-8 and CP949, each taken only when the bytes read that
 // way. nullopt when the bytes are none of the encodings above.
 std::optional<StoredEncoding> StoredEncodingOf(const QByteArray& bytes);
+// The encoding stored bytes are read in where a text must be had: that of
+// StoredEncodingOf, and CP949 for bytes of no encoding (read with replacement
+// characters, as DecodeStoredText reads them).
+StoredEncoding StoredReadingOf(const QByteArray& bytes);
 
 // The text and the encoding it came in, by StoredEncodingOf; nullopt when the
 // bytes are none of the encodings (a file that cannot be read as text).

@@ -86,12 +86,9 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
         m_lastError = file.errorString();
         return false;
     }
-    // Read as every stored text is, or as asked; bytes that are no text
-    // read as CP949, as anywhere else.
+    // Read as every stored text is, or as asked.
     const bool asked = reading.has_value();
-    if (!asked)
-        reading = StoredEncodingOf(bytes);
-    const StoredEncoding encoding = reading.value_or(StoredEncoding::Cp949);
+    const StoredEncoding encoding = asked ? *reading : StoredReadingOf(bytes);
     if (asked || IsUtf16(encoding)) {
         const std::optional<QString> read = DecodeStoredFileAs(bytes, encoding);
         if (!read) {
