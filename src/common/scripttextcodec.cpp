@@ -1,6 +1,8 @@
 #include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 
+#include <array>
+
 bool IsAsciiText(const QByteArray& bytes)
 {
     for (char c : bytes)
@@ -14,6 +16,23 @@ namespace {
 bool IsCp949Pair(const unsigned char* p, int i, int n)
 {
     return p[i] >= 0x81 && p[i] <= 0xFE && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE;
+}
+
+// A byte of 0x80 and above that starts no pair, read by the code page's own
+// table as every stored text is (0x80 and 0xFF are characters there); a
+// byte the table lacks is U+FFFD.
+char32_t Cp949SingleByte(unsigned char byte)
+{
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> t{};
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const QByteArray one(1, char(b));
+            const QString c = DecodeCp949(one);
+            t[size_t(b - 0x80)] = c.size() == 1 && EncodeCp949(c) == one ? c[0].unicode() : char16_t(0xFFFD);
+        }
+        return t;
+    }();
+    return byte >= 0x80 ? table[size_t(byte - 0x80)] : byte;
 }
 
 void AppendChar(DecodedScriptLine& out, int byteStart, char32_t cp)
@@ -74,7 +93,7 @@ void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, Deco
             continue;
         }
         if (!IsCp949Pair(p, i, n)) {
-            AppendChar(out, i, 0xFFFD);
+            AppendChar(out, i, Cp949SingleByte(p[i]));
             ++i;
             continue;
         }

@@ -4,7 +4,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -14,19 +16,20 @@ constexpr const char* kWindowsKorean = "windows-949";
 
 struct Codec {
     StoredEncoding encoding;
+    const char* shown; // the name the user sees
     QByteArrayView mark;
     QStringConverter::Encoding converter; // unless named
     const char* name = nullptr;
 };
 
 constexpr Codec kCodecs[] = {
-    {StoredEncoding::Utf8, {}, QStringConverter::Utf8},
-    {StoredEncoding::Utf8Bom, "\xEF\xBB\xBF", QStringConverter::Utf8},
-    {StoredEncoding::Utf16LeBom, "\xFF\xFE", QStringConverter::Utf16LE},
-    {StoredEncoding::Utf16BeBom, "\xFE\xFF", QStringConverter::Utf16BE},
-    {StoredEncoding::Utf16Le, {}, QStringConverter::Utf16LE},
-    {StoredEncoding::Utf16Be, {}, QStringConverter::Utf16BE},
-    {StoredEncoding::Cp949, {}, QStringConverter::System, kWindowsKorean},
+    {StoredEncoding::Utf8, "UTF-8", {}, QStringConverter::Utf8},
+    {StoredEncoding::Utf8Bom, "UTF-8 BOM", "\xEF\xBB\xBF", QStringConverter::Utf8},
+    {StoredEncoding::Utf16LeBom, "UTF-16LE BOM", "\xFF\xFE", QStringConverter::Utf16LE},
+    {StoredEncoding::Utf16BeBom, "UTF-16BE BOM", "\xFE\xFF", QStringConverter::Utf16BE},
+    {StoredEncoding::Utf16Le, "UTF-16LE", {}, QStringConverter::Utf16LE},
+    {StoredEncoding::Utf16Be, "UTF-16BE", {}, QStringConverter::Utf16BE},
+    {StoredEncoding::Cp949, "CP949", {}, QStringConverter::System, kWindowsKorean},
 };
 
 const Codec& CodecOf(StoredEncoding e)
@@ -49,7 +52,7 @@ QStringEncoder EncoderOf(const Codec& c)
 
 // Not every converter reports bytes it could not map (ICU's put in a
 // replacement silently), so a conversion counts only when it converts back
-// to what it came from.
+// to what it came from, into characters only.
 std::optional<QString> DecodeBody(const Codec& c, QByteArrayView body)
 {
     QStringDecoder decoder = DecoderOf(c);
@@ -57,7 +60,8 @@ std::optional<QString> DecodeBody(const Codec& c, QByteArrayView body)
     if (!decoder.isValid() || !encoder.isValid())
         return std::nullopt;
     QString text = decoder.decode(body);
-    if (decoder.hasError() || QByteArrayView(QByteArray(encoder.encode(text))) != body)
+    // A lone surrogate converts back to its bytes but is no character.
+    if (decoder.hasError() || !text.isValidUtf16() || QByteArrayView(QByteArray(encoder.encode(text))) != body)
         return std::nullopt;
     return text;
 }
@@ -75,23 +79,48 @@ std::optional<StoredText> DecodeAs(StoredEncoding e, const QByteArray& bytes)
 // UTF-16 without a mark: Latin text has a NUL high byte in nearly every
 // character, always on the same side (odd bytes little-endian, even bytes
 // big-endian), and hardly any on the other. A stray NUL in 8-bit text is not
-// that, and neither is text that is mostly NULs.
-std::optional<StoredEncoding> UnmarkedUtf16(const QByteArray& bytes)
+// that, and neither is text that is mostly NULs. The count stops as soon as
+// neither side can reach "nearly every" (8-bit text: within its first quarter).
+std::optional<StoredEncoding> UnmarkedUtf16(QByteArrayView bytes)
 {
     if (bytes.size() < 2 || bytes.size() % 2 != 0)
         return std::nullopt;
     const qsizetype units = bytes.size() / 2;
-    qsizetype oddZeros = 0, evenZeros = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\0')
-            ++(i % 2 ? oddZeros : evenZeros);
     const auto nearlyAll = [units](qsizetype zeros) { return zeros * 4 >= units * 3; };
     const auto hardlyAny = [units](qsizetype zeros) { return zeros * 8 < units; };
+    constexpr qsizetype kStretch = 4096; // bytes between two looks at the counts
+    qsizetype oddZeros = 0, evenZeros = 0;
+    for (qsizetype from = 0; from < bytes.size(); from += kStretch) {
+        const qsizetype to = std::min(bytes.size(), from + kStretch);
+        for (qsizetype i = from; i < to; i += 2) { // stretches start at even bytes; the size is even
+            evenZeros += bytes[i] == '\0';
+            oddZeros += bytes[i + 1] == '\0';
+        }
+        const qsizetype unitsLeft = (bytes.size() - to) / 2;
+        if (!nearlyAll(oddZeros + unitsLeft) && !nearlyAll(evenZeros + unitsLeft))
+            return std::nullopt;
+    }
     if (nearlyAll(oddZeros) && hardlyAny(evenZeros))
         return StoredEncoding::Utf16Le;
     if (nearlyAll(evenZeros) && hardlyAny(oddZeros))
         return StoredEncoding::Utf16Be;
     return std::nullopt;
+}
+
+// Where the first byte that is not ASCII stands, or the size when there is none.
+qsizetype FirstNonAscii(QByteArrayView bytes)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHighBits)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 // The mark that settles how an encoding is read, where it has one.
@@ -244,27 +273,80 @@ bool EightBitTextDetector::IsCp949() const
     return m_notUtf8 || (!m_wideUtf8 && !m_notCp949 && m_cp949Weight > m_utf8Weight);
 }
 
-bool IsValidUtf8(const QByteArray& bytes)
+bool IsValidUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes); // decoding is lazy: convert to learn of errors
-    return !decoder.hasError();
+    return bytes.isValidUtf8();
+}
+
+namespace {
+
+// The one decision by which stored bytes become text, and the text when
+// `text` asks for it. A mark settles the encoding; else UTF-16 by its NULs;
+// else the detector's choice between CP949 and UTF-8, each taken only when
+// the bytes read that way. With `orCp949` the caller reads bytes of no
+// encoding as CP949, so bytes the detector takes for CP949 that are not
+// UTF-8 are CP949 either way and need no reading.
+std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text, bool orCp949)
+{
+    const auto readAs = [&](StoredEncoding e) -> std::optional<StoredEncoding> {
+        std::optional<StoredText> read = DecodeAs(e, bytes);
+        if (!read)
+            return std::nullopt;
+        if (text)
+            *text = std::move(read->text);
+        return e;
+    };
+    for (const StoredEncoding marked : {StoredEncoding::Utf8Bom, StoredEncoding::Utf16LeBom, StoredEncoding::Utf16BeBom})
+        if (bytes.startsWith(CodecOf(marked).mark))
+            return readAs(marked);
+    if (const auto utf16 = UnmarkedUtf16(bytes))
+        return readAs(*utf16);
+    // ASCII reads the same in both and starts no CP949 pair, so only the
+    // rest from the first byte that is not ASCII needs a look.
+    const qsizetype first = FirstNonAscii(bytes);
+    const QByteArrayView rest = QByteArrayView(bytes).sliced(first);
+    if (!rest.isEmpty()) {
+        EightBitTextDetector detector;
+        detector.Feed(QByteArrayView(bytes).sliced(std::max<qsizetype>(first - 1, 0))); // with the letter before it
+        const bool utf8 = IsValidUtf8(rest);
+        if (detector.IsCp949()) {
+            if (orCp949 && !utf8)
+                return StoredEncoding::Cp949;
+            if (text ? readAs(StoredEncoding::Cp949).has_value() : DecodeBody(CodecOf(StoredEncoding::Cp949), rest).has_value())
+                return StoredEncoding::Cp949;
+        }
+        if (!utf8)
+            return std::nullopt;
+    }
+    if (text)
+        *text = QString::fromUtf8(bytes);
+    return StoredEncoding::Utf8;
+}
+
+} // namespace
+
+std::optional<StoredEncoding> StoredEncodingOf(const QByteArray& bytes)
+{
+    return Decide(bytes, nullptr, false);
+}
+
+StoredEncoding StoredReadingOf(const QByteArray& bytes)
+{
+    return Decide(bytes, nullptr, true).value_or(StoredEncoding::Cp949);
 }
 
 std::optional<StoredText> DecodeStoredFile(const QByteArray& bytes)
 {
-    for (const StoredEncoding marked : {StoredEncoding::Utf8Bom, StoredEncoding::Utf16LeBom, StoredEncoding::Utf16BeBom})
-        if (bytes.startsWith(CodecOf(marked).mark))
-            return DecodeAs(marked, bytes);
-    if (const auto utf16 = UnmarkedUtf16(bytes))
-        return DecodeAs(*utf16, bytes);
-    EightBitTextDetector detector;
-    detector.Feed(bytes);
-    if (detector.IsCp949())
-        if (auto cp949 = DecodeAs(StoredEncoding::Cp949, bytes))
-            return cp949;
-    if (IsValidUtf8(bytes))
-        return StoredText{QString::fromUtf8(bytes), StoredEncoding::Utf8};
+    QString text;
+    if (const auto encoding = Decide(bytes, &text, false))
+        return StoredText{std::move(text), *encoding};
+    return std::nullopt;
+}
+
+std::optional<QString> DecodeStoredFileAs(const QByteArray& bytes, StoredEncoding encoding)
+{
+    if (auto read = DecodeAs(encoding, bytes))
+        return std::move(read->text);
     return std::nullopt;
 }
 
@@ -273,6 +355,25 @@ QString DecodeStoredText(const QByteArray& bytes)
     if (auto stored = DecodeStoredFile(bytes))
         return stored->text;
     return DecodeCp949(bytes);
+}
+
+QString StoredEncodingName(StoredEncoding encoding)
+{
+    return QString::fromLatin1(CodecOf(encoding).shown);
+}
+
+QByteArrayView StoredEncodingMark(StoredEncoding encoding)
+{
+    return CodecOf(encoding).mark;
+}
+
+std::array<StoredEncoding, 4> StoredReadingsOf(const QByteArray& bytes)
+{
+    const auto form = [&bytes](StoredEncoding plain, StoredEncoding marked) {
+        return bytes.startsWith(CodecOf(marked).mark) ? marked : plain;
+    };
+    return {form(StoredEncoding::Utf8, StoredEncoding::Utf8Bom), StoredEncoding::Cp949,
+            form(StoredEncoding::Utf16Le, StoredEncoding::Utf16LeBom), form(StoredEncoding::Utf16Be, StoredEncoding::Utf16BeBom)};
 }
 
 std::optional<QByteArray> EncodeStoredText(const QString& text, StoredEncoding encoding)

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QByteArrayView>
+#include <array>
 #include <optional>
 
 // Text read from files that may have been written on the original Windows
@@ -9,6 +10,13 @@
 // CP949 (the code page those installations ran with) in its Windows flavour,
 // where 0x5C is a backslash and not a won sign.
 enum class StoredEncoding { Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16Le, Utf16Be, Cp949 };
+
+// UTF-16 of either byte order, with or without its mark.
+inline bool IsUtf16(StoredEncoding e)
+{
+    return e == StoredEncoding::Utf16LeBom || e == StoredEncoding::Utf16BeBom || e == StoredEncoding::Utf16Le
+        || e == StoredEncoding::Utf16Be;
+}
 
 struct StoredText {
     QString text;
@@ -40,13 +48,38 @@ private:
 // point; 0 when there is none.
 int Utf8SequenceAt(const unsigned char* p, qsizetype i, qsizetype n, char32_t& cp);
 
-// The text and the encoding it came in; nullopt when the bytes are none of
-// the encodings above (a file that cannot be read as text).
+// The one decision by which every stored text (scripts, in the editor and in
+// a run, plans, option and filter files) is read: a byte-order mark settles
+// the encoding, else UTF-16 is told by its NULs, else EightBitTextDetector
+// chooses between UTF-8 and CP949, each taken only when the bytes read that
+// way. nullopt when the bytes are none of the encodings above.
+std::optional<StoredEncoding> StoredEncodingOf(const QByteArray& bytes);
+// The encoding stored bytes are read in where a text must be had: that of
+// StoredEncodingOf, and CP949 for bytes of no encoding (read with replacement
+// characters, as DecodeStoredText reads them).
+StoredEncoding StoredReadingOf(const QByteArray& bytes);
+
+// The text and the encoding it came in, by StoredEncodingOf; nullopt when the
+// bytes are none of the encodings (a file that cannot be read as text).
 std::optional<StoredText> DecodeStoredFile(const QByteArray& bytes);
 
-// The text of stored bytes; bytes that cannot be decoded read with
+// The text of stored bytes read in a given encoding (its mark, which the
+// bytes must start with, cut off); nullopt when they cannot be read so.
+std::optional<QString> DecodeStoredFileAs(const QByteArray& bytes, StoredEncoding encoding);
+
+// The text of stored bytes; bytes that cannot be decoded read as CP949 with
 // replacement characters.
 QString DecodeStoredText(const QByteArray& bytes);
+
+// The name of an encoding as the user sees it: "UTF-8", "UTF-8 BOM",
+// "UTF-16LE BOM", "UTF-16BE", "CP949" ...
+QString StoredEncodingName(StoredEncoding encoding);
+// The byte-order mark a file in the encoding starts with (empty for none).
+QByteArrayView StoredEncodingMark(StoredEncoding encoding);
+// The readings a user may choose for stored bytes: UTF-8, CP949, UTF-16LE
+// and UTF-16BE, in that order, each in its marked form where the bytes start
+// with its mark. Whether the bytes can be read so is not asked here.
+std::array<StoredEncoding, 4> StoredReadingsOf(const QByteArray& bytes);
 
 // The bytes of a text in an encoding (with its mark), read back by
 // DecodeStoredFile as the same text: where the bytes alone would be taken for
@@ -56,7 +89,7 @@ QString DecodeStoredText(const QByteArray& bytes);
 std::optional<QByteArray> EncodeStoredText(const QString& text, StoredEncoding encoding);
 
 // True when the bytes are well-formed UTF-8.
-bool IsValidUtf8(const QByteArray& bytes);
+bool IsValidUtf8(QByteArrayView bytes);
 
 // The CP949 code page in both directions, for bytes and text that are not
 // UTF-8 (scripts made on Korean Windows).

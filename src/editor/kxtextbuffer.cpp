@@ -43,7 +43,7 @@ bool CKxTextBuffer::InitEmpty(int crlfMode)
     m_readOnly = false;
     m_modified = false;
     m_crlfMode = crlfMode;
-    m_encoding = ScriptEncoding::Utf8;
+    m_reading = StoredEncoding::Utf8;
     ResetUndo();
     NotifyViews(nullptr, nullptr, UPDATE_RESET, -1);
     return true;

@@ -4,10 +4,12 @@
 #include "kxundorecord.h"
 #include "lineendsplitter.h"
 #include "common/scripttextcodec.h"
+#include "common/textcodec.h"
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Line flag bits: bit n is numbered bookmark n (n = 0..9).
@@ -64,8 +66,10 @@ public:
 
     // Lifetime and file.
     bool InitEmpty(int crlfMode = CRLF_MODE_CRLF);
-    // Mode -1 detects the line-end style from the first block.
-    bool LoadFromFile(const QString& path, int crlfMode = -1);
+    // Mode -1 detects the line-end style from the first block. The text is
+    // read as every stored text is (StoredEncodingOf), or in the reading
+    // given; a file whose bytes cannot be read so is refused.
+    bool LoadFromFile(const QString& path, int crlfMode = -1, std::optional<StoredEncoding> reading = std::nullopt);
     // Mode -1 writes the buffer's own style. The file is replaced only when
     // the whole text was written; on failure the old file, the modified
     // state and the saved position stay as they were.
@@ -77,9 +81,15 @@ public:
     bool IsReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     int GetCRLFMode() const { return m_crlfMode; }
-    // The encoding the text was read in (UTF-8 for a new text): typed text
-    // is stored in it, so a save writes the file back in kind.
-    ScriptEncoding GetEncoding() const { return m_encoding; }
+    // The encoding the file was read in (UTF-8 for a new text), marks and
+    // all: a save writes the file back in it.
+    StoredEncoding GetReading() const { return m_reading; }
+    // The encoding the lines are held in: CP949 for a CP949 file, else UTF-8
+    // (UTF-16 is held as UTF-8). Typed text is stored in it.
+    ScriptEncoding GetEncoding() const
+    {
+        return m_reading == StoredEncoding::Cp949 ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
+    }
     void SetCRLFMode(int mode);
     bool IsModified() const { return m_modified; }
     // Stores the modified flag; the document overrides it to mark itself.
@@ -167,7 +177,7 @@ private:
     bool m_readOnly = false;
     bool m_modified = false;
     int m_crlfMode = CRLF_MODE_CRLF;
-    ScriptEncoding m_encoding = ScriptEncoding::Utf8;
+    StoredEncoding m_reading = StoredEncoding::Utf8;
     QString m_lastError;
 
     std::vector<SUndoRecord> m_undo;

@@ -14,13 +14,10 @@
 namespace {
 struct TextShape {
     qsizetype lineFeeds = 0;
-    qsizetype firstNonAscii = -1; // none
 
-    // Takes in the n bytes at p, which stand at `offset` in the file, eight
-    // at a time: up to 255 words add their LF marks (one per byte) into byte
-    // lanes before the lanes are summed.
-    // Six times as fast as std::count with IsAsciiText at -O2 (64 MB: 17 against 115 ms).
-    void Scan(const char* p, qsizetype n, qsizetype offset)
+    // Takes in the n bytes at p eight at a time: up to 255 words add their
+    // LF marks (one per byte) into byte lanes before the lanes are summed.
+    void Scan(const char* p, qsizetype n)
     {
         constexpr quint64 kOnes = 0x0101010101010101ull;
         constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7full;
@@ -29,28 +26,18 @@ struct TextShape {
         while (i < n) {
             const qsizetype begin = i;
             quint64 lanes = 0;
-            quint64 seen = 0;
             for (int words = 0; words < 255 && i + 8 <= n; ++words, i += 8) {
                 quint64 word;
                 std::memcpy(&word, p + i, 8);
-                seen |= word;
                 const quint64 x = word ^ ('\n' * kOnes); // an LF becomes a zero byte
                 lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
             }
             if (i == begin) { // fewer than eight bytes left
-                for (; i < n; ++i) {
+                for (; i < n; ++i)
                     lanes += p[i] == '\n';
-                    seen |= static_cast<unsigned char>(p[i]);
-                }
             }
             const quint64 pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
             lineFeeds += qsizetype((pairs * 0x0001000100010001ull) >> 48);
-            if (firstNonAscii < 0 && (seen & ~kLow7)) {
-                qsizetype at = begin;
-                while (static_cast<unsigned char>(p[at]) < 0x80)
-                    ++at;
-                firstNonAscii = offset + at;
-            }
         }
     }
 };
@@ -73,7 +60,7 @@ static bool ReadWholeFile(QFile& file, QByteArray& bytes, TextShape& shape)
             return false;
         if (got == 0)
             break;
-        shape.Scan(bytes.constData() + filled, qsizetype(got), filled);
+        shape.Scan(bytes.constData() + filled, qsizetype(got));
         filled += qsizetype(got);
     }
     bytes.resize(filled);
@@ -84,8 +71,9 @@ static bool ReadWholeFile(QFile& file, QByteArray& bytes, TextShape& shape)
 // its lines point into it (QByteArray::fromRawData): a line gets storage of
 // its own only when it is changed, or handed out. The line end after each
 // line is overwritten with a zero byte, which the line's bytes must be
-// followed by.
-bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
+// followed by. UTF-8 and CP949 lines are the file's own bytes (after a
+// UTF-8 mark); UTF-16 is held as UTF-8 and turned back on save.
+bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optional<StoredEncoding> reading)
 {
     if (m_initialized || !m_lines.empty() || (crlfMode != -1 && !IsCRLFMode(crlfMode)))
         return false;
@@ -98,9 +86,22 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
         m_lastError = file.errorString();
         return false;
     }
+    // Read as every stored text is, or as asked.
+    const bool asked = reading.has_value();
+    const StoredEncoding encoding = asked ? *reading : StoredReadingOf(bytes);
+    if (asked || IsUtf16(encoding)) {
+        const std::optional<QString> read = DecodeStoredFileAs(bytes, encoding);
+        if (!read) {
+            m_lastError = QStringLiteral("Its bytes cannot be read as %1.").arg(StoredEncodingName(encoding));
+            return false;
+        }
+        if (IsUtf16(encoding))
+            bytes = read->toUtf8();
+    }
+    const qsizetype skip = IsUtf16(encoding) ? 0 : StoredEncodingMark(encoding).size();
     m_fileBytes = std::move(bytes);
-    char* const text = m_fileBytes.data();
-    const qsizetype size = m_fileBytes.size();
+    char* const text = m_fileBytes.data() + skip;
+    const qsizetype size = m_fileBytes.size() - skip;
     if (crlfMode == -1)
         crlfMode = DetectCRLFMode(text, size, kReadBlockSize);
 
@@ -109,8 +110,9 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
         if (m_lines.size() % 5000 == 0)
             ConsoleTrace("%d lines loaded!\n", GetLineCount());
     };
-    // Every line end but a lone CR holds an LF: their count bounds the
-    // lines (CR-only files grow the array as they go).
+    // Every line end but a lone CR holds an LF (one byte 0x0A in every
+    // encoding read here): their count bounds the lines (CR-only files grow
+    // the array as they go).
     m_lines.reserve(size_t(shape.lineFeeds) + 1);
     MakeResident(m_lines.data(), m_lines.capacity() * sizeof(SLineInfo));
     const qsizetype rest = FindLineEnds(text, size, LineEndOfMode(crlfMode), [&](qsizetype start, qsizetype end) {
@@ -119,14 +121,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     });
     addLine(rest, size - rest);
 
-    // Line ends and zero bytes are ASCII and tell the detector nothing, so it
-    // reads the text whole from the byte before the first that is not ASCII.
-    EightBitTextDetector encoding;
-    if (shape.firstNonAscii >= 0) {
-        const qsizetype from = std::max<qsizetype>(shape.firstNonAscii - 1, 0);
-        encoding.Feed(QByteArrayView(text + from, size - from));
-    }
-    m_encoding = encoding.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
+    m_reading = encoding;
     m_crlfMode = crlfMode;
     m_initialized = true;
     m_readOnly = !DiskPath::IsWritable(path);
@@ -137,6 +132,8 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     return true;
 }
 
+// Written in the encoding the text was read in: a UTF-8 mark goes first,
+// UTF-16 is gathered whole and turned back from the UTF-8 it is held as.
 bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModified)
 {
     if (!m_initialized || (crlfMode != -1 && !IsCRLFMode(crlfMode)))
@@ -149,10 +146,18 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         m_lastError = file.ErrorString();
         return false;
     }
-    QByteArray block;
+    const bool wide = IsUtf16(m_reading);
+    QByteArray wholeText;
+    const auto put = [&](const QByteArray& bytes) {
+        if (!wide)
+            return file.Write(bytes);
+        wholeText.append(bytes);
+        return true;
+    };
+    QByteArray block = StoredEncodingMark(wide ? StoredEncoding::Utf8 : m_reading).toByteArray();
     block.reserve(kWriteBlockSize + 4096);
     const auto writeBlock = [&] {
-        const bool whole = file.Write(block);
+        const bool whole = put(block);
         block.resize(0);
         return whole;
     };
@@ -161,7 +166,7 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         const QByteArray& text = m_lines[i].text;
         if (text.size() >= kWriteBlockSize) {
             // A line longer than a block goes out as it is.
-            if (!writeBlock() || !file.Write(text)) {
+            if (!writeBlock() || !put(text)) {
                 m_lastError = file.ErrorString();
                 return false;
             }
@@ -178,6 +183,18 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     if (!block.isEmpty() && !writeBlock()) {
         m_lastError = file.ErrorString();
         return false;
+    }
+    if (wide) {
+        const std::optional<QByteArray> bytes =
+            IsValidUtf8(wholeText) ? EncodeStoredText(QString::fromUtf8(wholeText), m_reading) : std::nullopt;
+        if (!bytes) {
+            m_lastError = QStringLiteral("The text cannot be written as %1.").arg(StoredEncodingName(m_reading));
+            return false;
+        }
+        if (!file.Write(*bytes)) {
+            m_lastError = file.ErrorString();
+            return false;
+        }
     }
     if (!file.Commit()) {
         m_lastError = file.ErrorString();

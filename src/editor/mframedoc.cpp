@@ -2,6 +2,7 @@
 #include "common/apputils.h"
 #include "common/diskpath.h"
 #include "common/messagebox.h"
+#include "common/textcodec.h"
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,6 +54,28 @@ bool CMFrameDoc::OnNewDocument()
 
 bool CMFrameDoc::OnOpenDocument(const QString& path)
 {
+    return Load(path, std::nullopt);
+}
+
+bool CMFrameDoc::ReopenAs(StoredEncoding reading)
+{
+    if (IsUntitled())
+        return false;
+    const QString path = GetPathName();
+    QFile file;
+    QString error;
+    if (DiskPath::Open(file, path, QIODevice::ReadOnly, &error) && !DecodeStoredFileAs(file.readAll(), reading))
+        error = QStringLiteral("Its bytes cannot be read as %1.").arg(StoredEncodingName(reading));
+    if (!error.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Cannot open %1 as %2.\n%3\nThe script stays as it was.")
+                           .arg(path, StoredEncodingName(reading), error));
+        return false;
+    }
+    return Load(path, reading);
+}
+
+bool CMFrameDoc::Load(const QString& path, std::optional<StoredEncoding> reading)
+{
     QFile probe;
     QString error;
     if (!DiskPath::Open(probe, path, QIODevice::ReadOnly, &error)) {
@@ -62,7 +85,7 @@ bool CMFrameDoc::OnOpenDocument(const QString& path)
     probe.close();
     DeleteContents();
     SetModifiedFlag(false);
-    if (!m_buffer.LoadFromFile(path, -1)) {
+    if (!m_buffer.LoadFromFile(path, -1, reading)) {
         const QString error = m_buffer.GetLastError();
         OnNewDocument(); // the views stay on a usable buffer
         ShowMessageBox(QStringLiteral("Cannot open %1.\n%2").arg(path, error));

@@ -45,6 +45,11 @@ public:
     // read the current script stays; when it fails part way, an empty new
     // script takes its place. The path becomes the document's on success.
     bool OnOpenDocument(const QString& path);
+    // Reads the script's file again in another reading (its bytes as they
+    // are on the disk; they change only with a save). Refused with a message,
+    // the script staying as it was, when the bytes cannot be read so or the
+    // script has no file yet. Unsaved edits are the caller's to settle.
+    bool ReopenAs(StoredEncoding reading);
     // Writes the script to the path (its own line-end style) without changing
     // the document's path. On failure the old file and the modified flag stay
     // and the error is reported.
@@ -77,6 +82,8 @@ signals:
     void pathNameChanged(const QString& path);
 
 private:
+    bool Load(const QString& path, std::optional<StoredEncoding> reading);
+
     CScrTextBuffer m_buffer{this};
     EditorFont m_font;
     mutable QMutex m_pathLock;

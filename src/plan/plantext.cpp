@@ -3,8 +3,6 @@
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -67,25 +65,20 @@ bool PlanText::Parse(const QByteArray& bytes, bool utf8)
 {
     m_patches.clear();
     m_error.clear();
-    m_utf16Mark.clear();
     m_bytes = bytes;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decode(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                              QStringConverter::Flag::Stateless);
-        const QString text = decode(bytes.mid(2));
-        if (decode.hasError() || bytes.size() % 2 != 0 || !text.isValidUtf16()) {
-            m_error = QStringLiteral("The file is not valid UTF-16.");
-            return false;
-        }
-        m_utf16Mark = bytes.left(2);
-        m_bytes = text.toUtf8();
+    // Read as every stored text is; bytes that are no text read as CP949,
+    // as anywhere else, but a UTF-16 mark over bytes that are not UTF-16
+    // leaves nothing to edit.
+    const std::optional<StoredEncoding> read = utf8 ? StoredEncoding::Utf8 : StoredEncodingOf(bytes);
+    m_stored = read.value_or(StoredEncoding::Cp949);
+    if (!read && (bytes.startsWith(StoredEncodingMark(StoredEncoding::Utf16LeBom))
+                  || bytes.startsWith(StoredEncodingMark(StoredEncoding::Utf16BeBom)))) {
+        m_error = QStringLiteral("The file is not valid UTF-16.");
+        return false;
     }
-    m_cp949 = false;
-    if (!utf8) {
-        EightBitTextDetector detector;
-        detector.Feed(m_bytes);
-        m_cp949 = detector.IsCp949();
-    }
+    if (IsUtf16(m_stored))
+        m_bytes = DecodeStoredFileAs(bytes, m_stored).value_or(QString()).toUtf8();
+    m_cp949 = m_stored == StoredEncoding::Cp949;
     if (!Scan()) {
         m_error = QStringLiteral("The file is cut short or is not a well-formed plan.");
         return false;
@@ -464,6 +457,7 @@ PlanText PlanText::Extract(int element) const
     const Element& e = m_elements[element];
     PlanText part;
     part.m_cp949 = m_cp949;
+    part.m_stored = m_cp949 ? StoredEncoding::Cp949 : StoredEncoding::Utf8;
     part.m_bytes = m_bytes.mid(e.start, e.end - e.start);
     part.Scan();
     return part;
@@ -542,9 +536,13 @@ bool PlanText::Save(const QString& path, QString* error)
             *error = QStringLiteral("the edits left no well-formed document");
         return false;
     }
-    if (m_utf16Mark.isEmpty())
+    if (!IsUtf16(m_stored))
         return SaveFileAtomically(StoredPath::ToNative(path), m_bytes, error);
-    QStringEncoder encode(m_utf16Mark == "\xFF\xFE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    const QByteArray utf16 = m_utf16Mark + QByteArray(encode(QString::fromUtf8(m_bytes)));
-    return SaveFileAtomically(StoredPath::ToNative(path), utf16, error);
+    const std::optional<QByteArray> utf16 = EncodeStoredText(QString::fromUtf8(m_bytes), m_stored);
+    if (!utf16) {
+        if (error)
+            *error = QStringLiteral("the text cannot be written as %1").arg(StoredEncodingName(m_stored));
+        return false;
+    }
+    return SaveFileAtomically(StoredPath::ToNative(path), *utf16, error);
 }

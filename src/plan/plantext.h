@@ -1,4 +1,6 @@
 #pragma once
+#include "common/textcodec.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,10 +10,11 @@
 // their attributes, and an edit replaces only the bytes of what it changes.
 // Everything else (declaration, comments, encoding, line ends, indentation,
 // the empty-element form, attribute quoting) stays byte for byte, so a plan
-// kept in version control shows a diff of the edited lines only. Files in
-// UTF-8 (with or without a byte-order mark) and in CP949 are handled; in
-// both the markup characters are plain ASCII bytes. A file in UTF-16 with
-// its byte-order mark is edited as UTF-8 and written back as it came.
+// kept in version control shows a diff of the edited lines only. The file is
+// read as every stored text is (StoredEncodingOf). UTF-8 (with or without a
+// byte-order mark) and CP949 are edited in their own bytes, where the markup
+// characters are plain ASCII bytes; UTF-16 is edited as UTF-8 and written
+// back as it came.
 class PlanText {
 public:
     struct Attribute {
@@ -100,8 +103,8 @@ private:
 
     QByteArray m_bytes;
     bool m_cp949 = false;
-    // The file's own form when it was UTF-16: its mark, or empty.
-    QByteArray m_utf16Mark;
+    // The file's own encoding; UTF-16 is held as UTF-8 and written back.
+    StoredEncoding m_stored = StoredEncoding::Utf8;
     QString m_error;
     QList<Element> m_elements;
     int m_root = -1;

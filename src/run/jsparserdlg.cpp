@@ -300,10 +300,12 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
     }
     old.reset(); // no script call of it is active any more
 
+    // The run page is the program's own, written as UTF-8, and read so;
+    // any other page is a stored text like the rest.
     QString html;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
-        html = DecodeStoredText(file.readAll());
+        html = path == CScrRun::PagePath() ? QString::fromUtf8(file.readAll()) : DecodeStoredText(file.readAll());
     PageDocument document = PageParser::Parse(html);
 
     CScriptPageView::Callbacks callbacks;

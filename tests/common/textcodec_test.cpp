@@ -3,6 +3,7 @@
 #include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +30,7 @@ TEST(StoredText, EachWindowsEncodingIsReadAndWrittenBackTheSame)
         {"utf-8 with mark", "\xEF\xBB\xBF" + text.toUtf8(), StoredEncoding::Utf8Bom},
         {"utf-16le with mark (Notepad's Unicode)", "\xFF\xFE" + utf16le, StoredEncoding::Utf16LeBom},
         {"utf-16le without mark", utf16le, StoredEncoding::Utf16Le},
+        {"utf-16be with mark", "\xFE\xFF" + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text)), StoredEncoding::Utf16BeBom},
         {"cp949", "[MODEL]\r\nDir=\\\xC7\xD1\xB1\xDB\\a.js\r\n", StoredEncoding::Cp949},
     };
     for (const Case& c : cases) {
@@ -36,6 +38,7 @@ TEST(StoredText, EachWindowsEncodingIsReadAndWrittenBackTheSame)
         ASSERT_TRUE(stored) << c.name;
         EXPECT_EQ(stored->text, text) << c.name;
         EXPECT_EQ(stored->encoding, c.encoding) << c.name;
+        EXPECT_EQ(StoredEncodingOf(c.bytes), c.encoding) << c.name;
         EXPECT_EQ(EncodeStoredText(stored->text, stored->encoding), c.bytes) << c.name;
         EXPECT_EQ(DecodeStoredText(c.bytes), text) << c.name;
     }
@@ -45,7 +48,41 @@ TEST(StoredText, BytesOfNoEncodingAndCharactersCp949LacksAreRefused)
 {
     EXPECT_FALSE(DecodeStoredFile(QByteArray("\xFF\xFE" "a\0b", 5))); // half a character after the mark
     EXPECT_FALSE(DecodeStoredFile("a\xC9\x41"));                    // neither UTF-8 nor CP949 (a bad trail byte)
+    EXPECT_FALSE(DecodeStoredFile(QByteArray("\xFF\xFE\x00\xD8<\0", 6))); // a lone surrogate is no character
+    EXPECT_FALSE(StoredEncodingOf(QByteArray("\xFF\xFE\x00\xD8<\0", 6)));
     EXPECT_FALSE(EncodeStoredText(QString::fromUtf8("a😀"), StoredEncoding::Cp949));
+}
+
+// The bytes 0x80 and 0xFF, which start no CP949 pair, read as the same
+// characters whether a script's line or a whole stored text is read.
+TEST(StoredText, Cp949SingleBytesReadTheSameEverywhere)
+{
+    const QByteArray bytes = "\x80 \xC7\xD1 \xFF";
+    ASSERT_EQ(StoredEncodingOf(bytes), StoredEncoding::Cp949);
+    const QString stored = DecodeStoredText(bytes);
+    EXPECT_EQ(DecodeScriptLine(bytes, ScriptEncoding::Cp949), stored);
+    EXPECT_FALSE(stored.contains(QChar::ReplacementCharacter)) << stored.toStdString();
+    EXPECT_EQ(EncodeScriptText(stored, ScriptEncoding::Cp949), bytes);
+}
+
+// The readings offered for a file: every family, marked where the bytes
+// carry the mark.
+TEST(StoredText, ReadingsOfferedFollowTheMark)
+{
+    using E = StoredEncoding;
+    const struct {
+        QByteArray bytes;
+        std::array<E, 4> readings;
+    } rows[] = {
+        {"plain", {E::Utf8, E::Cp949, E::Utf16Le, E::Utf16Be}},
+        {"\xEF\xBB\xBFx", {E::Utf8Bom, E::Cp949, E::Utf16Le, E::Utf16Be}},
+        {"\xFF\xFEx\0", {E::Utf8, E::Cp949, E::Utf16LeBom, E::Utf16Be}},
+        {"\xFE\xFF\0x", {E::Utf8, E::Cp949, E::Utf16Le, E::Utf16BeBom}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(StoredReadingsOf(row.bytes), row.readings) << row.bytes.toHex().constData();
+    EXPECT_EQ(StoredEncodingName(E::Utf16LeBom), "UTF-16LE BOM");
+    EXPECT_EQ(StoredEncodingName(E::Cp949), "CP949");
 }
 
 // Everyday Korean, as scripts, plans and options hold it. Many of these are

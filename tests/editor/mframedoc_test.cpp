@@ -116,6 +116,32 @@ TEST_F(MFrameDocTest, UnreadableFileLeavesTheOpenScript)
     doc.GetTextBuffer().RemoveView(&view);
 }
 
+// Reopening in a reading the bytes do not allow says so and leaves the
+// script as it was; a new script has no bytes to read again.
+TEST_F(MFrameDocTest, AReadingTheBytesRefuseLeavesTheScript)
+{
+    home.write(QStringLiteral("k.kx"), "// \xC7\xD1\xB1\xDB"); // CP949, not UTF-8
+    const QString path = home.file(QStringLiteral("k.kx"));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetTextBuffer().GetReading(), StoredEncoding::Cp949);
+    Type("x");
+    BufferRecorder view;
+    doc.GetTextBuffer().AddView(&view);
+    EXPECT_FALSE(doc.ReopenAs(StoredEncoding::Utf8));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Cannot open %1 as UTF-8.").arg(path))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("cannot be read as UTF-8"))) << messages[0].toStdString();
+    EXPECT_TRUE(view.updates.empty());
+    EXPECT_EQ(doc.GetTextBuffer().SnapshotLines(), QByteArrayList{"x// \xC7\xD1\xB1\xDB"});
+    EXPECT_EQ(doc.GetTextBuffer().GetReading(), StoredEncoding::Cp949);
+    EXPECT_TRUE(doc.IsModified());
+    doc.GetTextBuffer().RemoveView(&view);
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.ReopenAs(StoredEncoding::Cp949));
+    EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_F(MFrameDocTest, ReadOnlyScriptOpensReadOnly)
 {
     home.write(QStringLiteral("ro.kx"), "fixed");

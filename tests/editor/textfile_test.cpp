@@ -89,15 +89,16 @@ QByteArrayList SplitAtLineEnds(const QByteArray& bytes, int mode)
     return lines;
 }
 
-// Scripts pieced together at random from line ends, zero bytes, tabs and
-// Korean in UTF-8 and CP949 load into the lines a search for the line end cuts, each
-// followed by a zero byte, in the encoding the lines give, and save back
-// byte for byte.
+// Scripts pieced together at random from line ends, zero bytes, tabs, marks
+// and Korean in UTF-8 and CP949 are read as every stored text is: they load
+// into the lines a search for the line end cuts in the text as held (the
+// file's bytes after a UTF-8 mark; UTF-16 as UTF-8), each followed by a zero
+// byte, and save back byte for byte.
 TEST_F(TextFileTest, LoadedLinesAreCutAtTheLineEndsAndSaveBack)
 {
     const QByteArray pieces[] = {"Touch(1);", "\r\n", "\n", "\r", QByteArray("\0", 1), "\t",
                                  "// \xEC\xB2\xB4\xED\x81\xAC", "// \xC3\xBC\xC5\xA9", "Gr\xC3\xBC\xC3\x9F" "e",
-                                 QByteArray(40, 'w')};
+                                 QByteArray(40, 'w'), "\xEF\xBB\xBF"};
     std::mt19937 rng(11);
     for (int round = 0; round < 400; ++round) {
         QByteArray bytes;
@@ -108,15 +109,84 @@ TEST_F(TextFileTest, LoadedLinesAreCutAtTheLineEndsAndSaveBack)
         WriteFileBytes(File("in.kx"), bytes);
         buffer.ClearAll();
         ASSERT_TRUE(buffer.LoadFromFile(File("in.kx"), mode));
-        const QByteArrayList lines = SplitAtLineEnds(bytes, mode);
+        const StoredEncoding reading = StoredEncodingOf(bytes).value_or(StoredEncoding::Cp949);
+        EXPECT_EQ(buffer.GetReading(), reading);
+        const QByteArray held = IsUtf16(reading) ? DecodeStoredFileAs(bytes, reading)->toUtf8()
+                                                 : bytes.mid(StoredEncodingMark(reading).size());
+        const QByteArrayList lines = SplitAtLineEnds(held, mode);
         ASSERT_EQ(buffer.SnapshotLines(), lines);
         for (int i = 0; i < buffer.GetLineCount(); ++i)
             EXPECT_EQ(buffer.GetLineChars(i)[buffer.GetLineLength(i)], '\0') << i;
-        EightBitTextDetector whole;
-        whole.Feed(bytes);
-        EXPECT_EQ(buffer.GetEncoding() == ScriptEncoding::Cp949, whole.IsCp949());
         ASSERT_TRUE(buffer.SaveToFile(File("out.kx")));
         EXPECT_EQ(ReadFileBytes(File("out.kx")), bytes);
+    }
+}
+
+// A script in each encoding is edited in the characters it holds and saved
+// in its own encoding: marks kept, UTF-16 of either byte order, line ends as
+// they were. Typing a letter and taking it back gives the file's own bytes.
+TEST_F(TextFileTest, EditsAreSavedInTheEncodingTheScriptWasReadIn)
+{
+    const QString text = QString::fromUtf8("// 체크 Größe\r\nSendToLog(\"가\");\r\n");
+    const QString korean = QString::fromUtf8("// 체크\r\nSendToLog(\"가\");\r\n");
+    for (const StoredEncoding encoding : {StoredEncoding::Utf8, StoredEncoding::Utf8Bom, StoredEncoding::Utf16LeBom,
+                                          StoredEncoding::Utf16BeBom, StoredEncoding::Cp949}) {
+        SCOPED_TRACE(StoredEncodingName(encoding).toStdString());
+        const QString original = encoding == StoredEncoding::Cp949 ? korean : text;
+        const QByteArray bytes = *EncodeStoredText(original, encoding);
+        WriteFileBytes(File("in.kx"), bytes);
+        buffer.ClearAll();
+        ASSERT_TRUE(buffer.LoadFromFile(File("in.kx")));
+        EXPECT_EQ(buffer.GetReading(), encoding);
+        ASSERT_EQ(buffer.GetLineCount(), 3);
+        EXPECT_EQ(DecodeScriptLine(buffer.GetLine(0), buffer.GetEncoding()), original.section(QLatin1String("\r\n"), 0, 0));
+
+        int endLine = 0, endChar = 0;
+        ASSERT_TRUE(buffer.InsertText(nullptr, 1, 0, "x", endLine, endChar, UNDO_TYPING));
+        ASSERT_TRUE(buffer.DeleteText(nullptr, 1, 0, 1, 1, UNDO_BACKSPACE));
+        ASSERT_TRUE(buffer.SaveToFile(File("same.kx")));
+        EXPECT_EQ(ReadFileBytes(File("same.kx")), bytes);
+
+        const QByteArray typed = *EncodeScriptText(QString::fromUtf8("가"), buffer.GetEncoding());
+        ASSERT_TRUE(buffer.InsertText(nullptr, 1, 0, typed, endLine, endChar, UNDO_TYPING));
+        ASSERT_TRUE(buffer.SaveToFile(File("typed.kx")));
+        const auto reread = DecodeStoredFile(ReadFileBytes(File("typed.kx")));
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(reread->encoding, encoding);
+        EXPECT_EQ(reread->text, QString(original).insert(original.indexOf(QLatin1String("\r\n")) + 2, QString::fromUtf8("가")));
+    }
+}
+
+// A script is read in another encoding when asked, and refused (nothing
+// loaded, the reason given) when its bytes cannot be read so.
+TEST_F(TextFileTest, AReadingAskedForIsTakenOrRefused)
+{
+    const QByteArray cp949AlsoUtf8 = "// Home\xC5\xB0\r\nx;"; // "Home키" in CP949, "HomeŰ" in UTF-8
+    WriteFileBytes(File("in.kx"), cp949AlsoUtf8);
+    const struct {
+        StoredEncoding reading;
+        const char* firstLine; // null: refused
+    } rows[] = {
+        {StoredEncoding::Cp949, "// Home키"},
+        {StoredEncoding::Utf8, "// HomeŰ"},
+        {StoredEncoding::Utf16Be, nullptr}, // an odd number of bytes
+        {StoredEncoding::Utf8Bom, nullptr}, // no mark
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(StoredEncodingName(row.reading).toStdString());
+        buffer.ClearAll();
+        const bool loaded = buffer.LoadFromFile(File("in.kx"), -1, row.reading);
+        ASSERT_EQ(loaded, row.firstLine != nullptr) << buffer.GetLastError().toStdString();
+        if (!loaded) {
+            EXPECT_FALSE(buffer.IsInitialized());
+            EXPECT_EQ(buffer.GetLineCount(), 0);
+            EXPECT_TRUE(buffer.GetLastError().contains(StoredEncodingName(row.reading))) << buffer.GetLastError().toStdString();
+            continue;
+        }
+        EXPECT_EQ(buffer.GetReading(), row.reading);
+        EXPECT_EQ(DecodeScriptLine(buffer.GetLine(0), buffer.GetEncoding()), QString::fromUtf8(row.firstLine));
+        ASSERT_TRUE(buffer.SaveToFile(File("out.kx")));
+        EXPECT_EQ(ReadFileBytes(File("out.kx")), cp949AlsoUtf8);
     }
 }
 

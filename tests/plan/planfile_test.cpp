@@ -161,9 +161,9 @@ TEST_F(PlanFileTest, MissingOrBrokenFileLoadsNothing)
     EXPECT_EQ(dir.read("broken.plan"), "<TestPlan name=\"x\">");
 }
 
-// A plan saved as UTF-16 with its mark (either byte order) loads with its
-// names, Korean included, and an edit writes it back in the same form with
-// only the edited attribute changed.
+// A plan saved as UTF-16 (with its mark in either byte order, or without it)
+// loads with its names, Korean included, and an edit writes it back in the
+// same form with only the edited attribute changed.
 TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
 {
     const QString xml = QString::fromUtf8(
@@ -173,8 +173,10 @@ TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
         "  </TestSuite>\r\n"
         "</TestPlan>\r\n");
     for (auto [mark, form] : {std::pair{QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
-                              std::pair{QByteArray("\xFE\xFF"), QStringConverter::Utf16BE}}) {
+                              std::pair{QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
+                              std::pair{QByteArray(), QStringConverter::Utf16LE}}) {
         SCOPED_TRACE(int(form));
+        SCOPED_TRACE(mark.isEmpty() ? "no mark" : "mark");
         TempProgramFolder dir;
         QStringEncoder encode(form);
         dir.write("Wide.Plan", mark + QByteArray(encode(xml)));

@@ -5,6 +5,7 @@
 #include "mframe/controls/skinimages.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -68,6 +69,29 @@ void CSkinStatusBar::SetLineEndText(const QString& text)
     update();
 }
 
+void CSkinStatusBar::SetReadingText(const QString& text)
+{
+    if (m_readingText == text)
+        return;
+    m_readingText = text;
+    update();
+}
+
+QRect CSkinStatusBar::ReadingRect() const
+{
+    return QRect(QPoint(width() - 516, 3), QPoint(width() - 416, height() - 2));
+}
+
+void CSkinStatusBar::mousePressEvent(QMouseEvent* event)
+{
+    const QRect field = ReadingRect();
+    if (event->button() == Qt::LeftButton && !m_readingText.isEmpty() && field.contains(event->position().toPoint())) {
+        emit readingClicked(mapToGlobal(field.bottomLeft()));
+        return;
+    }
+    QStatusBar::mousePressEvent(event);
+}
+
 bool CSkinStatusBar::SetPaneText(int pane, const QString& text)
 {
     if (pane < 0 || pane >= kPaneCount)
@@ -100,8 +124,17 @@ void CSkinStatusBar::paintEvent(QPaintEvent*)
     // under pane 2's.
     painter.drawText(QRect(QPoint(right - 350, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[1]);
     painter.drawText(QRect(QPoint(right - 180, 3), QPoint(right - 1, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter, m_panes[2]);
-    painter.drawText(QRect(QPoint(right - 620, 3), QPoint(right - 416, bottom - 1)), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRect(QPoint(right - 720, 3), QPoint(right - 526, bottom - 1)), Qt::AlignRight | Qt::AlignVCenter,
                      m_editorText);
+    if (!m_readingText.isEmpty()) {
+        // A field of its own: it takes a click.
+        const QRect field = ReadingRect();
+        painter.save();
+        painter.setPen(QColor(140, 140, 140));
+        painter.drawRect(field.adjusted(0, 0, -1, -1));
+        painter.restore();
+        painter.drawText(field, Qt::AlignCenter, m_readingText);
+    }
     painter.drawText(QRect(QPoint(right - 406, 3), QPoint(right - 356, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter,
                      m_lineEndText);
 }

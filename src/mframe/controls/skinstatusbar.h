@@ -12,7 +12,8 @@
 // pane; panes 1, 2 and 3 are the Caps, Num and Scroll Lock indicators
 // ("CAP", "NUM", "SCRL" while the lock is on), which follow the keyboard.
 // Panes 0 and 3 keep their texts but are not drawn. The editor's caret
-// position and its text's line-end style are drawn left of the indicators.
+// position, the encoding its text was read in and its line-end style are
+// drawn left of the indicators; a click on the encoding asks for another.
 class CSkinStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -31,11 +32,21 @@ public:
     void SetEditorText(const QString& text);
     QString GetEditorText() const { return m_editorText; }
     void SetLineEndText(const QString& text);
+    // The encoding the editor's text was read in ("UTF-8", "CP949" ...).
+    void SetReadingText(const QString& text);
+    QString GetReadingText() const { return m_readingText; }
+    // Where the encoding is drawn.
+    QRect ReadingRect() const;
     // Reads the lock keys and, when they changed, the indicators' texts.
     void UpdateIndicators();
 
+signals:
+    // The encoding was clicked; `at` is the global point below its field.
+    void readingClicked(const QPoint& at);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,5 +54,6 @@ private:
     std::array<QString, kPaneCount> m_panes;
     QString m_editorText;
     QString m_lineEndText;
+    QString m_readingText;
     std::optional<LockKeys> m_locks; // as last shown
 };

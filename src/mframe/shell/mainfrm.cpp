@@ -71,6 +71,8 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     setStatusBar(m_statusBar);
     connect(m_editorView, &CKxTextView::positionTextChanged, m_statusBar, &CSkinStatusBar::SetEditorText);
     connect(m_editorView, &CKxTextView::lineEndTextChanged, m_statusBar, &CSkinStatusBar::SetLineEndText);
+    connect(m_editorView, &CKxTextView::readingTextChanged, m_statusBar, &CSkinStatusBar::SetReadingText);
+    connect(m_statusBar, &CSkinStatusBar::readingClicked, this, &CMainFrame::ShowReadingMenu);
     connect(m_editorView, &CKxEditView::filesDropped, this, &CMainFrame::OpenDroppedFiles, Qt::QueuedConnection);
     m_pLoadingDlg = new CLodingObjectDlg(this);
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
@@ -259,6 +261,7 @@ void CMainFrame::SwitchToView(int viewId)
     m_editorView->setFocus();
     m_statusBar->SetEditorText(m_editorView->GetPositionText());
     m_statusBar->SetLineEndText(m_editorView->GetCRLFModeText());
+    m_statusBar->SetReadingText(m_editorView->GetReadingText());
     m_bEditorShown = true;
     UpdateToolbarButtons();
 }

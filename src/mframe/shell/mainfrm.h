@@ -1,5 +1,6 @@
 #pragma once
 #include "common/baseframe.h"
+#include "common/textcodec.h"
 #include "iface/handsetrequest.h"
 #include "iface/ifsmain.h"
 #include "plan/srcexecutemgr.h"
@@ -132,6 +133,10 @@ public:
     // goes ahead, Cancel keeps everything. With KeepCopy the edits go to a
     // copy beside the script and the output says where.
     bool ReleaseScript(UnsavedEdits unsaved);
+    // Reads the open script's file again in another encoding, after the save
+    // question for unsaved edits; refused during a run, for a script without
+    // a file, and (with a message) when the bytes cannot be read so.
+    bool ReopenScriptAs(StoredEncoding reading);
     bool OpenPlan(const QString& path);
     void OnStop();
     // A request to end the program from outside (SIGTERM): open dialogs and
@@ -176,6 +181,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The readings the open script's file may be reopened in, under the
+    // status bar's reading field.
+    void ShowReadingMenu(const QPoint& at);
     // Opens the first script (".KX" or ".JS") among dropped files.
     void OpenDroppedFiles(const QStringList& paths);
     void CreateDocks();

@@ -111,6 +111,9 @@ public:
     // The line-end style for the status bar: "DOS", "UNIX", "MAC", "LF CR", or empty
     // without a text.
     QString GetCRLFModeText() const;
+    // The encoding the text was read in, for the status bar ("UTF-8",
+    // "CP949", "UTF-16LE BOM" ...), or empty without a text.
+    QString GetReadingText() const;
 
     // ---- Scrolling
     int GetFirstVisibleLine() const { return m_firstLine; }
@@ -164,6 +167,8 @@ signals:
     void positionTextChanged(const QString& text);
     // The line-end style whenever another text is shown.
     void lineEndTextChanged(const QString& text);
+    // The reading whenever another text is shown.
+    void readingTextChanged(const QString& text);
 
 protected:
     virtual void ResetViewState();
@@ -327,6 +332,7 @@ private:
     std::vector<TEXTBLOCK> m_blocks;
     QString m_positionText;
     QString m_lineEndText;
+    QString m_readingText;
     QHash<int, QAction*> m_actions;
     bool m_actionsUpdateQueued = false;
 };

@@ -160,6 +160,11 @@ QString CKxTextView::GetCRLFModeText() const
     return LineEndNameOfMode(m_buffer->GetCRLFMode());
 }
 
+QString CKxTextView::GetReadingText() const
+{
+    return m_buffer && m_buffer->IsInitialized() ? StoredEncodingName(m_buffer->GetReading()) : QString();
+}
+
 // ---- Caret
 
 void CKxTextView::UpdateCaret()
@@ -187,6 +192,11 @@ void CKxTextView::UpdateCaret()
     if (lineEnd != m_lineEndText) {
         m_lineEndText = lineEnd;
         emit lineEndTextChanged(lineEnd);
+    }
+    const QString reading = GetReadingText();
+    if (reading != m_readingText) {
+        m_readingText = reading;
+        emit readingTextChanged(reading);
     }
 }
 
