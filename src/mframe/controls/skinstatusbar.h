@@ -29,7 +29,6 @@ public:
     // The editor's "Ln, Col" text and its line-end style ("DOS", "UNIX",
     // "MAC"); empty hides one.
     void SetEditorText(const QString& text);
-    QString GetEditorText() const { return m_editorText; }
     void SetLineEndText(const QString& text);
     // Reads the lock keys and, when they changed, the indicators' texts.
     void UpdateIndicators();
