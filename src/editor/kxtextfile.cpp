@@ -19,7 +19,6 @@ struct TextShape {
     // Takes in the n bytes at p, which stand at `offset` in the file, eight
     // at a time: up to 255 words add their LF marks (one per byte) into byte
     // lanes before the lanes are summed.
-    // Six times as fast as std::count with IsAsciiText at -O2 (64 MB: 17 against 115 ms).
     void Scan(const char* p, qsizetype n, qsizetype offset)
     {
         constexpr quint64 kOnes = 0x0101010101010101ull;
