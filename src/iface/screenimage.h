@@ -29,7 +29,6 @@ public:
     // False when the data are shorter than the header, the pixel size is not
     // 2, 3 or 4 bytes, or the data do not hold every row the header names.
     bool Parse(const unsigned char* data, qsizetype length);
-    const FramebufferHeader& Header() const { return m_header; }
     int Width() const { return int(m_header.width); }
     int Height() const { return int(m_header.height); }
 

@@ -216,11 +216,3 @@ uint32_t CLoRaRandom::Next()
     m_seed = m_seed * 1103515245u + 12345u;
     return m_seed % 2147483647u;
 }
-
-int32_t CLoRaRandom::InRange(int32_t low, int32_t high)
-{
-    if (high < low)
-        return low;
-    const uint32_t span = uint32_t(int64_t(high) - int64_t(low) + 1);
-    return int32_t(int64_t(low) + (span ? Next() % span : Next()));
-}

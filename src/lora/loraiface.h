@@ -78,8 +78,6 @@ public:
 class CLoRaRandom {
 public:
     uint32_t Next();
-    // A value in [low, high]; low when high < low.
-    int32_t InRange(int32_t low, int32_t high);
 
 private:
     uint32_t m_seed = 1;

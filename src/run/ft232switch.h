@@ -40,7 +40,6 @@ public:
     int UsbOff();
 
     bool IsConnected() const { return m_bConnected != 0; }
-    unsigned char Output() const { return m_ucOutput; }
 
 private:
     int WritePin(unsigned char value, const char* failure);

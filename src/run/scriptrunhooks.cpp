@@ -205,21 +205,3 @@ QByteArray CScriptRunHooks::ScriptLineText(QByteArray text)
     text.append("\r\n");
     return text;
 }
-
-bool CScriptRunHooks::InsertScriptLine(const QByteArray& text, TextPos selectionStart, TextPos selectionEnd, CKxTextBufferListener* view, TextPos& cursor)
-{
-    if (!m_buffer || !m_buffer->IsInitialized() || m_buffer->IsReadOnly())
-        return false;
-    const TextPos from = std::min(selectionStart, selectionEnd);
-    const TextPos to = std::max(selectionStart, selectionEnd);
-    if (!m_buffer->IsValidPosition(from.y, from.x) || !m_buffer->IsValidPosition(to.y, to.x))
-        return false;
-    m_buffer->OpenUndoGroup(false);
-    if (from < to)
-        m_buffer->DeleteText(view, from.y, from.x, to.y, to.x, UNDO_DELETE_SELECTION);
-    int endLine = from.y, endChar = from.x;
-    m_buffer->InsertText(view, from.y, from.x, ScriptLineText(text), endLine, endChar, UNDO_PASTE);
-    m_buffer->CloseUndoGroup(view);
-    cursor = TextPos{endChar, endLine};
-    return true;
-}

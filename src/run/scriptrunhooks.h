@@ -62,13 +62,8 @@ public:
     // A line is held (any thread).
     bool IsWaiting() const { return m_waiting.load(); }
 
-    // Puts one generated script line into the script in place of the
-    // selection (or at the cursor when selectionStart == selectionEnd), as one
-    // "Paste" undo step; cursor gets the position after it. False when the
-    // buffer cannot be edited. UI thread.
-    bool InsertScriptLine(const QByteArray& text, TextPos selectionStart, TextPos selectionEnd, CKxTextBufferListener* view, TextPos& cursor);
-    // The text InsertScriptLine inserts: line breaks removed (CR LF pairs, then
-    // LFs; a lone CR stays) and CR LF appended.
+    // A generated script line as the script view inserts it: line breaks
+    // removed (CR LF pairs, then LFs; a lone CR stays) and CR LF appended.
     static QByteArray ScriptLineText(QByteArray text);
 
 protected:

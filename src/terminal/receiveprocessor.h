@@ -26,7 +26,6 @@ public:
     ReceiveProcessor(LineStore& page, Clock clock);
 
     void SetOptions(const Options& options);
-    const Options& GetOptions() const { return m_options; }
 
     // Empties the page and starts its first open line "1" with a fresh time,
     // to be renewed by the first printable character. The escape state, the

@@ -48,12 +48,6 @@ void SearchThread::SetFilters(const FilterSet& filters)
     ++m_filtersVersion;
 }
 
-FilterSet SearchThread::Filters() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_filters;
-}
-
 void SearchThread::ReSearch()
 {
     {

@@ -38,7 +38,6 @@ public:
     int NextLine() const;
 
     void SetFilters(const FilterSet& filters);
-    FilterSet Filters() const;
     void ReSearch();
     // New complete main lines may be waiting.
     void Activate();

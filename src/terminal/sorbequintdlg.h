@@ -60,7 +60,6 @@ public:
     CSerial& Port() { return m_port; }
     CFilterDlg* FilterDialog() const { return m_filterDlg; }
     CFindDlg* FindDialog() const { return m_findDlg; }
-    SearchThread& Search() { return *m_search; }
     bool IsConnected() const { return m_connected; }
     bool IsToolbarShown() const { return m_toolbarShown; }
     const TerminalSettings& Settings() const { return m_settings; }

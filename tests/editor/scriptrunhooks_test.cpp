@@ -251,30 +251,4 @@ TEST_F(ScriptRunHooksTest, ScriptLineTextKeepsOneLineBreak)
         EXPECT_EQ(CScriptRunHooks::ScriptLineText(in), out) << in.constData();
 }
 
-TEST_F(ScriptRunHooksTest, InsertScriptLineIsOnePasteStep)
-{
-    BufferRecorder view;
-    buffer.AddView(&view);
-    TextPos cursor;
-    ASSERT_TRUE(hooks.InsertScriptLine("Press(\"OK\");\n", TextPos{4, 1}, TextPos{4, 1}, &view, cursor));
-    EXPECT_EQ(buffer.GetLine(1), QByteArray("stepPress(\"OK\");"));
-    EXPECT_EQ(buffer.GetLine(2), QByteArray("();"));
-    EXPECT_EQ(cursor, (TextPos{0, 2}));
-    EXPECT_EQ(buffer.GetUndoLabel(), QStringLiteral("Paste"));
-
-    // Over a selection (given end first): the group is named by its first record.
-    ASSERT_TRUE(hooks.InsertScriptLine("Wait(1);", TextPos{3, 4}, TextPos{0, 3}, &view, cursor));
-    EXPECT_EQ(buffer.GetLine(3), QByteArray("Wait(1);"));
-    EXPECT_EQ(buffer.GetLine(4), QByteArray("p();"));
-    EXPECT_EQ(buffer.GetUndoLabel(), QStringLiteral("Delete Selection"));
-    TextPos undoCursor;
-    ASSERT_TRUE(buffer.Undo(undoCursor));
-    ASSERT_TRUE(buffer.Undo(undoCursor));
-    EXPECT_EQ(buffer.SnapshotLines(), QByteArrayList(10, "step();"));
-    buffer.RemoveView(&view);
-
-    buffer.SetReadOnly(true);
-    EXPECT_FALSE(hooks.InsertScriptLine("x", TextPos{0, 0}, TextPos{0, 0}, nullptr, cursor));
-}
-
 } // namespace

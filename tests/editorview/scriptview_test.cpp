@@ -101,6 +101,24 @@ TEST(ScriptView, ScriptLinesFromOtherPanesArePasteSteps)
     EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 2}));
     EXPECT_EQ(f.document.GetTextBuffer().GetUndoLabel(), QStringLiteral("Paste"));
     EXPECT_TRUE(f.document.IsModified());
+
+    // Over a selection the line takes its place, and one Ctrl+Z gives it back.
+    CKxTextBuffer& buffer = f.document.GetTextBuffer();
+    const QByteArrayList before = buffer.SnapshotLines();
+    f.view->SetSelectionAnchor(TextPos{2, 0});
+    f.view->SetSelection(TextPos{2, 0}, TextPos{6, 1});
+    f.view->SetCursorPos(TextPos{6, 1});
+    f.view->InsertScriptLine(QStringLiteral("M.Wait(1);\n"));
+    EXPECT_EQ(ScriptLines::Decode(buffer.SnapshotLines(), buffer.GetEncoding()),
+              (QStringList{"M.M.Wait(1);", QString::fromUtf8("ByText(\"확인\");"), ""}));
+    EXPECT_EQ(f.view->GetCursorPos(), (TextPos{0, 1}));
+    QTest::keyClick(f.view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(buffer.SnapshotLines(), before);
+
+    // A read-only script takes nothing.
+    buffer.SetReadOnly(true);
+    f.view->InsertScriptLine(QStringLiteral("M.Wait(2);"));
+    EXPECT_EQ(buffer.SnapshotLines(), before);
 }
 
 TEST(ScriptView, BreakPointStopShowsTheExecutionLineUntilF5)

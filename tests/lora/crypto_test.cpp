@@ -387,20 +387,12 @@ TEST(LoRaMacFunctions, ConcurrentCallersDoNotDisturbEachOther)
         EXPECT_TRUE(b);
 }
 
-TEST(LoRaMacFunctions, RandomGeneratorSequenceAndRange)
+TEST(LoRaMacFunctions, RandomGeneratorSequence)
 {
     CLoRaRandom random;
     // seed 1: 1 * 1103515245 + 12345 = 1103527590; then 2524885223, which is 377401576 mod 2^31 - 1
     EXPECT_EQ(random.Next(), 1103527590u);
     EXPECT_EQ(random.Next(), 377401576u);
-    CLoRaRandom ranged;
-    for (int i = 0; i < 1000; ++i) {
-        const int32_t v = ranged.InRange(-3, 3);
-        ASSERT_GE(v, -3);
-        ASSERT_LE(v, 3);
-    }
-    EXPECT_EQ(ranged.InRange(5, 5), 5);
-    EXPECT_EQ(ranged.InRange(9, 2), 9);
 }
 
 } // namespace

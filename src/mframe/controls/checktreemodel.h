@@ -35,7 +35,6 @@ public:
     void SetImages(const QList<QIcon>& images) { m_images = images; }
 
     Node* Root() { return &m_root; }
-    const Node* Root() const { return &m_root; }
     Node* Insert(Node* parent, QString text, int image, QVariant data);
     void Remove(Node* node);
     void Clear();

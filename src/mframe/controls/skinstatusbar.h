@@ -30,7 +30,6 @@ public:
     // The editor's "Ln, Col" text and its line-end style ("DOS", "UNIX",
     // "MAC", "LF CR"); empty hides one.
     void SetEditorText(const QString& text);
-    QString GetEditorText() const { return m_editorText; }
     void SetLineEndText(const QString& text);
     // The encoding the editor's text was read in ("UTF-8", "CP949" ...).
     void SetReadingText(const QString& text);

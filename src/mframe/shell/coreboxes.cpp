@@ -190,8 +190,6 @@ void End()
             box->reject();
 }
 
-bool IsEnded() { return g_ended; }
-
 bool IsWaiting()
 {
     std::lock_guard<std::mutex> lock(g_waitersLock);

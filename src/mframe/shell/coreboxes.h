@@ -18,7 +18,6 @@ void Install(QWidget* window);
 // The program is ending: open boxes close, every caller waiting on one is
 // answered, later boxes are not shown. On the UI thread.
 void End();
-bool IsEnded();
 // A thread waits on a box: nobody is there to answer a further question.
 bool IsWaiting();
 // The core goes back to headless boxes.

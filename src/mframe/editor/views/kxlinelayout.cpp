@@ -63,7 +63,6 @@ int KxLineLayout::NextBoundary(int byte) const
     return index < CharCount() ? ByteOfChar(index + 1) : ByteOfChar(index);
 }
 
-// Two to three times as fast as IsAsciiText and a tab walk (1.6 M 40-byte lines: 45 against 105-130 ms).
 int KxExpandedLength(QByteArrayView line, ScriptEncoding encoding, int tabSize)
 {
     constexpr quint64 kOnes = 0x0101010101010101ull;
