@@ -194,10 +194,14 @@ void PrintTo(const ReadingRow& row, std::ostream* os) { *os << row.what; }
 class NameReadingTest : public ::testing::TestWithParam<ReadingRow> {};
 
 // What the window with the keyboard copies with ctrl+c: the clipboard is
-// emptied first and read once the program has filled it.
+// emptied first (and seen empty, so that xclip does not take it back after
+// the program) and read once the program has filled it.
 const char* const kCopied = R"sh(
 copied() {
   printf none | xclip -selection clipboard -i >/dev/null 2>&1
+  n=0; until [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
+    n=$((n+1)); [ $n -lt 300 ] || { echo "driver: clipboard not emptied"; return 1; }; sleep 0.1
+  done
   xdotool key ctrl+c
   n=0; while [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
     n=$((n+1)); [ $n -lt 300 ] || { echo "driver: nothing copied"; return 1; }; sleep 0.1
