@@ -1,5 +1,6 @@
 // How the bytes of a file name read as text, and every way they can.
 #include "common/diskpath.h"
+#include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 
 #include <optional>
@@ -65,21 +66,13 @@ bool IsWesternLettersOnly(const QString& text)
     return true;
 }
 
-bool IsAsciiName(QByteArrayView bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 QString NameText(QByteArrayView name)
 {
-    if (IsAsciiName(name))
-        return QString::fromLatin1(name);
     const QByteArray bytes = name.toByteArray();
+    if (IsAsciiText(bytes))
+        return QString::fromLatin1(bytes);
     if (IsValidUtf8(bytes)) {
         EightBitTextDetector detector;
         detector.Feed(bytes);
@@ -97,9 +90,9 @@ QString NameText(QByteArrayView name)
 
 QStringList Readings(QByteArrayView name)
 {
-    if (IsAsciiName(name))
-        return {QString::fromLatin1(name)};
     const QByteArray bytes = name.toByteArray();
+    if (IsAsciiText(bytes))
+        return {QString::fromLatin1(bytes)};
     QStringList readings{NameText(bytes)};
     const auto add = [&readings](const QString& reading) {
         if (!readings.contains(reading))
