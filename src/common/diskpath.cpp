@@ -1,5 +1,4 @@
 #include "common/diskpath.h"
-#include "common/textcodec.h"
 
 #include <QFile>
 #include <cerrno>
@@ -38,29 +37,18 @@ void ForEachEntry(const QByteArray& folder, F&& visit)
 // The entry of `folder` that reads as `name`; empty when none does.
 QByteArray EntryReadingAs(const QByteArray& folder, const QString& name)
 {
-    QByteArray found;
+    QList<QByteArray> entries;
+    QList<QStringList> readings;
     ForEachEntry(folder, [&](QByteArrayView entry) {
-        if (NameText(entry) == name || QString::fromUtf8(entry) == name) {
-            found = entry.toByteArray();
-            return false;
-        }
+        entries << entry.toByteArray();
+        readings << Readings(entry);
         return true;
     });
-    return found;
+    const qsizetype found = FindReading(readings, name, Qt::CaseSensitive);
+    return found < 0 ? QByteArray() : entries[found];
 }
 
 } // namespace
-
-QString NameText(QByteArrayView name)
-{
-    const QByteArray bytes = name.toByteArray();
-    if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    const QString korean = DecodeCp949(bytes);
-    if (!korean.contains(QChar::ReplacementCharacter) && EncodeCp949(korean) == bytes)
-        return korean;
-    return QString::fromLatin1(bytes);
-}
 
 QString FromBytes(const QByteArray& path)
 {
@@ -154,6 +142,16 @@ QStringList Entries(const QString& folder)
         return true;
     });
     return names;
+}
+
+QList<QStringList> EntryReadings(const QString& folder)
+{
+    QList<QStringList> readings;
+    ForEachEntry(Bytes(folder.isEmpty() ? QStringLiteral(".") : folder), [&](QByteArrayView entry) {
+        readings << Readings(entry);
+        return true;
+    });
+    return readings;
 }
 
 QList<Entry> Listing(const QString& folder)

@@ -16,9 +16,25 @@ class QFile;
 // plan or run log is opened, listed, created or renamed.
 namespace DiskPath {
 
-// How the bytes of one name read: as UTF-8; else as CP949 when every byte
-// belongs to a CP949 character; else as Latin-1.
+// How the bytes of one name read, weighed as a short text: bytes that are
+// UTF-8 and CP949 alike read the way EightBitTextDetector finds likelier
+// ("\xC3\xBC\xC5\xA9.kx" is "체크.kx", not "üũ.kx"); other bytes that are
+// CP949 read as CP949, unless that gives more than everyday Hangul where
+// Windows-1252 gives only letters ("Gr\xF6\xDFe.kx" is "Größe.kx", not
+// "Gr秤e.kx"); the rest as Windows-1252 (its five unused bytes as Latin-1).
 QString NameText(QByteArrayView name);
+
+// Every text the bytes of a name can be read as, NameText first, then as
+// UTF-8, CP949, Windows-1252 and Latin-1 where each applies, and Qt's own
+// reading (U+FFFD for each byte that is not UTF-8, as file dialogs give).
+// A name kept as text finds its file by any of them.
+QStringList Readings(QByteArrayView name);
+
+// Of names given by their readings, the one that reads as `text` (with
+// Qt::CaseInsensitive ignoring letter case); where several do, the one for
+// which it is the earliest reading, so a name that shows as `text` wins over
+// one that can merely be read so. -1 when none does.
+qsizetype FindReading(const QList<QStringList>& names, const QString& text, Qt::CaseSensitivity cs);
 
 // A path from the system (program arguments, folder entries, dropped file
 // addresses, the working folder), each of its names read as NameText.
@@ -29,10 +45,9 @@ QString FromBytes(const QByteArray& path);
 QStringList FilesOfUriList(const QByteArray& uriList);
 
 // The bytes of the file `path` names. A name that is not on disk as its
-// UTF-8 form is the entry of its folder that reads as it (NameText), or that
-// Qt's own reading of names gives as it (file dialogs: U+FFFD for each byte
-// that is not UTF-8). A name that matches none stays its UTF-8 form (a file
-// about to be made).
+// UTF-8 form is the entry of its folder that reads as it in any of its
+// Readings. A name that matches none stays its UTF-8 form (a file about to
+// be made).
 QByteArray Bytes(const QString& path);
 
 // The path as its names on disk read: what a path from a file dialog is
@@ -48,6 +63,8 @@ QString Canonical(const QString& path);
 
 // The names of a folder's entries (without "." and ".."), as NameText.
 QStringList Entries(const QString& folder);
+// The Readings of each of a folder's entries.
+QList<QStringList> EntryReadings(const QString& folder);
 
 // A folder's entry with what a file list shows of it (links followed; a
 // link to nothing has no `modified`).

@@ -20,11 +20,11 @@ QString Resolve(const QString& path)
     return Resolver().Resolve(path);
 }
 
-const QStringList& Resolver::EntriesOf(const QString& folder)
+const QList<QStringList>& Resolver::EntriesOf(const QString& folder)
 {
     auto it = m_entries.find(folder);
     if (it == m_entries.end())
-        it = m_entries.insert(folder, DiskPath::Entries(folder));
+        it = m_entries.insert(folder, DiskPath::EntryReadings(folder));
     return *it;
 }
 
@@ -56,17 +56,13 @@ QString Resolver::Resolve(const QString& path)
     for (const QString& part : parts.sliced(kept)) {
         QString chosen = part;
         if (matching && part != QLatin1String(".") && part != QLatin1String("..")) {
-            const QStringList& entries = EntriesOf(current);
-            if (!entries.contains(part)) {
-                matching = false;
-                for (const QString& entry : entries) {
-                    if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                        chosen = entry;
-                        matching = true;
-                        break;
-                    }
-                }
-            }
+            const QList<QStringList>& entries = EntriesOf(current);
+            qsizetype found = DiskPath::FindReading(entries, part, Qt::CaseSensitive);
+            if (found < 0)
+                found = DiskPath::FindReading(entries, part, Qt::CaseInsensitive);
+            matching = found >= 0;
+            if (matching)
+                chosen = entries[found].first();
         }
         current = QDir(current).filePath(chosen);
         if (!result.isEmpty() && !result.endsWith(QLatin1Char('/')))

@@ -12,8 +12,10 @@ namespace StoredPath {
 QString ToNative(const QString& stored); // "\" -> "/"
 
 // The path with native separators; when it does not exist as written, each
-// component is matched ignoring case against what is on disk. A component
-// with no match (and everything after it) is kept as written.
+// component is matched against what is on disk in every reading of its
+// names (DiskPath::Readings), ignoring case, and is then kept as the name
+// on disk reads. A component with no match (and everything after it) is
+// kept as written.
 QString Resolve(const QString& path);
 
 // Resolves many paths, reading each folder's entries once (a plan's
@@ -23,8 +25,8 @@ public:
     QString Resolve(const QString& path);
 
 private:
-    const QStringList& EntriesOf(const QString& folder);
-    QHash<QString, QStringList> m_entries;
+    const QList<QStringList>& EntriesOf(const QString& folder);
+    QHash<QString, QList<QStringList>> m_entries; // each entry's readings
 };
 
 // folder + "/" + the stored relative path, resolved.

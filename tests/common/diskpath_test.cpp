@@ -14,7 +14,9 @@ namespace {
 
 using namespace bytenames;
 
-TEST(DiskPath, NamesReadAsUtf8ElseCp949ElseLatin1)
+// A name reads as it was written: UTF-8, CP949 or Windows-1252, and where
+// its bytes are two of them, the likelier text.
+TEST(DiskPath, NamesReadAsTheyWereWritten)
 {
     struct Row {
         QByteArray bytes;
@@ -28,6 +30,17 @@ TEST(DiskPath, NamesReadAsUtf8ElseCp949ElseLatin1)
         {kCafe + ".kx", QStringLiteral("café.kx")},
         {"r\xe9sum\xe9", QStringLiteral("résumé")}, // a lead byte with a trail CP949 does not have
         {"x\xc7", QStringLiteral("xÇ")},           // a lead byte at the end
+        // CP949 that is UTF-8 too, and UTF-8 that is CP949 too.
+        {kCheck + ".kx", QStringLiteral("체크.kx")},
+        {kHomeKey + ".kx", QStringLiteral("Home키.kx")},
+        {"M\xc3\xbcller.kx", QStringLiteral("Müller.kx")},
+        {"Gr\xc3\xb6\xc3\x9f" "e.kx", QStringLiteral("Größe.kx")},
+        // Latin-1 letters side by side that pair up as CP949, and CP949
+        // whose bytes are Latin-1 letters.
+        {kSize + ".kx", QStringLiteral("Größe.kx")},
+        {"\xc4pfel.kx", QStringLiteral("Äpfel.kx")},
+        {"\xc6\xc4\xc0\xcf.kx", QStringLiteral("파일.kx")},
+        {"Report \x96 final.kx", QStringLiteral("Report – final.kx")}, // Windows-1252
     };
     for (const Row& row : rows) {
         EXPECT_EQ(DiskPath::NameText(row.bytes), row.text) << row.bytes.toHex().constData();
@@ -64,7 +77,8 @@ TEST_F(DiskPathFolder, NamesThatAreNotUtf8AreOpenedAndSavedInPlace)
         QByteArray folder;
         QByteArray name;
     };
-    const Row rows[] = {{"", "bad " + kTest + ".kx"}, {"", kCafe + ".kx"}, {kHangul, kTest + ".Plan"}};
+    const Row rows[] = {{"", "bad " + kTest + ".kx"}, {"", kCafe + ".kx"}, {kHangul, kTest + ".Plan"},
+                        {"", kCheck + ".kx"},         {"", "\xc4pfel.kx"}};
     for (const Row& row : rows) {
         const QByteArray relative = row.folder.isEmpty() ? row.name : row.folder + '/' + row.name;
         const QByteArray folder = Root() + '/' + row.folder;
@@ -98,6 +112,45 @@ TEST_F(DiskPathFolder, NamesThatAreNotUtf8AreOpenedAndSavedInPlace)
         EXPECT_EQ(info.st_mode & 0777, 0600u) << "the saved file keeps its permissions";
         EXPECT_EQ(List(folder), before);
     }
+}
+
+// A name kept as text (a plan's case path, a path typed or stored by an
+// earlier reading) finds the file by its bytes in every reading they have,
+// and as a stored path in another letter case too; it resolves to the name
+// as it reads. A name that reads as none stays as written.
+TEST_F(DiskPathFolder, ANameKeptAsTextFindsItsFileInEveryReading)
+{
+    ASSERT_TRUE(MakeFolder(Root() + "/Script"));
+    struct Row {
+        QByteArray bytes;
+        QStringList readings; // each finds the file as it stands
+        QString otherCase;    // a stored path finds it so too
+    };
+    const Row rows[] = {
+        {kCheck + ".kx", {QStringLiteral("체크.kx"), QStringLiteral("üũ.kx")}, QStringLiteral("ÜŨ.KX")},
+        {kHomeKey + ".kx", {QStringLiteral("Home키.kx"), QStringLiteral("HomeŰ.kx")}, QStringLiteral("home키.KX")},
+        {kSize + ".kx", {QStringLiteral("Größe.kx"), QStringLiteral("Gr秤e.kx")}, QStringLiteral("GRÖßE.kx")},
+        {"Report \x96 final.kx", {QStringLiteral("Report – final.kx"), QStringLiteral("Report \u0096 final.kx")},
+         QStringLiteral("report – FINAL.kx")},
+        {"\xec\xb2\xb4\xed\x81\xac.js", {QStringLiteral("체크.js")}, QStringLiteral("체크.JS")}, // UTF-8
+    };
+    for (const Row& row : rows) {
+        const QByteArray file = Root() + "/Script/" + row.bytes;
+        ASSERT_TRUE(Write(file, "x"));
+        const QString shown = DiskPath::FromBytes(file);
+        for (const QString& text : row.readings + QStringList{row.otherCase}) {
+            SCOPED_TRACE(text.toStdString());
+            const QString resolved = StoredPath::Join(m_home.path(), QStringLiteral("script\\") + text);
+            EXPECT_EQ(resolved, shown);
+            EXPECT_EQ(DiskPath::Bytes(resolved), file);
+            if (text != row.otherCase) {
+                EXPECT_EQ(DiskPath::Bytes(m_home.path() + QStringLiteral("/Script/") + text), file);
+            }
+        }
+    }
+    const QString missing = m_home.path() + QStringLiteral("/Script/체크.plan");
+    EXPECT_EQ(StoredPath::Join(m_home.path(), QStringLiteral("Script\\체크.plan")), missing);
+    EXPECT_EQ(DiskPath::Bytes(missing), missing.toUtf8()) << "a file about to be made is named in UTF-8";
 }
 
 TEST_F(DiskPathFolder, NewFilesAndFolderErrors)

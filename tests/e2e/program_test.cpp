@@ -214,19 +214,33 @@ TEST_F(ProgramE2ETest, APlanOfTwoCasesRunsBothInOrder)
 }
 
 // Names that are not UTF-8 (copied from the Windows program, unpacked from
-// its archives): a script, and a plan in such a folder with its case, named
-// as the Windows program wrote the plan (CP949). Each runs from the command
-// line under its readable name and stays as it was.
+// its archives), and names whose bytes read two ways: a script, and a plan
+// with its case, the plan named as the Windows program wrote it (CP949) or
+// naming its case's script as text (UTF-8) while the script's name on disk
+// is CP949 or Latin-1. Each runs from the command line under its readable
+// name and stays as it was; the run log's files are named in UTF-8.
 struct NameRow {
     const char* what;
     QByteArray folder; // below TestSuite
-    QByteArray name;
+    QByteArray name;   // the file named on the command line
+    QByteArray script; // the script's name
     QByteArray plan;   // empty: the name is the script's
-    const char* shown; // the step's name in the run log
+    const char* shown; // the step's name in the run log, and its files'
 };
 void PrintTo(const NameRow& row, std::ostream* os) { *os << row.what; }
 
-class NameE2ETest : public ProgramE2ETest, public ::testing::WithParamInterface<NameRow> {};
+class NameE2ETest : public ProgramE2ETest, public ::testing::WithParamInterface<NameRow> {
+protected:
+    // The names of the run log's files, by their bytes.
+    QList<QByteArray> RunLogFileNames() const
+    {
+        QList<QByteArray> names;
+        QDirIterator it(m_home.file(m_logFolder), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names += bytenames::List(bytenames::Local(it.next()));
+        return names;
+    }
+};
 
 TEST_P(NameE2ETest, RunsFromTheCommandLine)
 {
@@ -236,7 +250,7 @@ TEST_P(NameE2ETest, RunsFromTheCommandLine)
     m_home.write("TestSuite/Script/.keep", "");
     const QByteArray folder = Local(m_home.file("TestSuite/")) + row.folder;
     ASSERT_TRUE(row.folder == "Script" || MakeFolder(folder));
-    const QByteArray scriptFile = folder + '/' + (row.plan.isEmpty() ? row.name : kTest + ".kx");
+    const QByteArray scriptFile = folder + '/' + row.script;
     ASSERT_TRUE(Write(scriptFile, script));
     if (!row.plan.isEmpty()) {
         ASSERT_TRUE(Write(folder + '/' + row.name, row.plan));
@@ -251,6 +265,8 @@ TEST_P(NameE2ETest, RunsFromTheCommandLine)
     ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
     EXPECT_EQ(lines.filter(QStringLiteral("ran")).size(), 1) << all.toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("SCRIPT RUN")).filter(QString::fromUtf8(row.shown)).size(), 1) << all.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("cannot be opened")).size(), 0) << all.toStdString();
+    EXPECT_TRUE(RunLogFileNames().contains(row.shown + QByteArray("__0001-0001.Log"))) << RunLogFileNames().join(' ').constData();
     EXPECT_EQ(Read(scriptFile), script);
     // Opening a plan makes its folders (Log, Script ...) in the plan's own folder.
     QList<QByteArray> after = List(folder);
@@ -261,16 +277,30 @@ TEST_P(NameE2ETest, RunsFromTheCommandLine)
     EXPECT_FALSE(List(Local(m_home.file("TestSuite"))).contains("한글")) << "no second folder by the readable name";
 }
 
+// A plan written as text (UTF-8) whose one case is `script`, named `shown`.
+QByteArray PlanNaming(const char* shown, const char* script)
+{
+    return QByteArray("<TestPlan name=\"Names\" loop=\"1\" checked=\"1\">\r\n"
+                      "\t<TestCase name=\"") + shown + "\" loop=\"1\" checked=\"1\" path=\"" + script + "\"/>\r\n"
+                      "</TestPlan>\r\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, NameE2ETest,
     ::testing::Values(
-        NameRow{"Cp949Script", "Script", "bad " + bytenames::kTest + ".kx", {}, "bad 시험"},
-        NameRow{"Latin1Script", "Script", bytenames::kCafe + ".KX", {}, "café"},
-        NameRow{"PlanInCp949Folder", bytenames::kHangul, "Plan.Plan",
+        NameRow{"Cp949Script", "Script", "bad " + bytenames::kTest + ".kx", "bad " + bytenames::kTest + ".kx", {}, "bad 시험.kx"},
+        NameRow{"Latin1Script", "Script", bytenames::kCafe + ".KX", bytenames::kCafe + ".KX", {}, "café.KX"},
+        NameRow{"Cp949ScriptThatIsUtf8Too", "Script", bytenames::kCheck + ".kx", bytenames::kCheck + ".kx", {}, "체크.kx"},
+        NameRow{"Latin1ScriptThatIsCp949Too", "Script", bytenames::kSize + ".kx", bytenames::kSize + ".kx", {}, "Größe.kx"},
+        NameRow{"PlanInCp949Folder", bytenames::kHangul, "Plan.Plan", bytenames::kTest + ".kx",
                 "<TestPlan name=\"" + bytenames::kHangul + "\" loop=\"1\" checked=\"1\">\r\n"
                 "\t<TestCase name=\"" + bytenames::kTest + "\" loop=\"1\" checked=\"1\" path=\"" + bytenames::kTest + ".kx\"/>\r\n"
                 "</TestPlan>\r\n",
-                "시험"}),
+                "시험"},
+        NameRow{"PlanOfACp949CaseThatIsUtf8Too", "Names", "Names.Plan", bytenames::kHomeKey + ".kx",
+                PlanNaming("Home키", "Home키.kx"), "Home키"},
+        NameRow{"PlanOfALatin1CaseThatIsCp949Too", "Names", "Names.Plan", bytenames::kSize + ".kx",
+                PlanNaming("Größe", "größe.KX"), "Größe"}),
     [](const auto& info) { return std::string(info.param.what); });
 // ---- What the report files hold
 

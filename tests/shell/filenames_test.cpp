@@ -179,6 +179,85 @@ f="$(printf '%b' '%1')"
     EXPECT_EQ(files, QList<QByteArray>({"Plan.Plan", kTest + ".kx"}));
 }
 
+// Names whose bytes read two ways, beside plain ones, on the user's road
+// through the window. A plan names its case's script as text; a double
+// click on the case opens the script; File > Open lists it as its name
+// reads; closing the window asks to save it by that name, and Yes saves it
+// to its own file.
+struct ReadingRow {
+    const char* what;
+    QByteArray name; // on disk
+    const char* text; // as it reads
+};
+void PrintTo(const ReadingRow& row, std::ostream* os) { *os << row.what; }
+
+class NameReadingTest : public ::testing::TestWithParam<ReadingRow> {};
+
+// What the window with the keyboard copies with ctrl+c: the clipboard is
+// emptied first (and seen empty, so that xclip does not take it back after
+// the program) and read once the program has filled it.
+const char* const kCopied = R"sh(
+copied() {
+  printf none | xclip -selection clipboard -i >/dev/null 2>&1
+  n=0; until [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
+    n=$((n+1)); [ $n -lt 300 ] || { echo "driver: clipboard not emptied"; return 1; }; sleep 0.1
+  done
+  xdotool key ctrl+c
+  n=0; while [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
+    n=$((n+1)); [ $n -lt 300 ] || { echo "driver: nothing copied"; return 1; }; sleep 0.1
+  done
+  xclip -selection clipboard -o 2>/dev/null
+}
+)sh";
+
+TEST_P(NameReadingTest, APlanOpensItsCaseAndTheWindowShowsTheName)
+{
+    const ReadingRow& row = GetParam();
+    TempProgramFolder home;
+    home.write("TestSuite/Script/.keep", "");
+    const QByteArray folder = Local(home.file("TestSuite/Script"));
+    const QByteArray script = folder + '/' + row.name;
+    ASSERT_TRUE(Write(script, kScript));
+    QFile::remove(home.file("TestSuite/Script/.keep"));
+    const QString text = QString::fromUtf8(row.text);
+    const QString caseName = text.left(text.lastIndexOf(u'.'));
+    home.write("TestSuite/Names.Plan", PlanOfOneCase("Names", caseName.toUtf8(), "Script\\" + text.toUtf8()));
+    const QByteArray out = DriveUnderXvfb(home, QString::fromLatin1(kCopied) + QStringLiteral(R"sh(
+"$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Names.Plan" & app=$!
+)sh") + kWindowUp + kOpenTheCase + QStringLiteral(R"sh(
+xdotool key ctrl+o
+timeout 60 xdotool search --sync --onlyvisible --name '^Open$' >/dev/null || echo "driver: no open dialog"
+keys_on 'Open'
+# The list's first entry, and from there to the name field that shows it.
+xdotool key --delay 200 shift+Tab Down Tab ctrl+a
+echo "listed=[$(copied)]"
+xdotool key Escape
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Open$" >/dev/null; do sleep 0.1; done' || echo "driver: open dialog stayed"
+focus "$wid"
+xdotool type --delay 50 'x'
+xdotool key alt+F4
+box_up
+keys_on 'Quibex Tool'
+echo "asked=[$(copied | grep Save)]"
+xdotool key Return
+wait "$app"; echo "exit=$?"
+)sh"), QStringLiteral("1280x860x24"), true);
+    EXPECT_TRUE(out.contains("listed=[" + text.toUtf8() + "]")) << out.constData();
+    EXPECT_TRUE(out.contains("asked=[Save changes to " + text.toUtf8() + "?]")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_EQ(Read(script), "x" + kScript);
+    EXPECT_EQ(List(folder), QList<QByteArray>({row.name}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameReadingTest,
+                         ::testing::Values(ReadingRow{"Cp949ThatIsUtf8Too", kCheck + ".kx", "체크.kx"},
+                                           ReadingRow{"Cp949AfterALatinWord", kHomeKey + ".kx", "Home키.kx"},
+                                           ReadingRow{"Latin1ThatIsCp949Too", kSize + ".kx", "Größe.kx"},
+                                           ReadingRow{"Utf8Korean", "\xec\xb2\xb4\xed\x81\xac.kx", "체크.kx"},
+                                           ReadingRow{"Ascii", "Check.kx", "Check.kx"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // A file dragged from another program onto the script area, offered as a
 // file address only: the script it names (a CP949 name) is opened, and the
 // open script is left as it was, no address typed into it.

@@ -17,6 +17,11 @@ namespace bytenames {
 inline const QByteArray kHangul = "\xc7\xd1\xb1\xdb";
 inline const QByteArray kTest = "\xbd\xc3\xc7\xe8";
 inline const QByteArray kCafe = "caf\xe9";
+// Names whose bytes read two ways: "체크" and "Home키" in CP949 are also
+// UTF-8 ("üũ", "HomeŰ"); "Größe" in Latin-1 is also CP949 ("Gr秤e").
+inline const QByteArray kCheck = "\xc3\xbc\xc5\xa9";
+inline const QByteArray kHomeKey = "Home\xc5\xb0";
+inline const QByteArray kSize = "Gr\xf6\xdf" "e";
 
 inline QByteArray Local(const QString& path) { return QFile::encodeName(path); }
 

@@ -4,7 +4,10 @@
 #include "common/interruptiblewait.h"
 #include "common/messagebox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -81,9 +84,30 @@ int AnswerOf(int button, int kind)
     }
 }
 
+// Ctrl+C copies the whole box as the boxes of Windows do: its caption, its
+// text and its buttons between dashed lines, ready to paste into a report.
+class CopyableBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString rule = QStringLiteral("---------------------------\n");
+        QString copy = rule + windowTitle() + u'\n' + rule + text() + u'\n' + rule;
+        for (const QAbstractButton* button : buttons())
+            copy += button->text().remove(u'&') + QStringLiteral("   ");
+        QGuiApplication::clipboard()->setText(copy + u'\n' + rule);
+    }
+};
+
 QMessageBox* MakeBox(const QString& text, const QString& caption, int kind)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("Quibex Tool") : caption, text,
+    auto* box = new CopyableBox(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("Quibex Tool") : caption, text,
                                 QMessageBox::NoButton, g_window ? g_window.data() : QApplication::activeWindow());
     box->setTextFormat(Qt::PlainText);
     SetButtons(*box, kind);

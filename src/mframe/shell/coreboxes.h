@@ -10,7 +10,7 @@ class QWidget;
 // nothing at once when its run is stopped (its box closes; one asked for
 // after the stop is not shown, its text goes to the trace) or the program
 // ends. Once the program is ending no box is shown: the text goes to the
-// console.
+// console. Ctrl+C on a box copies it, as on Windows.
 namespace CoreBoxes {
 
 // Makes these the core's boxes, shown over `window`.
