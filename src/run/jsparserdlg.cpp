@@ -332,7 +332,7 @@ void CJSParserDlg::PostBuildFailure(const QString& reason)
     PostToEngine([this, reason] {
         ReportScriptError(reason, 0);
         CommandTable::ReportScriptEnd(m_services);
-        EndScript(0);
+        m_bridge.OnScriptEnd(0);
     });
 }
 
@@ -451,7 +451,7 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
         if (m_endCode.value_or(0) == 0) {
             if (!m_services.endReported)
                 CommandTable::ReportScriptEnd(m_services);
-            EndScript(0);
+            m_bridge.OnScriptEnd(0);
         }
     }
     QMetaObject::invokeMethod(this, [this, path] { emit pageFinished(path); }, Qt::QueuedConnection);
@@ -471,14 +471,9 @@ void CJSParserDlg::AskEnd(int code)
     // page to return, so what the script does after End_Execute is still
     // its step's and the next step never starts under it.
     if (code != 0 && m_endCode.value_or(0) == 0)
-        EndScript(code);
+        m_bridge.OnScriptEnd(code);
     if (!m_endCode || code != 0)
         m_endCode = code;
-}
-
-void CJSParserDlg::EndScript(int code)
-{
-    m_bridge.OnScriptEnd(code);
 }
 
 bool CJSParserDlg::IsEndThrow(const QString& thrown) const

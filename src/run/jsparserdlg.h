@@ -164,7 +164,6 @@ private:
     void OnClick(const QString& id);
     // End_Execute: a stop at once, a normal end once the page has returned.
     void AskEnd(int code);
-    void EndScript(int code);
     bool IsEndThrow(const QString& thrown) const;
     void ReportScriptError(const QString& message, int scriptLine);
     // The script line of a page error: the first of its page lines that
