@@ -343,6 +343,8 @@ TEST_F(ProgramE2ETest, EveryRecordIsOneLineThatGivesBackItsTexts)
         {"backslash at the end", QStringLiteral("trailing\\"), true},
         {"other controls", QStringLiteral("bell\a esc\x1b del\x7f nel\u0085"), false},
         {"line separators", QStringLiteral("para\u2028line\u2029end"), false},
+        {"surrogates not in pairs", QStringLiteral("high") + QChar(0xD800) + QStringLiteral(" low") + QChar(0xDC00)
+                                        + QStringLiteral(" pair \U0001F600"), false},
         {"what an escape looks like", QStringLiteral("\\t \\n \\\\ \\x41"), false},
     };
     QByteArray script = "function main() {\r\n";
