@@ -5,6 +5,7 @@
 #include "common/mframeoption.h"
 #include "common/winutils.h"
 #include "iface/ifsdefs.h"
+#include "iface/linkfault.h"
 
 #include <cstring>
 
@@ -27,6 +28,8 @@ int CScrUserCmd::Lora(int code, const std::function<void(LoraRequest&)>& fill)
         fill(m_sLoraReq);
     if (m_loraTextTooLong) {
         ConsoleTrace("LoRa request %d: a text does not fit its %d-byte field, not sent\n", code, LoraRequest::kTextSize - 1);
+        linkfault::Note(QByteArray("a text does not fit its ") + QByteArray::number(LoraRequest::kTextSize - 1)
+                        + "-byte field or holds a NUL character, not sent");
         return 0;
     }
     return CallWorker(IFS_LORA, &m_sLoraReq, int(sizeof m_sLoraReq));
@@ -238,10 +241,18 @@ QString CScrUserCmd::devGetATCmd(const QString& atText)
     });
 }
 
+// The text goes whole, whatever its length or bytes: a log line is never
+// cut or dropped.
 void CScrUserCmd::SendToLog(const QString& text, const QString& colour)
 {
+    const QByteArray textBytes = text.toUtf8();
+    const QByteArray colourBytes = colour.toUtf8();
     Lora(LORA_COLOR_LOG_CMD, [&](LoraRequest& r) {
-        SetField(r.name, text);
-        SetField(r.value, colour);
+        r.logText = textBytes.constData();
+        r.logTextLength = int32_t(textBytes.size());
+        r.logColour = colourBytes.constData();
+        r.logColourLength = int32_t(colourBytes.size());
     });
+    m_sLoraReq.logText = m_sLoraReq.logColour = nullptr;
+    m_sLoraReq.logTextLength = m_sLoraReq.logColourLength = 0;
 }

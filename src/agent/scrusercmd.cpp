@@ -31,7 +31,7 @@ const DeviceState& StateOf(int device)
 // end would start a second command, a NUL would cut the text short.
 bool BreaksLine(const std::optional<QByteArray>& text)
 {
-    return text && (text->contains('\r') || text->contains('\n') || text->contains('\0'));
+    return text && (text->contains('\r') || text->contains('\n'));
 }
 
 bool HasNul(const std::optional<QByteArray>& text)
@@ -107,10 +107,15 @@ CScrUserCmd::HandsetReply CScrUserCmd::Handset(int device, const HandsetCall& ca
 {
     HandsetReply out;
     const bool lineProtocol = call.link == LinkAgent || call.link == LinkViewServer;
-    if (lineProtocol && (BreaksLine(call.param) || BreaksLine(call.view)))
+    // Refused before anything is sent: the request failed, and says why.
+    if (HasNul(call.param) || HasNul(call.view) || HasNul(call.window)) {
+        linkfault::Note("the text holds a NUL character, not sent");
         return out;
-    if (HasNul(call.param) || HasNul(call.view) || HasNul(call.window))
+    }
+    if (lineProtocol && (BreaksLine(call.param) || BreaksLine(call.view))) {
+        linkfault::Note("the text holds a line end, not sent");
         return out;
+    }
 
     HandsetRequest& r = m_sHandsetReq;
     r.nSocId = SocketId(device, call.link);

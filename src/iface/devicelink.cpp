@@ -10,6 +10,7 @@
 #include "iface/devicestate.h"
 #include "iface/ifslog.h"
 #include "iface/ifsmain.h"
+#include "iface/linkfault.h"
 #include "iface/linktiming.h"
 
 #include <QDeadlineTimer>
@@ -119,7 +120,9 @@ bool HandsetAttached()
 {
     if (GetAdbDriverCount() > 0)
         return true;
-    IfsAddLogLine(QStringLiteral("FAIL :: DEVICE : [MSG : NO HANDSET FOUND : %1]").arg(NoHandsetReason()));
+    const QString reason = NoHandsetReason();
+    IfsAddLogLine(QStringLiteral("FAIL :: DEVICE : [MSG : NO HANDSET FOUND : %1]").arg(reason));
+    linkfault::Note("no handset found: " + reason.toUtf8());
     return false;
 }
 

@@ -134,9 +134,10 @@ int CIFSAdb::ProcessRequest(sCmdType cmd)
 int CIFSAdb::Process(HandsetRequest& req)
 {
     const QByteArray faultBefore = linkfault::Cause();
-    if (!m_pVorrax || !m_pVorrax->IsLoaded())
+    if (!m_pVorrax || !m_pVorrax->IsLoaded()) {
+        linkfault::Note("the device-link library is not loaded");
         req.bSuccess = 0;
-    else
+    } else
         req.bSuccess = Dispatch(req) ? 1 : 0;
     if (req.bSuccess)
         linkfault::Restore(faultBefore);
@@ -244,12 +245,28 @@ int CIFSAdb::SendAndWait(int socId, int code, const QByteArray& bytes, int timeo
     const int waitMs = cap > 0 && cap < timeoutMs ? cap : timeoutMs;
     bool timedOut = false;
     const int result = channelreply::Wait(socId, generation, waitMs, &timedOut);
-    if (timedOut && channelreply::BufferLength(socId) == 0)
-        linkfault::Note(QByteArray("no answer on channel ") + QByteArray::number(socId) + " within "
-                        + QByteArray::number(waitMs) + " ms");
-    else if (!result && code == ADB_TRANSPORT_CMD && channelreply::BufferText(socId)[0] == 'F')
-        linkfault::Note(QByteArray("adb server: ") + QByteArray(channelreply::BufferText(socId)).mid(8).trimmed());
+    if (!result)
+        NoteFailedReply(socId, timedOut, waitMs);
     return result;
+}
+
+// Why a request's reply failed, so that no failure reads as an answer. A
+// handset's own "no" (an agent answer without SUCCESS, a view-server reply)
+// is an answer, not a fault of the link.
+void CIFSAdb::NoteFailedReply(int socId, bool timedOut, int waitMs)
+{
+    const QByteArray channel = QByteArray("channel ") + QByteArray::number(socId);
+    const QByteArray reply(channelreply::BufferText(socId), channelreply::BufferLength(socId));
+    const bool adbHost = KindOf(socId) == LinkKind::AdbHost || KindOf(socId) == LinkKind::Logcat;
+    if (timedOut)
+        linkfault::Note((reply.isEmpty() ? "no answer on " : "no complete answer on ") + channel + " within "
+                        + QByteArray::number(waitMs) + " ms");
+    else if (reply.isEmpty())
+        linkfault::Note(channel + " closed without an answer");
+    else if (adbHost && reply.startsWith("FAIL"))
+        linkfault::Note("adb server: " + reply.mid(8).trimmed());
+    else if (adbHost)
+        linkfault::Note("adb server: unexpected answer on " + channel);
 }
 
 int CIFSAdb::SetUpOnFirstUse(HandsetRequest& req, int& up, int (CIFSAdb::*prepare)(HandsetRequest&))

@@ -45,6 +45,7 @@ public:
     // Sends the bytes on the channel (armed for `code`) and waits for the
     // reply: the reply's result, 0 when the wait ran out.
     int SendAndWait(int socId, int code, const QByteArray& bytes, int timeoutMs, bool endsOnOkay = false);
+    static void NoteFailedReply(int socId, bool timedOut, int waitMs);
     int LogcatRequest(HandsetRequest& req);
     void SetLogcatLiveCheck();
     int SetAdbShellLogcatOn() { return 1; }

@@ -8,6 +8,8 @@
 #include "iface/ifsadb.h"
 #include "iface/ifslog.h"
 #include "iface/ifsvorrax.h"
+#include "iface/linkfault.h"
+#include "output/outputwnd.h"
 
 #include "common/apputils.h"
 #include "common/consoletrace.h"
@@ -225,7 +227,10 @@ int CIFSAdb::TrackDevices(int socId)
     for (const AwaitedHandset& h : assigned)
         awaited << h.serial;
     channelreply::AwaitHandsets(socId, awaited);
+    // The list is judged by what it shows, not by how its wait ended.
+    const QByteArray faultBefore = linkfault::Cause();
     SendAndWait(socId, ADB_SERIAL_CMD, adbhost::FrameRequest("host:track-devices"), ReplyTimeout(ADB_SERIAL_CMD));
+    linkfault::Restore(faultBefore);
     CloseLink(socId);
     const QByteArray reply(channelreply::BufferText(socId), channelreply::BufferLength(socId));
     const adbhost::DeviceList list = adbhost::ReadDeviceList(reply, awaited);
@@ -244,6 +249,9 @@ int CIFSAdb::TrackDevices(int socId)
         ++count;
     }
     SetDevAdbSetting(count);
+    COutputWnd::SlavePresenceChanged();
+    if (count == 0)
+        linkfault::Note(list.refused ? "the adb server refused the device list" : "the adb server lists no handset ready");
     return count > 0 ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include "iface/ifsdataport.h"
 #include "iface/ifsusb.h"
 #include "iface/linkfault.h"
+#include "output/outputwnd.h"
 
 #include <chrono>
 #include <malloc.h>
@@ -124,6 +125,8 @@ int CIFSMain::Init(IfsLogCallback pfnMasterLog, IfsLogCallback pfnSlaveLog, IfsL
     g_DeviceState[1].pfnLog = pfnSlaveLog;
     g_DeviceState[0].pFrame = frame;
     g_DeviceState[1].pFrame = frame;
+    // A run's step captures the slave's logcat while the slave is there.
+    COutputWnd::SetSlavePresenceProbe([] { return g_DeviceState[1].nPresent == 1; });
 
     m_pFrame = frame;
 
@@ -281,8 +284,10 @@ int CIFSMain::DispatchCmd(sCmdType cmd)
     Target* t = TargetOf(cmd.nType);
     if (!t)
         return 0;
-    if (!AcquireTarget(*t))
-        return 0; // dropped: the program is closing
+    if (!AcquireTarget(*t)) {
+        linkfault::Note("the program is closing, nothing was sent");
+        return 0;
+    }
     const int result = t->handler ? t->handler->ProcessRequest(cmd) : 0;
     if (t->orphan.load() && t->lock.Depth() == 1)
         ReleaseOrphan(*t);

@@ -167,7 +167,10 @@ int CIFSLora::Execute(LoraRequest& request)
     case LORA_PORT_AT2_CMD:
         return SendATCommand(&request, 1);
     case LORA_COLOR_LOG_CMD:
-        SetColorLog(Field(request.name), Field(request.value));
+        SetColorLog(request.logText ? std::string(request.logText, size_t(std::max(request.logTextLength, 0)))
+                                    : Field(request.name),
+                    request.logColour ? std::string(request.logColour, size_t(std::max(request.logColourLength, 0)))
+                                      : Field(request.value));
         return 1;
     default:
         return 1;

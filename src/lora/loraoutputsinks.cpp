@@ -11,16 +11,18 @@
 
 namespace {
 
-constexpr int kMaxText = 6142;
+// The LoRa server and module logs keep at most this much of one text; the
+// script's own log lines are kept whole.
+constexpr int kMaxLogText = 6142;
 
 // Each piece between line feeds becomes one line (a trailing carriage
 // return dropped; nothing after a final line feed); a colour tag at the
 // start of a piece colours that line.
-void ToOutput(int tab, const char* text, int length)
+void ToOutput(int tab, const char* text, int length, int maxText = kMaxLogText)
 {
     if (!text || length <= 0)
         return;
-    int n = std::min(length, kMaxText);
+    int n = std::min(length, maxText);
     while (n < length && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
         --n; // never cut a UTF-8 sequence
     QStringList pieces = QString::fromUtf8(text, n).split(QLatin1Char('\n'));
@@ -38,4 +40,4 @@ void ToOutput(int tab, const char* text, int length)
 
 void LoraServerLogToOutput(char* text, int length, void*) { ToOutput(TAB_LORA_SERVER, text, length); }
 void LoraDeviceLogToOutput(char* text, int length, void*) { ToOutput(TAB_LORA_DEVICE, text, length); }
-void SendToLogToOutput(char* text, int length, void*) { ToOutput(TAB_SEND_TO_LOG, text, length); }
+void SendToLogToOutput(char* text, int length, void*) { ToOutput(TAB_SEND_TO_LOG, text, length, length); }

@@ -26,7 +26,7 @@ enum LoraRequestCode {
     LORA_PORT_CLOSE_CMD = 20,
     LORA_PORT_AT_CMD = 21,            // value, intArg bytes -> reply (one reply line)
     LORA_PORT_AT2_CMD = 22,           // as 21, two reply lines
-    LORA_COLOR_LOG_CMD = 23,          // name text, value colour
+    LORA_COLOR_LOG_CMD = 23,          // logText (else name), logColour (else value)
 };
 
 // The request block of target type 5. The caller owns it; it stays valid
@@ -47,4 +47,11 @@ struct LoraRequest {
     uint8_t port = 0;
     uint8_t data[kDataSize] = {};
     int32_t result = 0;
+    // Code 23: the script's log text and colour word, whole (any length,
+    // any byte), in the caller's memory until the request returns. Without
+    // them the name and value fields are read.
+    const char* logText = nullptr;
+    int32_t logTextLength = 0;
+    const char* logColour = nullptr;
+    int32_t logColourLength = 0;
 };

@@ -1,6 +1,7 @@
 #include "output/outputformat.h"
 
 #include "common/storedpath.h"
+#include "output/recordkinds.h"
 
 #include <array>
 
@@ -24,8 +25,16 @@ bool IsEvent(int code) { return code < 20; }
 // The pane draws the name line up to code 20, the file up to 19; 20 is
 // never used, so the two bounds only differ on paper.
 bool ShowsAsEvent(int code) { return code <= 20; }
-bool WithPath(int code) { return code == 3 || code == 4 || code == 7 || code == 8; }
-bool NeverFiled(int code) { return code == 1 || code == 2 || code == 5 || code == 6; }
+bool WithPath(int code)
+{
+    const RecordKindRow* row = RecordKinds::RowOfCode(code);
+    return row && (row->columns & ColPath);
+}
+bool NeverFiled(int code)
+{
+    const RecordKindRow* row = RecordKinds::RowOfCode(code);
+    return row && !row->filed;
+}
 
 QString FileDeviceWord(int device)
 {
@@ -127,6 +136,20 @@ bool BreaksRecord(QChar c)
     return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
 }
 
+// A surrogate that is not half of a pair has no UTF-8 form: written as it
+// is, it would read back as U+FFFD.
+bool LoneSurrogate(const QString& text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+bool Escaped(const QString& text, qsizetype i) { return BreaksRecord(text[i]) || LoneSurrogate(text, i); }
+
 void AppendEscaped(QString& out, QChar c)
 {
     switch (c.unicode()) {
@@ -143,16 +166,16 @@ void AppendEscaped(QString& out, QChar c)
 QString RecordField(const QString& text)
 {
     qsizetype i = 0;
-    while (i < text.size() && !BreaksRecord(text[i]) && text[i] != u'\\')
+    while (i < text.size() && !Escaped(text, i) && text[i] != u'\\')
         ++i;
     if (i == text.size())
         return text;
     QString out = text.left(i);
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (BreaksRecord(c))
+        if (Escaped(text, i))
             AppendEscaped(out, c);
-        else if (c == u'\\' && i + 1 < text.size() && (EscapeLetter(text[i + 1]) || BreaksRecord(text[i + 1])))
+        else if (c == u'\\' && i + 1 < text.size() && (EscapeLetter(text[i + 1]) || Escaped(text, i + 1)))
             out += QStringLiteral("\\\\");
         else
             out += c;

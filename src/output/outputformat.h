@@ -30,7 +30,7 @@ QString LineStamp(const QDateTime& time);
 // A record's text as it stands in one column of one line. A tab, a line
 // end or another control character becomes an escape: \t, \n, \r, \xHH
 // (the other C0 and C1 controls and DEL) or \uHHHH (the Unicode line and
-// paragraph separators). A backslash is doubled only where it would
+// paragraph separators, and a surrogate that is not half of a pair). A backslash is doubled only where it would
 // otherwise read as the start of an escape (before a backslash, one of the
 // letters t, n, r, x, u, or an escaped character); every other text, Windows
 // paths included, is kept byte for byte.

@@ -4,6 +4,7 @@
 #include "common/mframeoption.h"
 #include "output/outputdispatch.h"
 #include "output/outputformat.h"
+#include "output/recordkinds.h"
 #include "output/runlog.h"
 
 #include <QMutex>
@@ -84,11 +85,7 @@ int FileOfTab(int tab)
 
 ReportRecord ScriptEndRecord(bool planRun, const QString& name, const QString& path, int loop, int loopCount)
 {
-    ReportRecord record;
-    record.level = 2;
-    record.success = 1;
-    record.code = planRun ? 8 : 4;
-    record.command = QStringLiteral("SCRIPT END");
+    ReportRecord record = RecordKinds::Make(planRun ? RecordKind::CaseEnd : RecordKind::ScriptEnd);
     record.name = name;
     record.path = path;
     record.loop = loop;
@@ -232,6 +229,7 @@ QString COutputWnd::GetCurrentFolder() { return State().runLog.CurrentFolder(); 
 
 void COutputWnd::SetView(IOutputView* view) { State().dispatcher.SetView(view); }
 void COutputWnd::SetSlavePresenceProbe(std::function<bool()> probe) { State().runLog.SetSlavePresenceProbe(std::move(probe)); }
+void COutputWnd::SlavePresenceChanged() { State().runLog.SlavePresenceChanged(); }
 
 void COutputWnd::SetClock(std::function<QDateTime()> clock)
 {

@@ -93,9 +93,11 @@ public:
     static QString GetCurrentFolder(); // the current step's log folder; screen saves go here too
 
     // Wiring. The pane attaches itself from the UI thread (nullptr detaches);
-    // the device side tells whether the slave handset is present; tests set
-    // the clock that stamps lines and names run folders.
+    // the device side tells whether the slave handset is present, and says
+    // when that may have changed (a step that is open then gets its slave
+    // capture); tests set the clock that stamps lines and names run folders.
     static void SetView(IOutputView* view);
     static void SetSlavePresenceProbe(std::function<bool()> probe);
+    static void SlavePresenceChanged();
     static void SetClock(std::function<QDateTime()> clock); // empty: the local clock
 };

@@ -27,6 +27,18 @@ void CRunLog::SetSlavePresenceProbe(std::function<bool()> probe)
     m_slavePresent = std::move(probe);
 }
 
+void CRunLog::SlavePresenceChanged()
+{
+    QMutexLocker lock(&m_lock);
+    OpenSlaveCaptureLocked();
+}
+
+void CRunLog::OpenSlaveCaptureLocked()
+{
+    if (m_stepOpen && !m_files[SLAVE_LOGCAT_FILE] && m_slavePresent && m_slavePresent())
+        OpenLocked(SLAVE_LOGCAT_FILE);
+}
+
 void CRunLog::BeginRunLog(const QString& logFolder, const QDateTime& now)
 {
     QMutexLocker lock(&m_lock);
@@ -104,16 +116,20 @@ void CRunLog::OpenLogFiles(const QString& name, int count, int index)
     m_names[MASTER_LOGCAT_FILE] = Under(m_logcat.current, base + QStringLiteral("__") + numbers + QStringLiteral("_MLC.txt"));
     m_names[SLAVE_LOGCAT_FILE] = Under(m_logcat.current, base + QStringLiteral("__") + numbers + QStringLiteral("_SLC.txt"));
 
+    m_stepOpen = true;
     const bool slave = m_slavePresent && m_slavePresent();
-    for (int f = 0; f < FILE_COUNT; ++f) {
-        if (f == SLAVE_LOGCAT_FILE && !slave)
-            continue;
-        auto file = std::make_unique<QFile>();
-        // Created new, replacing an earlier file of the same name. Unbuffered,
-        // so what a run wrote is on disk even if the program dies.
-        if (DiskPath::Open(*file, m_names[f], QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
-            m_files[f] = std::move(file);
-    }
+    for (int f = 0; f < FILE_COUNT; ++f)
+        if (f != SLAVE_LOGCAT_FILE || slave)
+            OpenLocked(LogFile(f));
+}
+
+void CRunLog::OpenLocked(LogFile f)
+{
+    auto file = std::make_unique<QFile>();
+    // Created new, replacing an earlier file of the same name. Unbuffered,
+    // so what a run wrote is on disk even if the program dies.
+    if (DiskPath::Open(*file, m_names[f], QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+        m_files[f] = std::move(file);
 }
 
 void CRunLog::CloseLogFiles()
@@ -127,6 +143,7 @@ void CRunLog::CloseAllLocked()
     FlushLocked();
     for (auto& file : m_files)
         file.reset();
+    m_stepOpen = false;
 }
 
 void CRunLog::Flush()
@@ -166,6 +183,8 @@ void CRunLog::Write(LogFile file, const char* bytes, qsizetype count, bool hold)
     if (file < 0 || file >= FILE_COUNT)
         return;
     QMutexLocker lock(&m_lock);
+    if (file == SLAVE_LOGCAT_FILE)
+        OpenSlaveCaptureLocked();
     QFile* out = m_files[file].get();
     if (!out)
         return;

@@ -31,8 +31,12 @@ public:
     CRunLog& operator=(const CRunLog&) = delete;
 
     // Whether the slave handset is present (its device-state presence word is
-    // 1); asked when the log files of a step are opened.
+    // 1); asked when the log files of a step are opened, when the device
+    // side says the handsets changed and when slave bytes come. A step has
+    // its slave capture from the moment the slave is there: at its start or
+    // when a script links it.
     void SetSlavePresenceProbe(std::function<bool()> probe);
+    void SlavePresenceChanged();
 
     // New run folder in `logFolder` (created one level deep), stamped with `now`.
     void BeginRunLog(const QString& logFolder, const QDateTime& now);
@@ -62,6 +66,8 @@ private:
 
     void CloseAllLocked();
     void FlushLocked();
+    void OpenLocked(LogFile file);
+    void OpenSlaveCaptureLocked();
     void Write(LogFile file, const char* bytes, qsizetype count, bool hold);
 
     struct Tree {
@@ -84,6 +90,7 @@ private:
     Tree m_log;
     Tree m_logcat;
     std::array<QString, FILE_COUNT> m_names;
+    bool m_stepOpen = false; // the files of a step are open (OpenLogFiles to CloseLogFiles)
     QSet<QString> m_taken; // the steps' file names of this run, without their endings
     std::array<std::unique_ptr<QFile>, FILE_COUNT> m_files;
     std::array<QByteArray, FILE_COUNT> m_held; // bytes not yet written, per file

@@ -16,6 +16,7 @@
 #include "iface/ifsexcept.h"
 #include "iface/ifsmain.h"
 #include "output/outputwnd.h"
+#include "output/recordkinds.h"
 #include "plan/planfile.h"
 #include "plan/scriptlines.h"
 
@@ -42,11 +43,8 @@ bool TakeAutoRun(std::atomic<int>& kind)
 void ReportUnattendedBox(const QString& text)
 {
     COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + text);
-    ReportRecord record;
-    record.level = 1;
-    record.code = 21;
-    record.command = QStringLiteral("MessageBox");
-    record.result = text;
+    ReportRecord record = RecordKinds::Make(RecordKind::MessageBox);
+    record.name = text;
     COutputWnd::Report(0, record);
 }
 
@@ -350,15 +348,9 @@ CSrcExecuteMgr::~CSrcExecuteMgr() = default;
 
 namespace {
 
-ReportRecord RunRecord(const QString& command, int code, int level, const QString& name, const QString& path, int loop,
-                       int count, int success)
+ReportRecord RunRecord(RecordKind kind, const QString& name, const QString& path, int loop, int count)
 {
-    ReportRecord record;
-    record.time = QDateTime::currentDateTime();
-    record.level = level;
-    record.success = success;
-    record.code = code;
-    record.command = command;
+    ReportRecord record = RecordKinds::Make(kind);
     record.name = name;
     record.path = path;
     record.loop = loop;
@@ -368,10 +360,9 @@ ReportRecord RunRecord(const QString& command, int code, int level, const QStrin
 
 } // namespace
 
-void CSrcExecuteMgr::Record(const QString& command, int code, int level, const QString& name, const QString& path,
-                            int loop, int count, int success)
+void CSrcExecuteMgr::Record(RecordKind kind, const QString& name, const QString& path, int loop, int count)
 {
-    COutputWnd::Report(0, RunRecord(command, code, level, name, path, loop, count, success));
+    COutputWnd::Report(0, RunRecord(kind, name, path, loop, count));
 }
 
 void CSrcExecuteMgr::EnsureRunner()
@@ -558,7 +549,7 @@ int CSrcExecuteMgr::RunScript()
 
     COutputWnd::BeginRunLog();
     COutputWnd::OpenLogFiles(title, 1, 1);
-    Record(QStringLiteral("SCRIPT RUN"), 3, 2, title, path, 1, 1);
+    Record(RecordKind::ScriptRun, title, path, 1, 1);
     emit progressChanged(sExecuteFileType::Script, 1, 1);
     return StartRunner(*lines);
 }
@@ -568,22 +559,22 @@ void CSrcExecuteMgr::ReportStep(const sExecuteFileType& step)
     switch (step.type) {
     case sExecuteFileType::PlanStart:
         COutputWnd::OpenPlanFolder(step.name, step.count, step.index);
-        Record(QStringLiteral("PLAN RUN"), 1, 1, step.name, QString(), step.index, step.count);
+        Record(RecordKind::PlanRun, step.name, QString(), step.index, step.count);
         break;
     case sExecuteFileType::SuiteStart:
         COutputWnd::OpenSuiteFolder(step.name, step.count, step.index);
-        Record(QStringLiteral("SUITE RUN"), 5, 2, step.name, QString(), step.index, step.count);
+        Record(RecordKind::SuiteRun, step.name, QString(), step.index, step.count);
         break;
     case sExecuteFileType::SuiteEnd:
         COutputWnd::CloseSuiteFolder();
-        Record(QStringLiteral("SUITE END"), 6, 2, step.name, QString(), step.index, step.count);
+        Record(RecordKind::SuiteEnd, step.name, QString(), step.index, step.count);
         break;
     case sExecuteFileType::PlanEnd:
-        Record(QStringLiteral("PLAN END"), 2, 1, step.name, QString(), step.index, step.count);
+        Record(RecordKind::PlanEnd, step.name, QString(), step.index, step.count);
         break;
     case sExecuteFileType::Script:
         COutputWnd::OpenLogFiles(step.name, step.count, step.index);
-        Record(QStringLiteral("SCRIPT RUN"), 7, 2, step.name, step.path, step.index, step.count);
+        Record(RecordKind::CaseRun, step.name, step.path, step.index, step.count);
         m_current = step;
         break;
     }
@@ -616,27 +607,21 @@ int CSrcExecuteMgr::NextStep()
 // file the window opens, so the worker never reads the editor.
 namespace {
 
-void ReportUnopenedScript(const QString& command, const QString& path)
+void ReportUnopenedScript(const QString& name, const QString& path, int loop, int count)
 {
-    ReportRecord record;
-    record.level = 1;
-    record.code = 21;
-    record.command = command;
-    record.params = path;
-    record.result = QStringLiteral("Script file cannot be opened");
-    COutputWnd::Report(0, record);
+    COutputWnd::Report(0, RunRecord(RecordKind::ScriptUnopened, name, path, loop, count));
 }
 
 } // namespace
 
-std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command, const QString& path)
+std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const sExecuteFileType& step)
 {
     std::optional<QStringList> lines;
     if (m_host.OpenNextScript(m_handOverTimeoutMs) != IExecuteHost::NotOpened)
-        lines = ScriptLines::ReadFile(path);
+        lines = ScriptLines::ReadFile(step.path);
     if (lines)
         return lines;
-    ReportUnopenedScript(command, path);
+    ReportUnopenedScript(step.name, step.path, step.index, step.count);
     return std::nullopt;
 }
 
@@ -645,7 +630,7 @@ void CSrcExecuteMgr::ReportUnopenedCommandLineScript(const QString& path)
     COutputWnd::BeginRunLog();
     COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: SCRIPT FILE CANNOT BE OPENED : %1").arg(path));
     COutputWnd::OpenLogFiles(TitleOf(path), 1, 1);
-    ReportUnopenedScript(QStringLiteral("SCRIPT RUN"), path);
+    ReportUnopenedScript(TitleOf(path), path, 1, 1);
     COutputWnd::CloseLogFiles();
 }
 
@@ -663,7 +648,7 @@ void CSrcExecuteMgr::EndUnrunStep()
 
 void CSrcExecuteMgr::RunCurrent()
 {
-    if (const std::optional<QStringList> lines = HandOverScript(QStringLiteral("SCRIPT RUN"), m_current.path))
+    if (const std::optional<QStringList> lines = HandOverScript(m_current))
         StartRunner(*lines);
     else
         EndUnrunStep();
@@ -672,13 +657,13 @@ void CSrcExecuteMgr::RunCurrent()
 void CSrcExecuteMgr::RunException()
 {
     const QString path = GetExceptionScriptPath();
-    const std::optional<QStringList> lines = HandOverScript(QStringLiteral("EXCEPTION RUN"), path);
+    const std::optional<QStringList> lines = HandOverScript({path, path, sExecuteFileType::Script, 1, 1});
     EnsureRunner();
     m_current.name = path;
     m_current.path = path;
     m_current.index = 1;
     m_current.count = 1;
-    Record(QStringLiteral("EXCEPTION RUN"), 5, 2, path, QString(), 0, 0);
+    Record(RecordKind::ExceptionRun, path, QString(), 0, 0);
     COutputWnd::BeginStep(); // its records go where the step it follows left them
     SetExceptionClear();
     if (lines)
@@ -694,7 +679,7 @@ void CSrcExecuteMgr::Stop(int report)
     if (report) {
         // A step still running ends here with its records: the stop, then
         // its end, with nothing of the stopped script between them.
-        const ReportRecord stop = RunRecord(QStringLiteral("Stop"), 9, 2, m_current.name, m_current.path, 0, 0, 0);
+        const ReportRecord stop = RunRecord(RecordKind::Stop, m_current.name, m_current.path, 0, 0);
         EndCurrentStep(&stop);
     }
     SetExceptionClear();

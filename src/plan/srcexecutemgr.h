@@ -17,6 +17,7 @@ class CIFSMain;
 class CMFrameDoc;
 class CPlanFile;
 struct ReportRecord;
+enum class RecordKind;
 
 // What the run-state machine uses of the execution manager; every call
 // comes from the device worker's thread.
@@ -190,12 +191,11 @@ private:
     static void BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& plan, const QList<CCheckTree::Item>& items,
                                 const QString& planRoot, StoredPath::Resolver& resolver, std::vector<sExecuteFileType>& out);
     void EnsureRunner();
-    void Record(const QString& command, int code, int level, const QString& name, const QString& path, int loop, int count,
-                int success = 0);
+    void Record(RecordKind kind, const QString& name, const QString& path, int loop, int count);
     void ReportStep(const sExecuteFileType& step);
     // Opens the step's script in the window and reads its lines from the
     // file; nothing when the script cannot be opened (that is recorded).
-    std::optional<QStringList> HandOverScript(const QString& command, const QString& path);
+    std::optional<QStringList> HandOverScript(const sExecuteFileType& step);
     // The current step's "SCRIPT END", unless the step has ended already; a
     // `cause` (the stop) goes right before it in any case.
     void EndCurrentStep(const ReportRecord* cause = nullptr);

@@ -4,6 +4,7 @@
 #include "run/commandtable.h"
 #include "common/mframeoption.h"
 #include "iface/linkfault.h"
+#include "output/recordkinds.h"
 #include "run/commandops.h"
 #include "run/scriptpageview.h"
 
@@ -417,11 +418,16 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     record.result = RecordResultText(row.result, answer, replyShown);
     if (!fault.isEmpty())
         record.result = FailedResult(record.result, fault);
+    // Under an event code the record is written in the event form, whose
+    // one text column is the name: the answer goes there.
+    if (RecordKinds::RowOfCode(record.code))
+        record.name = record.result;
     services.output->Report(0, record);
 }
 
 void ReportScriptEnd(CommandServices& services)
 {
+    services.endReported = true;
     if (!services.output)
         return;
     const ScriptStepInfo step = services.frame ? services.frame->CurrentStep() : ScriptStepInfo();
@@ -432,11 +438,8 @@ void ReportScriptError(CommandServices& services, const QString& message, int sc
 {
     if (!services.output)
         return;
-    ReportRecord record;
-    record.level = 2;
-    record.code = kScriptErrorCode;
+    ReportRecord record = RecordKinds::Make(RecordKind::ScriptError);
     record.line = scriptLine;
-    record.command = QStringLiteral("SCRIPT ERROR");
     record.name = message;
     services.output->Report(0, record);
 }

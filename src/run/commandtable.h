@@ -76,6 +76,7 @@ struct CommandServices {
     // True once the run was stopped: a command's own loops end there.
     std::function<bool()> stopRequested;
     int curLine = 0; // the script line last reported by LINE
+    bool endReported = false; // the page reported its step's end (LoopCountMsg)
 };
 
 struct CommandRow;
@@ -133,9 +134,6 @@ std::optional<QStringList> SplitFields(const QString& value, QChar separator, in
 
 // The common shape of every handler.
 void Run(const CommandRow& row, CommandServices& services, IPageElements& page);
-
-// The event code of a script error's record.
-inline constexpr int kScriptErrorCode = 10;
 
 // The step's last record ("SCRIPT END") and the close of its log files: the
 // script's own end, and the end that a script error forces.

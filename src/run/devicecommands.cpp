@@ -3,6 +3,8 @@
 #include "run/commandops.h"
 
 #include "common/mframeoption.h"
+#include "iface/linkfault.h"
+#include "output/recordkinds.h"
 
 namespace CommandOps {
 namespace {
@@ -48,13 +50,18 @@ CommandAnswer IsActivityOp(CommandCall& c)
     return AnswerOf(PollUntilFound(c, timing, [&c] { return WithDevice<&Cmd::IsActivity>(c).number; }));
 }
 
+// A connect that linked no handset is a failure with its cause, as every
+// failed request is; what unlinking the handsets first met is no part of it.
 CommandAnswer UsbConnectOp(CommandCall& c)
 {
     IScrUserCmd& cmd = *c.services.cmd;
     cmd.UsbDisconnect();
+    linkfault::Clear();
     const int connected = cmd.UsbConnect();
+    const QByteArray cause = linkfault::Cause();
     if (!connected)
         cmd.UsbDisconnect();
+    linkfault::Restore(connected ? QByteArray() : cause.isEmpty() ? QByteArray("no handset linked") : cause);
     return AnswerOf(connected);
 }
 
@@ -76,9 +83,12 @@ CommandRow Figure(const char* id, const char* reply, int code, CommandOp op)
     return Result(DeviceOnlyRow(id, reply, K::Number, code, op), RecordResult::Reply);
 }
 
-CommandRow UsbRow(const char* id, const char* reply, int code, CommandOp op)
+// Recorded as the kinds' table has them: under an event code, the answer
+// in the name column.
+CommandRow UsbRow(const char* id, const char* reply, RecordKind kind, CommandOp op)
 {
-    return CommonRow(id, CommandArgs::NotRead, 0, reply, K::Number, code, 2, RecordDevice::Common,
+    const RecordKindRow& record = RecordKinds::Row(kind);
+    return CommonRow(id, CommandArgs::NotRead, 0, reply, K::Number, record.code, record.level, RecordDevice::Common,
                      RecordParams::Empty, op);
 }
 
@@ -109,8 +119,8 @@ std::vector<CommandRow> DeviceRows()
         Figure("BatteryInfo", "retBatteryInfo", 184, WithDevice<&Cmd::BatteryInfo>),
         DeviceOnlyRow("DeviceName", "retDeviceName", K::Text, 185, WithDevice<&Cmd::DeviceName>),
         DeviceOnlyRow("GetMeminfo", "retMeminfo", K::Text, 209, WithDevice<&Cmd::GetMeminfo>),
-        UsbRow("UsbConnect", "retUsbConnect", 17, UsbConnectOp),
-        Result(UsbRow("UsbDisconnect", "retUsbDisconnect", 18, UsbDisconnectOp), RecordResult::True),
+        UsbRow("UsbConnect", "retUsbConnect", RecordKind::UsbConnect, UsbConnectOp),
+        Result(UsbRow("UsbDisconnect", "retUsbDisconnect", RecordKind::UsbDisconnect, UsbDisconnectOp), RecordResult::True),
         Named(DeviceOnlyRow("GetActivity", "retGetActivity", K::Text, 83, WithDevice<&Cmd::GetActivity>),
               "GetAcitivity"),
         DeviceOnlyRow("GetPackage", "retGetPackage", K::Text, 82, WithDevice<&Cmd::GetPackage>),

@@ -170,7 +170,7 @@ CJSParserDlg::CJSParserDlg(Parts parts, QObject* parent)
         m_services.messageBox = [this](const QString& text) { m_bridge.MessageBox(text); };
     else
         m_services.messageBox = [](const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); };
-    m_services.endScript = [this](int code) { EndScript(code); };
+    m_services.endScript = [this](int code) { AskEnd(code); };
     m_services.stopRequested = [this] { return m_page && m_page->IsUnloaded(); };
     m_services.tickCount = parts.tickCount;
     m_services.repository = parts.repository;
@@ -247,7 +247,7 @@ void CJSParserDlg::PostBuildFailure(const QString& reason)
     PostToEngine([this, reason] {
         ReportScriptError(reason, 0);
         CommandTable::ReportScriptEnd(m_services);
-        EndScript(0);
+        m_bridge.OnScriptEnd(0);
     });
 }
 
@@ -311,10 +311,8 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
     CScriptPageView::Callbacks callbacks;
     callbacks.click = [this](const QString& id) { OnClick(id); };
     callbacks.alert = [this](const QString& text) { m_services.messageBox(text); };
-    // What a script throws once it has ended (the library's end of a script
-    // is a throw) is no error of the run, as for main below.
     callbacks.error = [this](const CScriptPageView::Error& error) {
-        if (!m_pageEnded)
+        if (!IsEndThrow(error.message))
             ReportScriptError(error.message, ScriptLineOf(error.pageLines));
     };
     callbacks.callGuard = [this](bool entering) {
@@ -345,26 +343,33 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
         return;
 
     m_pageLines = lines;
-    m_pageEnded = false;
+    m_endCode.reset();
     m_pageError = false;
     m_services.curLine = 0; // a line of the previous page says nothing about this one
+    m_services.endReported = false;
     {
         CInterruptibleWait::ThreadScope waits(running->RunWait());
         running->Run();
     }
 
-    // A page whose main never reached End_Execute (a script error, or a last
-    // "}" that was not main's) would leave the run waiting for ever. When
-    // the page's script already failed (a syntax error), main's failure is
-    // only its consequence and is not reported again.
-    if (!running->IsUnloaded() && running->HasOnload() && !m_pageEnded) {
+    // The page has returned: its step ends here, with its records, however
+    // it ended. A page whose main never reached End_Execute (a script
+    // error, or a last "}" that was not main's) would leave the run waiting
+    // for ever; one that asked for its end and went on may have failed
+    // after it. When the page's script already failed (a syntax error),
+    // main's failure is only its consequence and is not reported again.
+    if (!running->IsUnloaded() && (running->HasOnload() || m_endCode)) {
         const CScriptPageView::Error& error = running->OnloadError();
-        if (!m_pageError)
-            ReportScriptError(error.message.isEmpty() ? QStringLiteral("the script ended without End_Execute")
-                                                      : error.message,
-                              ScriptLineOf(error.pageLines));
-        CommandTable::ReportScriptEnd(m_services);
-        EndScript(0);
+        if (!m_pageError && !error.message.isEmpty() && !IsEndThrow(error.message))
+            ReportScriptError(error.message, ScriptLineOf(error.pageLines));
+        else if (!m_pageError && error.message.isEmpty() && !m_endCode)
+            ReportScriptError(QStringLiteral("the script ended without End_Execute"), ScriptLineOf(error.pageLines));
+        // A stop asked for by the script is on its way and ends the step.
+        if (m_endCode.value_or(0) == 0) {
+            if (!m_services.endReported)
+                CommandTable::ReportScriptEnd(m_services);
+            m_bridge.OnScriptEnd(0);
+        }
     }
     QMetaObject::invokeMethod(this, [this, path] { emit pageFinished(path); }, Qt::QueuedConnection);
 }
@@ -377,10 +382,20 @@ void CJSParserDlg::OnClick(const QString& id)
     CommandTable::Run(*row, m_services, *m_page);
 }
 
-void CJSParserDlg::EndScript(int code)
+void CJSParserDlg::AskEnd(int code)
 {
-    m_pageEnded = true;
-    m_bridge.OnScriptEnd(code);
+    // The first stop goes to the window at once; a normal end waits for the
+    // page to return, so what the script does after End_Execute is still
+    // its step's and the next step never starts under it.
+    if (code != 0 && m_endCode.value_or(0) == 0)
+        m_bridge.OnScriptEnd(code);
+    if (!m_endCode || code != 0)
+        m_endCode = code;
+}
+
+bool CJSParserDlg::IsEndThrow(const QString& thrown) const
+{
+    return m_endCode && thrown == QLatin1String(kScriptEndedThrow);
 }
 
 int CJSParserDlg::ScriptLineOf(const QList<int>& pageLines) const

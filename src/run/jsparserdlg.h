@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The run page: a fixed head that leaves a script element open, the
 // user-function header, the converted script and a fixed tail with the hidden
@@ -154,7 +155,9 @@ private:
     void ProcessPending();
     void LoadPage(const QString& path, const PageLineTable& lines);
     void OnClick(const QString& id);
-    void EndScript(int code);
+    // End_Execute: a stop at once, a normal end once the page has returned.
+    void AskEnd(int code);
+    bool IsEndThrow(const QString& thrown) const;
     void ReportScriptError(const QString& message, int scriptLine);
     // The script line of a page error: the first of its page lines that
     // came from the script, else the line last reported.
@@ -180,7 +183,7 @@ private:
 
     PageLineTable m_pageLines; // the current page's; the engine's thread
     int m_callDepth = 0;      // the engine's thread
-    bool m_pageEnded = false; // End_Execute clicked on the current page; the engine's thread
+    std::optional<int> m_endCode; // the end the current page asked for (End_Execute); the engine's thread
     bool m_pageError = false; // the current page reported a script error; the engine's thread
     std::atomic<int> m_activeCalls{0};
 };

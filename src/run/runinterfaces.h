@@ -45,8 +45,9 @@ class IScriptFrame {
 public:
     virtual ~IScriptFrame() = default;
     // WM_SCRIPT_END: 0 a normal end (the frame posts "script finished" to the
-    // worker), anything else stops the whole test. The host delivers it queued,
-    // after the command that asked for it has returned.
+    // worker), anything else stops the whole test. The host delivers it queued:
+    // a stop after the command that asked for it has returned, a normal end
+    // once the script's page has returned.
     virtual void OnScriptEnd(int code) = 0;
     // The frame's Stop command; it must only post the stop, never wait for it.
     virtual void OnStop() = 0;

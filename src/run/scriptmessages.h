@@ -11,3 +11,7 @@ constexpr int WM_SCRIPT_END = WM_USER_BASE + 101;     // to the frame: the page 
 // Page files in the program folder.
 constexpr const char* kRunPageFile = "CurScriptRunFile.htm";
 constexpr const char* kStopPageFile = "CurScriptStopFile.htm";
+
+// What UserFunction.js throws to leave a script that has ended (Exit, a
+// device exception): its end is recorded already, the throw is no error.
+constexpr const char* kScriptEndedThrow = "QUIBEX SCRIPT ENDED";

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,9 @@ public:
             return 0;
         auto* r = static_cast<LoraRequest*>(pData);
         requests.push_back(*r);
+        if (r->logText)
+            logs.push_back({std::string(r->logText, size_t(r->logTextLength)),
+                            std::string(r->logColour, size_t(r->logColourLength))});
         if (front)
             return front(*r);
         strcpy(r->reply, "reply");
@@ -30,6 +35,7 @@ public:
     int UsbDisconnect() override { return 1; }
 
     std::vector<LoraRequest> requests;
+    std::vector<std::pair<std::string, std::string>> logs; // the log requests' text and colour, as sent
     std::function<int(LoraRequest&)> front;
     int result = 1;
 };
@@ -75,9 +81,15 @@ TEST_F(LoraCmdsTest, RequestFieldsPerCommand)
     EXPECT_EQ(cmd.LoraMic(0), 0x1234);
     EXPECT_EQ(cmd.LoraRxApp(3), "reply");
     EXPECT_EQ(link.requests.back().intArg, 3);
-    cmd.SendToLog("hello", "red");
-    EXPECT_STREQ(link.requests.back().name, "hello");
-    EXPECT_STREQ(link.requests.back().value, "red");
+    // A log line goes whole, whatever its length or bytes.
+    const std::string longText = std::string(300, 'x') + '\0' + "after the NUL";
+    for (const std::string& text : {std::string("hello"), longText}) {
+        link.requests.clear();
+        cmd.SendToLog(QString::fromUtf8(text.data(), qsizetype(text.size())), "red");
+        ASSERT_EQ(link.requests.size(), 1u);
+        EXPECT_EQ(link.requests.back().code, 23);
+        EXPECT_EQ(link.logs.back(), std::make_pair(text, std::string("red")));
+    }
 
     link.requests.clear();
     EXPECT_EQ(cmd.gateOn(), 1);

@@ -374,6 +374,8 @@ TEST_F(ProgramE2ETest, EveryRecordIsOneLineThatGivesBackItsTexts)
         {"backslash at the end", QStringLiteral("trailing\\"), true},
         {"other controls", QStringLiteral("bell\a esc\x1b del\x7f nel\u0085"), false},
         {"line separators", QStringLiteral("para\u2028line\u2029end"), false},
+        {"surrogates not in pairs", QStringLiteral("high") + QChar(0xD800) + QStringLiteral(" low") + QChar(0xDC00)
+                                        + QStringLiteral(" pair \U0001F600"), false},
         {"what an escape looks like", QStringLiteral("\\t \\n \\\\ \\x41"), false},
     };
     QByteArray script = "function main() {\r\n";
@@ -693,13 +695,172 @@ TEST_F(ProgramE2ETest, AMissingCaseFileOpensNoBoxAndThePlanGoesOn)
     const QString all = lines.join('\n');
     const QStringList ends = lines.filter(QStringLiteral("SCRIPT END"));
     ASSERT_EQ(ends.size(), 2) << all.toStdString() << m_output.constData();
-    // The missing case's step ends with its records too: why, then its end.
+    // The missing case's step ends with its records too: why, under a code
+    // of its own, then its end.
     const qsizetype missing = lines.indexOf(lines.filter(QStringLiteral("Script file cannot be opened")).value(0));
     ASSERT_GE(missing, 0) << all.toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Script file cannot be opened")).size(), 1) << all.toStdString();
+    const QStringList columns = lines[missing].split(u'\t');
+    EXPECT_EQ(columns.value(0), QStringLiteral("0013")) << all.toStdString();
+    EXPECT_EQ(columns.mid(4, 3), QStringList({"Missing", "1", "1"})) << all.toStdString();
+    EXPECT_TRUE(columns.value(7).endsWith(QLatin1String("Missing.kx"))) << all.toStdString();
     EXPECT_TRUE(lines.value(missing + 1).contains(QLatin1String("\tSCRIPT END\tMissing\t"))) << all.toStdString();
     EXPECT_TRUE(ends[1].contains(QLatin1String("Second"))) << all.toStdString();
     EXPECT_FALSE(m_output.contains("MessageBox:")) << m_output.constData();
+}
+
+// ---- Nothing a script logs is lost, and every step ends
+
+// The files below the run log whose names match `pattern`, by file name.
+QMap<QString, QByteArray> LogFiles(const QString& root, const QString& pattern)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(it.fileName(), f.readAll());
+    }
+    return files;
+}
+
+// A plan of one case a script, in order: TestSuite/<plan>.Plan, each case's
+// script main() { <body> } in TestSuite/Script/<case>.kx.
+void WritePlan(TempProgramFolder& home, const QByteArray& plan, const QList<std::pair<QByteArray, QByteArray>>& cases)
+{
+    QByteArray xml = "<TestPlan name=\"" + plan + "\" loop=\"1\" checked=\"1\">\r\n";
+    for (const auto& [name, body] : cases) {
+        home.write("TestSuite/Script/" + name + ".kx", "function main() {\r\n" + body + "}\r\n");
+        xml += "\t<TestCase name=\"" + name + "\" loop=\"1\" checked=\"1\" path=\"Script\\" + name + ".kx\"/>\r\n";
+    }
+    home.write("TestSuite/" + plan + ".Plan", xml + "</TestPlan>\r\n");
+}
+
+// Long texts, a NUL, a text far beyond any field: each reaches the
+// SendToLog file whole with its colour tag, and its record gives it back.
+TEST_F(ProgramE2ETest, EveryTextAScriptLogsReachesItsFileWhole)
+{
+    const struct {
+        QString text;
+        const char* colour;
+        const char* tag;
+    } cases[] = {
+        {QStringLiteral("긴 문장 and words, ").repeated(20), "BLUE", "[[BLUE]]"},
+        {QStringLiteral("before") + QChar(0) + QStringLiteral("after"), "RED", "[[RED]]"},
+        {QString(7000, u'x') + QStringLiteral("end"), "", ""},
+    };
+    QByteArray script = "function main() {\r\n";
+    QByteArray expected;
+    for (const auto& c : cases) {
+        script += "    SendToLog(" + JsLiteral(c.text) + ", \"" + c.colour + "\");\r\n";
+        expected += c.tag + c.text.toUtf8() + "\r\n";
+    }
+    script += "}\r\n";
+    ASSERT_GT(cases[0].text.toUtf8().size(), 259);
+    m_home.write("TestSuite/Script/Logged.kx", script);
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Logged.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+
+    const QMap<QString, QByteArray> logs = LogFiles(m_home.file(m_logFolder), QStringLiteral("*__SendToLog_*.Log"));
+    ASSERT_EQ(logs.keys(), QStringList{"Logged.kx__SendToLog_0001-0001.Log"});
+    EXPECT_EQ(logs.first(), expected);
+    EXPECT_FALSE(m_output.contains("not sent")) << m_output.constData();
+    const QList<QStringList> records = RecordsOf(lines, QStringLiteral("SendToLog"));
+    ASSERT_EQ(records.size(), qsizetype(std::size(cases))) << all.toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ReadColumn(records[qsizetype(i)].value(5)), cases[i].text + QStringLiteral(" | ") + QLatin1String(cases[i].colour));
+}
+
+// Both handsets linked by the first case's UsbConnect: that step and the
+// next each have the slave's logcat capture beside the master's.
+TEST_F(ProgramE2ETest, EveryStepCapturesTheSlavesLogcatOnceBothHandsetsAreLinked)
+{
+    WritePlan(m_home, "Both", {{"Link", "    UsbConnect();\r\n    SendToLog(\"linked\", \"BLUE\");\r\n"},
+                               {"Linked", "    M.DeviceName();\r\n    S.DeviceName();\r\n"}});
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Both.Plan")}, 2);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 2) << all.toStdString() << m_output.constData();
+    const QList<QStringList> names = RecordsOf(lines, QStringLiteral("DeviceName"));
+    ASSERT_EQ(names.size(), 2) << all.toStdString();
+    EXPECT_EQ(names[1].value(4), QStringLiteral("SLAVE")) << all.toStdString();
+    const QString logcat = m_home.file(m_logFolder);
+    EXPECT_EQ(LogFiles(logcat, QStringLiteral("*_MLC.txt")).keys(),
+              QStringList({"Link__0001-0001_MLC.txt", "Linked__0001-0001_MLC.txt"}));
+    EXPECT_EQ(LogFiles(logcat, QStringLiteral("*_SLC.txt")).keys(),
+              QStringList({"Link__0001-0001_SLC.txt", "Linked__0001-0001_SLC.txt"}));
+}
+
+// A script that asks for its end and goes on, fails after its end, throws
+// an object or leaves through Exit: each step's records lie between its
+// SCRIPT RUN and its SCRIPT END, the error at its line, and the plan goes on
+// to the next case only once the script has returned.
+TEST_F(ProgramE2ETest, EveryStepEndsWithItsRecordsWhateverEndedItsScript)
+{
+    const struct {
+        const char* name;
+        const char* body;        // main's lines
+        QStringList records;     // the step's records between its run and its end: word, then line and text
+    } cases[] = {
+        {"LateThrow", "    End_Execute(0);\r\n    throw \"late\";\r\n", {"SCRIPT ERROR 0003 late"}},
+        {"LateError", "    End_Execute(0);\r\n    SendToLog(\"after the end\", \"BLUE\");\r\n    missing.call();\r\n",
+         {"SendToLog 0003 after the end | BLUE", "SCRIPT ERROR 0004 ReferenceError: missing is not defined"}},
+        {"Thrown", "    throw {reason: \"bad\", codes: [1, 2]};\r\n", {"SCRIPT ERROR 0002 {\"reason\":\"bad\",\"codes\":[1,2]}"}},
+        {"Exited", "    SendToLog(\"first\", \"BLUE\");\r\n    Exit();\r\n    SendToLog(\"never\", \"BLUE\");\r\n",
+         {"SendToLog 0002 first | BLUE"}},
+        {"Next", "    SendToLog(\"next\", \"BLUE\");\r\n", {"SendToLog 0002 next | BLUE"}},
+    };
+    QList<std::pair<QByteArray, QByteArray>> steps;
+    for (const auto& c : cases)
+        steps.append(std::make_pair(QByteArray(c.name), QByteArray(c.body)));
+    WritePlan(m_home, "Ends", steps);
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Ends.Plan")}, int(std::size(cases)));
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), qsizetype(std::size(cases))) << all.toStdString() << m_output.constData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype at = 0; // the report files are read in the order of their names
+        while (at < lines.size() && !lines[at].contains(QStringLiteral("\tSCRIPT RUN\t%1\t").arg(QLatin1String(c.name))))
+            ++at;
+        ASSERT_LT(at, lines.size()) << all.toStdString();
+        QStringList records;
+        for (++at; at < lines.size() && !lines[at].contains(QLatin1String("\tSCRIPT END\t")); ++at) {
+            const QStringList columns = lines[at].split(u'\t');
+            records << columns.value(3) + u' ' + columns.value(2) + u' '
+                           + ReadColumn(columns.value(3) == QLatin1String("SCRIPT ERROR") ? columns.value(4) : columns.value(5));
+        }
+        ASSERT_LT(at, lines.size()) << all.toStdString();
+        EXPECT_TRUE(lines[at].contains(QStringLiteral("\tSCRIPT END\t%1\t").arg(QLatin1String(c.name)))) << all.toStdString();
+        EXPECT_EQ(records, c.records) << all.toStdString();
+    }
+}
+
+// A failure reads as one in every record: a UsbConnect that linked both
+// handsets answers TRUE, a Type the handset could not take is refused
+// before it is sent and says why.
+TEST_F(ProgramE2ETest, ARefusedCommandSaysWhyAndUsbConnectSaysWhatItDid)
+{
+    m_home.write("TestSuite/Script/Refused.kx", "function main() {\r\n"
+                                                "    UsbConnect();\r\n"
+                                                "    M.Type(\"two\\nlines\");\r\n"
+                                                "    M.Type(\"one line\");\r\n"
+                                                "}\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Refused.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    const QList<QStringList> connects = RecordsOf(lines, QStringLiteral("UsbConnect"));
+    ASSERT_EQ(connects.size(), 1) << all.toStdString();
+    EXPECT_EQ(connects[0].mid(0, 1) + connects[0].mid(2, 3), QStringList({"0017", "0002", "UsbConnect", "TRUE"}));
+    const QList<QStringList> types = RecordsOf(lines, QStringLiteral("Type"));
+    ASSERT_EQ(types.size(), 2) << all.toStdString();
+    EXPECT_EQ(ReadColumn(types[0].value(6)), QStringLiteral("FALSE (the text holds a line end, not sent)"));
+    EXPECT_EQ(types[1].value(6), QStringLiteral("TRUE")) << all.toStdString();
+    QList<QByteArray> typed;
+    for (const QByteArray& request : s_sim->Simulator().Requests("master", "agent"))
+        if (request.startsWith("type "))
+            typed << request;
+    ASSERT_EQ(typed.size(), 1) << "the refused text never reaches the handset";
+    EXPECT_TRUE(typed[0].startsWith("type one line")) << typed[0].constData();
 }
 
 // ---- A handset pulled during a run
@@ -884,6 +1045,65 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
     ShowLossTraces();
 }
 
+// The handset hangs on the name request it was sent, and is pulled while
+// the request waits: the request is lost in flight. Its record, if the run
+// still files it before the stop, says it failed (PullMasterWhen checks
+// every record after the pull).
+TEST_F(LostHandsetE2ETest, ARequestLostInFlightIsRecordedAsAFailure)
+{
+    m_home.write("TestSuite/Script/Names.kx", "function main() {\r\n"
+                                              "    UsbConnect();\r\n"
+                                              "    for (var i = 0; i < 100000; i++) {\r\n"
+                                              "        M.DeviceName();\r\n"
+                                              "    }\r\n"
+                                              "}\r\n");
+    StartProgram({m_home.file("TestSuite/Script/Names.kx")});
+    PullMasterWhen(Holds(QStringLiteral("\tDeviceName\t"), 2), [this] {
+        const auto asked = [] {
+            qsizetype count = 0;
+            for (const QByteArray& request : s_sim->Simulator().Requests("master", "shell"))
+                count += request.contains("getprop") ? 1 : 0;
+            return count;
+        };
+        ASSERT_TRUE(s_sim->Simulator().Control(QStringLiteral("master shell-hold")));
+        const qsizetype before = asked(); // answered; the next one is held
+        QElapsedTimer t;
+        t.start();
+        while (asked() <= before && t.elapsed() < 30000)
+            Drain(5);
+        ASSERT_GT(asked(), before) << "no name request came after the hold";
+        s_sim->Simulator().Kill();
+    });
+    EXPECT_EQ(EndProgram(), 0);
+    ShowLossTraces();
+}
+
+// No handset to link: UsbConnect's record says it failed and why, and the
+// script goes on.
+TEST_F(LostHandsetE2ETest, AUsbConnectThatLinksNoHandsetIsRecordedAsAFailure)
+{
+    s_sim->Simulator().Kill();
+    QElapsedTimer gone;
+    gone.start();
+    while (s_sim->Server().Adb({"devices"}).output.contains("emulator-") && gone.elapsed() < 30000)
+        QThread::msleep(100);
+    ASSERT_FALSE(s_sim->Server().Adb({"devices"}).output.contains("emulator-")) << "the adb server still lists the handsets";
+    m_home.write("TestSuite/Script/Alone.kx", "function main() {\r\n"
+                                              "    UsbConnect();\r\n"
+                                              "    SendToLog(\"after\", \"BLUE\");\r\n"
+                                              "}\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Alone.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    const QList<QStringList> connects = RecordsOf(lines, QStringLiteral("UsbConnect"));
+    ASSERT_EQ(connects.size(), 1) << all.toStdString();
+    EXPECT_EQ(connects[0].value(0), QStringLiteral("0017"));
+    const QString answer = ReadColumn(connects[0].value(4));
+    EXPECT_TRUE(answer.startsWith(QLatin1String("FALSE (")) && answer.endsWith(u')') && answer.size() > 8)
+        << answer.toStdString();
+    EXPECT_EQ(RecordsOf(lines, QStringLiteral("SendToLog")).size(), 1) << all.toStdString();
+}
+
 // ---- Boxes nobody attends, and the end of the program while a box waits
 
 // No box in a run named on the command line or in a plan run: the box's
@@ -916,9 +1136,11 @@ TEST_F(ProgramE2ETest, ABoxInAnUnattendedRunGoesToTheRunLogAndTheRunGoesOn)
             RunProgram({m_home.file(c.asPlan ? "TestSuite/Box.Plan" : "TestSuite/Script/Box.kx")}, 1);
         const QString all = lines.join('\n');
         ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
-        const QStringList box = lines.filter(QStringLiteral("\tMessageBox\t"));
+        const QList<QStringList> box = RecordsOf(lines, QStringLiteral("MessageBox"));
         ASSERT_EQ(box.size(), 1) << all.toStdString();
-        EXPECT_TRUE(box[0].endsWith(QLatin1String(c.boxText))) << box[0].toStdString();
+        // A kind of its own: no reader counts it as a command.
+        EXPECT_EQ(box[0].value(0), QStringLiteral("0012")) << all.toStdString();
+        EXPECT_EQ(box[0].value(4), QLatin1String(c.boxText)) << all.toStdString();
         if (*c.commandRecord) {
             const QStringList command = lines.filter(QLatin1String(c.commandRecord));
             ASSERT_EQ(command.size(), 1) << all.toStdString();
@@ -1119,6 +1341,7 @@ TEST_F(DesktopE2ETest, AMissingScriptOnTheCommandLineOpensNoBox)
     ASSERT_EQ(lines.filter(QStringLiteral("Script file cannot be opened")).size(), 1)
         << lines.join('\n').toStdString() << m_output.constData();
     EXPECT_TRUE(lines.filter(QStringLiteral("Script file cannot be opened"))[0].contains(missing));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Script file cannot be opened"))[0].startsWith(QLatin1String("0013\t")));
     // The run the command line asked for would have started by now.
     QElapsedTimer t;
     t.start();

@@ -2,6 +2,7 @@
 // per text line in its tab, and a colour tag colours every line.
 #include "lora/ifslora.h"
 #include "output/outputdispatch.h"
+#include "output/outputformat.h"
 #include "output/outputwnd.h"
 
 #include <QCoreApplication>
@@ -82,14 +83,30 @@ TEST_F(SinksTest, BlocksBecomeLinesOfTheirTab)
     }
 }
 
-TEST_F(SinksTest, LongTextsAreCut)
+// The module's and the server's logs keep the first 6142 bytes of a text
+// (never half a character); a line the script logs is kept whole.
+TEST_F(SinksTest, LogTextsAreCutButAScriptsLineNever)
 {
-    std::string text = std::string(6141, 'a') + "\xC3\xA9" + std::string(100, 'b'); // the cut falls inside "é"
-    Send(&LoraDeviceLogToOutput, text);
-    ASSERT_TRUE(WaitFor(1));
-    ASSERT_EQ(view.lines[0].kind, OutputCommand::StampedLine);
-    EXPECT_TRUE(view.lines[0].text.endsWith(QString(6141, QLatin1Char('a'))));
-    EXPECT_FALSE(view.lines[0].text.contains(QChar(0xFFFD)));
+    const std::string text = std::string(6141, 'a') + "\xC3\xA9" + std::string(100, 'b'); // the cut falls inside "é"
+    const struct {
+        void (*sink)(char*, int, void*);
+        std::string text;
+        QString shown;
+    } cases[] = {
+        {&LoraDeviceLogToOutput, text, QString(6141, QLatin1Char('a'))},
+        {&LoraServerLogToOutput, text, QString(6141, QLatin1Char('a'))},
+        {&SendToLogToOutput, text, QString::fromUtf8(text)},
+        {&SendToLogToOutput, std::string("before\0after", 12), QStringLiteral("before") + QChar(0) + QStringLiteral("after")},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        Send(cases[i].sink, cases[i].text);
+        ASSERT_TRUE(WaitFor(2 * (i + 1))); // the line and the scroll to it
+        const OutputCommand& line = view.lines[2 * i];
+        ASSERT_EQ(line.kind, OutputCommand::StampedLine);
+        EXPECT_TRUE(line.text.endsWith(cases[i].shown));
+        EXPECT_EQ(line.text.size(), OutputFormat::LineStamp(QDateTime::currentDateTime()).size() + cases[i].shown.size());
+    }
 }
 
 } // namespace

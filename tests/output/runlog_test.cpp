@@ -234,13 +234,25 @@ TEST_F(RunLogFacadeTest, RunFolderUnderThePlanRootLogFolder)
     slave = false;
     COutputWnd::OpenLogFiles(QStringLiteral("u"), 1, 1);
     COutputWnd::WriteSlaveLogcat("stale", 5);
+    // A script links the slave during its step: the capture begins there,
+    // when the device side says so or with the slave's first bytes.
+    slave = true;
+    COutputWnd::SlavePresenceChanged();
+    COutputWnd::WriteSlaveLogcat("linked", 6);
+    slave = false;
+    COutputWnd::OpenLogFiles(QStringLiteral("v"), 1, 1);
+    slave = true;
+    COutputWnd::WriteSlaveLogcat("first", 5);
     COutputWnd::CloseLogFiles();
+    COutputWnd::SlavePresenceChanged();
     COutputWnd::WriteSlaveLogcat("closed", 6);
 
     const QString logcat = RunFolder() + QStringLiteral("/Logcat/P__0001-0002/");
     EXPECT_FALSE(QFileInfo::exists(logcat + QStringLiteral("s__0001-0001_SLC.txt")));
     EXPECT_EQ(ReadBytes(logcat + QStringLiteral("t__0001-0001_SLC.txt")), QByteArray("here"));
     EXPECT_EQ(ReadBytes(logcat + QStringLiteral("t__0001-0001_MLC.txt")), QByteArray("m"));
+    EXPECT_EQ(ReadBytes(logcat + QStringLiteral("u__0001-0001_SLC.txt")), QByteArray("linked"));
+    EXPECT_EQ(ReadBytes(logcat + QStringLiteral("v__0001-0001_SLC.txt")), QByteArray("first"));
 }
 
 } // namespace

@@ -240,7 +240,10 @@ TEST_F(ExecMgrTest, CaseWhoseScriptCannotOpenIsRecordedAndSkipped)
     const QStringList files = runLogFiles();
     QFile report(CAppUtils::GetLogFolder() + "/" + files.filter("Gone__0001-0001.Log").value(0));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("SCRIPT RUN\tCOMMON\t"));
+    // Its own kind of record, in the event form: the case, its loop and the file.
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression("\n0013\t[0-9/: ]+\t0000\tScript file cannot be opened\tGone\t1\t1\t[^\t]*gone\\.kx\r\n")))
+        << qPrintable(text);
 }
 
 TEST_F(ExecMgrTest, SingleRunNeedsASavedScriptAndPassesWithoutLintTool)

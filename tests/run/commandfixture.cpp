@@ -37,6 +37,9 @@ void CommandFixture::CheckRow(const RowCase& c)
     EXPECT_EQ(r.command.toStdString(), c.command ? c.command : c.id);
     EXPECT_EQ(r.params.toStdString(), c.params.toStdString());
     EXPECT_EQ(r.result.toStdString(), c.result.toStdString());
-    EXPECT_TRUE(r.name.isEmpty() && r.path.isEmpty());
+    // Under an event code the answer stands in the name column, the event
+    // form's one text column.
+    EXPECT_EQ(r.name.toStdString(), c.code < 20 ? c.result.toStdString() : std::string());
+    EXPECT_TRUE(r.path.isEmpty());
     EXPECT_EQ(r.loop, 0);
 }

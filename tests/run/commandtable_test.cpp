@@ -1,5 +1,8 @@
 #include "commandfixture.h"
 
+#include "output/recordkinds.h"
+
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <optional>
@@ -228,6 +231,36 @@ TEST(CommandTable, EventMapShape)
     EXPECT_EQ(CommandTable::Find(QStringLiteral("NoSuchCommand")), nullptr);
     for (const char* comma : {"AdbPush", "AdbPull", "AdbInstall"})
         EXPECT_EQ(CommandTable::Find(QLatin1String(comma))->separator, ',');
+}
+
+// A reader going by the codes never takes one kind of record for another:
+// the program's own kinds are written in the event form under codes no
+// command records, and the two commands recorded under an event code are
+// the kinds' table's rows, word and level alike.
+TEST(CommandTable, RecordKindsAndCommandsNeverShareACode)
+{
+    QMap<int, QStringList> kindsByCode;
+    for (const RecordKindRow& kind : RecordKinds::Rows()) {
+        EXPECT_LT(kind.code, 20) << kind.word;
+        EXPECT_EQ(&RecordKinds::Row(kind.kind), &kind) << kind.word;
+        kindsByCode[kind.code] << QLatin1String(kind.word);
+    }
+    for (auto it = kindsByCode.cbegin(); it != kindsByCode.cend(); ++it)
+        EXPECT_TRUE(it.value().size() == 1 || it.value() == QStringList({"SUITE RUN", "EXCEPTION RUN"}))
+            << it.key() << ": " << it.value().join(u',').toStdString();
+    for (const CommandRow& row : CommandTable::Rows()) {
+        if (row.code <= 0)
+            continue;
+        const RecordKindRow* kind = RecordKinds::RowOfCode(row.code);
+        if (row.code >= 20) {
+            EXPECT_EQ(kind, nullptr) << row.id;
+            continue;
+        }
+        ASSERT_NE(kind, nullptr) << row.id;
+        EXPECT_STREQ(kind->word, row.recordName ? row.recordName : row.id);
+        EXPECT_EQ(kind->level, row.level) << row.id;
+        EXPECT_EQ(kindsByCode[row.code].size(), 1) << row.id;
+    }
 }
 
 } // namespace

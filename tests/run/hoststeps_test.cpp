@@ -203,7 +203,13 @@ TEST_F(HostSteps, UsbConnectFailureDisconnectsAgain)
     Run(QStringLiteral("UsbConnect"), QString());
     EXPECT_EQ(cmd.calls.join(QLatin1Char(';')), "UsbDisconnect();UsbConnect();UsbDisconnect()");
     EXPECT_EQ(Value(QStringLiteral("retUsbConnect")), "0");
-    EXPECT_EQ(output.records.at(0).result, "FALSE");
+    // Linking no handset is a failure with its cause, in the event form's
+    // name column as in the result.
+    const ReportRecord& record = output.records.at(0);
+    EXPECT_EQ(record.code, 17);
+    EXPECT_EQ(record.success, 0);
+    EXPECT_EQ(record.result, "FALSE (no handset linked)");
+    EXPECT_EQ(record.name, record.result);
 }
 
 // ---- Results that depend on the page ---------------------------------------

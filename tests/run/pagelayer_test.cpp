@@ -247,15 +247,63 @@ TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
     }
 }
 
-TEST_F(PageLayerTest, EndExecuteReachesTheFrameOnTheUiThreadInOrder)
+TEST_F(PageLayerTest, AStopTheScriptAsksForReachesTheFrameAtOnceOnTheUiThread)
 {
     ASSERT_TRUE(Load(WriteScript(QStringLiteral("end.htm"),
                                  {"function main() {", "    End_Execute(\"1\");", "    SetWait(0);", "}"})));
-    // The script went on after End_Execute; End_Execute "1", then ToolQuit's
-    // normal end: the frame gets both in order, on its own thread.
+    // The script went on after End_Execute "1"; ToolQuit's normal end after
+    // it changes nothing: the stop ends the step.
     EXPECT_EQ(cmd.calls, QStringList{"SetWait(0)"});
-    EXPECT_EQ(frame.ends, (std::vector<int>{1, 0}));
+    EXPECT_EQ(frame.ends, (std::vector<int>{1}));
     EXPECT_EQ(frame.endThread, QThread::currentThread());
+}
+
+// A normal end the script asks for takes effect when its page returns:
+// whatever failed after it is reported, and the step ends once, with its
+// end record last, however the script ended.
+TEST_F(PageLayerTest, AStepEndsWithItsRecordsWhateverEndedItsScript)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        const char* error; // the reported error, empty for none
+        bool after = false; // the script ran on after its end
+    } cases[] = {
+        {"commands after End_Execute", {"function main() {", "    End_Execute(0);", "    SetVal(\"after\", 1);", "}"}, "", true},
+        {"a throw after End_Execute", {"function main() {", "    End_Execute(0);", "    throw \"late\";", "}"}, "Line(0003) : late"},
+        {"an error after End_Execute", {"function main() {", "    End_Execute(0);", "    noSuchThing();", "}"},
+         "Line(0003) : ReferenceError: noSuchThing"},
+        {"Exit", {"function main() {", "    Exit();", "    SetVal(\"after\", 1);", "}"}, ""},
+        {"a thrown object", {"function main() {", "    throw {a: 1, b: [\"x\", null]};", "}"},
+         "Line(0002) : {\"a\":1,\"b\":[\"x\",null]}"},
+        {"a thrown object that holds itself",
+         {"function main() {", "    var o = {name: \"loop\"};", "    o.self = o;", "    throw o;", "}"},
+         "Line(0004) : {\"name\":\"loop\",\"self\":\"[Circular]\"}"},
+        {"a thrown object with its own text",
+         {"function main() {", "    throw {toString: function () { return \"custom\"; }};", "}"}, "Line(0002) : custom"},
+        {"a thrown Error keeps its message", {"function main() {", "    throw new RangeError(\"too far\");", "}"},
+         "Line(0002) : RangeError: too far"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        output = RecordingOutput();
+        frame.ends.clear();
+        cmd.calls.clear();
+        dlg = nullptr;
+        SetUp();
+        ASSERT_TRUE(Load(WriteScript(QStringLiteral("ends.htm"), c.lines)));
+        const QString error = QLatin1String(c.error);
+        EXPECT_EQ(RedLines().size(), error.isEmpty() ? 0 : 1) << output.lines.join(QLatin1Char(10)).toStdString();
+        if (!error.isEmpty() && !RedLines().isEmpty()) {
+            EXPECT_TRUE(RedLines()[0].contains(QStringLiteral("SCRIPT ERROR :: ") + error)) << RedLines()[0].toStdString();
+        }
+        QStringList kinds;
+        for (const ReportRecord& r : output.records)
+            kinds << r.command;
+        EXPECT_EQ(kinds, error.isEmpty() ? QStringList{"SCRIPT END"} : QStringList({"SCRIPT ERROR", "SCRIPT END"}));
+        EXPECT_EQ(frame.ends, std::vector<int>{0});
+        EXPECT_EQ(cmd.calls.contains(QStringLiteral("SetVal(after,1)")), c.after);
+    }
 }
 
 TEST_F(PageLayerTest, StopFromTheUiThreadEndsALongSetWaitAtOnce)

@@ -110,6 +110,8 @@ bool SimHandset::Control(const QStringList& words)
             m_state.SetViewServerRunning(true);
         else if (verb == QLatin1String("focus") && words.size() == 2)
             return m_state.SetFocus(words[1]);
+        else if ((verb == QLatin1String("shell-hold") || verb == QLatin1String("shell-release")) && words.size() == 1)
+            m_shellsHeld = verb == QLatin1String("shell-hold");
         else
             return false;
         return true;

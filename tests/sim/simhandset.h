@@ -29,8 +29,11 @@ public:
     QByteArray AgentAnswer(const QByteArray& line);
     QByteArray ViewServerAnswer(const QByteArray& line);
     // Control lines from the test: "agent-stop", "agent-start", "vsr-stop",
-    // "vsr-start", "focus <id>". Answers false for an unknown one.
+    // "vsr-start", "focus <id>", "shell-hold" (shell commands from now on
+    // get no answer and stay open, as on a handset that hangs until it is
+    // pulled) and "shell-release". Answers false for an unknown one.
     bool Control(const QStringList& words);
+    bool ShellsHeld() const { return m_shellsHeld; }
 
 signals:
     void agentStopped();
@@ -45,6 +48,7 @@ private:
     QTcpServer m_adbServer;
     QTcpServer m_consoleServer;
     quint16 m_adbPort = 0;
+    bool m_shellsHeld = false;
 };
 
 } // namespace qbsim

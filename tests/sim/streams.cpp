@@ -19,6 +19,8 @@ public:
     void Start() override
     {
         Handset()->Log(QStringLiteral("shell"), m_command);
+        if (Handset()->ShellsHeld())
+            return; // no answer; the stream ends with the handset
         const ShellOutcome outcome = Handset()->RunShell(m_command);
         Write(outcome.output);
         if (outcome.keepOpen)

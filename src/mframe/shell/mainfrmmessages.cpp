@@ -12,6 +12,7 @@
 #include "editor/mframedoc.h"
 #include "run/scriptrunhooks.h"
 #include "output/outputwnd.h"
+#include "output/recordkinds.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "run/jsparserdlg.h"
 #include "mframe/shell/commandids.h"
@@ -202,10 +203,7 @@ void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
     // Also between two plan steps, when the worker is on its way to the
     // next one: the stop is queued behind that and ends the plan. The run
     // log says why the run ends here, not only that it stopped.
-    ReportRecord record;
-    record.level = 2;
-    record.code = 9;
-    record.command = QStringLiteral("ADB Device Changed");
+    ReportRecord record = RecordKinds::Make(RecordKind::HandsetLost);
     record.name = removal.serial.isEmpty() ? links.masterSerial : removal.serial;
     COutputWnd::Report(0, record);
     // Handsets lost at the same moment are reported in this same turn: the

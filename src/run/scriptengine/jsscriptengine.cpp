@@ -48,6 +48,41 @@ const char kDocumentSource[] = R"JS(
 })
 )JS";
 
+// A thrown value that is no Error, as the run log shows it: an object by
+// its contents (its JSON text, a repeated ancestor as "[Circular]"), or by
+// its own toString where it has one; a primitive as its text.
+const char kThrownTextSource[] = R"JS(
+(function (value) {
+    var plain = Object.prototype.toString;
+    var ancestors = [];
+    function copy(v) {
+        if (v !== null && typeof v === "object" && typeof v.toJSON === "function")
+            v = v.toJSON();
+        if (v === null || typeof v !== "object")
+            return v;
+        if (ancestors.indexOf(v) >= 0)
+            return "[Circular]";
+        ancestors.push(v);
+        var out = Array.isArray(v) ? [] : {};
+        var keys = Object.keys(v);
+        for (var i = 0; i < keys.length; ++i)
+            out[keys[i]] = copy(v[keys[i]]);
+        ancestors.pop();
+        return out;
+    }
+    try {
+        if (value === null || (typeof value !== "object" && typeof value !== "function"))
+            return String(value);
+        if (typeof value.toString === "function" && value.toString !== plain && value.toString !== Array.prototype.toString)
+            return String(value);
+        var text = JSON.stringify(copy(value));
+        return text === undefined ? plain.call(value) : text;
+    } catch (e) {
+        return plain.call(value);
+    }
+})
+)JS";
+
 // The engine names a program's file as a URL: the name it was given back.
 QString FileNameOf(const QString& source)
 {
@@ -73,11 +108,11 @@ QList<ScriptPlace> PlacesOf(const QStringList& trace)
 // An uncaught throw gives a stack trace, whatever value was thrown; an
 // error found before the program ran (a syntax error) has none, and only
 // its own file and line say where.
-ScriptResult ErrorOf(const QJSValue& thrown, const QStringList& trace)
+ScriptResult ErrorOf(const QJSValue& thrown, const QStringList& trace, const QString& text)
 {
     ScriptResult result;
     result.kind = ScriptResult::Kind::Error;
-    result.text = thrown.toString();
+    result.text = text;
     result.errorPlaces = PlacesOf(trace);
     if (thrown.isError()) {
         const QJSValue line = thrown.property(QStringLiteral("lineNumber"));
@@ -94,7 +129,7 @@ ScriptResult ErrorOf(const QJSValue& thrown, const QStringList& trace)
 ScriptResult ResultOf(const QJSValue& value)
 {
     if (value.isError())
-        return ErrorOf(value, {});
+        return ErrorOf(value, {}, value.toString());
     ScriptResult result;
     if (value.isUndefined()) {
         result.kind = ScriptResult::Kind::Undefined;
@@ -121,20 +156,32 @@ public:
         QJSEngine::setObjectOwnership(&m_host, QJSEngine::CppOwnership);
         QJSValue install = m_engine.evaluate(QString::fromLatin1(kDocumentSource), QStringLiteral("document"));
         install.call({m_engine.newQObject(&m_host), m_engine.globalObject()});
+        m_thrownText = m_engine.evaluate(QString::fromLatin1(kThrownTextSource), QStringLiteral("thrown"));
     }
 
     ScriptResult Evaluate(const QString& program, const QString& fileName, int line) override
     {
         QStringList trace;
         const QJSValue value = m_engine.evaluate(program, fileName, line, &trace);
-        return trace.isEmpty() ? ResultOf(value) : ErrorOf(value, trace);
+        return trace.isEmpty() ? ResultOf(value) : ErrorOf(value, trace, ThrownText(value));
     }
 
     void Interrupt() override { m_engine.setInterrupted(true); }
 
 private:
+    // An Error keeps its own text ("TypeError: ..."); an interrupted engine
+    // runs nothing more, and the value's plain text is all there is.
+    QString ThrownText(const QJSValue& thrown)
+    {
+        if (thrown.isError() || !m_thrownText.isCallable())
+            return thrown.toString();
+        const QJSValue text = m_thrownText.call({thrown});
+        return text.isString() ? text.toString() : thrown.toString();
+    }
+
     CScriptPageHost m_host; // made before the engine and gone after it
     QJSEngine m_engine;
+    QJSValue m_thrownText;
 };
 
 } // namespace
