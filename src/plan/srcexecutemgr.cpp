@@ -616,14 +616,16 @@ int CSrcExecuteMgr::NextStep()
 // file the window opens, so the worker never reads the editor.
 namespace {
 
-void ReportUnopenedScript(const QString& command, const QString& path)
+const QString kUnopenedScript = QStringLiteral("Script file cannot be opened");
+
+void ReportUnopened(const QString& command, const QString& path, const QString& reason)
 {
     ReportRecord record;
     record.level = 1;
     record.code = 21;
     record.command = command;
     record.params = path;
-    record.result = QStringLiteral("Script file cannot be opened");
+    record.result = reason;
     COutputWnd::Report(0, record);
 }
 
@@ -636,16 +638,17 @@ std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const QString& command
         lines = ScriptLines::ReadFile(path);
     if (lines)
         return lines;
-    ReportUnopenedScript(command, path);
+    ReportUnopened(command, path, kUnopenedScript);
     return std::nullopt;
 }
 
-void CSrcExecuteMgr::ReportUnopenedCommandLineScript(const QString& path)
+void CSrcExecuteMgr::ReportUnopenedCommandLineFile(const QString& path, bool plan, const QString& reason)
 {
+    const QString why = reason.isEmpty() ? (plan ? QStringLiteral("Plan file cannot be opened") : kUnopenedScript) : reason;
     COutputWnd::BeginRunLog();
-    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: SCRIPT FILE CANNOT BE OPENED : %1").arg(path));
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: %1 : %2").arg(why.toUpper(), path));
     COutputWnd::OpenLogFiles(TitleOf(path), 1, 1);
-    ReportUnopenedScript(QStringLiteral("SCRIPT RUN"), path);
+    ReportUnopened(plan ? QStringLiteral("PLAN RUN") : QStringLiteral("SCRIPT RUN"), path, why);
     COutputWnd::CloseLogFiles();
 }
 

@@ -28,8 +28,9 @@ public:
     ShellOutcome RunShell(const QByteArray& command);
     QByteArray AgentAnswer(const QByteArray& line);
     QByteArray ViewServerAnswer(const QByteArray& line);
-    // Control lines from the test: "agent-stop", "agent-start", "vsr-stop",
-    // "vsr-start", "focus <id>". Answers false for an unknown one.
+    // Control lines from the test: "agent-stop", "agent-start",
+    // "agent-fail", "vsr-stop", "vsr-start", "focus <id>". Answers false
+    // for an unknown one.
     bool Control(const QStringList& words);
 
 signals:

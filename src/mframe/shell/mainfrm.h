@@ -133,11 +133,13 @@ public:
     // copy beside the script and the output says where.
     bool ReleaseScript(UnsavedEdits unsaved);
     bool OpenPlan(const QString& path);
+    enum class PlanAccess { Openable, OutsideProgramFolder, Missing };
+    PlanAccess CheckPlanFile(const QString& resolved) const;
     void OnStop();
-    // A request to end the program from outside (SIGTERM): open dialogs and
-    // message boxes are closed, unsaved edits kept in a copy; closes when
-    // idle; during a run it stops the run first and closes once the worker
-    // is back in its ready state, without asking.
+    // A request to end the program from outside (SIGTERM): a run is stopped
+    // first, as Stop does, then open dialogs and message boxes are closed
+    // and unsaved edits kept in a copy; closes at once when idle, else once
+    // the worker is back in its ready state, without asking.
     void RequestTerminate();
     // The session is ending (logout): unsaved edits are kept in a copy.
     void CommitSessionData();
