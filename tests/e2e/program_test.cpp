@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -102,6 +101,7 @@ protected:
         if (!m_desktop)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
+        env.insert(m_addedEnvironment);
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::MergedChannels);
         m_program.start(program, args);
@@ -179,6 +179,7 @@ protected:
     QString m_logFolder = QStringLiteral("TestSuite/Log"); // where ReportLines looks
     TempProgramFolder m_home;
     QTemporaryDir m_data;
+    QProcessEnvironment m_addedEnvironment; // for the program, over the test's
     QByteArray m_output;
     QProcess m_program;
 };
@@ -1044,19 +1045,33 @@ TEST_F(DesktopE2ETest, AFileOnTheCommandLineThatCannotBeOpenedOpensNoBox)
 }
 
 // A run started from the editor waits on its script's box when a signal
-// comes: the run stops as Stop stops it before the box goes, so nothing the
-// script asks for after the box reaches a handset, and the step ends with
-// the stop and its end. The program then ends cleanly.
-TEST_F(DesktopE2ETest, ASignalDuringARunsBoxStopsTheRunBeforeTheBoxGoes)
+// comes or the desktop session ends: the run stops as Stop stops it before
+// the box goes, so nothing the script asks for after the box reaches a
+// handset, and the step ends with the stop and its end. The program then
+// ends cleanly.
+TEST_F(DesktopE2ETest, AnEndFromOutsideDuringARunsBoxStopsTheRunBeforeTheBoxGoes)
 {
+    QProcess session;
+    session.start(QStringLiteral(SESSION_MANAGER_EXE), QStringList());
+    ASSERT_TRUE(session.waitForReadyRead(10000)) << session.readAllStandardError().constData();
+    m_addedEnvironment.insert(QStringLiteral("SESSION_MANAGER"), QString::fromUtf8(session.readLine().trimmed()));
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"SIGTERM", [this] { SendSignal(m_program, SIGTERM); }},
+        {"SIGINT", [this] { SendSignal(m_program, SIGINT); }},
+        {"SIGHUP", [this] { SendSignal(m_program, SIGHUP); }},
+        {"the session ends", [&session] {
+             session.write("end\n");
+             session.waitForBytesWritten(10000);
+         }},
+    };
     const QByteArray script = "function main() {\r\n"
                               "    UsbConnect();\r\n"
                               "    alert(\"Insert the SIM card\");\r\n"
                               "    M.Touch(5, 5, 0);\r\n"
                               "    SendToLog(\"after the box\", \"BLUE\");\r\n"
                               "}\r\n";
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
         QDir(m_home.file("TestSuite/Log")).removeRecursively();
         m_home.write("TestSuite/Script/Alert.kx", script);
         m_output.clear();
@@ -1066,7 +1081,7 @@ TEST_F(DesktopE2ETest, ASignalDuringARunsBoxStopsTheRunBeforeTheBoxGoes)
         while (!(m_output.contains("MessageBox: Insert the SIM card") && QuibexWindows() >= 2) && t.elapsed() < 60000)
             Drain(50);
         ASSERT_GE(QuibexWindows(), 2) << "no box came up" << m_output.constData();
-        SendSignal(m_program, signal);
+        end();
         EXPECT_TRUE(m_program.waitForFinished(30000));
         m_output += m_program.readAll();
         EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);

@@ -173,6 +173,9 @@ signals:
     void scriptOpened(const QString& path);
 
 protected:
+    // The platform's quit (the desktop session ends) ends the program as a
+    // signal does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
