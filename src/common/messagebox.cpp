@@ -55,9 +55,9 @@ int ShowMessageBox(const QString& text, const QString& caption, int kind)
     }
     if (DivertMessageBox(text))
         return UnansweredBox(kind);
+    ConsoleTrace("MessageBox: %s\n", text.toUtf8().constData());
     if (handler)
         return handler(text, caption, kind);
-    ConsoleTrace("MessageBox: %s\n", text.toUtf8().constData());
     if (kind == MB_YESNOCANCEL_KIND)
         return ID_CANCEL_ANSWER;
     return kind == MB_YESNO_KIND ? ID_YES_ANSWER : ID_OK_ANSWER;

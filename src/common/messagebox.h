@@ -2,10 +2,10 @@
 #include <QString>
 #include <functional>
 
-// Message boxes asked for by the core. The GUI installs a handler that shows
-// them as plain text on the UI thread (queued when asked from another
-// thread); without one (headless runs, tests) the text is traced and the
-// default answer returned (Cancel for a question that offers it).
+// Message boxes asked for by the core, each traced. The GUI installs a
+// handler that shows them as plain text on the UI thread (queued when asked
+// from another thread); without one (headless runs, tests) the default
+// answer is returned (Cancel for a question that offers it).
 enum MessageBoxKind { MB_OK_KIND = 0, MB_OKCANCEL_KIND = 1, MB_YESNOCANCEL_KIND = 3, MB_YESNO_KIND = 4 };
 enum MessageBoxAnswer { ID_OK_ANSWER = 1, ID_CANCEL_ANSWER = 2, ID_YES_ANSWER = 6, ID_NO_ANSWER = 7 };
 

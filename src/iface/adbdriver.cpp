@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QThread>
 
 namespace {
 
@@ -137,6 +138,17 @@ bool AdbAgentListening(const QByteArray& serial, int timeoutMs)
     CStreamSocket socket;
     return ConnectToServer(socket) && RequestOkay(socket, "host:transport:" + serial, deadline)
            && RequestOkay(socket, adbhost::kAgentSocket, deadline);
+}
+
+void AwaitAgentSocket(const QByteArray& serial, bool listening, int ms)
+{
+    constexpr int kProbeGapMs = 50;
+    const QDeadlineTimer deadline(ms);
+    while (AdbAgentListening(serial, int(qMax<qint64>(1, deadline.remainingTime()))) != listening) {
+        if (deadline.remainingTime() <= kProbeGapMs)
+            return;
+        QThread::msleep(kProbeGapMs);
+    }
 }
 
 bool AdbHandsetGone(const QByteArray& serial, int settleMs)

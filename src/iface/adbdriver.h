@@ -24,6 +24,13 @@ QList<QByteArray> AdbReadyHandsets(int timeoutMs);
 // its socket, asked of the adb server directly (no forward, no channel of
 // the links). Waits up to `timeoutMs` for the server's answers.
 bool AdbAgentListening(const QByteArray& serial, int timeoutMs);
+// Asks AdbAgentListening until it answers `listening`, for `ms` at most: an
+// agent just started that takes connections, or a killed one that has ended
+// (it may take a while, socket and all). A probe that finds no agent never
+// sets off the links' agent restart.
+void AwaitAgentSocket(const QByteArray& serial, bool listening, int ms);
+// How long a killed agent is given to end before a new one is started.
+inline constexpr int kOldAgentEndMs = 1000;
 // Whether the adb server no longer lists the handset with that serial as
 // ready. When it still does, it is given `settleMs` to take a loss in; a
 // server that does not answer tells nothing (false).

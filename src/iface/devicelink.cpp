@@ -13,9 +13,6 @@
 #include "iface/linkfault.h"
 #include "iface/linktiming.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -91,27 +88,9 @@ void ForgetServiceChannels(int device)
 
 // Up to this long after its start the agent is given to take connections.
 constexpr int kAgentStartMs = 3000;
-// Up to this long after its kill the old agent is given to end.
-constexpr int kOldAgentEndMs = 1000;
-constexpr int kAgentProbeGapMs = 50;
 // A failed connect step: how long the adb server is given to take in the
 // loss of a handset whose link just broke.
 constexpr int kLossSettleMs = 500;
-
-// Probes the agent's socket until it takes connections, or with
-// `listening` false until it refuses them, for `ms` at most. The probe goes
-// to the adb server directly, so a probe that finds no agent never sets off
-// the links' agent restart.
-void AwaitAgentSocket(int device, bool listening, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    const QByteArray serial(g_DeviceState[device].szSerial);
-    while (AdbAgentListening(serial, int(qMax<qint64>(1, deadline.remainingTime()))) != listening) {
-        if (deadline.remainingTime() <= kAgentProbeGapMs)
-            return;
-        QThread::msleep(kAgentProbeGapMs);
-    }
-}
 
 const char* RoleOf(int device) { return device == 0 ? "MASTER" : "SLAVE"; }
 
@@ -181,7 +160,7 @@ QByteArray CDeviceLink::Reply() const
 void CDeviceLink::StartAgent(int device)
 {
     Shell(device, agentprocess::kStartCommand);
-    AwaitAgentSocket(device, true, kAgentStartMs);
+    AwaitAgentSocket(g_DeviceState[device].szSerial, true, kAgentStartMs);
 }
 
 // Restarts the adb server, opens the master's adb host channel and reads
@@ -219,9 +198,8 @@ int CDeviceLink::RestartServerAndList()
 int CDeviceLink::OpenSlaveHost(bool withLines)
 {
     if (!Request(SOC_ADB_SLAVE_I, CHANNEL_CREATE_CMD, QByteArray(), adbhost::ServerPort())) {
-        if (withLines)
-            Box("SLAVE : SOC_ADB_SLAVE_I Init Error");
-        Line("FAIL :: SLAVE : 000 : [MSG : SOC ADB INIT]");
+        StepFailed(nullptr, withLines ? QStringLiteral("SLAVE : SOC_ADB_SLAVE_I Init Error") : QString(),
+                   "FAIL :: SLAVE : 000 : [MSG : SOC ADB INIT]");
         return 0;
     }
     if (withLines)
@@ -231,6 +209,7 @@ int CDeviceLink::OpenSlaveHost(bool withLines)
 
 int CDeviceLink::Connect()
 {
+    m_lossSaid = false;
     m_worker.m_nSlaveLinked = 0;
     Line("SUCCESS :: DEVICE : [MSG : CONNECT START]");
     if (!HandsetAttached()) {
@@ -239,10 +218,8 @@ int CDeviceLink::Connect()
     }
     if (!RestartServerAndList())
         return 0;
-    if (!LinkListedHandsets()) {
-        SayLostHandsets();
+    if (!LinkListedHandsets())
         return 0;
-    }
     Line("SUCCESS :: DEVICE : [MSG : CONNECTED]");
     return 1;
 }
@@ -273,16 +250,33 @@ int CDeviceLink::LinkListedHandsets()
     return 1;
 }
 
-// A step that failed because its handset went says only what it could not
-// do; this line says why.
-void CDeviceLink::SayLostHandsets()
+// Whether a listed handset went during this procedure; the first time, a
+// line for each one that went says so.
+bool CDeviceLink::SayLostHandsets()
 {
+    if (m_lossSaid)
+        return true;
     for (int device = 0; device < 2; ++device) {
         const QByteArray serial(g_DeviceState[device].szSerial);
-        if (!serial.isEmpty() && AdbHandsetGone(serial, kLossSettleMs))
-            IfsAddLogLine(QStringLiteral("FAIL :: %1 : 000 : [MSG : HANDSET %2 DISCONNECTED DURING CONNECT]")
-                              .arg(QLatin1String(RoleOf(device)), QString::fromUtf8(serial)));
+        if (serial.isEmpty() || !AdbHandsetGone(serial, kLossSettleMs))
+            continue;
+        m_lossSaid = true;
+        IfsAddLogLine(QStringLiteral("FAIL :: %1 : 000 : [MSG : HANDSET %2 DISCONNECTED DURING CONNECT]")
+                          .arg(QLatin1String(RoleOf(device)), QString::fromUtf8(serial)));
     }
+    return m_lossSaid;
+}
+
+// A handset step failed. When a handset went meanwhile, the user reads that
+// first, and no box asks about the step it took down; otherwise the step's
+// box (when it has one). Then the step's own line.
+void CDeviceLink::StepFailed(const char* trace, const QString& box, const char* line)
+{
+    if (trace)
+        ConsoleTrace("%s", trace);
+    if (!SayLostHandsets() && !box.isEmpty())
+        Box(box);
+    Line(line);
 }
 
 // "ps qoragent", a kill for each agent process listed, the first "clear"
@@ -293,9 +287,7 @@ int CDeviceLink::KillOldAgents(int device)
 {
     const DeviceTexts& t = kTexts[device];
     if (!Shell(device, "ps qoragent")) {
-        ConsoleTrace("%s", t.psTrace);
-        Box(t.psBox);
-        Line(t.psFail);
+        StepFailed(t.psTrace, QString::fromUtf8(t.psBox), t.psFail);
         return 0;
     }
     const QByteArray list = Reply();
@@ -303,7 +295,7 @@ int CDeviceLink::KillOldAgents(int device)
     if (agentprocess::Listed(list)) {
         for (int pid : agentprocess::ProcessIds(list)) {
             if (!Shell(device, "kill -9 " + QByteArray::number(pid))) {
-                Line(t.killFail);
+                StepFailed(nullptr, QString(), t.killFail);
                 return 0;
             }
             Line(t.killOk);
@@ -312,7 +304,7 @@ int CDeviceLink::KillOldAgents(int device)
     }
     Line(t.clear);
     if (killed)
-        AwaitAgentSocket(device, false, kOldAgentEndMs);
+        AwaitAgentSocket(g_DeviceState[device].szSerial, false, kOldAgentEndMs);
     return 1;
 }
 
@@ -337,10 +329,7 @@ int CDeviceLink::CaptureScreen(int device, bool withSuccessLine, bool withBox)
     req.nX = req.nY = req.nLeft = req.nTop = req.nWidth = req.nHeight = 0;
     std::memset(req.szImageName, 0, sizeof req.szImageName);
     if (!Request(HostSoc(device), ADB_SHELL_GET_SCREEN_CMD)) {
-        ConsoleTrace("%s", t.screenTrace);
-        if (withBox)
-            Box(t.screenBox);
-        Line(t.screenFail);
+        StepFailed(t.screenTrace, withBox ? QString::fromUtf8(t.screenBox) : QString(), t.screenFail);
         return 0;
     }
     if (withSuccessLine)
@@ -359,9 +348,7 @@ int CDeviceLink::InstallAgent(int device)
     linktiming::Sleep(1000);
 
     if (!Request(HostSoc(device), ADB_PUSH_CMD, (folder + QStringLiteral("/qoragent,/data/local/tmp/")).toUtf8())) {
-        ConsoleTrace("%s", t.pushTrace);
-        Box(t.pushBox);
-        Line(t.pushFail);
+        StepFailed(t.pushTrace, QString::fromUtf8(t.pushBox), t.pushFail);
         return 0;
     }
     Line(t.pushOk);
@@ -369,8 +356,8 @@ int CDeviceLink::InstallAgent(int device)
 
     if (device == 0) {
         if (!Shell(0, "getprop ro.build.version.release")) {
-            ConsoleTrace("MASTER : Android version check Error\n");
-            Line("FAIL :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
+            StepFailed("MASTER : Android version check Error\n", QString(),
+                       "FAIL :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
             return 0;
         }
         Line("SUCCESS :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
@@ -386,9 +373,7 @@ int CDeviceLink::InstallAgent(int device)
     if (!jarPushed) {
         // /system goes back to read-only whatever the push did.
         Shell(device, "mount -o remount,ro /system");
-        ConsoleTrace("%s", t.jarTrace);
-        Box(t.jarBox);
-        Line(t.jarFail);
+        StepFailed(t.jarTrace, QString::fromUtf8(t.jarBox), t.jarFail);
         return 0;
     }
     Line(t.jarOk);
@@ -402,14 +387,12 @@ int CDeviceLink::InstallAgent(int device)
     StartAgent(device);
 
     if (!Agent(device, "version")) {
-        ConsoleTrace("%s", t.versionTrace);
-        Box(t.versionBox);
-        Line(t.versionFail);
+        StepFailed(t.versionTrace, QString::fromUtf8(t.versionBox), t.versionFail);
         return 0;
     }
     if (device == 0 && !Reply().contains("4.2.2.0")) {
-        Box(QStringLiteral("MASTER : QORAGENT VERSION Error : ") + QString::fromUtf8(Reply()));
-        Line(t.versionFail);
+        StepFailed(nullptr, QStringLiteral("MASTER : QORAGENT VERSION Error : ") + QString::fromUtf8(Reply()),
+                   t.versionFail);
         return 0;
     }
     Line(t.versionOk);
@@ -427,8 +410,7 @@ int CDeviceLink::RestartAgent(int device)
     ForgetServiceChannels(device);
     StartAgent(device);
     if (!Agent(device, "version")) {
-        ConsoleTrace("%s", t.versionTrace);
-        Line(t.versionFail);
+        StepFailed(t.versionTrace, QString(), t.versionFail);
         return 0;
     }
     ReadAgentDetails(device);
@@ -438,6 +420,7 @@ int CDeviceLink::RestartAgent(int device)
 
 int CDeviceLink::UsbConnect()
 {
+    m_lossSaid = false;
     if (!HandsetAttached())
         return 0;
     if (g_DeviceState[0].nLinked)

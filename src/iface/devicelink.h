@@ -52,7 +52,8 @@ public:
 
 private:
     int LinkListedHandsets();
-    void SayLostHandsets();
+    bool SayLostHandsets();
+    void StepFailed(const char* trace, const QString& box, const char* line);
     int RestartServerAndList();
     int OpenSlaveHost(bool withLines);
     int InstallAgent(int device);
@@ -72,5 +73,6 @@ private:
 
     CIFSMain& m_worker;
     QByteArray m_param; // alive while m_sAdbReq.pszParam points at it
+    bool m_lossSaid = false; // this procedure has said that a handset went
     std::function<void(int, int)> m_screenSink;
 };

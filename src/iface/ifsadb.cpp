@@ -4,6 +4,7 @@
 // each request.
 #include "iface/ifsadb.h"
 #include "common/consoletrace.h"
+#include "iface/adbdriver.h"
 #include "iface/agentprocess.h"
 #include "iface/channelreply.h"
 #include "iface/devicestate.h"
@@ -494,6 +495,7 @@ int CIFSAdb::SetAgentReCommand(HandsetRequest& req)
         return 0;
     }
     const QByteArray list = ReplyOf(m_sAgentReq);
+    bool killed = false;
     if (agentprocess::Listed(list)) {
         for (int pid : agentprocess::ProcessIds(list)) {
             if (!shell("kill -9 " + QByteArray::number(pid))) {
@@ -501,10 +503,15 @@ int CIFSAdb::SetAgentReCommand(HandsetRequest& req)
                 return 0;
             }
             ConsoleTrace("Kill qoragent success : %d\n", pid);
+            killed = true;
         }
     } else {
         ConsoleTrace("There is no qoragent\n");
     }
+    // A killed agent may take a while to end: the list asked for next
+    // must not find it still going.
+    if (killed)
+        AwaitAgentSocket(g_DeviceState[device].szSerial, false, kOldAgentEndMs);
     if (!shell("ps qoragent")) {
         ConsoleTrace("MASTER : ADB ps qoragent Error\n");
         return 0;

@@ -1,5 +1,6 @@
 #include "iface/ifslog.h"
 
+#include "common/consoletrace.h"
 #include "output/outputwnd.h"
 
 #include <QMutex>
@@ -11,6 +12,8 @@ IfsLineSink g_sink;
 
 void IfsAddLogLine(const QString& line)
 {
+    // The worker's progress in the trace too, in order with its boxes.
+    ConsoleTrace("%s\n", line.toUtf8().constData());
     IfsLineSink sink;
     {
         QMutexLocker lock(&g_sinkLock);

@@ -11,7 +11,7 @@ using K = RecordKind;
 constexpr unsigned kStep = ColName | ColLoop | ColPath;
 
 // The README's table of record kinds says the same; keep them together.
-constexpr std::array<RecordKindRow, 16> kRows{{
+constexpr std::array<RecordKindRow, 18> kRows{{
     {K::PlanRun, 1, "PLAN RUN", 1, ColName | ColLoop, false},
     {K::PlanEnd, 2, "PLAN END", 1, ColName | ColLoop, false},
     {K::ScriptRun, 3, "SCRIPT RUN", 2, kStep, true},
@@ -29,6 +29,8 @@ constexpr std::array<RecordKindRow, 16> kRows{{
     // name: the box's text
     {K::MessageBox, 12, "MessageBox", 1, ColName, true},
     {K::ScriptUnopened, 13, "Script file cannot be opened", 1, kStep, true},
+    {K::PlanUnopened, 14, "Plan file cannot be opened", 1, kStep, true},
+    {K::PlanOutside, 15, "Plan file is not inside the program folder", 1, kStep, true},
     // name: the command's answer, "TRUE" or "FALSE (cause)"
     {K::UsbConnect, 17, "UsbConnect", 2, ColLine | ColName, true},
     {K::UsbDisconnect, 18, "UsbDisconnect", 2, ColLine | ColName, true},

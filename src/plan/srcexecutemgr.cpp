@@ -625,12 +625,13 @@ std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const sExecuteFileType
     return std::nullopt;
 }
 
-void CSrcExecuteMgr::ReportUnopenedCommandLineScript(const QString& path)
+void CSrcExecuteMgr::ReportUnopenedCommandLineFile(const QString& path, RecordKind kind)
 {
+    const QString why = QString::fromLatin1(RecordKinds::Row(kind).word);
     COutputWnd::BeginRunLog();
-    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: SCRIPT FILE CANNOT BE OPENED : %1").arg(path));
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: %1 : %2").arg(why.toUpper(), path));
     COutputWnd::OpenLogFiles(TitleOf(path), 1, 1);
-    ReportUnopenedScript(TitleOf(path), path, 1, 1);
+    COutputWnd::Report(0, RunRecord(kind, TitleOf(path), path, 1, 1));
     COutputWnd::CloseLogFiles();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/storedpath.h"
+#include "output/recordkinds.h"
 #include "plan/checktree.h"
 #include "run/scriptrunner.h"
 
@@ -139,10 +140,11 @@ public:
     // for the next StartPlan. Without it StartPlan has nothing to run.
     void PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan);
 
-    // The window's thread: a script named on the command line to run cannot
-    // be opened. Nobody attends such a run: no box; the run log of a run
-    // that could not start records it.
-    void ReportUnopenedCommandLineScript(const QString& path);
+    // The window's thread: a script or plan named on the command line to run
+    // cannot be opened (`reason`, by default that it cannot be opened).
+    // Nobody attends such a run: no box; the output pane says why, and so
+    // does the run log of a run that could not start.
+    void ReportUnopenedCommandLineFile(const QString& path, RecordKind kind);
 
     int RunScript() override;
     int StartPlan() override;

@@ -1,7 +1,7 @@
 // The window's Connect (run-state command 1 on the worker thread) while the
 // master is pulled during one of the installation's pauses, through Debian's
-// adb and the simulated handsets: the step that could not be done fails as
-// before, and a line says that the handsets went.
+// adb and the simulated handsets: lines say that the handsets went, then the
+// step that could not be done fails, without a box.
 #include "link/linkfixture.h"
 
 #include "common/messagebox.h"
@@ -98,26 +98,28 @@ protected:
 
 } // namespace
 
+// The lines that the handsets went come first, and no box asks about the
+// step their loss took down.
 TEST_F(ConnectLossTest, HandsetsPulledDuringConnectAreSaidToHaveGone)
 {
     const struct {
         int pause; // of the master's installation, each after a step
-        QStringList failedStep;
+        const char* failedStep;
     } cases[] = {
-        {1, {"box: MASTER : ADB QORAGENT PUSH Error", "FAIL :: MASTER : 000 : [MSG : QORAGENT ADB PUSH]"}},
-        {2, {"FAIL :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]"}},
-        {6, {"box: MASTER : QORAGENT GET VERSION Error", "FAIL :: MASTER : 000 : [MSG : QORAGENT GET VERSION]"}},
+        {1, "FAIL :: MASTER : 000 : [MSG : QORAGENT ADB PUSH]"},
+        {2, "FAIL :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]"},
+        {6, "FAIL :: MASTER : 000 : [MSG : QORAGENT GET VERSION]"},
     };
     for (const auto& c : cases) {
         PlugBack();
         if (HasFatalFailure())
             return;
         const QStringList seen = ConnectPullingAt(c.pause);
-        const QStringList expected = c.failedStep
-                                     + QStringList{"FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 DISCONNECTED DURING CONNECT]",
-                                                   "FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 DISCONNECTED DURING CONNECT]",
-                                                   "SUCCESS :: DEVICE : [MSG : DISCONNECT]"};
+        const QStringList expected{"FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 DISCONNECTED DURING CONNECT]",
+                                   "FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 DISCONNECTED DURING CONNECT]",
+                                   c.failedStep, "SUCCESS :: DEVICE : [MSG : DISCONNECT]"};
         EXPECT_EQ(seen.mid(seen.size() - expected.size()), expected) << "pause " << c.pause << ":\n"
                                                                      << seen.join('\n').toStdString();
+        EXPECT_TRUE(seen.filter(QStringLiteral("box: ")).isEmpty()) << seen.join('\n').toStdString();
     }
 }

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -100,6 +102,7 @@ protected:
         if (!m_desktop)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quibex.trace.debug=true"));
+        env.insert(m_addedEnvironment);
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::MergedChannels);
         m_program.start(program, args);
@@ -177,6 +180,7 @@ protected:
     QString m_logFolder = QStringLiteral("TestSuite/Log"); // where ReportLines looks
     TempProgramFolder m_home;
     QTemporaryDir m_data;
+    QProcessEnvironment m_addedEnvironment; // for the program, over the test's
     QByteArray m_output;
     QProcess m_program;
 };
@@ -1216,6 +1220,20 @@ protected:
         EXPECT_LE(endedMs, 2000);
         EXPECT_EQ(m_program.exitCode(), 0);
     }
+    // Starts the program with `args`; once its window takes keys, forgets
+    // the handsets' requests so far and presses `keys` (as xdotool names
+    // them). The window, empty when it never came up.
+    QByteArray StartAndPress(const QStringList& args, const QByteArray& keys)
+    {
+        StartProgram(args);
+        const QByteArray wid = MainWindow();
+        if (wid.isEmpty())
+            return wid;
+        SyncKeys(wid);
+        s_sim->Simulator().ClearLog();
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 " + keys);
+        return wid;
+    }
     void RestartHandsets()
     {
         QString error;
@@ -1329,27 +1347,232 @@ TEST_F(DesktopE2ETest, ClosingWhileTheConnectWaitsForTheDeviceListEndsAtOnce)
     }
 }
 
-// A script named on the command line that is not there: no box and no
-// run; the output pane and the run log say so.
-TEST_F(DesktopE2ETest, AMissingScriptOnTheCommandLineOpensNoBox)
+// A script or plan named on the command line that cannot be opened: no box
+// and no run; the output pane and the run log say why.
+TEST_F(DesktopE2ETest, AFileOnTheCommandLineThatCannotBeOpenedOpensNoBox)
 {
-    const QString missing = m_home.file("TestSuite/Script/Missing.kx");
-    StartProgram({missing});
-    const QByteArray wid = MainWindow();
-    ASSERT_FALSE(wid.isEmpty());
-    const QStringList lines = WaitForReport(Holds(QStringLiteral("Script file cannot be opened")), 30000);
-    ASSERT_EQ(lines.filter(QStringLiteral("Script file cannot be opened")).size(), 1)
-        << lines.join('\n').toStdString() << m_output.constData();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Script file cannot be opened"))[0].contains(missing));
-    EXPECT_TRUE(lines.filter(QStringLiteral("Script file cannot be opened"))[0].startsWith(QLatin1String("0013\t")));
-    // The run the command line asked for would have started by now.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("Outside.Plan"));
+    QFile plan(outside);
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("<TestPlan name=\"Outside\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n");
+    plan.close();
+    const struct {
+        const char* what;
+        QString path;
+        const char* code; // of the record
+        const char* reason;
+    } cases[] = {
+        {"missing script", m_home.file("TestSuite/Script/Missing.kx"), "0013", "Script file cannot be opened"},
+        {"missing plan", m_home.file("TestSuite/Missing.Plan"), "0014", "Plan file cannot be opened"},
+        {"plan outside the program folder", outside, "0015", "Plan file is not inside the program folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        m_output.clear();
+        StartProgram({c.path});
+        const QByteArray wid = MainWindow();
+        ASSERT_FALSE(wid.isEmpty());
+        const QStringList lines = WaitForReport(Holds(QLatin1String(c.reason)), 30000);
+        const QStringList records = lines.filter(QLatin1String(c.reason));
+        ASSERT_EQ(records.size(), 1) << lines.join('\n').toStdString() << m_output.constData();
+        EXPECT_TRUE(records[0].startsWith(QLatin1String(c.code) + u'\t')) << records[0].toStdString();
+        EXPECT_TRUE(records[0].contains(u'\t' + c.path + u'\t')) << records[0].toStdString();
+        // The run the command line asked for would have started by now.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000 && QuibexWindows() < 2)
+            Drain(50);
+        EXPECT_EQ(QuibexWindows(), 1);
+        EXPECT_TRUE(s_sim->Simulator().Requests("master", "shell").isEmpty());
+        EXPECT_EQ(EndProgram(), 0);
+        EXPECT_FALSE(m_output.contains("MessageBox:")) << m_output.constData();
+    }
+}
+
+// A run started from the editor waits on its script's box when a signal
+// comes or the desktop session ends: the run stops as Stop stops it before
+// the box goes, so nothing the script asks for after the box reaches a
+// handset, and the step ends with the stop and its end. The program then
+// ends cleanly.
+TEST_F(DesktopE2ETest, AnEndFromOutsideDuringARunsBoxStopsTheRunBeforeTheBoxGoes)
+{
+    QProcess session;
+    session.start(QStringLiteral(SESSION_MANAGER_EXE), QStringList());
+    ASSERT_TRUE(session.waitForReadyRead(10000)) << session.readAllStandardError().constData();
+    m_addedEnvironment.insert(QStringLiteral("SESSION_MANAGER"), QString::fromUtf8(session.readLine().trimmed()));
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"SIGTERM", [this] { SendSignal(m_program, SIGTERM); }},
+        {"SIGINT", [this] { SendSignal(m_program, SIGINT); }},
+        {"SIGHUP", [this] { SendSignal(m_program, SIGHUP); }},
+        {"the session ends", [&session] {
+             session.write("end\n");
+             session.waitForBytesWritten(10000);
+         }},
+    };
+    const QByteArray script = "function main() {\r\n"
+                              "    UsbConnect();\r\n"
+                              "    alert(\"Insert the SIM card\");\r\n"
+                              "    M.Touch(5, 5, 0);\r\n"
+                              "    SendToLog(\"after the box\", \"BLUE\");\r\n"
+                              "}\r\n";
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        m_home.write("TestSuite/Script/Alert.kx", script);
+        m_output.clear();
+        ASSERT_FALSE(StartAndPress({QStringLiteral("--open"), m_home.file("TestSuite/Script/Alert.kx")}, "F5").isEmpty());
+        QElapsedTimer t;
+        t.start();
+        while (!(m_output.contains("MessageBox: Insert the SIM card") && QuibexWindows() >= 2) && t.elapsed() < 60000)
+            Drain(50);
+        ASSERT_GE(QuibexWindows(), 2) << "no box came up" << m_output.constData();
+        end();
+        EXPECT_TRUE(m_program.waitForFinished(30000));
+        m_output += m_program.readAll();
+        EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_program.exitCode(), 0);
+
+        EXPECT_TRUE(Touches().isEmpty()) << m_output.constData();
+        const QStringList lines = ReportLines();
+        const QString all = lines.join('\n');
+        EXPECT_TRUE(RecordsOf(lines, QStringLiteral("Touch")).isEmpty()) << all.toStdString();
+        EXPECT_TRUE(RecordsOf(lines, QStringLiteral("SendToLog")).isEmpty()) << all.toStdString();
+        // The step's last records: the stop, then its end.
+        ASSERT_EQ(lines.filter(QStringLiteral("\tStop\t")).size(), 1) << all.toStdString();
+        const qsizetype stop = lines.indexOf(lines.filter(QStringLiteral("\tStop\t")).first());
+        EXPECT_EQ(stop, lines.size() - 2) << all.toStdString();
+        EXPECT_TRUE(lines.last().contains(QLatin1String("\tSCRIPT END\t"))) << all.toStdString();
+        RestartHandsets();
+    }
+}
+
+// Device Control > Connect, the handsets pulled while the agent is being
+// installed: the user reads that they went, and no box asks about the step
+// their loss took down.
+TEST_F(DesktopE2ETest, HandsetsLostDuringConnectAreSaidToHaveGoneWithoutABox)
+{
+    // Device Control > Connect.
+    ASSERT_FALSE(StartAndPress({}, "alt+f Right Right Right c").isEmpty());
+    // Pulled in the pause after the agent was made runnable: the agent's
+    // start and its version request fail next.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 3000 && QuibexWindows() < 2)
-        Drain(50);
-    EXPECT_EQ(QuibexWindows(), 1);
-    EXPECT_TRUE(s_sim->Simulator().Requests("master", "shell").isEmpty());
+    while (!s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent")
+           && t.elapsed() < 60000)
+        Drain(5);
+    ASSERT_TRUE(s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent"))
+        << m_output.constData();
+    const qsizetype pulledAt = m_output.size();
+    s_sim->Simulator().Kill();
+    QElapsedTimer sincePull;
+    sincePull.start();
+    int mostWindows = 1;
+    qint64 saidMs = -1;
+    while (!m_output.mid(pulledAt).contains("SUCCESS :: DEVICE : [MSG : DISCONNECT]") && sincePull.elapsed() < 60000) {
+        Drain(20);
+        mostWindows = qMax(mostWindows, QuibexWindows());
+        if (saidMs < 0 && m_output.mid(pulledAt).contains("DISCONNECTED DURING CONNECT"))
+            saidMs = sincePull.elapsed();
+    }
+    std::cout << "[ lost handset ] said " << saidMs << " ms after the pull\n";
+    const QByteArray after = m_output.mid(pulledAt);
+    EXPECT_EQ(mostWindows, 1) << after.constData();
+    EXPECT_FALSE(after.contains("MessageBox:")) << after.constData();
+    const qsizetype master = after.indexOf("FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 DISCONNECTED DURING CONNECT]");
+    const qsizetype slave = after.indexOf("FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 DISCONNECTED DURING CONNECT]");
+    const qsizetype failed = after.indexOf("FAIL :: MASTER : 000 : [MSG : QORAGENT GET VERSION]");
+    EXPECT_GE(master, 0) << after.constData();
+    EXPECT_GE(slave, 0) << after.constData();
+    EXPECT_GT(failed, master) << after.constData();
+    EXPECT_GT(failed, slave) << after.constData();
     EXPECT_EQ(EndProgram(), 0);
+    RestartHandsets();
+}
+
+// A master whose killed agent takes 400 ms to end.
+class SlowAgentEndE2ETest : public ProgramE2ETest {
+protected:
+    static void SetUpTestSuite()
+    {
+        QJsonObject scenario = simsupport::DefaultScenario();
+        QJsonArray handsets = scenario[QStringLiteral("handsets")].toArray();
+        QJsonObject master = handsets[0].toObject();
+        QJsonObject agent = master[QStringLiteral("agent")].toObject();
+        agent[QStringLiteral("endsAfterKillMs")] = 400;
+        master[QStringLiteral("agent")] = agent;
+        handsets[0] = master;
+        scenario[QStringLiteral("handsets")] = handsets;
+        s_scenarioDir = new QTemporaryDir;
+        s_sim = new simsupport::SimulatedHandsets;
+        if (!s_sim->Start(simsupport::WriteScenario(scenario, s_scenarioDir->path())))
+            s_error = s_sim->Error();
+    }
+    static void TearDownTestSuite()
+    {
+        ProgramE2ETest::TearDownTestSuite();
+        delete s_scenarioDir;
+        s_scenarioDir = nullptr;
+    }
+    static inline QTemporaryDir* s_scenarioDir = nullptr;
+};
+
+// The master's agent starts failing during a run: the command that found it
+// so restarts it, waits for the killed agent to end, and is answered by the
+// new one. No command fails for it.
+TEST_F(SlowAgentEndE2ETest, TheAgentRestartWaitsForTheKilledAgentToEnd)
+{
+    m_home.write("TestSuite/Script/Touches.kx", "function main() {\r\n"
+                                                "    UsbConnect();\r\n"
+                                                "    for (var i = 0; i < 100000; i++) {\r\n"
+                                                "        M.Touch(5, 5, 0);\r\n"
+                                                "    }\r\n"
+                                                "}\r\n");
+    StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
+    QElapsedTimer t;
+    t.start();
+    while (Touches().size() < 3 && t.elapsed() < 60000)
+        Drain(20);
+    ASSERT_GE(Touches().size(), 3) << m_output.constData();
+    ASSERT_TRUE(s_sim->Simulator().Control(QStringLiteral("master agent-fail")));
+    // The restart: the failing agent's end, a new one started, and touches
+    // answered by it. Answers the touches before the agent failed, or -1
+    // while the restart is not through.
+    const auto touchesBefore = [] {
+        int before = 0;
+        int after = 0;
+        enum { Running, Failing, Ended, Started } turn = Running;
+        for (const qbsim::LogEntry& entry : s_sim->Simulator().Log()) {
+            if (entry.handset != QLatin1String("master"))
+                continue;
+            if (entry.kind == QLatin1String("control") && entry.text.endsWith("agent-fail"))
+                turn = Failing;
+            else if (turn == Failing && entry.kind == QLatin1String("process") && entry.text.endsWith(" ended"))
+                turn = Ended;
+            else if (turn == Ended && entry.kind == QLatin1String("shell") && entry.text == "/data/local/tmp/qoragent")
+                turn = Started;
+            else if (entry.kind == QLatin1String("agent") && entry.text.startsWith("touch ") && turn == Running)
+                ++before;
+            else if (entry.kind == QLatin1String("agent") && entry.text.startsWith("touch ") && turn == Started)
+                ++after;
+        }
+        return after >= 2 ? before : -1;
+    };
+    t.restart();
+    while (touchesBefore() < 0 && t.elapsed() < 60000)
+        Drain(20);
+    const int before = touchesBefore();
+    EXPECT_GE(before, 3) << m_output.constData();
+    EXPECT_EQ(EndProgram(), 0);
+    // The touch that met the failing agent and the one after it were
+    // answered TRUE, as all before them.
+    const QStringList lines = ReportLines();
+    const QList<QStringList> touches = RecordsOf(lines, QStringLiteral("Touch"));
+    ASSERT_GE(touches.size(), before + 2) << lines.join('\n').toStdString();
+    for (int i = 0; i < before + 2; ++i)
+        EXPECT_EQ(touches[i].value(6).toStdString(), "TRUE") << touches[i].join(u'\t').toStdString();
+    EXPECT_FALSE(m_output.contains("Kill qoragent fail")) << m_output.constData();
 }
 
 } // namespace

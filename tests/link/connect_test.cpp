@@ -368,6 +368,24 @@ TEST_F(LingeringAgentTest, TheKilledAgentIsWaitedForBeforeItsSuccessorStarts)
     }
 }
 
+// The agent restart that a failing request sets off waits for the killed
+// agent to end; its successor answers the request sent again.
+TEST_F(LingeringAgentTest, TheAgentRestartWaitsForTheKilledAgentToEnd)
+{
+    OpenHostChannels();
+    ASSERT_TRUE(Sim().Control(QStringLiteral("master agent-start")));
+    ASSERT_EQ(Call(SOC_AGENT_MASTER_I, AGENT_CMD, "getpid"), 1);
+    const QByteArray pid = AgentPid(simsupport::SimulatedHandsets::kMasterSerial);
+    ASSERT_TRUE(Sim().Control(QStringLiteral("master agent-fail")));
+    Sim().ClearLog();
+    ASSERT_EQ(Call(SOC_AGENT_MASTER_I, AGENT_CMD, "touch click 1 2 70"), 1);
+    const AgentTurn turn = TurnOf("master", pid);
+    ASSERT_GE(turn.ended, 0);
+    EXPECT_GT(turn.started, turn.ended);
+    EXPECT_EQ(Log("master", "agent").last(), AgentLine("touch click 1 2 70"));
+    EXPECT_NE(QByteArray::number(g_DeviceState[0].nAgentPid), pid);
+}
+
 // A freshly started adb server lists nothing at first and registers the
 // emulators one by one; the list waits for the two assigned handsets.
 TEST_F(ConnectTest, DeviceListRightAfterTheServerStartsHasBothAssignedHandsets)

@@ -24,6 +24,8 @@ bool AllIntegers(const QStringList& words, int from, int count)
 
 QByteArray HandsetState::AgentAnswer(const QByteArray& line)
 {
+    if (m_agentFailing)
+        return "FAIL agent out of order\n";
     const QString text = QString::fromUtf8(line);
     if (m_scenario.agentAnswers.contains(text))
         return m_scenario.agentAnswers.value(text);

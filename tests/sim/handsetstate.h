@@ -32,7 +32,14 @@ public:
     // Starting gives the agent a new process id; stopping a stopped agent
     // changes nothing.
     void StartAgent();
-    void StopAgent() { m_agentRunning = false; }
+    void StopAgent()
+    {
+        m_agentRunning = false;
+        m_agentFailing = false;
+    }
+    // The running agent answers every request with a failure from now on,
+    // as a hung agent would, until it ends; the next one answers again.
+    void SetAgentFailing() { m_agentFailing = m_agentRunning; }
     // A kill of the agent when the scenario lets a killed agent linger:
     // the agent runs on until the caller ends it. Answers it once.
     bool TakeLingeringKill() { return std::exchange(m_lingeringKill, false); }
@@ -65,6 +72,7 @@ private:
     bool m_agentRunning = false;
     int m_agentPid = 0;
     bool m_lingeringKill = false;
+    bool m_agentFailing = false;
     int m_nextPid = 0;
     bool m_viewServerRunning = false;
     QString m_focusId;

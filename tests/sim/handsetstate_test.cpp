@@ -159,6 +159,23 @@ TEST_F(HandsetStateTest, AgentStartsFromItsFileWithANewPid)
     EXPECT_TRUE(missing.output.contains("not found"));
 }
 
+// A failing agent fails every request, "SUCCESS" never in its answers, until
+// it ends; the agent started after it answers again.
+TEST_F(HandsetStateTest, AFailingAgentFailsUntilItEnds)
+{
+    m_state.SetAgentFailing();
+    for (const char* request : {"version", "getpid", "touch click 1 2 70"})
+        EXPECT_FALSE(m_state.AgentAnswer(request).contains("SUCCESS")) << request;
+    EXPECT_EQ(Shell("kill -9 2345"), QByteArray());
+    EXPECT_TRUE(m_state.RunShell("/data/local/tmp/qoragent").keepOpen);
+    EXPECT_EQ(m_state.AgentAnswer("touch click 1 2 70"), QByteArray("SUCCESS\n"));
+    // A stopped agent is not made to fail by it: the next one starts well.
+    m_state.StopAgent();
+    m_state.SetAgentFailing();
+    m_state.StartAgent();
+    EXPECT_EQ(m_state.AgentAnswer("touch click 1 2 70"), QByteArray("SUCCESS\n"));
+}
+
 TEST(HandsetAgentTest, StartingShellMayEndAtOnceWhenTheScenarioSaysSo)
 {
     HandsetScenario scenario;

@@ -104,6 +104,8 @@ bool SimHandset::Control(const QStringList& words)
             m_state.StopAgent();
         else if (verb == QLatin1String("agent-start") && words.size() == 1)
             m_state.StartAgent();
+        else if (verb == QLatin1String("agent-fail") && words.size() == 1)
+            m_state.SetAgentFailing();
         else if (verb == QLatin1String("vsr-stop") && words.size() == 1)
             m_state.SetViewServerRunning(false);
         else if (verb == QLatin1String("vsr-start") && words.size() == 1)

@@ -28,10 +28,11 @@ public:
     ShellOutcome RunShell(const QByteArray& command);
     QByteArray AgentAnswer(const QByteArray& line);
     QByteArray ViewServerAnswer(const QByteArray& line);
-    // Control lines from the test: "agent-stop", "agent-start", "vsr-stop",
-    // "vsr-start", "focus <id>", "shell-hold" (shell commands from now on
-    // get no answer and stay open, as on a handset that hangs until it is
-    // pulled) and "shell-release". Answers false for an unknown one.
+    // Control lines from the test: "agent-stop", "agent-start",
+    // "agent-fail", "vsr-stop", "vsr-start", "focus <id>", "shell-hold"
+    // (shell commands from now on get no answer and stay open, as on a
+    // handset that hangs until it is pulled) and "shell-release". Answers
+    // false for an unknown one.
     bool Control(const QStringList& words);
     bool ShellsHeld() const { return m_shellsHeld; }
 

@@ -83,7 +83,8 @@ public:
     bool Restart(QString* error);
 
     // A control line "<handset> <command> [argument]": agent-stop,
-    // agent-start, vsr-stop, vsr-start, focus <window id>. Answers once the
+    // agent-start, agent-fail (the running agent fails every request until
+    // it ends), vsr-stop, vsr-start, focus <window id>. Answers once the
     // simulator has applied it. Call it (like Start and Stop) on the thread
     // that started the simulator.
     bool Control(const QString& line, QString* error = nullptr);

@@ -2,11 +2,13 @@
 #include <QProcess>
 #include <signal.h>
 
-// Sends SIGTERM to a started process only: a process that never started
+// Sends a signal to a started process only: a process that never started
 // has the id 0, and kill(0, ...) would end the whole test run's group.
-inline void SendTerm(const QProcess& process)
+inline void SendSignal(const QProcess& process, int signal)
 {
     const qint64 pid = process.processId();
     if (pid > 0)
-        ::kill(pid_t(pid), SIGTERM);
+        ::kill(pid_t(pid), signal);
 }
+
+inline void SendTerm(const QProcess& process) { SendSignal(process, SIGTERM); }

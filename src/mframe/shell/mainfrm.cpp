@@ -220,6 +220,7 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_wndPlanTree->LoadPlan(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
                             g_MFrameOption.Get(OPT_PLAN_FILE_PATH));
 
+    qApp->installEventFilter(this);
     m_deviceWatcher = new CDeviceWatcher(this);
     connect(m_deviceWatcher, &CDeviceWatcher::removed, this, &CMainFrame::OnDeviceRemoved);
     m_deviceWatcher->Start();
@@ -278,6 +279,19 @@ void CMainFrame::ShowObjectProperties(const ViewNode& node)
 }
 
 void CMainFrame::ShowMessage(const QString& text) { ShowMessageBox(text, windowTitle()); }
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The session manager's last word is a quit, which would close the
+    // windows one by one, boxes first, and answer the box a script waits on
+    // while its run goes on. The program's own quit, once the window is
+    // closing, goes through.
+    if (watched == qApp && event->type() == QEvent::Quit && !m_ending && !m_closed) {
+        RequestTerminate();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {

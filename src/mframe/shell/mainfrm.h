@@ -138,11 +138,13 @@ public:
     // a file, and (with a message) when the bytes cannot be read so.
     bool ReopenScriptAs(StoredEncoding reading);
     bool OpenPlan(const QString& path);
+    enum class PlanAccess { Openable, OutsideProgramFolder, Missing };
+    PlanAccess CheckPlanFile(const QString& resolved) const;
     void OnStop();
-    // A request to end the program from outside (SIGTERM): open dialogs and
-    // message boxes are closed, unsaved edits kept in a copy; closes when
-    // idle; during a run it stops the run first and closes once the worker
-    // is back in its ready state, without asking.
+    // A request to end the program from outside (SIGTERM): a run is stopped
+    // first, as Stop does, then open dialogs and message boxes are closed
+    // and unsaved edits kept in a copy; closes at once when idle, else once
+    // the worker is back in its ready state, without asking.
     void RequestTerminate();
     // The session is ending (logout): unsaved edits are kept in a copy.
     void CommitSessionData();
@@ -176,6 +178,9 @@ signals:
     void scriptOpened(const QString& path);
 
 protected:
+    // The platform's quit (the desktop session ends) ends the program as a
+    // signal does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -180,6 +180,14 @@ void CMainFrame::PostRunCommand(int command)
 void CMainFrame::RequestTerminate()
 {
     m_ending = true;
+    // A run stops first, as Stop stops it: the box its script waits on is
+    // then let go by the stop, never answered, so the script cannot go on
+    // to its next command. The window closes once the worker is ready.
+    const bool running = IsRunning(Context());
+    if (running) {
+        m_closeWhenIdle = true;
+        OnStop();
+    }
     // Open dialogs and message boxes are answered Cancel, so nothing is left
     // behind waiting for a click; the ones that asked then find m_ending set.
     CoreBoxes::End();
@@ -189,12 +197,8 @@ void CMainFrame::RequestTerminate()
     }
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    if (!IsRunning(Context())) {
+    if (!running)
         QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    m_closeWhenIdle = true;
-    OnStop();
 }
 
 void CMainFrame::CommitSessionData()
@@ -261,16 +265,25 @@ void CMainFrame::OpenDroppedFiles(const QStringList& paths)
         OpenScript(*script);
 }
 
+CMainFrame::PlanAccess CMainFrame::CheckPlanFile(const QString& resolved) const
+{
+    if (!IsInsideProgramFolder(resolved))
+        return PlanAccess::OutsideProgramFolder;
+    return DiskPath::IsFile(resolved) ? PlanAccess::Openable : PlanAccess::Missing;
+}
+
 bool CMainFrame::OpenPlan(const QString& path)
 {
     const QString resolved = StoredPath::Resolve(path);
-    if (!IsInsideProgramFolder(resolved)) {
+    switch (CheckPlanFile(resolved)) {
+    case PlanAccess::OutsideProgramFolder:
         ShowMessage(QStringLiteral("Can not be selected the Parent Folder."));
         return false;
-    }
-    if (!DiskPath::IsFile(resolved)) {
+    case PlanAccess::Missing:
         ShowMessage(QStringLiteral("The plan could not be opened: %1").arg(QDir::toNativeSeparators(resolved)));
         return false;
+    case PlanAccess::Openable:
+        break;
     }
     const QString program = CAppUtils::GetModuleFolder();
     const QString fileName = QFileInfo(resolved).fileName();

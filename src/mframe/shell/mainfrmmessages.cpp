@@ -158,19 +158,28 @@ void CMainFrame::OnScriptEnd(int code)
 // snapshot here, on the window's thread, for the worker to start it.
 void CMainFrame::OnCommandLineOpen()
 {
+    // Nobody attends a run named on the command line: a file that cannot be
+    // opened gets no box and no run; the output pane and the run log say why.
+    const auto unopened = [this](RecordKind kind) {
+        m_commandLine.autoRun = false;
+        PublishCommandLine(m_commandLine);
+        m_ExecuteMgr->ReportUnopenedCommandLineFile(m_commandLine.path, kind);
+    };
     if (m_commandLine.script) {
         SwitchToView(kEditorViewId);
         QFile script;
         if (m_commandLine.autoRun && !DiskPath::Open(script, m_commandLine.path, QIODevice::ReadOnly)) {
-            // Nobody attends a run named on the command line: no box, no run.
-            m_commandLine.autoRun = false;
-            PublishCommandLine(m_commandLine);
-            m_ExecuteMgr->ReportUnopenedCommandLineScript(m_commandLine.path);
+            unopened(RecordKind::ScriptUnopened);
             return;
         }
         if (OpenScript(m_commandLine.path) && m_commandLine.autoRun)
             m_ExecuteMgr->PrepareScriptRun(*m_doc);
     } else if (m_commandLine.plan) {
+        const PlanAccess access = CheckPlanFile(StoredPath::Resolve(m_commandLine.path));
+        if (m_commandLine.autoRun && access != PlanAccess::Openable) {
+            unopened(access == PlanAccess::Missing ? RecordKind::PlanUnopened : RecordKind::PlanOutside);
+            return;
+        }
         if (OpenPlan(m_commandLine.path) && m_commandLine.autoRun)
             m_ExecuteMgr->PreparePlanRun(m_wndPlanTree->PlanTree(), m_wndPlanTree->PlanFile());
     }
