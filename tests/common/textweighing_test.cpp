@@ -7,6 +7,7 @@
 #include "support/weighcorpora.h"
 
 #include <QTextStream>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 
