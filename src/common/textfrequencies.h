@@ -22,6 +22,7 @@ struct KoreanFrequencies {
     quint8 hanja;         // one Hanja
     quint8 length[3];
     quint8 sides[kRunSides * kRunSides]; // before * 3 + after
+    quint8 afterLetter[26];              // a run after the ASCII letter a..z, of all that follows it
 };
 extern const KoreanFrequencies kKorean;
 
@@ -41,7 +42,7 @@ struct LanguageFrequencies {
     const char* name;
     const AlphabetLetter* alphabet;
     int alphabetSize;
-    const quint8* afterLetter; // [26][alphabetSize]: the character first in a run after an ASCII letter a..z
+    const quint8* afterLetter; // [26][alphabetSize]: the character first in a run after an ASCII letter a..z, of all that follows it
     quint8 length[3];
     quint8 letterSides[kRunSides * kRunSides];
     quint8 signSides[kRunSides * kRunSides];
@@ -49,3 +50,7 @@ struct LanguageFrequencies {
 };
 extern const LanguageFrequencies kLanguages[];
 extern const int kLanguageCount;
+// The signs (characters that are not letters) of all the languages, the
+// same in each.
+extern const AlphabetLetter kSigns[];
+extern const int kSignCount;

@@ -17,14 +17,20 @@ namespace {
 constexpr int kOutsideAlphabet = 80;
 
 // Scripts differ from the programs' messages the counts come from: Korean
-// is what a test lab writes most, and it glues Korean to the names of keys
-// and parts ("Home키", "POWER키x3"), which messages seldom do. Two settings
-// say by how much, chosen on the tuning corpus (tests/support/tuningcorpus.cpp)
-// and measured on the held-out one: a Korean run costs this much less, and
-// what stands beside it costs at most this much.
-constexpr int kKoreanRunPrior = 40;
-constexpr int kKoreanSidesCap = 72;
-constexpr int kKoreanTextPrior = 12;
+// is what a test lab writes most, it glues Korean to the names of keys and
+// parts ("Home키", "POWER키x3"), which messages seldom do, and it writes
+// ordinals and signs more. So each part of a run's cost counts by a share
+// (in eighths: 8 counts it as it is) and a Korean run and a Korean text cost
+// less by a prior; these were chosen on the tuning corpus
+// (tests/support/tuningcorpus.cpp) and are measured on the held-out one.
+constexpr int kKoreanLengthShare = 0;
+constexpr int kKoreanSidesShare = 2;
+constexpr int kKoreanAfterLetterShare = 0;
+constexpr int kLatinLengthShare = 14;
+constexpr int kLatinSidesShare = 24;
+constexpr int kLatinShapeShare = 10;
+constexpr int kKoreanRunPrior = -8;
+constexpr int kKoreanTextPrior = -8;
 
 constexpr char32_t kTwoByteFirst = 0x80;
 constexpr char32_t kTwoByteEnd = 0x800;
@@ -59,7 +65,10 @@ const LatinTables& Latin()
         LatinTables t;
         for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
             const QChar q{char16_t(c)};
-            t.kind[c - kTwoByteFirst] = !q.isLetter() ? Sign : q.isUpper() ? Capital : q.isLower() ? Small : Caseless;
+            // The ordinal indicators and the micro sign are signs in use
+            // ("1º", "2ª", "µs").
+            const bool sign = !q.isLetter() || c == U'ª' || c == U'º' || c == U'µ';
+            t.kind[c - kTwoByteFirst] = sign ? Sign : q.isUpper() ? Capital : q.isLower() ? Small : Caseless;
         }
         t.languages.resize(size_t(kLanguageCount));
         for (int l = 0; l < kLanguageCount; ++l) {
@@ -79,19 +88,11 @@ const LatinTables& Latin()
                 CapitalsLikeSmall(cost);
             }
         }
-        // Signs belong to no one language: each costs what it does in the
-        // language that writes it most.
-        for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
-            if (t.kind[c - kTwoByteFirst] != Sign)
-                continue;
-            for (int place = 0; place < 4; ++place) {
-                quint8 least = quint8(kOutsideAlphabet);
-                for (const LanguageTable& language : t.languages)
-                    least = std::min(least, language.cost[size_t(place)][c - kTwoByteFirst]);
-                for (LanguageTable& language : t.languages)
-                    language.cost[size_t(place)][c - kTwoByteFirst] = least;
-            }
-        }
+        // Signs cost the same in every language.
+        for (int i = 0; i < kSignCount; ++i)
+            for (LanguageTable& language : t.languages)
+                for (int place = 0; place < 4; ++place)
+                    language.cost[size_t(place)][kSigns[i].c - kTwoByteFirst] = kSigns[i].cost[place];
         return t;
     }();
     return tables;
@@ -178,22 +179,25 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
     for (int l = 0; l < kLanguageCount; ++l) {
         const LanguageFrequencies& language = kLanguages[l];
         const LanguageTable& table = latin.languages[size_t(l)];
-        int sum = language.length[length];
-        sum += letters ? language.letterSides[sides] + language.shape[int(shape)] : language.signSides[sides];
+        int sum = kLatinLengthShare * language.length[length];
+        sum += letters ? kLatinSidesShare * language.letterSides[sides] + kLatinShapeShare * language.shape[int(shape)]
+                       : kLatinSidesShare * language.signSides[sides];
         for (int i = 0; i < count; ++i) {
             const auto& cost = i == 0 && around.letterBefore ? table.afterLetter[size_t(around.letterBefore - 'a')]
                              : table.cost[size_t(i < int(places.size()) ? places[size_t(i)] : int(LetterPlace::Inside))];
-            sum += cost[chars[i] - kTwoByteFirst];
+            sum += 8 * cost[chars[i] - kTwoByteFirst];
         }
-        costs[l] += sum;
+        costs[l] += sum / 8;
     }
 }
 
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around)
 {
     const std::array<quint8, 0xD7A4 - 0xAC00>& hangul = HangulCosts();
-    int sum = kKorean.length[LengthIndex(count)] + std::min<int>(kKorean.sides[SidesIndex(around)], kKoreanSidesCap) -
-              kKoreanRunPrior;
+    int parts = kKoreanLengthShare * kKorean.length[LengthIndex(count)] +
+                kKoreanSidesShare * kKorean.sides[SidesIndex(around)] +
+                (around.letterBefore ? kKoreanAfterLetterShare * kKorean.afterLetter[around.letterBefore - 'a'] : 0);
+    int sum = parts / 8 - kKoreanRunPrior;
     for (int i = 0; i < count; ++i) {
         const char16_t c = chars[i];
         if (c >= 0xAC00 && c <= 0xD7A3)
