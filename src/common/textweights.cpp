@@ -23,14 +23,14 @@ constexpr int kOutsideAlphabet = 80;
 // (in eighths: 8 counts it as it is) and a Korean run and a Korean text cost
 // less by a prior; these were chosen on the tuning corpus
 // (tests/support/tuningcorpus.cpp) and are measured on the held-out one.
-constexpr int kKoreanLengthShare = 0;
-constexpr int kKoreanSidesShare = 2;
+constexpr int kKoreanLengthShare = 14;
+constexpr int kKoreanSidesShare = 12;
 constexpr int kKoreanAfterLetterShare = 0;
 constexpr int kLatinLengthShare = 14;
-constexpr int kLatinSidesShare = 24;
-constexpr int kLatinShapeShare = 10;
-constexpr int kKoreanRunPrior = -8;
-constexpr int kKoreanTextPrior = -8;
+constexpr int kLatinSidesShare = 28;
+constexpr int kLatinShapeShare = 26;
+constexpr int kKoreanRunPrior = 8;
+constexpr int kKoreanTextPrior = 8;
 
 constexpr char32_t kTwoByteFirst = 0x80;
 constexpr char32_t kTwoByteEnd = 0x800;
