@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -36,66 +37,85 @@ constexpr char32_t kTwoByteFirst = 0x80;
 constexpr char32_t kTwoByteEnd = 0x800;
 constexpr int kTwoByteCount = int(kTwoByteEnd - kTwoByteFirst);
 
-// Each language's cost of each character of two UTF-8 bytes in each place,
-// a capital costing what its small letter does.
-struct LanguageTable {
-    std::array<std::array<quint8, kTwoByteCount>, 4> cost;
-    std::array<std::array<quint8, kTwoByteCount>, 26> afterLetter;
-};
+// Each character's cost in every language, side by side, so that weighing a
+// run in all the languages reads one short row per character.
+constexpr int kMaxLanguages = 32;
+using LanguageCosts = std::array<quint8, kMaxLanguages>;
+using CostsByChar = std::array<LanguageCosts, kTwoByteCount>;
 
 enum CharKind : quint8 { Sign = 0, Small = 1, Capital = 2, Caseless = 3 };
 
+// By the character's place in its word, and for the first of a run after
+// each ASCII letter; a capital costs what its small letter does.
 struct LatinTables {
-    std::vector<LanguageTable> languages;
+    std::array<CostsByChar, 4> byPlace;
+    std::array<CostsByChar, 26> afterLetter;
     std::array<CharKind, kTwoByteCount> kind;
+    // What a run costs beside its characters, in each language: by whether
+    // it holds a letter, its length, its sides and its word's shape.
+    std::array<std::array<std::array<std::array<std::array<int, kMaxLanguages>, 4>, kRunSides * kRunSides>, 3>, 2> run;
 };
 
-void CapitalsLikeSmall(std::array<quint8, kTwoByteCount>& cost)
+void CapitalsLikeSmall(CostsByChar& costs)
 {
     for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
         const char32_t small = QChar::toLower(c);
         if (small != c && small >= kTwoByteFirst && small < kTwoByteEnd)
-            cost[c - kTwoByteFirst] = cost[small - kTwoByteFirst];
+            costs[c - kTwoByteFirst] = costs[small - kTwoByteFirst];
     }
 }
 
 const LatinTables& Latin()
 {
-    static const LatinTables tables = [] {
-        LatinTables t;
+    static const std::unique_ptr<const LatinTables> tables = [] {
+        Q_ASSERT(kLanguageCount <= kMaxLanguages);
+        auto t = std::make_unique<LatinTables>();
+        for (int l = 0; l < kLanguageCount; ++l) {
+            const LanguageFrequencies& language = kLanguages[l];
+            for (int length = 0; length < 3; ++length)
+                for (int sides = 0; sides < kRunSides * kRunSides; ++sides)
+                    for (int shape = 0; shape < 4; ++shape) {
+                        const int lengthPart = kLatinLengthShare * language.length[length];
+                        t->run[0][size_t(length)][size_t(sides)][size_t(shape)][size_t(l)] =
+                            (lengthPart + kLatinSidesShare * language.signSides[sides]) / 8;
+                        t->run[1][size_t(length)][size_t(sides)][size_t(shape)][size_t(l)] =
+                            (lengthPart + kLatinSidesShare * language.letterSides[sides] +
+                             kLatinShapeShare * language.shape[shape]) / 8;
+                    }
+        }
         for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
             const QChar q{char16_t(c)};
             // The ordinal indicators and the micro sign are signs in use
             // ("1º", "2ª", "µs").
             const bool sign = !q.isLetter() || c == U'ª' || c == U'º' || c == U'µ';
-            t.kind[c - kTwoByteFirst] = sign ? Sign : q.isUpper() ? Capital : q.isLower() ? Small : Caseless;
+            t->kind[c - kTwoByteFirst] = sign ? Sign : q.isUpper() ? Capital : q.isLower() ? Small : Caseless;
         }
-        t.languages.resize(size_t(kLanguageCount));
-        for (int l = 0; l < kLanguageCount; ++l) {
-            const LanguageFrequencies& language = kLanguages[l];
-            for (int place = 0; place < 4; ++place) {
-                std::array<quint8, kTwoByteCount>& cost = t.languages[size_t(l)].cost[size_t(place)];
-                cost.fill(quint8(kOutsideAlphabet));
-                for (int a = 0; a < language.alphabetSize; ++a)
-                    cost[language.alphabet[a].c - kTwoByteFirst] = language.alphabet[a].cost[place];
-                CapitalsLikeSmall(cost);
-            }
-            for (int letter = 0; letter < 26; ++letter) {
-                std::array<quint8, kTwoByteCount>& cost = t.languages[size_t(l)].afterLetter[size_t(letter)];
-                cost.fill(quint8(kOutsideAlphabet));
-                for (int a = 0; a < language.alphabetSize; ++a)
-                    cost[language.alphabet[a].c - kTwoByteFirst] = language.afterLetter[letter * language.alphabetSize + a];
-                CapitalsLikeSmall(cost);
-            }
+        const auto fill = [](CostsByChar& costs, const auto& costOf) {
+            for (LanguageCosts& row : costs)
+                row.fill(quint8(kOutsideAlphabet));
+            for (int l = 0; l < kLanguageCount; ++l)
+                for (int a = 0; a < kLanguages[l].alphabetSize; ++a)
+                    costs[kLanguages[l].alphabet[a].c - kTwoByteFirst][size_t(l)] = costOf(kLanguages[l], a);
+            // Signs cost the same in every language.
+            CapitalsLikeSmall(costs);
+        };
+        for (int place = 0; place < 4; ++place) {
+            fill(t->byPlace[size_t(place)], [place](const LanguageFrequencies& language, int a) {
+                return language.alphabet[a].cost[place];
+            });
+            for (int i = 0; i < kSignCount; ++i)
+                t->byPlace[size_t(place)][kSigns[i].c - kTwoByteFirst].fill(kSigns[i].cost[place]);
         }
-        // Signs cost the same in every language.
-        for (int i = 0; i < kSignCount; ++i)
-            for (LanguageTable& language : t.languages)
-                for (int place = 0; place < 4; ++place)
-                    language.cost[size_t(place)][kSigns[i].c - kTwoByteFirst] = kSigns[i].cost[place];
-        return t;
+        for (int letter = 0; letter < 26; ++letter) {
+            fill(t->afterLetter[size_t(letter)], [letter](const LanguageFrequencies& language, int a) {
+                return language.afterLetter[letter * language.alphabetSize + a];
+            });
+            for (int i = 0; i < kSignCount; ++i) // a sign after a letter costs as the last of a word
+                t->afterLetter[size_t(letter)][kSigns[i].c - kTwoByteFirst].fill(kSigns[i].cost[int(LetterPlace::Last)]);
+        }
+        return std::unique_ptr<const LatinTables>(std::move(t));
     }();
-    return tables;
+    return *tables;
 }
 
 // The cost of every Hangul syllable, those of KS X 1001 from the counts,
@@ -176,19 +196,19 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
     const WordShape shape = letters ? ShapeOf(chars, count, around, latin) : WordShape::Small;
     const int sides = SidesIndex(around);
     const int length = LengthIndex(count);
-    for (int l = 0; l < kLanguageCount; ++l) {
-        const LanguageFrequencies& language = kLanguages[l];
-        const LanguageTable& table = latin.languages[size_t(l)];
-        int sum = kLatinLengthShare * language.length[length];
-        sum += letters ? kLatinSidesShare * language.letterSides[sides] + kLatinShapeShare * language.shape[int(shape)]
-                       : kLatinSidesShare * language.signSides[sides];
-        for (int i = 0; i < count; ++i) {
-            const auto& cost = i == 0 && around.letterBefore ? table.afterLetter[size_t(around.letterBefore - 'a')]
-                             : table.cost[size_t(i < int(places.size()) ? places[size_t(i)] : int(LetterPlace::Inside))];
-            sum += 8 * cost[chars[i] - kTwoByteFirst];
-        }
-        costs[l] += sum / 8;
+    std::array<int, kMaxLanguages> sums{};
+    for (int i = 0; i < count; ++i) {
+        const CostsByChar& byChar = i == 0 && around.letterBefore
+                                        ? latin.afterLetter[size_t(around.letterBefore - 'a')]
+                                        : latin.byPlace[size_t(i < int(places.size()) ? places[size_t(i)]
+                                                                                        : int(LetterPlace::Inside))];
+        const LanguageCosts& row = byChar[chars[i] - kTwoByteFirst];
+        for (int l = 0; l < kMaxLanguages; ++l)
+            sums[size_t(l)] += row[size_t(l)];
     }
+    const std::array<int, kMaxLanguages>& run = latin.run[letters][size_t(length)][size_t(sides)][size_t(shape)];
+    for (int l = 0; l < kLanguageCount; ++l)
+        costs[l] += sums[size_t(l)] + run[size_t(l)];
 }
 
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around)
