@@ -154,6 +154,18 @@ bool IsAsciiLetter(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+RunNeighbour NeighbourAt(const unsigned char* p, qsizetype i, qsizetype n)
+{
+    if (i < 0 || i >= n)
+        return RunNeighbour::None;
+    const unsigned char c = p[i];
+    if (c >= 'A' && c <= 'Z')
+        return RunNeighbour::Capital;
+    if (c >= 'a' && c <= 'z')
+        return RunNeighbour::Small;
+    return c >= '0' && c <= '9' ? RunNeighbour::Digit : RunNeighbour::Other;
+}
+
 RunSide SideAt(const unsigned char* p, qsizetype i, qsizetype n)
 {
     if (i < 0 || i >= n)
@@ -221,6 +233,7 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     QVarLengthArray<char32_t, 32> utf8;
     QVarLengthArray<char16_t, 32> cp949;
+    QVarLengthArray<bool, 32> extended;
     for (qsizetype i = 0; i < n;) {
         if (p[i] < 0x80) {
             ++i;
@@ -229,6 +242,7 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
         const qsizetype start = i;
         utf8.clear();
         cp949.clear();
+        extended.clear();
         while (i < n && p[i] >= 0x80) {
             char32_t cp = 0;
             const int len = Utf8SequenceAt(p, i, n, cp);
@@ -244,6 +258,7 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
                 m_notCp949 = pair == 0;
                 utf8.append(cp);
                 cp949.append(pair);
+                extended.append(p[i + 1] < 0xA1); // outside KS X 1001
             }
             i += len;
         }
@@ -255,6 +270,15 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
             m_languageCosts.resize(size_t(kLanguageCount));
         AddUtf8RunCosts(utf8.data(), count, around, m_languageCosts.data());
         m_cp949Cost += Cp949RunCost(cp949.data(), count, around);
+        const RunNeighbour before = NeighbourAt(p, start - 1, n);
+        RunNeighbour after = NeighbourAt(p, i, n);
+        if (after == RunNeighbour::Small || after == RunNeighbour::Capital) {
+            const RunNeighbour next = NeighbourAt(p, i + 1, n);
+            if (next != RunNeighbour::Small && next != RunNeighbour::Capital && !(i + 1 < n && p[i + 1] >= 0x80))
+                after = RunNeighbour::LastLetter;
+        }
+        m_utf8Weight += Utf8RunWeight(utf8.data(), count, before, after);
+        m_cp949Weight += Cp949RunWeight(cp949.data(), extended.data(), count, before, after);
     }
 }
 
@@ -264,7 +288,8 @@ bool EightBitTextDetector::IsCp949() const
         return true;
     if (m_wideUtf8 || m_notCp949 || m_languageCosts.empty())
         return false;
-    return Cp949IsLikelier(m_cp949Cost, *std::min_element(m_languageCosts.begin(), m_languageCosts.end()));
+    return Cp949IsLikelier(m_cp949Cost, *std::min_element(m_languageCosts.begin(), m_languageCosts.end()),
+                           m_cp949Weight - m_utf8Weight);
 }
 
 bool IsValidUtf8(const QByteArray& bytes)

@@ -20,11 +20,12 @@ struct StoredText {
 // nowhere inside a character (lines). Bytes that are not UTF-8 are CP949,
 // and bytes that are not CP949 (or UTF-8 characters of three or four bytes)
 // are UTF-8. Bytes valid in both are read the way that gives the likelier
-// text (textweights.h), by how often people write each Korean syllable and
-// each letter of the other languages, and how they write words: everyday
-// Hangul where the other way gives odd Latin letters ("Home\xC5\xB0" is
-// "Home키", not "HomeŰ"), accented letters and signs where the other way
-// gives seldom syllables ("1\xC2\xBA" is "1º", not "1쨘"). A tie is UTF-8.
+// text (textweights.h), first by how people shape words, then by how often
+// they write each Korean syllable and each letter of the other languages:
+// everyday Hangul where the other way gives odd Latin letters
+// ("Home\xC5\xB0" is "Home키", not "HomeŰ"), accented letters and signs
+// where the other way gives seldom syllables ("1\xC2\xBA" is "1º", not
+// "1쨘"). A tie is UTF-8.
 // A piece should start with the word before its first byte that is not
 // ASCII, which the reading of that byte weighs. Every stored text is told
 // apart here.
@@ -41,6 +42,10 @@ private:
     // in each other language.
     qint64 m_cp949Cost = 0;
     std::vector<qint64> m_languageCosts;
+    // The weights of the same runs by the shape of their words
+    // (textshapeweights.h), which decide first.
+    qint64 m_utf8Weight = 0;
+    qint64 m_cp949Weight = 0;
 };
 
 // Length of the well-formed UTF-8 sequence at p[i] (of n bytes) and its code

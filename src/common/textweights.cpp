@@ -230,7 +230,9 @@ int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around
     return sum;
 }
 
-bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost)
+bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight)
 {
+    if (shapeWeight != 0)
+        return shapeWeight > 0;
     return cp949Cost - kKoreanTextPrior < leastUtf8Cost;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/textfrequencies.h"
+#include "common/textshapeweights.h"
 
 // How likely a run of characters that are not ASCII is in text as people
 // write it, read as UTF-8 (in whichever language writes it likeliest) and
@@ -27,7 +28,11 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
 // A run read as CP949: its characters (0 for a pair that is none).
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around);
 
-// Whether a text is likelier Korean in CP949 than in UTF-8, from the costs
-// of its runs: the Korean ones, and the least of each language's (a text
-// is written in one language).
-bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost);
+// Whether a text is likelier Korean in CP949 than in UTF-8. The shape of
+// its words decides first (textshapeweights.h: a letter outside every
+// alphabet, a capital after a small letter, Korean inside a Latin word, a
+// sign where signs stand); where the shapes weigh both readings the same
+// (shapeWeight, the CP949 weight less the UTF-8 one, is 0), the counts of
+// real text do: the Korean cost of its runs against the least of each
+// language's (a text is written in one language).
+bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight);
