@@ -119,10 +119,13 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode)
     addLine(rest, size - rest);
 
     // Line ends and zero bytes are ASCII and tell the detector nothing, so it
-    // reads the text whole from the byte before the first that is not ASCII.
+    // reads the text whole from the word before the first byte that is not
+    // ASCII (the detector weighs the word around each such byte).
     EightBitTextDetector encoding;
     if (shape.firstNonAscii >= 0) {
-        const qsizetype from = std::max<qsizetype>(shape.firstNonAscii - 1, 0);
+        qsizetype from = std::max<qsizetype>(shape.firstNonAscii - 1, 0);
+        while (from > 0 && (text[from - 1] | 0x20) >= 'a' && (text[from - 1] | 0x20) <= 'z')
+            --from;
         encoding.Feed(QByteArrayView(text + from, size - from));
     }
     m_encoding = encoding.IsCp949() ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;

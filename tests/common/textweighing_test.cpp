@@ -87,17 +87,17 @@ TEST(TextWeighing, TuningCorpusIsReadInItsOwnEncodings)
     const auto tallies = Measure(TuningCorpus());
     Print("tuning corpus", tallies);
     Check(tallies, {{Kind::KoreanHandset, 6}, {Kind::European, 0}, {Kind::Vietnamese, 87}, {Kind::Turkish, 0},
-                    {Kind::Polish, 9}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 168}, {Kind::GluedAscii, 118},
-                    {Kind::TypedAfterKorean, 27}});
+                    {Kind::Polish, 9}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 155}, {Kind::GluedAscii, 106},
+                    {Kind::TypedAfterKorean, 22}});
 }
 
 TEST(TextWeighing, HeldOutCorpusIsReadInItsOwnEncodings)
 {
     const auto tallies = Measure(HeldOutCorpus());
     Print("held-out corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 16}, {Kind::European, 6}, {Kind::Vietnamese, 96}, {Kind::Turkish, 0},
-                    {Kind::Polish, 11}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 140}, {Kind::GluedAscii, 101},
-                    {Kind::TypedAfterKorean, 74}});
+    Check(tallies, {{Kind::KoreanHandset, 12}, {Kind::European, 6}, {Kind::Vietnamese, 96}, {Kind::Turkish, 0},
+                    {Kind::Polish, 11}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 123}, {Kind::GluedAscii, 86},
+                    {Kind::TypedAfterKorean, 64}});
 }
 
 } // namespace textweighing
