@@ -70,8 +70,9 @@ constexpr LetterWeights kWesternLetters[] = {
     {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
 };
 // Letters of Latin Extended-A that Polish, Czech, Slovak, Hungarian,
-// Romanian and Turkish write every day, and French œ; the rest of the block
-// is seldom seen in a test lab's comments.
+// Romanian, Turkish and Vietnamese write every day, and French œ; the rest
+// of the block is seldom seen in a test lab's comments. Vietnamese ơ and ư
+// weigh as these, the only letters of Latin Extended-B that do.
 constexpr std::u32string_view kEuropeanExtended = U"ăąćčďđęěğıĺľłńňőœŕřśşšţťůűźżž";
 constexpr int kEuropeanExtendedWeights[4] = {-1, 2, 3, 1};
 constexpr int kOtherExtendedWeights[4] = {-2, -1, -1, -1};
@@ -105,8 +106,8 @@ bool IsUpper(char32_t c)
 {
     if (c >= 0xC0 && c <= 0xDE)
         return c != 0xD7;
-    if (c == 0x178)
-        return true; // Ÿ
+    if (c == 0x178 || c == 0x1A0 || c == 0x1AF)
+        return true; // Ÿ, Ơ, Ư
     // Latin Extended-A pairs a capital with its small letter: even code
     // points first, odd ones from Ĺ to Ň and from Ź to Ž.
     if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
@@ -129,8 +130,9 @@ int LetterWeight(char32_t c, Place place)
     for (const LetterWeights& l : kWesternLetters)
         if (l.letter == lower)
             return l.weight[place];
-    if (c >= 0x100 && c < 0x180) {
-        const bool european = kEuropeanExtended.find(lower) != std::u32string_view::npos;
+    const bool vietnamese = lower == U'ơ' || lower == U'ư';
+    if ((c >= 0x100 && c < 0x180) || vietnamese) {
+        const bool european = vietnamese || kEuropeanExtended.find(lower) != std::u32string_view::npos;
         const int weight = (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
         return c != lower && place == Initial ? weight - 1 : weight; // fewer words start with one
     }

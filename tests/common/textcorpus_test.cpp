@@ -59,6 +59,8 @@ TEST(TextCorpus, EachFormReadsAsItWasWritten)
         {"// Câmera", StoredEncoding::Utf8}, {"// tâche", StoredEncoding::Utf8},
         {"// über", StoredEncoding::Utf8}, {"// Indstillinger åbnet", StoredEncoding::Utf8},
         {"// Zapnúť", StoredEncoding::Utf8}, {"// Malmö", StoredEncoding::Utf8},
+        // Vietnamese ơ and ư are letters of an alphabet
+        {"// Lưu", StoredEncoding::Utf8}, {"// Mơ", StoredEncoding::Utf8},
     };
     for (const auto& row : rows) {
         const QString text = "var n = 0;\r\n" + FromUtf8(row.line) + "\r\n";

@@ -86,8 +86,8 @@ TEST(TextWeighing, TuningCorpusIsReadInItsOwnEncodings)
 {
     const auto tallies = Measure(TuningCorpus());
     Print("tuning corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 6}, {Kind::European, 0}, {Kind::Vietnamese, 87}, {Kind::Turkish, 0},
-                    {Kind::Polish, 9}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 155}, {Kind::GluedAscii, 106},
+    Check(tallies, {{Kind::KoreanHandset, 6}, {Kind::European, 0}, {Kind::Vietnamese, 24}, {Kind::Turkish, 0},
+                    {Kind::Polish, 9}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 155}, {Kind::GluedAscii, 110},
                     {Kind::TypedAfterKorean, 22}});
 }
 
@@ -95,9 +95,9 @@ TEST(TextWeighing, HeldOutCorpusIsReadInItsOwnEncodings)
 {
     const auto tallies = Measure(HeldOutCorpus());
     Print("held-out corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 12}, {Kind::European, 6}, {Kind::Vietnamese, 96}, {Kind::Turkish, 0},
-                    {Kind::Polish, 11}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 123}, {Kind::GluedAscii, 86},
-                    {Kind::TypedAfterKorean, 64}});
+    Check(tallies, {{Kind::KoreanHandset, 12}, {Kind::European, 6}, {Kind::Vietnamese, 22}, {Kind::Turkish, 0},
+                    {Kind::Polish, 11}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 123}, {Kind::GluedAscii, 87},
+                    {Kind::TypedAfterKorean, 65}});
 }
 
 } // namespace textweighing
