@@ -179,9 +179,10 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
         }
         const Place place = PlaceOf(letterBefore, letterAfter);
         // "â" comes before two letters or more ("tâche", "Câmera"), hardly
-        // ever before a word's last ("Log창x" is not "Logâx").
+        // ever before a word's last ("Log창x" is not "Logâx"): it weighs as
+        // it does alone.
         if (c == U'â' && place == Medial && i + 1 == count && after == RunNeighbour::LastLetter)
-            weight += 1;
+            weight += LetterWeight(c, Alone);
         else
             weight += LetterWeight(c, place);
         // A capital after a small letter: "HomeŰ", not a word.

@@ -32,6 +32,12 @@ constexpr int kLatinSidesShare = 28;
 constexpr int kLatinShapeShare = 26;
 constexpr int kKoreanRunPrior = 8;
 constexpr int kKoreanTextPrior = 8;
+// The shape of words (textshapeweights.h) decides a text alone when one
+// reading outweighs the other by this much; below it, each unit of shape
+// weight counts as this many quarter bits beside the counts. Chosen on the
+// tuning corpus with the six shares above as they stand.
+constexpr int kShapeDecides = 2;
+constexpr int kShapeShare = 32;
 
 constexpr char32_t kTwoByteFirst = 0x80;
 constexpr char32_t kTwoByteEnd = 0x800;
@@ -232,7 +238,7 @@ int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around
 
 bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight)
 {
-    if (shapeWeight != 0)
+    if (shapeWeight >= kShapeDecides || shapeWeight <= -kShapeDecides)
         return shapeWeight > 0;
-    return cp949Cost - kKoreanTextPrior < leastUtf8Cost;
+    return cp949Cost - kKoreanTextPrior - kShapeShare * shapeWeight < leastUtf8Cost;
 }

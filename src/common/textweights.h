@@ -29,10 +29,10 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around);
 
 // Whether a text is likelier Korean in CP949 than in UTF-8. The shape of
-// its words decides first (textshapeweights.h: a letter outside every
-// alphabet, a capital after a small letter, Korean inside a Latin word, a
-// sign where signs stand); where the shapes weigh both readings the same
-// (shapeWeight, the CP949 weight less the UTF-8 one, is 0), the counts of
-// real text do: the Korean cost of its runs against the least of each
-// language's (a text is written in one language).
+// its words decides where it is clear (textshapeweights.h: a letter outside
+// every alphabet, a capital after a small letter, Korean inside a Latin
+// word, a sign where signs stand); shapeWeight is the CP949 weight less the
+// UTF-8 one. Where the shapes weigh both readings about the same, the counts
+// of real text decide with them: the Korean cost of the text's runs against
+// the least of each language's (a text is written in one language).
 bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight);

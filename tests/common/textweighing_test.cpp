@@ -86,18 +86,18 @@ TEST(TextWeighing, TuningCorpusIsReadInItsOwnEncodings)
 {
     const auto tallies = Measure(TuningCorpus());
     Print("tuning corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 6}, {Kind::European, 0}, {Kind::Vietnamese, 24}, {Kind::Turkish, 0},
-                    {Kind::Polish, 9}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 155}, {Kind::GluedAscii, 110},
-                    {Kind::TypedAfterKorean, 22}});
+    Check(tallies, {{Kind::KoreanHandset, 3}, {Kind::European, 0}, {Kind::Vietnamese, 6}, {Kind::Turkish, 0},
+                    {Kind::Polish, 9}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 112}, {Kind::GluedAscii, 102},
+                    {Kind::TypedAfterKorean, 24}});
 }
 
 TEST(TextWeighing, HeldOutCorpusIsReadInItsOwnEncodings)
 {
     const auto tallies = Measure(HeldOutCorpus());
     Print("held-out corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 12}, {Kind::European, 6}, {Kind::Vietnamese, 22}, {Kind::Turkish, 0},
-                    {Kind::Polish, 11}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 123}, {Kind::GluedAscii, 87},
-                    {Kind::TypedAfterKorean, 65}});
+    Check(tallies, {{Kind::KoreanHandset, 11}, {Kind::European, 0}, {Kind::Vietnamese, 18}, {Kind::Turkish, 0},
+                    {Kind::Polish, 3}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 94}, {Kind::GluedAscii, 87},
+                    {Kind::TypedAfterKorean, 84}});
 }
 
 } // namespace textweighing
