@@ -177,6 +177,11 @@ int Utf8SequenceAt(const unsigned char* p, qsizetype i, qsizetype n, char32_t& c
 
 namespace {
 
+bool IsAsciiLetter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 RunNeighbour NeighbourAt(const unsigned char* p, qsizetype i, qsizetype n)
 {
     if (i < 0 || i >= n)
@@ -189,27 +194,59 @@ RunNeighbour NeighbourAt(const unsigned char* p, qsizetype i, qsizetype n)
     return c >= '0' && c <= '9' ? RunNeighbour::Digit : RunNeighbour::Other;
 }
 
+RunSide SideAt(const unsigned char* p, qsizetype i, qsizetype n)
+{
+    if (i < 0 || i >= n)
+        return RunSide::Apart;
+    if (IsAsciiLetter(p[i]))
+        return RunSide::Letter;
+    return p[i] >= '0' && p[i] <= '9' ? RunSide::Digit : RunSide::Apart;
+}
+
+// The sides of the run p[start..end) and the case of the ASCII letters of
+// its word, as far as the bytes reach.
+RunSurroundings SurroundingsOf(const unsigned char* p, qsizetype start, qsizetype end, qsizetype n)
+{
+    RunSurroundings around;
+    around.before = SideAt(p, start - 1, n);
+    around.after = SideAt(p, end, n);
+    if (around.before == RunSide::Letter)
+        around.letterBefore = char(p[start - 1] | 0x20);
+    qsizetype first = start;
+    while (first > 0 && IsAsciiLetter(p[first - 1]))
+        --first;
+    for (qsizetype i = first; i < start; ++i) {
+        const bool capital = p[i] <= 'Z';
+        if (i == first)
+            around.capitalFirst = capital;
+        else
+            around.capitalBefore |= capital;
+        around.smallBefore |= !capital;
+    }
+    for (qsizetype i = end; i < n && IsAsciiLetter(p[i]); ++i) {
+        around.capitalAfter |= p[i] <= 'Z';
+        around.smallAfter |= p[i] > 'Z';
+    }
+    return around;
+}
+
 // The CP949 reading of the byte pairs that also form two-byte UTF-8
-// characters (leads 0xC2..0xDF, trails 0x80..0xBF); c is 0 where a pair
-// reads as nothing.
-struct Cp949Pair {
-    char16_t c = 0;
-    bool extended = false;
-};
+// characters (leads 0xC2..0xDF, trails 0x80..0xBF); 0 where a pair reads as
+// nothing.
 constexpr int kPairLeads = 0xDF - 0xC2 + 1;
 constexpr int kPairTrails = 0xBF - 0x80 + 1;
 
-const Cp949Pair& Cp949PairOf(unsigned char lead, unsigned char trail)
+char16_t Cp949PairOf(unsigned char lead, unsigned char trail)
 {
-    static const std::array<Cp949Pair, kPairLeads * kPairTrails> table = [] {
-        std::array<Cp949Pair, kPairLeads * kPairTrails> t{};
+    static const std::array<char16_t, kPairLeads * kPairTrails> table = [] {
+        std::array<char16_t, kPairLeads * kPairTrails> t{};
         for (int lead = 0xC2; lead <= 0xDF; ++lead)
             for (int trail = 0x80; trail <= 0xBF; ++trail) {
                 const char bytes[] = {char(lead), char(trail)};
                 const QByteArray pair(bytes, 2);
                 const QString c = DecodeCp949(pair);
                 if (c.size() == 1 && c[0] != QChar::ReplacementCharacter && EncodeCp949(c) == pair)
-                    t[(lead - 0xC2) * kPairTrails + trail - 0x80] = {c[0].unicode(), trail < 0xA1};
+                    t[(lead - 0xC2) * kPairTrails + trail - 0x80] = c[0].unicode();
             }
         return t;
     }();
@@ -245,16 +282,22 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
                 m_wideUtf8 = true;
             if (!m_wideUtf8 && !m_notCp949) {
                 // A two-byte UTF-8 character is one CP949 byte pair.
-                const Cp949Pair& pair = Cp949PairOf(p[i], p[i + 1]);
-                m_notCp949 = pair.c == 0;
+                const char16_t pair = Cp949PairOf(p[i], p[i + 1]);
+                m_notCp949 = pair == 0;
                 utf8.append(cp);
-                cp949.append(pair.c);
-                extended.append(pair.extended);
+                cp949.append(pair);
+                extended.append(p[i + 1] < 0xA1); // outside KS X 1001
             }
             i += len;
         }
         if (m_wideUtf8 || m_notCp949)
             continue; // only a byte that is not UTF-8 can still tell
+        const RunSurroundings around = SurroundingsOf(p, start, i, n);
+        const int count = int(utf8.size());
+        if (m_languageCosts.empty())
+            m_languageCosts.resize(size_t(kLanguageCount));
+        AddUtf8RunCosts(utf8.data(), count, around, m_languageCosts.data());
+        m_cp949Cost += Cp949RunCost(cp949.data(), count, around);
         const RunNeighbour before = NeighbourAt(p, start - 1, n);
         RunNeighbour after = NeighbourAt(p, i, n);
         if (after == RunNeighbour::Small || after == RunNeighbour::Capital) {
@@ -262,7 +305,6 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
             if (next != RunNeighbour::Small && next != RunNeighbour::Capital && !(i + 1 < n && p[i + 1] >= 0x80))
                 after = RunNeighbour::LastLetter;
         }
-        const int count = int(utf8.size());
         m_utf8Weight += Utf8RunWeight(utf8.data(), count, before, after);
         m_cp949Weight += Cp949RunWeight(cp949.data(), extended.data(), count, before, after);
     }
@@ -270,7 +312,12 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
 
 bool EightBitTextDetector::IsCp949() const
 {
-    return m_notUtf8 || (!m_wideUtf8 && !m_notCp949 && m_cp949Weight > m_utf8Weight);
+    if (m_notUtf8)
+        return true;
+    if (m_wideUtf8 || m_notCp949 || m_languageCosts.empty())
+        return false;
+    return Cp949IsLikelier(m_cp949Cost, *std::min_element(m_languageCosts.begin(), m_languageCosts.end()),
+                           m_cp949Weight - m_utf8Weight);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)
@@ -306,8 +353,13 @@ std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text, boo
     const qsizetype first = FirstNonAscii(bytes);
     const QByteArrayView rest = QByteArrayView(bytes).sliced(first);
     if (!rest.isEmpty()) {
+        // From the start of the word before it: the detector weighs the word
+        // around each byte that is not ASCII.
+        qsizetype from = first;
+        while (from > 0 && (bytes[from - 1] | 0x20) >= 'a' && (bytes[from - 1] | 0x20) <= 'z')
+            --from;
         EightBitTextDetector detector;
-        detector.Feed(QByteArrayView(bytes).sliced(std::max<qsizetype>(first - 1, 0))); // with the letter before it
+        detector.Feed(QByteArrayView(bytes).sliced(from));
         const bool utf8 = IsValidUtf8(rest);
         if (detector.IsCp949()) {
             if (orCp949 && !utf8)

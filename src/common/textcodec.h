@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <array>
 #include <optional>
+#include <vector>
 
 // Text read from files that may have been written on the original Windows
 // installation: UTF-16 or UTF-8 (with or without a byte-order mark), else
@@ -27,10 +28,15 @@ struct StoredText {
 // nowhere inside a character (lines). Bytes that are not UTF-8 are CP949,
 // and bytes that are not CP949 (or UTF-8 characters of three or four bytes)
 // are UTF-8. Bytes valid in both are read the way that gives the likelier
-// text (textweights.h): everyday Hangul where the other way gives odd Latin
-// letters ("Home\xC5\xB0" is "Home키", not "HomeŰ"), accented letters and
-// signs where the other way gives seldom syllables ("1\xC2\xBA" is "1º",
-// not "1쨘"). A tie is UTF-8. Every stored text is told apart here.
+// text (textweights.h), first by how people shape words, then by how often
+// they write each Korean syllable and each letter of the other languages:
+// everyday Hangul where the other way gives odd Latin letters
+// ("Home\xC5\xB0" is "Home키", not "HomeŰ"), accented letters and signs
+// where the other way gives seldom syllables ("1\xC2\xBA" is "1º", not
+// "1쨘"). A tie is UTF-8.
+// A piece should start with the word before its first byte that is not
+// ASCII, which the reading of that byte weighs. Every stored text is told
+// apart here.
 class EightBitTextDetector {
 public:
     void Feed(QByteArrayView bytes);
@@ -40,6 +46,12 @@ private:
     bool m_notUtf8 = false;
     bool m_notCp949 = false;
     bool m_wideUtf8 = false; // a UTF-8 character of three or four bytes
+    // The costs of the runs read both ways (textweights.h): as Korean, and
+    // in each other language.
+    qint64 m_cp949Cost = 0;
+    std::vector<qint64> m_languageCosts;
+    // The weights of the same runs by the shape of their words
+    // (textshapeweights.h), which decide first.
     qint64 m_utf8Weight = 0;
     qint64 m_cp949Weight = 0;
 };

@@ -1,229 +1,244 @@
 #include "common/textweights.h"
+#include "common/textcodec.h"
 
-#include <bitset>
-#include <string_view>
+#include <QChar>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// Hangul syllables in everyday use: common words, particles and endings,
-// and the loanwords of phones and testing. Other syllables occur, but seldom.
-constexpr std::u16string_view kCommonSyllables =
-    u"가각간갈감갑값갓강같개객갱거건걸검겁것게겠겨격견결겸경계고곡곤골곳공과곽관광괜교구국군굴권귀규균그극근글금급긍기긴길김깅까깊깨꺼께꼭꼴꽃꾸꿈끄끈끊끌끝끼"
-    u"나낙난날남납낮낸낼너널넘넣네넷녀년념녕노녹논놀농높놓뇌누눈뉴느는늘능니닉닌닐님"
-    u"다닥단닫달담답당대댁더덕던덜데델도독돈돌동돼되된될됨두둔둘뒤드득든들듬등디딩따딱딸때떠떤떨또똑뚜뜨뜻띄"
-    u"라락란람랍랑래랙랜램랫량러런럼럽렇레렉렌렛려력련렬령례로록론롤롭롯롱뢰료룡루룹류륙률르륵른를름릅릉리릭린릴림립링"
-    u"마막만많말맑맘맛망맞매맥맨맵맹머먹먼멀메멘멜며면명몇모목몰몸못몽무묵문묻물뭐뮤므미민믿밀밉및"
-    u"바박밖반받발밝밤밥방배백밴뱃버번벌범법벗베벤벨벽변별병보복본볼봄봉부북분불붙뷰브블비빈빌빔빙빛빠빨빼뻐뿐"
-    u"사삭산살삼삽상새색샘생샤서석선설섬섭성세섹센셀셋셔션소속손솔송쇄쇼수숙순술숨숫쉬슈스슨슬습승시식신실심십싱싶싸쌍써썸쓰쓴씀씨"
-    u"아악안않알암압앗았앙앞애액앤앱야약얀양얘어억언얼엄업없었엇엉에엑엔엘엠여역연열염엽영예옛오옥온올옴옵옷와완왕왜외요욕용우욱운울움웃웅워원월웨웹위윈유육윤율으은을음읍응의이익인일읽임입있잉잊"
-    u"자작잔잘잠잡장재잭쟁저적전절점접정제젝젠젤져조족존졸종좋좌죄주죽준줄중줘쥐즈즉즌즐즘증지직진질짐집징짜짝짧째쪽찍"
-    u"차착찬찰참창찾채책처척천철첨첩첫청체초촉촌총촬최추축춘출충취측층치칙친칠침칩칭"
-    u"카칸칼캐캔캠캡커컨컬컴컵컷케켓켜켰코콘콜콤쿠쿨퀴큐크큰클큼키킨킬킹"
-    u"타탁탄탈탐탑탕태택탭터턴털테텍텐텔템토톡톤톱통퇴투툴튜트특튼틀티틱틴틸팅"
-    u"파판팔패팩팬퍼펌페펙펜펴편평폐포폭폰폴폼표푸풀품풋풍퓨프픈플피픽핀필핑"
-    u"하학한할함합항해핵핸했행향허헌험헤헬혀현협형혜호혹혼홀홈홍화확환활황회획횟효후훈휘휴흐흑흔흘흥희흰히힌힘";
+// A character none of the languages writes: a letter outside every
+// alphabet (the phonetic letters of Latin Extended-B), a control code, a
+// byte pair CP949 leaves unused. The alphabets hold every character seen at
+// least once in 5,000 (about 12 bits); one outside is taken as seldom as one
+// in a million.
+constexpr int kOutsideAlphabet = 80;
 
-bool IsCommonSyllable(char16_t c)
-{
-    static const std::bitset<0xD7A4 - 0xAC00> common = [] {
-        std::bitset<0xD7A4 - 0xAC00> set;
-        for (const char16_t s : kCommonSyllables)
-            set.set(s - 0xAC00);
-        return set;
-    }();
-    return common.test(c - 0xAC00);
-}
+// Scripts differ from the programs' messages the counts come from: Korean
+// is what a test lab writes most, it glues Korean to the names of keys and
+// parts ("Home키", "POWER키x3"), which messages seldom do, and it writes
+// ordinals and signs more. So each part of a run's cost counts by a share
+// (in eighths: 8 counts it as it is) and a Korean run and a Korean text cost
+// less by a prior; these were chosen on the tuning corpus
+// (tests/support/tuningcorpus.cpp) and are measured on the held-out one.
+constexpr int kKoreanLengthShare = 14;
+constexpr int kKoreanSidesShare = 12;
+constexpr int kKoreanAfterLetterShare = 0;
+constexpr int kLatinLengthShare = 14;
+constexpr int kLatinSidesShare = 28;
+constexpr int kLatinShapeShare = 26;
+constexpr int kKoreanRunPrior = 8;
+constexpr int kKoreanTextPrior = 8;
+// The shape of words (textshapeweights.h) decides a text alone when one
+// reading outweighs the other by this much; below it, each unit of shape
+// weight counts as this many quarter bits beside the counts. Chosen on the
+// tuning corpus with the six shares above as they stand.
+constexpr int kShapeDecides = 2;
+constexpr int kShapeShare = 32;
 
-bool In(std::u16string_view set, char16_t c)
-{
-    return set.find(c) != std::u16string_view::npos;
-}
+constexpr char32_t kTwoByteFirst = 0x80;
+constexpr char32_t kTwoByteEnd = 0x800;
+constexpr int kTwoByteCount = int(kTwoByteEnd - kTwoByteFirst);
 
-// Where a character stands among letters: alone (no letter beside it), at
-// the start of a word, inside one, or at its end.
-enum Place { Alone, Initial, Medial, Final };
+// Each character's cost in every language, side by side, so that weighing a
+// run in all the languages reads one short row per character.
+constexpr int kMaxLanguages = 32;
+using LanguageCosts = std::array<quint8, kMaxLanguages>;
+using CostsByChar = std::array<LanguageCosts, kTwoByteCount>;
 
-Place PlaceOf(bool letterBefore, bool letterAfter)
-{
-    if (letterBefore)
-        return letterAfter ? Medial : Final;
-    return letterAfter ? Initial : Alone;
-}
+enum CharKind : quint8 { Sign = 0, Small = 1, Capital = 2, Caseless = 3 };
 
-constexpr int kImpossible = -8;
-
-// How often each accented letter of the western European languages stands
-// alone (a word of its own: "à", "è"), starts a word ("über", "écran"), sits
-// inside one ("Gerät") or ends one ("café", "città"), as a weight.
-struct LetterWeights {
-    char32_t letter;
-    int weight[4]; // by Place
-};
-constexpr LetterWeights kWesternLetters[] = {
-    {U'á', {1, 3, 5, 5}}, {U'à', {5, 1, 2, 5}}, {U'â', {0, 1, 4, 1}}, {U'ã', {1, 0, 5, 3}},
-    {U'ä', {1, 3, 5, 1}}, {U'å', {2, 3, 4, 3}}, {U'æ', {0, 1, 3, 1}}, {U'ç', {1, 2, 5, 1}},
-    {U'è', {4, 1, 5, 3}}, {U'é', {3, 5, 6, 5}}, {U'ê', {1, 1, 4, 3}}, {U'ë', {0, 1, 3, 2}},
-    {U'ì', {1, 0, 2, 4}}, {U'í', {1, 2, 5, 4}}, {U'î', {0, 1, 3, 1}}, {U'ï', {0, 1, 3, 1}},
-    {U'ð', {0, 0, 2, 1}}, {U'ñ', {1, 0, 5, 1}}, {U'ò', {1, 0, 2, 4}}, {U'ó', {1, 2, 5, 4}},
-    {U'ô', {1, 1, 4, 2}}, {U'õ', {1, 0, 4, 1}}, {U'ö', {1, 3, 5, 2}}, {U'ø', {1, 1, 4, 1}},
-    {U'ù', {1, 0, 1, 3}}, {U'ú', {1, 2, 4, 3}}, {U'û', {0, 0, 3, 1}}, {U'ü', {1, 3, 5, 3}},
-    {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
-};
-// Letters of Latin Extended-A that Polish, Czech, Slovak, Hungarian,
-// Romanian and Turkish write every day, and French œ; the rest of the block
-// is seldom seen in a test lab's comments.
-constexpr std::u32string_view kEuropeanExtended = U"ăąćčďđęěğıĺľłńňőœŕřśşšţťůűźżž";
-constexpr int kEuropeanExtendedWeights[4] = {-1, 2, 3, 1};
-constexpr int kOtherExtendedWeights[4] = {-2, -1, -1, -1};
-
-// Signs written after a number ("1º", "20°", "½"), after a word ("N°",
-// "m²", "Galaxy®"), before one ("¿Listo?", "«Text»") or alone ("§ 3",
-// "© 2024"), as a weight; the other Latin-1 signs are seldom typed.
-struct SignWeights {
-    char32_t sign;
-    int afterNumber, afterWord, beforeWord, alone;
-};
-constexpr SignWeights kSigns[] = {
-    {U'¡', 0, 0, 3, 1}, {U'¢', 1, 0, 0, 1}, {U'£', 2, 0, 2, 2}, {U'¥', 2, 0, 2, 2}, {U'§', 0, 0, 1, 3},
-    {U'©', 0, 1, 1, 3}, {U'ª', 5, 2, 0, 1}, {U'«', 0, 0, 3, 2}, {U'®', 0, 3, 0, 2}, {U'°', 5, 3, 3, 2},
-    {U'±', 1, 0, 2, 3}, {U'²', 3, 4, 0, 0}, {U'³', 3, 4, 0, 0}, {U'µ', 2, 0, 3, 1}, {U'·', 0, 1, 0, 2},
-    {U'¹', 2, 2, 0, 0}, {U'º', 5, 3, 0, 1}, {U'»', 0, 3, 0, 2}, {U'¼', 4, 0, 0, 3}, {U'½', 4, 0, 0, 3},
-    {U'¾', 4, 0, 0, 3}, {U'¿', 0, 0, 3, 1}, {U'×', 3, 0, 0, 2}, {U'÷', 2, 0, 0, 2},
+// By the character's place in its word, and for the first of a run after
+// each ASCII letter; a capital costs what its small letter does.
+struct LatinTables {
+    std::array<CostsByChar, 4> byPlace;
+    std::array<CostsByChar, 26> afterLetter;
+    std::array<CharKind, kTwoByteCount> kind;
+    // What a run costs beside its characters, in each language: by whether
+    // it holds a letter, its length, its sides and its word's shape.
+    std::array<std::array<std::array<std::array<std::array<int, kMaxLanguages>, 4>, kRunSides * kRunSides>, 3>, 2> run;
 };
 
-bool IsLetter(RunNeighbour n)
+void CapitalsLikeSmall(CostsByChar& costs)
 {
-    return n == RunNeighbour::Capital || n == RunNeighbour::Small || n == RunNeighbour::LastLetter;
-}
-
-bool IsLetter(char32_t c)
-{
-    return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x52F);
-}
-
-bool IsUpper(char32_t c)
-{
-    if (c >= 0xC0 && c <= 0xDE)
-        return c != 0xD7;
-    if (c == 0x178)
-        return true; // Ÿ
-    // Latin Extended-A pairs a capital with its small letter: even code
-    // points first, odd ones from Ĺ to Ň and from Ź to Ž.
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-        return c % 2 == 1;
-    return c >= 0x100 && c <= 0x177 && c != 0x138 && c % 2 == 0;
-}
-
-char32_t Lower(char32_t c)
-{
-    if (!IsUpper(c))
-        return c;
-    if (c == 0x178)
-        return 0xFF;
-    return c < 0x100 ? c + 0x20 : c + 1;
-}
-
-int LetterWeight(char32_t c, Place place)
-{
-    const char32_t lower = Lower(c);
-    for (const LetterWeights& l : kWesternLetters)
-        if (l.letter == lower)
-            return l.weight[place];
-    if (c >= 0x100 && c < 0x180) {
-        const bool european = kEuropeanExtended.find(lower) != std::u32string_view::npos;
-        const int weight = (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
-        return c != lower && place == Initial ? weight - 1 : weight; // fewer words start with one
+    for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
+        const char32_t small = QChar::toLower(c);
+        if (small != c && small >= kTwoByteFirst && small < kTwoByteEnd)
+            costs[c - kTwoByteFirst] = costs[small - kTwoByteFirst];
     }
-    if (c >= 0x370 && c <= 0x52F)
-        return place == Alone ? 1 : 2; // Greek, Cyrillic
-    return -2; // Latin Extended-B and the phonetic letters
 }
 
-int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAfter)
+const LatinTables& Latin()
 {
-    if (c < 0xA0)
-        return kImpossible; // C1 control codes
-    for (const SignWeights& s : kSigns)
-        if (s.sign == c) {
-            if (before == RunNeighbour::Digit)
-                return s.afterNumber;
-            if (letterBefore)
-                return s.afterWord;
-            return letterAfter ? s.beforeWord : s.alone;
+    static const std::unique_ptr<const LatinTables> tables = [] {
+        Q_ASSERT(kLanguageCount <= kMaxLanguages);
+        auto t = std::make_unique<LatinTables>();
+        for (int l = 0; l < kLanguageCount; ++l) {
+            const LanguageFrequencies& language = kLanguages[l];
+            for (int length = 0; length < 3; ++length)
+                for (int sides = 0; sides < kRunSides * kRunSides; ++sides)
+                    for (int shape = 0; shape < 4; ++shape) {
+                        const int lengthPart = kLatinLengthShare * language.length[length];
+                        t->run[0][size_t(length)][size_t(sides)][size_t(shape)][size_t(l)] =
+                            (lengthPart + kLatinSidesShare * language.signSides[sides]) / 8;
+                        t->run[1][size_t(length)][size_t(sides)][size_t(shape)][size_t(l)] =
+                            (lengthPart + kLatinSidesShare * language.letterSides[sides] +
+                             kLatinShapeShare * language.shape[shape]) / 8;
+                    }
         }
-    return c < 0x300 ? -1 : 0; // the odd signs, modifier letters; other scripts' signs
+        for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
+            const QChar q{char16_t(c)};
+            // The ordinal indicators and the micro sign are signs in use
+            // ("1º", "2ª", "µs").
+            const bool sign = !q.isLetter() || c == U'ª' || c == U'º' || c == U'µ';
+            t->kind[c - kTwoByteFirst] = sign ? Sign : q.isUpper() ? Capital : q.isLower() ? Small : Caseless;
+        }
+        const auto fill = [](CostsByChar& costs, const auto& costOf) {
+            for (LanguageCosts& row : costs)
+                row.fill(quint8(kOutsideAlphabet));
+            for (int l = 0; l < kLanguageCount; ++l)
+                for (int a = 0; a < kLanguages[l].alphabetSize; ++a)
+                    costs[kLanguages[l].alphabet[a].c - kTwoByteFirst][size_t(l)] = costOf(kLanguages[l], a);
+            // Signs cost the same in every language.
+            CapitalsLikeSmall(costs);
+        };
+        for (int place = 0; place < 4; ++place) {
+            fill(t->byPlace[size_t(place)], [place](const LanguageFrequencies& language, int a) {
+                return language.alphabet[a].cost[place];
+            });
+            for (int i = 0; i < kSignCount; ++i)
+                t->byPlace[size_t(place)][kSigns[i].c - kTwoByteFirst].fill(kSigns[i].cost[place]);
+        }
+        for (int letter = 0; letter < 26; ++letter) {
+            fill(t->afterLetter[size_t(letter)], [letter](const LanguageFrequencies& language, int a) {
+                return language.afterLetter[letter * language.alphabetSize + a];
+            });
+            for (int i = 0; i < kSignCount; ++i) // a sign after a letter costs as the last of a word
+                t->afterLetter[size_t(letter)][kSigns[i].c - kTwoByteFirst].fill(kSigns[i].cost[int(LetterPlace::Last)]);
+        }
+        return std::unique_ptr<const LatinTables>(std::move(t));
+    }();
+    return *tables;
 }
 
-// Hangul syllables that follow a Latin word as the head of a compound
-// ("Home키", "Log창", "AP칩", "Excel표", "UI화"), and those that are words of
-// their own ("키 입력", "칩 체크", "1회").
-constexpr std::u16string_view kAfterLatinWord = u"키창칩칸칼캠킷표화틀";
-constexpr std::u16string_view kOneSyllableWords = u"짐짝창책천칩칸칼캡컵키킬탑틀표품풀호혹홀홈화확회효";
+// The cost of every Hangul syllable, those of KS X 1001 from the counts,
+// the others one share.
+const std::array<quint8, 0xD7A4 - 0xAC00>& HangulCosts()
+{
+    static const std::array<quint8, 0xD7A4 - 0xAC00> costs = [] {
+        std::array<quint8, 0xD7A4 - 0xAC00> t{};
+        QString all;
+        for (char16_t c = 0xAC00; c <= 0xD7A3; ++c)
+            all += QChar(c);
+        // KS X 1001 puts its syllables in rows 0xB0..0xC8, at 0xA1..0xFE.
+        const QByteArray bytes = EncodeCp949(all);
+        int ks = 0;
+        for (int i = 0; i < int(t.size()); ++i) {
+            const bool inSet = bytes.size() == 2 * all.size() && quint8(bytes[2 * i]) >= 0xB0 &&
+                               quint8(bytes[2 * i]) <= 0xC8 && quint8(bytes[2 * i + 1]) >= 0xA1;
+            t[size_t(i)] = inSet && ks < kKsHangulCount ? kKsHangulCost[ks++] : kKorean.otherSyllable;
+        }
+        return t;
+    }();
+    return costs;
+}
+
+int SidesIndex(const RunSurroundings& around)
+{
+    return int(around.before) * kRunSides + int(around.after);
+}
+
+int LengthIndex(int count)
+{
+    return std::min(count, 3) - 1;
+}
+
+// The shape of the word a run of letters sits in, read with the run's
+// letters as these code points.
+WordShape ShapeOf(const char32_t* chars, int count, const RunSurroundings& around, const LatinTables& latin)
+{
+    bool first = around.before != RunSide::Letter;
+    bool capitalFirst = around.capitalFirst;
+    bool capitalLater = around.capitalBefore || around.capitalAfter;
+    bool small = around.smallBefore || around.smallAfter;
+    for (int i = 0; i < count; ++i) {
+        const CharKind kind = latin.kind[chars[i] - kTwoByteFirst];
+        if (kind == Sign)
+            continue;
+        if (first)
+            capitalFirst = kind == Capital;
+        else
+            capitalLater |= kind == Capital;
+        small |= kind == Small;
+        first = false;
+    }
+    if (!capitalLater)
+        return capitalFirst ? WordShape::Capitalised : WordShape::Small;
+    return small ? WordShape::Mixed : WordShape::Capitals;
+}
 
 } // namespace
 
-int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after)
+void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs)
 {
-    int weight = 0;
+    const LatinTables& latin = Latin();
+    bool letters = false;
+    std::array<int, 32> places{}; // of the first characters; the rest count as inside a word
     for (int i = 0; i < count; ++i) {
-        const char32_t c = chars[i];
-        const bool letterBefore = i > 0 ? IsLetter(chars[i - 1]) : IsLetter(before);
-        const bool letterAfter = i + 1 < count ? IsLetter(chars[i + 1]) : IsLetter(after);
-        if (i > 0)
-            weight -= 1; // two such characters in a row are seldom
-        if (!IsLetter(c)) {
-            weight += SignWeight(c, i == 0 ? before : RunNeighbour::Other, letterBefore, letterAfter);
-            continue;
+        const bool letter = latin.kind[chars[i] - kTwoByteFirst] != Sign;
+        letters |= letter;
+        if (i < int(places.size())) {
+            const bool letterBefore = i > 0 ? latin.kind[chars[i - 1] - kTwoByteFirst] != Sign
+                                            : around.before == RunSide::Letter;
+            const bool letterAfter = i + 1 < count ? latin.kind[chars[i + 1] - kTwoByteFirst] != Sign
+                                                   : around.after == RunSide::Letter;
+            places[size_t(i)] = int(letterBefore ? letterAfter ? LetterPlace::Inside : LetterPlace::Last
+                                                 : letterAfter ? LetterPlace::First : LetterPlace::Alone);
         }
-        const Place place = PlaceOf(letterBefore, letterAfter);
-        // "â" comes before two letters or more ("tâche", "Câmera"), hardly
-        // ever before a word's last ("Log창x" is not "Logâx").
-        if (c == U'â' && place == Medial && i + 1 == count && after == RunNeighbour::LastLetter)
-            weight += 1;
-        else
-            weight += LetterWeight(c, place);
-        // A capital after a small letter: "HomeŰ", not a word.
-        const bool smallBefore = i > 0 ? IsLetter(chars[i - 1]) && !IsUpper(chars[i - 1]) : before == RunNeighbour::Small;
-        if (IsUpper(c) && smallBefore)
-            weight -= 3;
     }
-    return weight;
+    const WordShape shape = letters ? ShapeOf(chars, count, around, latin) : WordShape::Small;
+    const int sides = SidesIndex(around);
+    const int length = LengthIndex(count);
+    std::array<int, kMaxLanguages> sums{};
+    for (int i = 0; i < count; ++i) {
+        const CostsByChar& byChar = i == 0 && around.letterBefore
+                                        ? latin.afterLetter[size_t(around.letterBefore - 'a')]
+                                        : latin.byPlace[size_t(i < int(places.size()) ? places[size_t(i)]
+                                                                                        : int(LetterPlace::Inside))];
+        const LanguageCosts& row = byChar[chars[i] - kTwoByteFirst];
+        for (int l = 0; l < kMaxLanguages; ++l)
+            sums[size_t(l)] += row[size_t(l)];
+    }
+    const std::array<int, kMaxLanguages>& run = latin.run[letters][size_t(length)][size_t(sides)][size_t(shape)];
+    for (int l = 0; l < kLanguageCount; ++l)
+        costs[l] += sums[size_t(l)] + run[size_t(l)];
 }
 
-int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNeighbour before, RunNeighbour after)
+int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around)
 {
-    int weight = 0;
-    bool hangul = false;
+    const std::array<quint8, 0xD7A4 - 0xAC00>& hangul = HangulCosts();
+    int parts = kKoreanLengthShare * kKorean.length[LengthIndex(count)] +
+                kKoreanSidesShare * kKorean.sides[SidesIndex(around)] +
+                (around.letterBefore ? kKoreanAfterLetterShare * kKorean.afterLetter[around.letterBefore - 'a'] : 0);
+    int sum = parts / 8 - kKoreanRunPrior;
     for (int i = 0; i < count; ++i) {
         const char16_t c = chars[i];
-        if (c >= 0xAC00 && c <= 0xD7A3) {
-            hangul = true;
-            weight += extended[i] ? -4 : IsCommonSyllable(c) ? 3 : 0;
-        } else if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)) {
-            weight -= 1; // Hanja
-        } else {
-            weight -= 3; // the user-defined rows
-        }
+        if (c >= 0xAC00 && c <= 0xD7A3)
+            sum += hangul[c - 0xAC00];
+        else if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF))
+            sum += kKorean.hanja;
+        else
+            sum += kOutsideAlphabet; // the user-defined rows
     }
-    if (!hangul)
-        return weight;
-    // Korean follows a Latin word or stands apart; it seldom comes right
-    // before one and hardly ever inside one.
-    switch (PlaceOf(IsLetter(before), IsLetter(after))) {
-    case Medial:
-        if (count == 1) // "Home키x2" still; other syllables hardly
-            return In(kAfterLatinWord, chars[0]) ? weight - 1 : weight - 3;
-        return weight - 2;
-    case Initial: return weight - 1;
-    case Final:
-        if (count == 1)
-            return In(kAfterLatinWord, chars[0]) ? 4 : weight - 1;
-        return weight;
-    case Alone:
-        // After a number a syllable is its counter ("2칸", "1회", "3초").
-        if (count == 1 && before != RunNeighbour::Digit)
-            return In(kOneSyllableWords, chars[0]) ? 4 : weight - 3;
-        return weight;
-    }
-    return weight;
+    return sum;
+}
+
+bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight)
+{
+    if (shapeWeight >= kShapeDecides || shapeWeight <= -kShapeDecides)
+        return shapeWeight > 0;
+    return cp949Cost - kKoreanTextPrior - kShapeShare * shapeWeight < leastUtf8Cost;
 }

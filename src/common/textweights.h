@@ -1,19 +1,38 @@
 #pragma once
-#include <QtGlobal>
+#include "common/textfrequencies.h"
+#include "common/textshapeweights.h"
 
-// How likely a run of characters that are not ASCII is in the text a test
-// engineer writes (Korean, and comments in the European languages), as a
-// weight: the higher, the likelier. Bytes valid both as UTF-8 and as CP949
-// are read the way whose runs weigh more.
+// How likely a run of characters that are not ASCII is in text as people
+// write it, read as UTF-8 (in whichever language writes it likeliest) and
+// read as CP949 (Korean), as costs: -log2 of its probability in quarter bits
+// (textfrequencies.h), the likelier the cheaper. Bytes valid both as UTF-8
+// and as CP949 are read the way whose runs cost less.
 
-// The ASCII byte beside a run, or none (the start or end of a line). After a
-// run, a letter that is the last of its word is told apart.
-enum class RunNeighbour { None, Capital, Small, LastLetter, Digit, Other };
+// What stands around a run: the ASCII character before it and after it, and
+// the case of the ASCII letters of the word the run sits in.
+struct RunSurroundings {
+    RunSide before = RunSide::Apart;
+    char letterBefore = 0; // the ASCII letter before the run, small, if there is one
+    RunSide after = RunSide::Apart;
+    bool capitalFirst = false;  // the word begins with an ASCII capital before the run
+    bool capitalBefore = false; // a capital before the run, after the word's first letter
+    bool smallBefore = false;   // a small letter before the run
+    bool capitalAfter = false;
+    bool smallAfter = false;
+};
 
-// A run read as UTF-8: its code points, all below U+0800.
-int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after);
+// A run read as UTF-8: its code points, all from U+0080 to U+07FF; its cost
+// in each language (kLanguageCount of them) is added to costs.
+void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs);
 
-// A run read as CP949: its characters, and for each whether its byte pair
-// lies in the extended range outside KS X 1001 (the syllables hardly anyone
-// types).
-int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNeighbour before, RunNeighbour after);
+// A run read as CP949: its characters (0 for a pair that is none).
+int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around);
+
+// Whether a text is likelier Korean in CP949 than in UTF-8. The shape of
+// its words decides where it is clear (textshapeweights.h: a letter outside
+// every alphabet, a capital after a small letter, Korean inside a Latin
+// word, a sign where signs stand); shapeWeight is the CP949 weight less the
+// UTF-8 one. Where the shapes weigh both readings about the same, the counts
+// of real text decide with them: the Korean cost of the text's runs against
+// the least of each language's (a text is written in one language).
+bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight);

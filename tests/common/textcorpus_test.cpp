@@ -59,6 +59,14 @@ TEST(TextCorpus, EachFormReadsAsItWasWritten)
         {"// Câmera", StoredEncoding::Utf8}, {"// tâche", StoredEncoding::Utf8},
         {"// über", StoredEncoding::Utf8}, {"// Indstillinger åbnet", StoredEncoding::Utf8},
         {"// Zapnúť", StoredEncoding::Utf8}, {"// Malmö", StoredEncoding::Utf8},
+        // letters of an alphabet beyond Latin-1
+        {"// Lưu", StoredEncoding::Utf8}, {"// Mơ", StoredEncoding::Utf8}, {"M.Log(\"tư\");", StoredEncoding::Utf8},
+        {"// Źle", StoredEncoding::Utf8},
+        // seldom syllables where the other reading gives letters no language
+        // writes, and Korean glued to a key name
+        {"// (홑)", StoredEncoding::Cp949}, {"var s_퓐 = 1;", StoredEncoding::Cp949},
+        {"// 3캭큉푹", StoredEncoding::Cp949}, {"// 큐OK", StoredEncoding::Cp949},
+        {"// POWER키x3", StoredEncoding::Cp949}, {"// USB책", StoredEncoding::Cp949},
     };
     for (const auto& row : rows) {
         const QString text = "var n = 0;\r\n" + FromUtf8(row.line) + "\r\n";

@@ -1,0 +1,66 @@
+#pragma once
+// Two corpora of thousands of short scripts for the reading of bytes that
+// are both UTF-8 and CP949, each made by its own generator from its own
+// words and line shapes with its own fixed seed: the tuning corpus, on which
+// whatever settings the reading has are chosen, and the held-out corpus,
+// which they must never see and which says how often a script is misread.
+#include "support/scriptcorpus.h"
+
+#include <QString>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace weighcorpora {
+
+enum class Kind {
+    KoreanHandset,   // Korean as a test lab writes it, beside key and part names (CP949)
+    European,        // comments and strings in the European languages, ordinals and signs (UTF-8)
+    Vietnamese,      // (UTF-8)
+    Turkish,         // (UTF-8)
+    Polish,          // (UTF-8)
+    Cjk,             // Japanese and Chinese (UTF-8)
+    RandomSyllables, // syllables whose CP949 bytes are UTF-8 too, picked at random (CP949)
+    GluedAscii,      // ASCII letters glued before and after Korean (CP949)
+    TypedAfterKorean // a Korean line after which ASCII letters were typed and saved (CP949)
+};
+constexpr Kind kKinds[] = {Kind::KoreanHandset, Kind::European, Kind::Vietnamese, Kind::Turkish, Kind::Polish,
+                           Kind::Cjk, Kind::RandomSyllables, Kind::GluedAscii, Kind::TypedAfterKorean};
+const char* KindName(Kind kind);
+
+struct Script {
+    Kind kind;
+    scriptcorpus::Script script;
+};
+
+std::vector<Script> TuningCorpus();
+std::vector<Script> HeldOutCorpus();
+
+// Korean kinds are written in CP949, the others in UTF-8.
+bool IsCp949Kind(Kind kind);
+// So many scripts of a kind, each a line of words made by words() in a
+// script made by script(line, cp949).
+struct Recipe {
+    Kind kind;
+    int count;
+    std::function<QString()> words;
+};
+std::vector<Script> MakeCorpus(const std::vector<Recipe>& recipes,
+                               const std::function<QString(const QString&, bool)>& script);
+
+// Shared by both generators: the syllables whose CP949 bytes are valid UTF-8
+// too, and picks that read the same on every platform.
+QString BothWaySyllables();
+class Picker {
+public:
+    explicit Picker(unsigned seed) : m_rng(seed) {}
+    int Below(int n) { return int(m_rng() % unsigned(n)); }
+    template <typename T, size_t N>
+    QString From(const T (&list)[N]) { return QString::fromUtf8(list[Below(int(N))]); }
+    QString Syllables(int count);
+
+private:
+    std::mt19937 m_rng;
+};
+
+} // namespace weighcorpora
