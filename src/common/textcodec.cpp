@@ -353,9 +353,9 @@ std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text, boo
     const qsizetype first = FirstNonAscii(bytes);
     const QByteArrayView rest = QByteArrayView(bytes).sliced(first);
     if (!rest.isEmpty()) {
-        // From the start of the word before it: the detector weighs the word
-        // around each byte that is not ASCII.
-        qsizetype from = first;
+        // From the byte before it and the word that byte ends: the detector
+        // weighs what stands around each byte that is not ASCII.
+        qsizetype from = std::max<qsizetype>(first - 1, 0);
         while (from > 0 && (bytes[from - 1] | 0x20) >= 'a' && (bytes[from - 1] | 0x20) <= 'z')
             --from;
         EightBitTextDetector detector;

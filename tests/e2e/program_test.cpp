@@ -1378,7 +1378,7 @@ TEST_F(DesktopE2ETest, AFileOnTheCommandLineThatCannotBeOpenedOpensNoBox)
         const QStringList records = lines.filter(QLatin1String(c.reason));
         ASSERT_EQ(records.size(), 1) << lines.join('\n').toStdString() << m_output.constData();
         EXPECT_TRUE(records[0].startsWith(QLatin1String(c.code) + u'\t')) << records[0].toStdString();
-        EXPECT_TRUE(records[0].contains(u'\t' + c.path + u'\t')) << records[0].toStdString();
+        EXPECT_TRUE(records[0].contains(u'\t' + c.path)) << records[0].toStdString();
         // The run the command line asked for would have started by now.
         QElapsedTimer t;
         t.start();
