@@ -101,13 +101,14 @@ kill $peer; wait $peer
     EXPECT_TRUE(out.contains("exit=0"));
     EXPECT_EQ(home.read("TestSuite/Script/Edited.kx"), original);
     EXPECT_EQ(home.read("TestSuite/Script/Edited.kx.unsaved"), "typed " + original);
-    // Flat: far below what a list reserved from a count takes, and within
-    // what an About box and a raise of the window cost.
+    // Flat: far below the gigabytes a list reserved from a count takes, and
+    // within what an About box and a raise of the window cost, also in a
+    // sanitizer build, whose allocator holds freed blocks back for a while.
     const Holdings before = HoldingsAfter(out, "before"), after = HoldingsAfter(out, "after");
     ASSERT_GT(before.peak, 0);
     ASSERT_GT(after.peak, 0);
-    EXPECT_LT(after.peak - before.peak, 64 * 1024) << "VmPeak KiB";
-    EXPECT_LT(after.residentPeak - before.residentPeak, 32 * 1024) << "VmHWM KiB";
+    EXPECT_LT(after.peak - before.peak, 512 * 1024) << "VmPeak KiB";
+    EXPECT_LT(after.residentPeak - before.residentPeak, 128 * 1024) << "VmHWM KiB";
     // The peers the channel keeps for a while (8), the wake-up of the
     // socket waits, made on first use, and no more.
     EXPECT_LE(after.files - before.files, 8 + 1);
