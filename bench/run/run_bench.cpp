@@ -1,7 +1,7 @@
 // The script host's costs: a GetVal/SetVal round trip through the page layer
 // (goal under 20 us each), the time from CScrRun::Start to the first line
 // report (goal under 100 ms), the page body of a script of 5000 lines with
-// its line reports (goal under 100 ms), the UI thread's longest event-loop
+// its line reports (goal under 100 ms, beside the engine compiling it), the UI thread's longest event-loop
 // stall while a script is busy (goal under 50 ms) and the time from Stop on
 // the UI thread to the stopped run's end.
 #include "common/interruptiblewait.h"
@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJSEngine>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -172,21 +173,43 @@ BENCHMARK(BM_StartToFirstLineReport)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // A long script of the usual shapes: blocks, brace-less bodies, calls over
 // lines, comments, strings and template literals holding braces.
-void BM_BuildBodyOfALongScript(benchmark::State& state)
+const QStringList& LongScript()
 {
-    QStringList lines = {"function main() {"};
-    for (int i = 0; lines.size() < 5000; ++i) {
-        lines << QStringLiteral("    if (M.IsObjectByTextRO(\"android.widget.Button\", \"OK {%1}\", 0) === 1) {").arg(i)
+    static const QStringList lines = [] {
+        QStringList l = {"function main() {"};
+        for (int i = 0; l.size() < 5000; ++i) {
+            l << QStringLiteral("    if (M.IsObjectByTextRO(\"android.widget.Button\", \"OK {%1}\", 0) === 1) {").arg(i)
               << QStringLiteral("        SendToLog(`pressed ${%1} }`, \"BLUE\"); // { else").arg(i)
               << QStringLiteral("    } else")
               << QStringLiteral("        SendToLog(\"missing\",")
               << QStringLiteral("            \"RED\");");
-    }
-    lines << QStringLiteral("}");
+        }
+        l << QStringLiteral("}");
+        return l;
+    }();
+    return lines;
+}
+
+void BM_BuildBodyOfALongScript(benchmark::State& state)
+{
     for (auto _ : state)
-        benchmark::DoNotOptimize(ScriptPage::BuildBody(lines));
+        benchmark::DoNotOptimize(ScriptPage::BuildBody(LongScript()));
 }
 BENCHMARK(BM_BuildBodyOfALongScript)->Unit(benchmark::kMillisecond);
+
+// The floor beside it: the engine compiling the page body the build made,
+// which every run does after the build (wrapped so that nothing runs).
+void BM_EngineCompilesTheLongScriptsBody(benchmark::State& state)
+{
+    const QString source = QStringLiteral("(function () {\n") + ScriptPage::BuildBody(LongScript()) + QStringLiteral("\n})");
+    for (auto _ : state) {
+        QJSEngine engine;
+        const QJSValue compiled = engine.evaluate(source);
+        if (compiled.isError())
+            state.SkipWithError(qPrintable(compiled.toString()));
+    }
+}
+BENCHMARK(BM_EngineCompilesTheLongScriptsBody)->Unit(benchmark::kMillisecond);
 
 // The scripts a user stops: a one-line busy loop, a loop of commands with a
 // line report each, a long SetWait.
