@@ -274,43 +274,64 @@ QString PlacedLine(Picker& pick, const QString& words)
     }
 }
 
-// One or two placed lines, joined by a bare line feed the script replaces.
-QString OneOrTwoLines(Picker& pick, const std::function<QString()>& words)
+// One or two lines, joined by a bare line feed the script replaces.
+QString OneOrTwoLines(Picker& pick, const std::function<QString()>& line)
 {
-    QString lines = PlacedLine(pick, words());
+    QString lines = line();
     if (pick.Below(4) == 0)
-        lines += '\n' + PlacedLine(pick, words());
+        lines += '\n' + line();
     return lines;
+}
+
+// Picks are made in braced lists, whose order C++ fixes, so that the corpus
+// reads the same whatever the compiler.
+QString Spaced(const QStringList& words)
+{
+    return words.join(' ');
+}
+QString Glued(const QStringList& words)
+{
+    return words.join(QString());
+}
+
+// A number with its counter: 3회, 5초, 2번째.
+QString Counted(Picker& pick, int most)
+{
+    return Glued({QString::number(1 + pick.Below(most)), pick.From(kKoreanCounters)});
 }
 
 QString KoreanWords(Picker& pick)
 {
-    switch (pick.Below(12)) {
-    case 10:
-    case 11: return pick.From(kKoreanWords) + ' ' + pick.From(kKoreanEndings);
+    switch (pick.Below(13)) {
     case 0:
     case 1:
     case 2: {
         QStringList words;
         for (int i = 1 + pick.Below(3); i > 0; --i)
             words += pick.From(kKoreanWords);
-        return words.join(' ');
+        return Spaced(words);
     }
-    case 3: return QStringLiteral("%1 %2%3").arg(pick.From(kKoreanWords)).arg(1 + pick.Below(20)).arg(pick.From(kKoreanCounters));
-    case 4: return QStringLiteral("%1%2 %3").arg(1 + pick.Below(10)).arg(pick.From(kKoreanCounters), pick.From(kKoreanWords));
+    case 3: return Spaced({pick.From(kKoreanWords), Counted(pick, 20)});
+    case 4: return Spaced({Counted(pick, 10), pick.From(kKoreanWords)});
     case 5:
-    case 6: return pick.From(kKoreanGlued) + ' ' + pick.From(kKoreanWords);
+    case 6: return Spaced({pick.From(kKoreanGlued), pick.From(kKoreanWords)});
     case 7: return pick.From(kKoreanGlued);
     case 8: {
         const QString single = pick.From(kKoreanSingles);
         switch (pick.Below(4)) {
         case 0: return single;
-        case 1: return single + ' ' + pick.From(kAsciiNames);
-        case 2: return pick.From(kAsciiNames) + ' ' + single;
-        default: return QStringLiteral("%1 %2").arg(single).arg(pick.Below(50));
+        case 1: return Spaced({single, pick.From(kAsciiNames)});
+        case 2: return Spaced({pick.From(kAsciiNames), single});
+        default: return Spaced({single, QString::number(pick.Below(50))});
         }
     }
-    default: return QStringLiteral("[%1/%2] %3").arg(1 + pick.Below(5)).arg(5).arg(pick.From(kKoreanWords));
+    case 9: return QStringLiteral("[%1/5] %2").arg(1 + pick.Below(5)).arg(pick.From(kKoreanWords));
+    case 10:
+    case 11: return Spaced({pick.From(kKoreanWords), pick.From(kKoreanEndings)});
+    default: {
+        // a key held or pressed so many times, then what follows
+        return Spaced({pick.From(kKoreanGlued), Counted(pick, 9), pick.From(kKoreanEndings)});
+    }
     }
 }
 
@@ -326,8 +347,8 @@ QString GluedAsciiWords(Picker& pick)
     case 0:
     case 1: return pick.From(kAsciiNames) + korean;
     case 2: return korean + pick.From(kAsciiNames);
-    case 3: return pick.From(kAsciiNames) + korean + pick.From(kAsciiNames);
-    default: return korean + pick.From(kAsciiNames) + GluedKorean(pick);
+    case 3: return Glued({pick.From(kAsciiNames), korean, pick.From(kAsciiNames)});
+    default: return Glued({korean, pick.From(kAsciiNames), GluedKorean(pick)});
     }
 }
 
@@ -337,9 +358,9 @@ QString TypedAfterWords(Picker& pick)
     const QString typed = pick.From(kTypedAfter);
     switch (pick.Below(4)) {
     case 0: return korean + typed;
-    case 1: return pick.From(kKoreanWords) + ' ' + pick.From(kAsciiNames) + korean + typed;
-    case 2: return pick.From(kAsciiNames) + korean + ' ' + typed;
-    default: return pick.From(kAsciiNames) + korean + typed;
+    case 1: return Spaced({pick.From(kKoreanWords), Glued({pick.From(kAsciiNames), korean, typed})});
+    case 2: return Spaced({pick.From(kAsciiNames) + korean, typed});
+    default: return Glued({pick.From(kAsciiNames), korean, typed});
     }
 }
 
@@ -359,9 +380,9 @@ QString EuropeanWords(Picker& pick)
 {
     switch (pick.Below(7)) {
     case 0: return pick.From(kEuropeanSigns);
-    case 6: return pick.From(kEuropeanNotes);
-    case 1: return pick.From(kEuropean) + ' ' + pick.From(kEuropeanSigns);
-    case 2: return pick.From(kEuropean) + QStringLiteral(", ") + pick.From(kEuropean);
+    case 1: return Spaced({pick.From(kEuropean), pick.From(kEuropeanSigns)});
+    case 2: return QStringList{pick.From(kEuropean), pick.From(kEuropean)}.join(QStringLiteral(", "));
+    case 3: return pick.From(kEuropeanNotes);
     default: return pick.From(kEuropean);
     }
 }
@@ -376,9 +397,14 @@ QString AsciiLine(Picker& pick)
     case 4: return QStringLiteral("S.Sleep(%1);").arg((1 + pick.Below(10)) * 500);
     case 5: return QStringLiteral("var %1 = %2;").arg(pick.From(kVarNames)).arg(pick.Below(100));
     case 6: return QStringLiteral("S.Touch(%1, %2);").arg(pick.Below(720)).arg(pick.Below(1280));
-    case 7: return QStringLiteral("M.Drag(%1, %2, %3, %4);").arg(pick.Below(1080)).arg(1500 + pick.Below(500)).arg(pick.Below(1080)).arg(pick.Below(400));
+    case 7:
+        return QStringLiteral("M.Drag(%1, %2, %3, %4);")
+            .arg(pick.Below(1080))
+            .arg(1500 + pick.Below(500))
+            .arg(pick.Below(1080))
+            .arg(pick.Below(400));
     case 8: return QStringLiteral("// %1").arg(pick.From(kAsciiComments));
-    default: return QStringLiteral("M.SendToLog(\"%1 \" + %2);").arg(pick.From(kVarNames), pick.From(kVarNames));
+    default: return QStringLiteral("M.SendToLog(\"%1 \" + %2);").arg(pick.From(kVarNames)).arg(pick.From(kVarNames));
     }
 }
 
@@ -446,20 +472,20 @@ std::vector<Script> FreshCorpus()
 {
     using namespace freshhand;
     Picker pick(52917);
-    auto lines = [&pick](QString (*words)(Picker&)) {
-        return [&pick, words] { return OneOrTwoLines(pick, [&pick, words] { return words(pick); }); };
+    auto placed = [&pick](QString (*words)(Picker&)) {
+        return [&pick, words] { return OneOrTwoLines(pick, [&pick, words] { return PlacedLine(pick, words(pick)); }); };
     };
     const std::vector<Recipe> recipes = {
-        {Kind::KoreanHandset, 1000, lines(KoreanWords)},
-        {Kind::European, 1000, lines(EuropeanWords)},
-        {Kind::Vietnamese, 400, lines([](Picker& p) { return p.From(kVietnamese); })},
-        {Kind::Turkish, 300, lines([](Picker& p) { return p.From(kTurkish); })},
-        {Kind::Polish, 400, lines([](Picker& p) { return p.From(kPolish); })},
-        {Kind::Cjk, 200, lines([](Picker& p) { return p.From(kCjk); })},
+        {Kind::KoreanHandset, 1000, placed(KoreanWords)},
+        {Kind::European, 1000, placed(EuropeanWords)},
+        {Kind::Vietnamese, 400, placed([](Picker& p) { return p.From(kVietnamese); })},
+        {Kind::Turkish, 300, placed([](Picker& p) { return p.From(kTurkish); })},
+        {Kind::Polish, 400, placed([](Picker& p) { return p.From(kPolish); })},
+        {Kind::Cjk, 200, placed([](Picker& p) { return p.From(kCjk); })},
         {Kind::RandomSyllables, 900,
-         [&pick] { return pick.Below(4) ? RandomSyllableLine(pick) : RandomSyllableLine(pick) + '\n' + RandomSyllableLine(pick); }},
-        {Kind::GluedAscii, 600, lines(GluedAsciiWords)},
-        {Kind::TypedAfterKorean, 600, lines(TypedAfterWords)},
+         [&pick] { return OneOrTwoLines(pick, [&pick] { return RandomSyllableLine(pick); }); }},
+        {Kind::GluedAscii, 600, placed(GluedAsciiWords)},
+        {Kind::TypedAfterKorean, 600, placed(TypedAfterWords)},
     };
     return MakeCorpus(recipes, [&pick](const QString& words, bool cp949) { return ScriptAround(pick, words, cp949); });
 }
