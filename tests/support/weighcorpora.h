@@ -1,9 +1,10 @@
 #pragma once
-// Two corpora of thousands of short scripts for the reading of bytes that
-// are both UTF-8 and CP949, each made by its own generator from its own
-// words and line shapes with its own fixed seed: the tuning corpus, on which
-// whatever settings the reading has are chosen, and the held-out corpus,
-// which they must never see and which says how often a script is misread.
+// Corpora of thousands of short scripts for the reading of bytes that are
+// both UTF-8 and CP949, each made by its own generator from its own words and
+// line shapes with its own fixed seed: the tuning corpus, on which whatever
+// settings the reading has are chosen, the held-out corpus, which they must
+// never see and which says how often a script is misread, and the fresh
+// corpus, made last by a hand that saw neither.
 #include "support/scriptcorpus.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ struct Script {
 
 std::vector<Script> TuningCorpus();
 std::vector<Script> HeldOutCorpus();
+// A corpus made last, by another hand, with its own words, line shapes and
+// seed: the figure it gives is the one reported.
+std::vector<Script> FreshCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
