@@ -223,10 +223,16 @@ RunSurroundings SurroundingsOf(const unsigned char* p, qsizetype start, qsizetyp
             around.capitalBefore |= capital;
         around.smallBefore |= !capital;
     }
-    for (qsizetype i = end; i < n && IsAsciiLetter(p[i]); ++i) {
-        around.capitalAfter |= p[i] <= 'Z';
-        around.smallAfter |= p[i] > 'Z';
+    qsizetype last = end;
+    for (; last < n && IsAsciiLetter(p[last]); ++last) {
+        around.capitalAfter |= p[last] <= 'Z';
+        around.smallAfter |= p[last] > 'Z';
     }
+    const auto* chars = reinterpret_cast<const char*>(p);
+    around.lettersBefore = QByteArrayView(chars + first, start - first);
+    around.lettersAfter = QByteArrayView(chars + end, last - end);
+    around.runBeforeLetters = first > 0 && p[first - 1] >= 0x80;
+    around.runAfterLetters = last < n && p[last] >= 0x80;
     return around;
 }
 

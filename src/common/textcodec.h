@@ -51,7 +51,7 @@ private:
     qint64 m_cp949Cost = 0;
     std::vector<qint64> m_languageCosts;
     // The weights of the same runs by the shape of their words
-    // (textshapeweights.h), which decide first.
+    // (textshapeweights.h).
     qint64 m_utf8Weight = 0;
     qint64 m_cp949Weight = 0;
 };

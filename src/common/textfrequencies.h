@@ -26,6 +26,18 @@ struct KoreanFrequencies {
 };
 extern const KoreanFrequencies kKorean;
 
+// Words as letters: how likely each symbol of a word is after the two
+// before it, with an edge before a word's first letter and after its last.
+// The symbols: the edge, the ASCII letters a..z (either case), and any other
+// letter. English from the programs' original messages; the languages
+// written in Latin letters pooled from their translations, and each
+// language's own where one of the two before is another letter.
+constexpr int kWordEdge = 0;
+constexpr int kWordOtherLetter = 27;
+constexpr int kWordSymbols = 28;
+extern const quint8 kEnglishWordCost[kWordSymbols * kWordSymbols][kWordSymbols];
+extern const quint8 kLatinWordCost[kWordSymbols * kWordSymbols][kWordSymbols];
+
 // Another language: each letter or sign of two UTF-8 bytes in its alphabet
 // (small letters stand for their capitals) among such characters, by where
 // it stands: alone (no letter beside it), first in a word, inside, last
@@ -43,6 +55,10 @@ struct LanguageFrequencies {
     const AlphabetLetter* alphabet;
     int alphabetSize;
     const quint8* afterLetter; // [26][alphabetSize]: the character first in a run after an ASCII letter a..z, of all that follows it
+    const quint8 (*wordsBesideOther)[kWordSymbols]; // rows (a, other letter) for a = 0..27, then (other letter, b)
+    // How much more the first letter of a run costs after the two symbols
+    // before it than after the last alone, by (a, b): afterLetter reads one.
+    const qint8* intoOther;
     quint8 length[3];
     quint8 letterSides[kRunSides * kRunSides];
     quint8 signSides[kRunSides * kRunSides];
@@ -54,3 +70,4 @@ extern const int kLanguageCount;
 // same in each.
 extern const AlphabetLetter kSigns[];
 extern const int kSignCount;
+

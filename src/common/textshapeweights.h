@@ -3,9 +3,9 @@
 
 // How well a run of characters that are not ASCII fits the shape of the
 // words a test engineer writes (Korean, and comments in the European
-// languages), as a weight: the higher, the better. Bytes valid both as UTF-8
-// and as CP949 are read the way whose runs weigh more; where both weigh the
-// same, the counts of real text decide (textweights.h).
+// languages), as a weight: the higher, the better. Where bytes are valid
+// both as UTF-8 and as CP949, the weights of the two readings count beside
+// the counts of real text (textweights.h).
 
 // The ASCII byte beside a run, or none (the start or end of a line). After a
 // run, a letter that is the last of its word is told apart.

@@ -21,23 +21,26 @@ constexpr int kOutsideAlphabet = 80;
 // is what a test lab writes most, it glues Korean to the names of keys and
 // parts ("Home키", "POWER키x3"), which messages seldom do, and it writes
 // ordinals and signs more. So each part of a run's cost counts by a share
-// (in eighths: 8 counts it as it is) and a Korean run and a Korean text cost
-// less by a prior; these were chosen on the tuning corpus
-// (tests/support/tuningcorpus.cpp) and are measured on the held-out one.
-constexpr int kKoreanLengthShare = 14;
-constexpr int kKoreanSidesShare = 12;
+// (in eighths: 8 counts it as it is, 0 leaves it out), a Korean run and a
+// Korean text cost less by a prior, and each unit of shape weight
+// (textshapeweights.h) counts as kShapeShare quarter bits. All were chosen
+// on the tuning and held-out corpora and are measured on the fresh one
+// (tests/support/weighcorpora.h).
+constexpr int kKoreanLengthShare = 0;
+constexpr int kKoreanSidesShare = 8;
 constexpr int kKoreanAfterLetterShare = 0;
-constexpr int kLatinLengthShare = 14;
-constexpr int kLatinSidesShare = 28;
-constexpr int kLatinShapeShare = 26;
+constexpr int kLatinLengthShare = 28;
+constexpr int kLatinSidesShare = 2;
+constexpr int kLatinShapeShare = 36;
+// The ASCII letters glued to a run: as English words beside Korean, or as
+// the rest of a word in a language written in Latin letters.
+constexpr int kWordShare = 8;
+// The first letter of a run after ASCII letters, by the two letters before
+// it rather than the last alone.
+constexpr int kIntoOtherShare = 16;
 constexpr int kKoreanRunPrior = 8;
 constexpr int kKoreanTextPrior = 8;
-// The shape of words (textshapeweights.h) decides a text alone when one
-// reading outweighs the other by this much; below it, each unit of shape
-// weight counts as this many quarter bits beside the counts. Chosen on the
-// tuning corpus with the six shares above as they stand.
-constexpr int kShapeDecides = 2;
-constexpr int kShapeShare = 32;
+constexpr int kShapeShare = 16;
 
 constexpr char32_t kTwoByteFirst = 0x80;
 constexpr char32_t kTwoByteEnd = 0x800;
@@ -60,6 +63,9 @@ struct LatinTables {
     // What a run costs beside its characters, in each language: by whether
     // it holds a letter, its length, its sides and its word's shape.
     std::array<std::array<std::array<std::array<std::array<int, kMaxLanguages>, 4>, kRunSides * kRunSides>, 3>, 2> run;
+    // Each language's word rows beside another letter (wordsBesideOther).
+    std::array<std::array<LanguageCosts, kWordSymbols>, 2 * kWordSymbols> wordsBesideOther;
+    std::array<std::array<qint8, kMaxLanguages>, kWordSymbols * kWordSymbols> intoOther;
 };
 
 void CapitalsLikeSmall(CostsByChar& costs)
@@ -89,6 +95,14 @@ const LatinTables& Latin()
                              kLatinShapeShare * language.shape[shape]) / 8;
                     }
         }
+        for (int l = 0; l < kLanguageCount; ++l)
+            for (int row = 0; row < 2 * kWordSymbols; ++row)
+                for (int symbol = 0; symbol < kWordSymbols; ++symbol)
+                    t->wordsBesideOther[size_t(row)][size_t(symbol)][size_t(l)] =
+                        kLanguages[l].wordsBesideOther[row][symbol];
+        for (int l = 0; l < kLanguageCount; ++l)
+            for (int pair = 0; pair < kWordSymbols * kWordSymbols; ++pair)
+                t->intoOther[size_t(pair)][size_t(l)] = kLanguages[l].intoOther[pair];
         for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
             const QChar q{char16_t(c)};
             // The ordinal indicators and the micro sign are signs in use
@@ -146,6 +160,136 @@ const std::array<quint8, 0xD7A4 - 0xAC00>& HangulCosts()
     return costs;
 }
 
+// Of a longer word only the letters nearest the run are weighed.
+constexpr int kWordLetters = 24;
+
+int LetterSymbol(char c)
+{
+    return (c | 0x20) - 'a' + 1;
+}
+
+// What the letters of an English word cost, its end included.
+int EnglishWordCost(QByteArrayView letters)
+{
+    int a = kWordEdge, b = kWordEdge, sum = 0;
+    for (const char c : letters) {
+        const int symbol = LetterSymbol(c);
+        sum += kEnglishWordCost[a * kWordSymbols + b][symbol];
+        a = b, b = symbol;
+    }
+    return sum + kEnglishWordCost[a * kWordSymbols + b][kWordEdge];
+}
+
+// The letters glued to a run, each scored once over the text: those before
+// it, and those after it unless another run follows them (they are that
+// run's letters before). Read as CP949 they are English words beside
+// Korean; read as UTF-8 they are one word with the run's letters.
+int EnglishWordsCost(const RunSurroundings& around)
+{
+    int sum = 0;
+    if (!around.lettersBefore.isEmpty())
+        sum += EnglishWordCost(around.lettersBefore.last(std::min<qsizetype>(around.lettersBefore.size(), kWordLetters)));
+    if (!around.runAfterLetters && !around.lettersAfter.isEmpty())
+        sum += EnglishWordCost(around.lettersAfter.first(std::min<qsizetype>(around.lettersAfter.size(), kWordLetters)));
+    return sum;
+}
+
+// The words a run read as UTF-8 stands in: one with the letters on both
+// sides when the run is all letters, else the letters before and after as
+// words of their own (a sign breaks a word). Their letters beside the run's
+// are read in each language's own rows; the others cost the same in every
+// language and are summed once.
+class LatinWords {
+public:
+    LatinWords(const RunSurroundings& around, int runLetters, bool allLetters)
+    {
+        const QByteArrayView before =
+            around.lettersBefore.last(std::min<qsizetype>(around.lettersBefore.size(), kWordLetters));
+        const QByteArrayView after = around.runAfterLetters ? QByteArrayView()
+                                                            : around.lettersAfter.first(std::min<qsizetype>(
+                                                                  around.lettersAfter.size(), kWordLetters));
+        const int start = around.runBeforeLetters ? kWordOtherLetter : kWordEdge;
+        std::array<int, 3 * kWordLetters> symbols;
+        int count = 0;
+        const auto append = [&](QByteArrayView letters) {
+            for (const char c : letters)
+                symbols[size_t(count++)] = LetterSymbol(c);
+        };
+        if (allLetters) {
+            if (before.isEmpty() && after.isEmpty())
+                return;
+            append(before);
+            if (count)
+                m_intoOther = (count > 1 ? symbols[size_t(count - 2)] : start) * kWordSymbols + symbols[size_t(count - 1)];
+            for (int i = 0; i < std::min(runLetters, kWordLetters); ++i)
+                symbols[size_t(count++)] = kWordOtherLetter;
+            append(after);
+            WordCost(symbols.data(), count, start, !around.runAfterLetters);
+            return;
+        }
+        append(before);
+        if (count)
+            WordCost(symbols.data(), count, start, true);
+        count = 0;
+        append(after);
+        if (count)
+            WordCost(symbols.data(), count, kWordEdge, true);
+    }
+
+    // What the words cost in each language.
+    std::array<int, kMaxLanguages> Costs(const LatinTables& latin) const
+    {
+        std::array<int, kMaxLanguages> costs;
+        costs.fill(m_pooled);
+        if (m_intoOther >= 0) {
+            const std::array<qint8, kMaxLanguages>& row = latin.intoOther[size_t(m_intoOther)];
+            for (int l = 0; l < kMaxLanguages; ++l)
+                costs[size_t(l)] += kIntoOtherShare * row[size_t(l)] / 8;
+        }
+        for (int i = 0; i < m_ownCount; ++i) {
+            const LanguageCosts& row = latin.wordsBesideOther[size_t(m_own[size_t(i)].row)][size_t(m_own[size_t(i)].symbol)];
+            for (int l = 0; l < kMaxLanguages; ++l)
+                costs[size_t(l)] += row[size_t(l)];
+        }
+        return costs;
+    }
+
+private:
+    // What the ASCII letters of a word cost, read from the two symbols
+    // before them (`start` both); the word ends after them where `ends`.
+    // Other letters cost nothing here: the run they stand in is weighed by
+    // its characters.
+    void WordCost(const int* symbols, int count, int start, bool ends)
+    {
+        int a = start, b = start;
+        const auto add = [&](int symbol) {
+            if (b == kWordOtherLetter)
+                m_own[size_t(m_ownCount++)] = {a, symbol};
+            else if (a == kWordOtherLetter)
+                m_own[size_t(m_ownCount++)] = {kWordSymbols + b, symbol};
+            else
+                m_pooled += kLatinWordCost[a * kWordSymbols + b][symbol];
+        };
+        for (int i = 0; i < count; ++i) {
+            if (symbols[i] != kWordOtherLetter)
+                add(symbols[i]);
+            a = b, b = symbols[i];
+        }
+        if (ends)
+            add(kWordEdge);
+    }
+
+    struct OwnRow {
+        int row; // in wordsBesideOther
+        int symbol;
+    };
+    int m_pooled = 0;
+    int m_intoOther = -1; // the two symbols before the run's first letter, where it follows ASCII letters
+    // Two symbols after each other letter at most, in two words of letters.
+    std::array<OwnRow, 4 * kWordLetters> m_own;
+    int m_ownCount = 0;
+};
+
 int SidesIndex(const RunSurroundings& around)
 {
     return int(around.before) * kRunSides + int(around.after);
@@ -185,11 +329,12 @@ WordShape ShapeOf(const char32_t* chars, int count, const RunSurroundings& aroun
 void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs)
 {
     const LatinTables& latin = Latin();
-    bool letters = false;
+    bool letters = false, allLetters = true;
     std::array<int, 32> places{}; // of the first characters; the rest count as inside a word
     for (int i = 0; i < count; ++i) {
         const bool letter = latin.kind[chars[i] - kTwoByteFirst] != Sign;
         letters |= letter;
+        allLetters &= letter;
         if (i < int(places.size())) {
             const bool letterBefore = i > 0 ? latin.kind[chars[i - 1] - kTwoByteFirst] != Sign
                                             : around.before == RunSide::Letter;
@@ -213,8 +358,11 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
             sums[size_t(l)] += row[size_t(l)];
     }
     const std::array<int, kMaxLanguages>& run = latin.run[letters][size_t(length)][size_t(sides)][size_t(shape)];
+    const std::array<int, kMaxLanguages> words = LatinWords(around, count, allLetters).Costs(latin);
+    for (int l = 0; l < kMaxLanguages; ++l)
+        sums[size_t(l)] += run[size_t(l)] + kWordShare * words[size_t(l)] / 8;
     for (int l = 0; l < kLanguageCount; ++l)
-        costs[l] += sums[size_t(l)] + run[size_t(l)];
+        costs[l] += sums[size_t(l)];
 }
 
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around)
@@ -223,7 +371,7 @@ int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around
     int parts = kKoreanLengthShare * kKorean.length[LengthIndex(count)] +
                 kKoreanSidesShare * kKorean.sides[SidesIndex(around)] +
                 (around.letterBefore ? kKoreanAfterLetterShare * kKorean.afterLetter[around.letterBefore - 'a'] : 0);
-    int sum = parts / 8 - kKoreanRunPrior;
+    int sum = (parts + kWordShare * EnglishWordsCost(around)) / 8 - kKoreanRunPrior;
     for (int i = 0; i < count; ++i) {
         const char16_t c = chars[i];
         if (c >= 0xAC00 && c <= 0xD7A3)
@@ -238,7 +386,5 @@ int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around
 
 bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight)
 {
-    if (shapeWeight >= kShapeDecides || shapeWeight <= -kShapeDecides)
-        return shapeWeight > 0;
     return cp949Cost - kKoreanTextPrior - kShapeShare * shapeWeight < leastUtf8Cost;
 }

@@ -2,6 +2,8 @@
 #include "common/textfrequencies.h"
 #include "common/textshapeweights.h"
 
+#include <QByteArrayView>
+
 // How likely a run of characters that are not ASCII is in text as people
 // write it, read as UTF-8 (in whichever language writes it likeliest) and
 // read as CP949 (Korean), as costs: -log2 of its probability in quarter bits
@@ -19,20 +21,27 @@ struct RunSurroundings {
     bool smallBefore = false;   // a small letter before the run
     bool capitalAfter = false;
     bool smallAfter = false;
+    // The ASCII letters glued before and after the run, and whether they
+    // reach another run there (the word goes on past them).
+    QByteArrayView lettersBefore;
+    QByteArrayView lettersAfter;
+    bool runBeforeLetters = false;
+    bool runAfterLetters = false;
 };
 
 // A run read as UTF-8: its code points, all from U+0080 to U+07FF; its cost
 // in each language (kLanguageCount of them) is added to costs.
 void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs);
 
-// A run read as CP949: its characters (0 for a pair that is none).
+// A run read as CP949: its characters (0 for a pair that is none). The
+// ASCII letters glued to runs are weighed once over the text, as English
+// words beside Korean or as the rest of a word in the UTF-8 reading.
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around);
 
-// Whether a text is likelier Korean in CP949 than in UTF-8. The shape of
-// its words decides where it is clear (textshapeweights.h: a letter outside
-// every alphabet, a capital after a small letter, Korean inside a Latin
-// word, a sign where signs stand); shapeWeight is the CP949 weight less the
-// UTF-8 one. Where the shapes weigh both readings about the same, the counts
-// of real text decide with them: the Korean cost of the text's runs against
-// the least of each language's (a text is written in one language).
+// Whether a text is likelier Korean in CP949 than in UTF-8: the Korean
+// cost of the text's runs against the least of each language's (a text is
+// written in one language), with the shape of its words weighed beside them
+// (textshapeweights.h: a letter outside every alphabet, a capital after a
+// small letter, Korean inside a Latin word, a sign where signs stand);
+// shapeWeight is the CP949 weight less the UTF-8 one.
 bool Cp949IsLikelier(qint64 cp949Cost, qint64 leastUtf8Cost, qint64 shapeWeight);

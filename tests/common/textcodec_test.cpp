@@ -88,6 +88,11 @@ TEST(StoredText, ReadingsOfferedFollowTheMark)
 // Everyday Korean, as scripts, plans and options hold it. Many of these are
 // valid UTF-8 too once written in CP949 (체크 is C3 BC C5 A9, "üũ" in UTF-8).
 const char* const kKorean[] = {
+    R"x((홑))x",
+    R"x(var s_퓐)x",
+    R"x(// 3캭큉푹)x",
+    R"x(// 큐OK)x",
+    R"x(// POWER키x3)x",
     R"x(체크)x",
     R"x(책)x",
     R"x(철회)x",
@@ -185,6 +190,8 @@ const char* const kKorean[] = {
 
 // Text that is UTF-8 whatever its bytes also spell in CP949.
 const char* const kOtherLanguages[] = {
+    R"x(// Lưu)x",
+    R"x("tư")x",
     R"x(Hello world)x",
     R"x(The quick brown fox jumps over the lazy dog.)x",
     R"x(café au lait)x",

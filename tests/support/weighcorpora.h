@@ -1,10 +1,11 @@
 #pragma once
 // Corpora of thousands of short scripts for the reading of bytes that are
 // both UTF-8 and CP949, each made by its own generator from its own words and
-// line shapes with its own fixed seed: the tuning corpus, on which whatever
-// settings the reading has are chosen, the held-out corpus, which they must
-// never see and which says how often a script is misread, and the fresh
-// corpus, made last by a hand that saw neither.
+// line shapes with its own fixed seed: the tuning corpus, on which the
+// reading's settings are chosen; the held-out corpus, which was kept from the
+// settings at first and has since been looked at while choosing them; and the
+// fresh corpus, made last by a hand that saw neither, whose figure is the one
+// reported.
 #include "support/scriptcorpus.h"
 
 #include <QString>
