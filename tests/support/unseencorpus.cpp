@@ -56,6 +56,21 @@ const char* const kKoreanWords[] = {
     "키", "창", "칸", "탭", "폰", "팁", "힘", "홈", "켬", "끔", "값", "줄", "층", "초", "회",
     "통", "판", "표", "핀", "펜", "끝", "킬", "틱", "톡", "폭", "흰", "칩", "헉", "휴", "컷"};
 
+// Whole steps and notes as a tester leaves them in a script.
+const char* const kKoreanSentences[] = {
+    "전원키 누른 후 화면 켜지는지 확인", "통화 중 볼륨키로 음량 조절", "카메라 실행 후 촬영 버튼 터치",
+    "홈화면으로 복귀할 때까지 대기", "충전기 연결 시 충전 아이콘 표시 확인", "비행기모드 켠 뒤 신호 없음 확인",
+    "문자 수신 알림 팝업 확인", "화면 꺼짐 시간 30초로 변경", "블루투스 켜고 헤드셋 페어링",
+    "와이파이 접속 후 인터넷 실행", "근접센서 가린 상태에서 화면 꺼짐 확인", "부재중 전화 표시 후 지우기",
+    "터치 안 먹힘, 재부팅 후 정상", "카메라 앱 종료 안 됨 - 재현 3회 중 2회", "통화 종료 후 대기화면 깨짐",
+    "슬레이브 폰에서 착신 대기", "마스터 폰에서 발신", "전화 걸고 10초 후 끊기", "음악 재생 중 이어폰 탈착",
+    "배터리 잔량 15% 이하 경고 팝업", "충전 중 발열 체크", "지문 등록 후 잠금 해제 확인", "화면 밝기 최대로 설정",
+    "진동 모드에서 벨소리 안 울리는지 확인", "자동회전 켜고 가로 화면 확인", "앱 설치 후 첫 실행 화면 확인",
+    "파일 삭제 후 휴지통에서 복원", "동영상 촬영 1분 후 재생", "핫스팟 켜고 다른 폰 연결", "메뉴 진입 안 되면 BACK키",
+    "로그 저장 후 다음 항목 진행", "초기화 후 설정 마법사 건너뛰기", "키패드 숫자 입력 확인", "타임아웃 시 실패 처리",
+    "팝업 뜨면 확인 버튼 터치", "화면 캡처 후 갤러리에서 확인", "통신사 로고 표시 확인", "유심 빼고 긴급통화만 가능한지 확인",
+    "측정값이 기준값보다 크면 불량", "최종 결과는 담당자 확인 필요"};
+
 const char* const kKoreanVerbs[] = {
     "누름", "누르기", "길게 누름", "짧게 누름", "실행", "종료", "선택", "확인", "진입", "해제",
     "켜기", "끄기", "터치", "드래그", "스크롤", "입력", "저장", "삭제", "전송", "수신",
@@ -68,7 +83,7 @@ const char* const kKoreanVerdicts[] = {
 
 // Counters after numbers, each with what follows it in a step.
 const char* const kPressCounts[] = {"회", "번", "회 연속", "번 반복"};
-const char* const kPressVerbs[] = {"누름", "길게 누름", "짧게 누름", "연속 누름", "누르기", "눌러 확인", "터치"};
+const char* const kPressVerbs[] = {"누름", "길게 누름", "짧게 누름", "빠르게 누름", "누르기", "눌러 확인", "터치"};
 const char* const kTimeUnits[] = {"초", "분", "시간", "초간", "ms", "초 정도"};
 const char* const kWaitVerbs[] = {"대기", "후 확인", "동안 유지", "간격 반복", "이상 지속", "후 재시도", "뒤 화면 확인"};
 const char* const kOrdinals[] = {"번째", "회차", "차", "단계", "번째 시도"};
@@ -262,7 +277,8 @@ const char* const kKeys[] = {"HOME", "BACK", "MENU", "POWER", "VOLUME_UP", "VOLU
 const char* const kAsciiNames[] = {"USB", "SIM", "LCD", "GPS", "BT", "WIFI", "NFC", "LTE", "5G", "OK",
                                    "BACK", "HOME", "MENU", "CAM", "MP3", "SD", "A", "B", "x", "K",
                                    "v2", "Test", "Key", "Btn", "cnt", "idx", "step", "T3", "Log", "img",
-                                   "AT", "IMEI", "APN", "Cell", "Lcd", "mic", "spk", "Rx", "Tx", "S7"};
+                                   "AT", "IMEI", "APN", "Cell", "Lcd", "mic", "spk", "Rx", "Tx", "S7",
+                                   "1", "02", "128", "9", "2024", "0x1F"};
 const char* const kTyped[] = {"ok", "OK", "1", "22", "test", "done", "x", "v", "end", "abc",
                               "0", "99", "asdf", "qq", "TODO", "ghkrdls", "tjfwjd", "dkssud", "wjswkd", "rmx",
                               "3", "10", "7a", "ab12", "y", "chk", "fail", "pass", "zz", "ss"};
@@ -281,20 +297,28 @@ QString Number(Picker& pick)
     return QString::number(pick.Below(30) + 1);
 }
 
+// A number and the counter after it: 3회, 10초, 2번째.
+template <size_t N>
+QString NumberWith(Picker& pick, const char* const (&counters)[N])
+{
+    const QString number = Number(pick);
+    return number + pick.From(counters);
+}
+
 // A count as a step says it: 3회 누름, 10초 대기, 2번째 시도, 사진 5장 촬영.
 QString Count(Picker& pick)
 {
     switch (pick.Below(4)) {
     case 0: {
-        const QStringList words{Number(pick) + pick.From(kPressCounts), pick.From(kPressVerbs)};
+        const QStringList words{NumberWith(pick, kPressCounts), pick.From(kPressVerbs)};
         return words.join(' ');
     }
     case 1: {
-        const QStringList words{Number(pick) + pick.From(kTimeUnits), pick.From(kWaitVerbs)};
+        const QStringList words{NumberWith(pick, kTimeUnits), pick.From(kWaitVerbs)};
         return words.join(' ');
     }
     case 2: {
-        const QStringList words{Number(pick) + pick.From(kOrdinals), Korean(pick), pick.From(kKoreanVerdicts)};
+        const QStringList words{NumberWith(pick, kOrdinals), Korean(pick), pick.From(kKoreanVerdicts)};
         return words.join(' ');
     }
     default: {
@@ -317,8 +341,10 @@ QString PartKey(Picker& pick)
 // A phrase of a lab's steps, counts and verdicts.
 QString KoreanPhrase(Picker& pick)
 {
-    switch (pick.Below(10)) {
+    switch (pick.Below(12)) {
     case 0: return Korean(pick);
+    case 10:
+    case 11: return pick.From(kKoreanSentences);
     case 1: {
         const QStringList words{Korean(pick), Korean(pick)};
         return words.join(' ');
@@ -329,7 +355,7 @@ QString KoreanPhrase(Picker& pick)
         return words.join(' ');
     }
     case 3: {
-        const QStringList words{PartKey(pick), Number(pick) + pick.From(kPressCounts), pick.From(kPressVerbs)};
+        const QStringList words{PartKey(pick), NumberWith(pick, kPressCounts), pick.From(kPressVerbs)};
         return words.join(' ');
     }
     case 4: {
@@ -347,8 +373,8 @@ QString KoreanPhrase(Picker& pick)
     }
     case 7: return Count(pick);
     case 8: {
-        const QStringList words{Korean(pick), pick.From(kKoreanVerbs), QStringLiteral("후"), Count(pick)};
-        return words.join(' ');
+        const QStringList words{Korean(pick), pick.From(kKoreanVerbs), Count(pick)};
+        return words[0] + ' ' + words[1] + QStringLiteral(", ") + words[2];
     }
     default: {
         const QStringList words{QStringLiteral("[") + Korean(pick) + QStringLiteral("]"), PartKey(pick),
@@ -567,7 +593,10 @@ QString GluedLine(Picker& pick)
     }
     }
     switch (pick.Below(4)) {
-    case 0: return QStringLiteral("var ") + glued + QStringLiteral(" = true;");
+    case 0:
+        if (!glued[0].isDigit()) // a name may not begin with a digit
+            return QStringLiteral("var ") + glued + QStringLiteral(" = true;");
+        return Carry(pick, glued);
     case 1: return FileName(pick, glued);
     default: return Carry(pick, glued);
     }
