@@ -3,8 +3,9 @@
 // both UTF-8 and CP949, each made by its own generator from its own words and
 // line shapes with its own fixed seed: the tuning corpus, on which the
 // reading's settings are chosen; the held-out corpus, which was kept from the
-// settings at first and has since been looked at while choosing them; and the
-// fresh corpus, made last by a hand that saw neither, whose figure is the one
+// settings at first and has since been looked at while choosing them; the
+// fresh corpus, made by a hand that saw neither, and since looked at; and the
+// unseen corpus, made after that by another hand, whose figure is the one
 // reported.
 #include "support/scriptcorpus.h"
 
@@ -37,9 +38,12 @@ struct Script {
 
 std::vector<Script> TuningCorpus();
 std::vector<Script> HeldOutCorpus();
-// A corpus made last, by another hand, with its own words, line shapes and
-// seed: the figure it gives is the one reported.
+// A corpus made by another hand, with its own words, line shapes and seed,
+// and since looked at.
 std::vector<Script> FreshCorpus();
+// A corpus made after the fresh one had been looked at, by another hand again:
+// the figure it gives is the one reported.
+std::vector<Script> UnseenCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
