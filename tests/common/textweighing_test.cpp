@@ -1,12 +1,13 @@
 // How often a script whose bytes read both as UTF-8 and as CP949 is read in
-// the wrong one, on the corpora the reading's settings were chosen on and on
-// a fresh one nobody choosing them saw (support/weighcorpora.h); the figures
+// the wrong one, on the corpora the reading's settings were chosen or looked
+// at on and on one nobody choosing them saw (support/weighcorpora.h); the figures
 // are printed by kind, and each kind is held at most to the misreads it has
 // now, so a change of the reading that makes any kind worse fails here.
 #include "common/textcodec.h"
 #include "support/weighcorpora.h"
 
 #include <QTextStream>
+#include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -18,6 +19,7 @@ using weighcorpora::HeldOutCorpus;
 using weighcorpora::KindName;
 using weighcorpora::Script;
 using weighcorpora::TuningCorpus;
+using weighcorpora::UnseenCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -70,11 +72,14 @@ void Print(const char* corpusName, const std::map<Kind, Tally>& tallies)
 }
 
 // The most misread scripts of each kind allowed.
-void Check(const std::map<Kind, Tally>& tallies, const std::map<Kind, int>& ceilings)
+void Check(const std::map<Kind, Tally>& tallies, const std::array<int, std::size(weighcorpora::kKinds)>& ceilings)
 {
-    for (const auto& [kind, t] : tallies) {
+    for (size_t k = 0; k < ceilings.size(); ++k) {
+        const Kind kind = weighcorpora::kKinds[k];
+        ASSERT_TRUE(tallies.count(kind)) << KindName(kind);
+        const Tally& t = tallies.at(kind);
         ASSERT_GE(t.scripts, 200) << KindName(kind);
-        EXPECT_LE(t.misread, ceilings.at(kind)) << KindName(kind) << ":\n" << qPrintable(t.examples.join("\n"));
+        EXPECT_LE(t.misread, ceilings[k]) << KindName(kind) << ":\n" << qPrintable(t.examples.join("\n"));
     }
     // Most scripts must be the hard case, bytes that read either way.
     int bothWays = 0, scripts = 0;
@@ -83,31 +88,37 @@ void Check(const std::map<Kind, Tally>& tallies, const std::map<Kind, int>& ceil
     EXPECT_GT(bothWays * 2, scripts);
 }
 
-TEST(TextWeighing, TuningCorpusIsReadInItsOwnEncodings)
+// Each corpus with the most misread scripts allowed of each kind, in the
+// order of weighcorpora::kKinds: Korean handset words, European, Vietnamese,
+// Turkish, Polish, Japanese and Chinese, random syllables, ASCII glued to
+// Korean, typed after Korean.
+struct CorpusCase {
+    const char* name;
+    std::vector<Script> (*make)();
+    std::array<int, std::size(weighcorpora::kKinds)> ceilings;
+};
+const CorpusCase kCorpora[] = {
+    {"tuning", TuningCorpus, {4, 0, 6, 0, 0, 0, 92, 46, 18}},
+    {"held-out", HeldOutCorpus, {9, 3, 4, 0, 0, 0, 54, 33, 35}},
+    {"fresh", FreshCorpus, {0, 2, 2, 0, 0, 0, 60, 15, 18}},
+    {"unseen", UnseenCorpus, {0, 8, 3, 0, 0, 0, 80, 17, 37}},
+};
+
+class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
+
+TEST_P(TextWeighing, CorpusIsReadInItsOwnEncodings)
 {
-    const auto tallies = Measure(TuningCorpus());
-    Print("tuning corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 4}, {Kind::European, 0}, {Kind::Vietnamese, 6}, {Kind::Turkish, 0},
-                    {Kind::Polish, 0}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 92}, {Kind::GluedAscii, 46},
-                    {Kind::TypedAfterKorean, 18}});
+    const auto tallies = Measure(GetParam().make());
+    Print((QString(GetParam().name) + " corpus").toUtf8().constData(), tallies);
+    Check(tallies, GetParam().ceilings);
 }
 
-TEST(TextWeighing, HeldOutCorpusIsReadInItsOwnEncodings)
-{
-    const auto tallies = Measure(HeldOutCorpus());
-    Print("held-out corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 9}, {Kind::European, 3}, {Kind::Vietnamese, 4}, {Kind::Turkish, 0},
-                    {Kind::Polish, 0}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 54}, {Kind::GluedAscii, 33},
-                    {Kind::TypedAfterKorean, 35}});
-}
-
-TEST(TextWeighing, FreshCorpusIsReadInItsOwnEncodings)
-{
-    const auto tallies = Measure(FreshCorpus());
-    Print("fresh corpus", tallies);
-    Check(tallies, {{Kind::KoreanHandset, 0}, {Kind::European, 2}, {Kind::Vietnamese, 2}, {Kind::Turkish, 0},
-                    {Kind::Polish, 0}, {Kind::Cjk, 0}, {Kind::RandomSyllables, 60}, {Kind::GluedAscii, 15},
-                    {Kind::TypedAfterKorean, 18}});
-}
+INSTANTIATE_TEST_SUITE_P(Corpora, TextWeighing, ::testing::ValuesIn(kCorpora),
+                         [](const ::testing::TestParamInfo<CorpusCase>& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.remove('-');
+                             name[0] = name[0].toUpper();
+                             return name.toStdString();
+                         });
 
 } // namespace textweighing
