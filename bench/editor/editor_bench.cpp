@@ -1,4 +1,4 @@
-// The per-line run hook and telling a script's encoding. Opening and saving a large script are measured in
+// The per-line run hook and reading a stored script in its encoding. Opening and saving a large script are measured in
 // the real window, beside Python, in bench/editorwindow.
 #include "common/textcodec.h"
 #include "editor/kxtextbuffer.h"
@@ -36,20 +36,40 @@ void BM_OnScriptLineWithoutBreakpoints(benchmark::State& state)
 BENCHMARK(BM_OnScriptLineWithoutBreakpoints)->Unit(benchmark::kMillisecond); // goal: 100,000 calls under 50 ms
 
 // 16 MB of text whose every non-ASCII byte reads both as UTF-8 and as CP949,
-// so every run is weighed both ways: accented European words, and Korean
-// beside Latin words.
-void BM_DetectEncoding(benchmark::State& state)
+// so every run is weighed both ways: accented European words (UTF-8), and
+// Korean beside Latin words (CP949).
+QByteArray BothWayText(bool korean)
 {
-    const QByteArray line = state.range(0) ? EncodeCp949(QString::fromUtf8("M.Push(\"Home키\"); // Back키 캡처, Log창\r\n"))
-                                           : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
-    const QByteArray text = line.repeated((16 << 20) / line.size());
+    const QByteArray line = korean ? EncodeCp949(QString::fromUtf8("M.Push(\"Home키\"); // Back키 캡처, Log창\r\n"))
+                                   : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
+    return line.repeated((16 << 20) / line.size());
+}
+
+// What every open of a stored script waits for: the one decision that
+// tells its encoding and reads it.
+void BM_ReadStoredText(benchmark::State& state)
+{
+    const QByteArray text = BothWayText(state.range(0));
     for (auto _ : state) {
-        EightBitTextDetector detector;
-        detector.Feed(text);
-        benchmark::DoNotOptimize(detector.IsCp949());
+        const auto stored = DecodeStoredFile(text);
+        if (!stored || stored->encoding != (state.range(0) ? StoredEncoding::Cp949 : StoredEncoding::Utf8)) {
+            state.SkipWithError("read in the wrong encoding");
+            return;
+        }
+        benchmark::DoNotOptimize(stored->text.size());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_DetectEncoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond); // goal: 16 MB under 200 ms
+BENCHMARK(BM_ReadStoredText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond); // goal: 16 MB under 400 ms
+
+// The floor: the same bytes read in their encoding, nothing weighed.
+void BM_ReadStoredTextFloor(benchmark::State& state)
+{
+    const QByteArray text = BothWayText(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize((state.range(0) ? DecodeCp949(text) : QString::fromUtf8(text)).size());
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ReadStoredTextFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -106,7 +106,7 @@ const quint8 kKsHangulCost[kKsHangulCount] = {
 };
 
 const KoreanFrequencies kKorean = {
-    116, 124, {12, 6, 4}, {0, 37, 50, 27, 69, 69, 23, 69, 69}, {34, 23, 26, 17, 24, 22, 22, 23, 28, 26, 20, 21, 24, 24, 30, 24, 31, 26, 18, 22, 24, 28, 23, 21, 17, 30},
+    116, 124, {0, 37, 50, 27, 69, 69, 23, 69, 69},
 };
 
 // Words of the English originals, by the two symbols before each next one.

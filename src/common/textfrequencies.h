@@ -13,16 +13,14 @@ constexpr int kRunSides = 3;
 // letters, capitals only, or capitals among small letters.
 enum class WordShape { Small = 0, Capitalised = 1, Capitals = 2, Mixed = 3 };
 
-// Korean: a syllable among Hangul syllables; runs of syllables by length (1,
-// 2, 3 or more) and by what stands before and after them.
+// Korean: a syllable among Hangul syllables; runs of syllables by what
+// stands before and after them.
 constexpr int kKsHangulCount = 2350; // the syllables of KS X 1001
 extern const quint8 kKsHangulCost[kKsHangulCount];
 struct KoreanFrequencies {
     quint8 otherSyllable; // one of the syllables outside KS X 1001
     quint8 hanja;         // one Hanja
-    quint8 length[3];
     quint8 sides[kRunSides * kRunSides]; // before * 3 + after
-    quint8 afterLetter[26];              // a run after the ASCII letter a..z, of all that follows it
 };
 extern const KoreanFrequencies kKorean;
 

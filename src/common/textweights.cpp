@@ -21,14 +21,12 @@ constexpr int kOutsideAlphabet = 80;
 // is what a test lab writes most, it glues Korean to the names of keys and
 // parts ("Home키", "POWER키x3"), which messages seldom do, and it writes
 // ordinals and signs more. So each part of a run's cost counts by a share
-// (in eighths: 8 counts it as it is, 0 leaves it out), a Korean run and a
+// (in eighths: 8 counts it as it is), a Korean run and a
 // Korean text cost less by a prior, and each unit of shape weight
 // (textshapeweights.h) counts as kShapeShare quarter bits. All were chosen
 // on the tuning and held-out corpora and are measured on the fresh one
 // (tests/support/weighcorpora.h).
-constexpr int kKoreanLengthShare = 0;
 constexpr int kKoreanSidesShare = 8;
-constexpr int kKoreanAfterLetterShare = 0;
 constexpr int kLatinLengthShare = 28;
 constexpr int kLatinSidesShare = 2;
 constexpr int kLatinShapeShare = 36;
@@ -368,10 +366,8 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around)
 {
     const std::array<quint8, 0xD7A4 - 0xAC00>& hangul = HangulCosts();
-    int parts = kKoreanLengthShare * kKorean.length[LengthIndex(count)] +
-                kKoreanSidesShare * kKorean.sides[SidesIndex(around)] +
-                (around.letterBefore ? kKoreanAfterLetterShare * kKorean.afterLetter[around.letterBefore - 'a'] : 0);
-    int sum = (parts + kWordShare * EnglishWordsCost(around)) / 8 - kKoreanRunPrior;
+    int sum = (kKoreanSidesShare * kKorean.sides[SidesIndex(around)] + kWordShare * EnglishWordsCost(around)) / 8 -
+              kKoreanRunPrior;
     for (int i = 0; i < count; ++i) {
         const char16_t c = chars[i];
         if (c >= 0xAC00 && c <= 0xD7A3)

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -61,6 +62,38 @@ struct RuntimeRestore {
     const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
     ~RuntimeRestore() { wasSet ? qputenv("XDG_RUNTIME_DIR", old) : qunsetenv("XDG_RUNTIME_DIR"); }
+};
+
+// Lets the event loop run for so long.
+void Turn(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A program that holds a folder and listens for hand-overs, in a runtime
+// folder of its own, with what it was handed.
+struct ListeningHolder {
+    QTemporaryDir runtime;
+    QTemporaryDir folder;
+    QByteArray path; // of its channel
+    QList<QStringList> received;
+    std::unique_ptr<CProgramFolderLock> holder;
+
+    // Whether it holds the folder and listens.
+    bool Start()
+    {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        path = QFile::encodeName(CProgramFolderLock::ChannelPath(folder.path()));
+        holder = std::make_unique<CProgramFolderLock>(folder.path());
+        if (holder->TryLock() != CProgramFolderLock::Lock::Held || !holder->Listen())
+            return false;
+        QObject::connect(holder.get(), &CProgramFolderLock::argumentsReceived,
+                         [this](const QStringList& a) { received << a; });
+        return true;
+    }
 };
 
 } // namespace
@@ -184,22 +217,10 @@ TEST(HandOverMessageTest, SizesAreWeighedBeforeAnythingIsMadeFromThem)
 TEST(ProgramFolderLockTest, SilentPeersAreBoundedInNumberAndTime)
 {
     RuntimeRestore restore;
-    QTemporaryDir runtime;
-    QTemporaryDir folder;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    const QByteArray path = QFile::encodeName(CProgramFolderLock::ChannelPath(folder.path()));
-    CProgramFolderLock holder(folder.path());
-    ASSERT_EQ(holder.TryLock(), CProgramFolderLock::Lock::Held);
-    ASSERT_TRUE(holder.Listen());
-    QList<QStringList> received;
-    QObject::connect(&holder, &CProgramFolderLock::argumentsReceived, [&received](const QStringList& a) { received << a; });
-    const auto turn = [](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
-    turn(50);
+    ListeningHolder h;
+    ASSERT_TRUE(h.Start());
+    const QByteArray& path = h.path;
+    Turn(50);
     OutsideWaits::Descriptor(); // made on first use, by any socket wait
     const int before = OpenDescriptors();
 
@@ -210,23 +231,23 @@ TEST(ProgramFolderLockTest, SilentPeersAreBoundedInNumberAndTime)
     }
     const QStringList arguments = {QStringLiteral("--open"), QStringLiteral("/tmp/Among them.kx")};
     std::atomic<bool> handed{false};
-    CProgramFolderLock later(folder.path());
+    CProgramFolderLock later(h.folder.path());
     std::thread start([&] { handed = later.HandOver(arguments, 10000); });
     for (int i = 0; i < 600; ++i)
         if (const int fd = ConnectTo(path); fd >= 0)
             silent.push_back(fd);
     QElapsedTimer clock;
     clock.start();
-    while ((!handed || received.isEmpty()) && clock.elapsed() < 10000)
-        turn(10);
+    while ((!handed || h.received.isEmpty()) && clock.elapsed() < 10000)
+        Turn(10);
     start.join();
     EXPECT_TRUE(handed);
-    EXPECT_EQ(received, QList<QStringList>{arguments});
-    turn(200); // all queued connections taken
+    EXPECT_EQ(h.received, QList<QStringList>{arguments});
+    Turn(200); // all queued connections taken
     EXPECT_LE(OpenDescriptors() - before - int(silent.size()), CProgramFolderLock::kMaxPeers);
 
     // Dropped once their time is up: the holder's own share goes.
-    turn(CProgramFolderLock::kPeerLifeMs + 500);
+    Turn(CProgramFolderLock::kPeerLifeMs + 500);
     EXPECT_EQ(OpenDescriptors() - before, int(silent.size()));
     char byte;
     int ended = 0;
@@ -257,30 +278,20 @@ TEST(ProgramFolderLockTest, WhatComesTogetherIsOneHandOverAnsweredOnce)
     RuntimeRestore restore;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir runtime;
-        QTemporaryDir folder;
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        const QByteArray path = QFile::encodeName(CProgramFolderLock::ChannelPath(folder.path()));
-        CProgramFolderLock holder(folder.path());
-        ASSERT_EQ(holder.TryLock(), CProgramFolderLock::Lock::Held);
-        ASSERT_TRUE(holder.Listen());
-        QList<QStringList> received;
-        QObject::connect(&holder, &CProgramFolderLock::argumentsReceived,
-                         [&received](const QStringList& a) { received << a; });
+        ListeningHolder h;
+        ASSERT_TRUE(h.Start());
         std::vector<int> peers;
         for (const QByteArray& bytes : c.peers) {
-            peers.push_back(ConnectTo(path));
+            peers.push_back(ConnectTo(h.path));
             ASSERT_GE(peers.back(), 0);
             ASSERT_EQ(send(peers.back(), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
         }
         QElapsedTimer clock;
         clock.start();
-        while (received.isEmpty() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        clock.restart(); // past the next batch, which must bring nothing
-        while (clock.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_EQ(received, QList<QStringList>{c.delivered});
+        while (h.received.isEmpty() && clock.elapsed() < 10000)
+            Turn(10);
+        Turn(300); // past the next batch, which must bring nothing
+        EXPECT_EQ(h.received, QList<QStringList>{c.delivered});
         for (int fd : peers) {
             QByteArray answer(16, '\0');
             const ssize_t n = recv(fd, answer.data(), size_t(answer.size()), MSG_DONTWAIT);
