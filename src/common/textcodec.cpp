@@ -203,6 +203,19 @@ RunSide SideAt(const unsigned char* p, qsizetype i, qsizetype n)
     return p[i] >= '0' && p[i] <= '9' ? RunSide::Digit : RunSide::Apart;
 }
 
+// Whether p[i] bounds the comment or string a run stands in: a line's end,
+// a quote, the marks that open or close a comment, or another run.
+bool EndsText(const unsigned char* p, qsizetype i, qsizetype n)
+{
+    const unsigned char c = p[i];
+    if (c == '\n' || c == '\r' || c == '"' || c == '\'' || c >= 0x80)
+        return true;
+    const bool slashStar = c == '/' && i + 1 < n && p[i + 1] == '*';
+    const bool starSlash = c == '*' && i + 1 < n && p[i + 1] == '/';
+    const bool slashSlash = c == '/' && i + 1 < n && p[i + 1] == '/';
+    return slashStar || starSlash || slashSlash || (c == '/' && i > 0 && (p[i - 1] == '/' || p[i - 1] == '*'));
+}
+
 // The sides of the run p[start..end) and the case of the ASCII letters of
 // its word, as far as the bytes reach.
 RunSurroundings SurroundingsOf(const unsigned char* p, qsizetype start, qsizetype end, qsizetype n)
@@ -233,6 +246,15 @@ RunSurroundings SurroundingsOf(const unsigned char* p, qsizetype start, qsizetyp
     around.lettersAfter = QByteArrayView(chars + end, last - end);
     around.runBeforeLetters = first > 0 && p[first - 1] >= 0x80;
     around.runAfterLetters = last < n && p[last] >= 0x80;
+    qsizetype textStart = first;
+    while (textStart > 0 && !EndsText(p, textStart - 1, n))
+        --textStart;
+    around.textBefore = QByteArrayView(chars + textStart, first - textStart);
+    qsizetype textEnd = last;
+    while (textEnd < n && !EndsText(p, textEnd, n))
+        ++textEnd;
+    if (!(textEnd < n && p[textEnd] >= 0x80))
+        around.textAfter = QByteArrayView(chars + last, textEnd - last);
     return around;
 }
 
@@ -359,10 +381,11 @@ std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text, boo
     const qsizetype first = FirstNonAscii(bytes);
     const QByteArrayView rest = QByteArrayView(bytes).sliced(first);
     if (!rest.isEmpty()) {
-        // From the byte before it and the word that byte ends: the detector
-        // weighs what stands around each byte that is not ASCII.
-        qsizetype from = std::max<qsizetype>(first - 1, 0);
-        while (from > 0 && (bytes[from - 1] | 0x20) >= 'a' && (bytes[from - 1] | 0x20) <= 'z')
+        // From the start of its line: the detector weighs what stands
+        // around each byte that is not ASCII, the words of its comment or
+        // string included.
+        qsizetype from = first;
+        while (from > 0 && bytes[from - 1] != '\n')
             --from;
         EightBitTextDetector detector;
         detector.Feed(QByteArrayView(bytes).sliced(from));

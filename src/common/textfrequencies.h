@@ -29,7 +29,7 @@ extern const KoreanFrequencies kKorean;
 // The symbols: the edge, the ASCII letters a..z (either case), and any other
 // letter. English from the programs' original messages; the languages
 // written in Latin letters pooled from their translations, and each
-// language's own where one of the two before is another letter.
+// language on its own (LanguageFrequencies::wordCost).
 constexpr int kWordEdge = 0;
 constexpr int kWordOtherLetter = 27;
 constexpr int kWordSymbols = 28;
@@ -53,7 +53,7 @@ struct LanguageFrequencies {
     const AlphabetLetter* alphabet;
     int alphabetSize;
     const quint8* afterLetter; // [26][alphabetSize]: the character first in a run after an ASCII letter a..z, of all that follows it
-    const quint8 (*wordsBesideOther)[kWordSymbols]; // rows (a, other letter) for a = 0..27, then (other letter, b)
+    const quint8 (*wordCost)[kWordSymbols]; // [a * kWordSymbols + b][next]: its words, as the English and pooled tables
     // How much more the first letter of a run costs after the two symbols
     // before it than after the last alone, by (a, b): afterLetter reads one.
     const qint8* intoOther;

@@ -70,10 +70,11 @@ constexpr LetterWeights kWesternLetters[] = {
     {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
 };
 // Letters of Latin Extended-A that Polish, Czech, Slovak, Hungarian,
-// Romanian, Turkish and Vietnamese write every day, and French œ; the rest
-// of the block is seldom seen in a test lab's comments. Vietnamese ơ and ư
-// weigh as these, the only letters of Latin Extended-B that do.
-constexpr std::u32string_view kEuropeanExtended = U"ăąćčďđęěğıĺľłńňőœŕřśşšţťůűźżž";
+// Romanian, Turkish and Vietnamese write every day ("cũ", "nĩa"), and
+// French œ; the rest of the block is seldom seen in a test lab's comments.
+// Vietnamese ơ and ư weigh as these, the only letters of Latin Extended-B
+// that do.
+constexpr std::u32string_view kEuropeanExtended = U"ăąćčďđęěğĩıĺľłńňőœŕřśşšţťũůűźżž";
 constexpr int kEuropeanExtendedWeights[4] = {-1, 2, 3, 1};
 constexpr int kOtherExtendedWeights[4] = {-2, -1, -1, -1};
 

@@ -24,8 +24,8 @@ constexpr int kOutsideAlphabet = 80;
 // (in eighths: 8 counts it as it is), a Korean run and a
 // Korean text cost less by a prior, and each unit of shape weight
 // (textshapeweights.h) counts as kShapeShare quarter bits. All were chosen
-// on the tuning and held-out corpora and are measured on the fresh one
-// (tests/support/weighcorpora.h).
+// on the corpora of tests/support/weighcorpora.h and are measured on one
+// made after them by a hand that saw none of this.
 constexpr int kKoreanSidesShare = 8;
 constexpr int kLatinLengthShare = 28;
 constexpr int kLatinSidesShare = 2;
@@ -33,6 +33,9 @@ constexpr int kLatinShapeShare = 36;
 // The ASCII letters glued to a run: as English words beside Korean, or as
 // the rest of a word in a language written in Latin letters.
 constexpr int kWordShare = 8;
+// The other words of its comment or string: English beside Korean mixes
+// into a lab's comments in every language, so they tell less.
+constexpr int kTextWordShare = 4;
 // The first letter of a run after ASCII letters, by the two letters before
 // it rather than the last alone.
 constexpr int kIntoOtherShare = 16;
@@ -61,8 +64,9 @@ struct LatinTables {
     // What a run costs beside its characters, in each language: by whether
     // it holds a letter, its length, its sides and its word's shape.
     std::array<std::array<std::array<std::array<std::array<int, kMaxLanguages>, 4>, kRunSides * kRunSides>, 3>, 2> run;
-    // Each language's word rows beside another letter (wordsBesideOther).
-    std::array<std::array<LanguageCosts, kWordSymbols>, 2 * kWordSymbols> wordsBesideOther;
+    // Each language's words (LanguageFrequencies::wordCost), by the two
+    // symbols before and the next.
+    std::array<std::array<LanguageCosts, kWordSymbols>, kWordSymbols * kWordSymbols> words;
     std::array<std::array<qint8, kMaxLanguages>, kWordSymbols * kWordSymbols> intoOther;
 };
 
@@ -94,10 +98,9 @@ const LatinTables& Latin()
                     }
         }
         for (int l = 0; l < kLanguageCount; ++l)
-            for (int row = 0; row < 2 * kWordSymbols; ++row)
+            for (int pair = 0; pair < kWordSymbols * kWordSymbols; ++pair)
                 for (int symbol = 0; symbol < kWordSymbols; ++symbol)
-                    t->wordsBesideOther[size_t(row)][size_t(symbol)][size_t(l)] =
-                        kLanguages[l].wordsBesideOther[row][symbol];
+                    t->words[size_t(pair)][size_t(symbol)][size_t(l)] = kLanguages[l].wordCost[pair][symbol];
         for (int l = 0; l < kLanguageCount; ++l)
             for (int pair = 0; pair < kWordSymbols * kWordSymbols; ++pair)
                 t->intoOther[size_t(pair)][size_t(l)] = kLanguages[l].intoOther[pair];
@@ -192,6 +195,63 @@ int EnglishWordsCost(const RunSurroundings& around)
     return sum;
 }
 
+// The words of the comment or string a run stands in, beside the letters
+// glued to it (RunSurroundings::textBefore and textAfter): a text is written
+// in one language, so as CP949 they are English beside Korean, and as UTF-8
+// words of the run's language. Names in code (joined to a digit, "_", "."
+// or "(") and single letters say little and are passed over.
+template <typename WeighWord>
+void ForEachTextWord(QByteArrayView text, const WeighWord& weigh)
+{
+    const auto isLetter = [&text](qsizetype i) { return (text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z'; };
+    const auto joins = [&text](qsizetype i) {
+        const char c = text[i];
+        return (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '(';
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isLetter(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && isLetter(end))
+            ++end;
+        const bool name = (i > 0 && joins(i - 1)) || (end < text.size() && joins(end));
+        if (!name && end - i > 1)
+            weigh(text.sliced(i, std::min<qsizetype>(end - i, kWordLetters)));
+        i = end;
+    }
+}
+
+int EnglishTextCost(const RunSurroundings& around)
+{
+    int sum = 0;
+    const auto weigh = [&sum](QByteArrayView word) { sum += EnglishWordCost(word); };
+    ForEachTextWord(around.textBefore, weigh);
+    ForEachTextWord(around.textAfter, weigh);
+    return sum;
+}
+
+std::array<int, kMaxLanguages> LatinTextCosts(const RunSurroundings& around, const LatinTables& latin)
+{
+    std::array<int, kMaxLanguages> sums{};
+    const auto weigh = [&](QByteArrayView word) {
+        int a = kWordEdge, b = kWordEdge;
+        const auto add = [&](int symbol) {
+            const LanguageCosts& row = latin.words[size_t(a * kWordSymbols + b)][size_t(symbol)];
+            for (int l = 0; l < kMaxLanguages; ++l)
+                sums[size_t(l)] += row[size_t(l)];
+            a = b, b = symbol;
+        };
+        for (const char c : word)
+            add(LetterSymbol(c));
+        add(kWordEdge);
+    };
+    ForEachTextWord(around.textBefore, weigh);
+    ForEachTextWord(around.textAfter, weigh);
+    return sums;
+}
+
 // The words a run read as UTF-8 stands in: one with the letters on both
 // sides when the run is all letters, else the letters before and after as
 // words of their own (a sign breaks a word). Their letters beside the run's
@@ -245,7 +305,7 @@ public:
                 costs[size_t(l)] += kIntoOtherShare * row[size_t(l)] / 8;
         }
         for (int i = 0; i < m_ownCount; ++i) {
-            const LanguageCosts& row = latin.wordsBesideOther[size_t(m_own[size_t(i)].row)][size_t(m_own[size_t(i)].symbol)];
+            const LanguageCosts& row = latin.words[size_t(m_own[size_t(i)].pair)][size_t(m_own[size_t(i)].symbol)];
             for (int l = 0; l < kMaxLanguages; ++l)
                 costs[size_t(l)] += row[size_t(l)];
         }
@@ -261,10 +321,8 @@ private:
     {
         int a = start, b = start;
         const auto add = [&](int symbol) {
-            if (b == kWordOtherLetter)
-                m_own[size_t(m_ownCount++)] = {a, symbol};
-            else if (a == kWordOtherLetter)
-                m_own[size_t(m_ownCount++)] = {kWordSymbols + b, symbol};
+            if (a == kWordOtherLetter || b == kWordOtherLetter)
+                m_own[size_t(m_ownCount++)] = {a * kWordSymbols + b, symbol};
             else
                 m_pooled += kLatinWordCost[a * kWordSymbols + b][symbol];
         };
@@ -278,7 +336,7 @@ private:
     }
 
     struct OwnRow {
-        int row; // in wordsBesideOther
+        int pair; // the two symbols before, a * kWordSymbols + b
         int symbol;
     };
     int m_pooled = 0;
@@ -322,13 +380,26 @@ WordShape ShapeOf(const char32_t* chars, int count, const RunSurroundings& aroun
     return small ? WordShape::Mixed : WordShape::Capitals;
 }
 
+// A short word that a run ends ("Až", "Où", "Sää", "Späť", "Cũ") is often
+// all a script's comment, string or label holds, and then it begins with a
+// capital as a sentence does, which a word in the middle of a message seldom
+// does: its capital is weighed as a small letter. Longer words keep it:
+// "Touch책" is an English word glued to Korean far likelier than "Touchå".
+constexpr int kShortWordAsciiLetters = 2;
+
+WordShape CountedShape(WordShape shape, const RunSurroundings& around)
+{
+    const bool shortWord = around.lettersBefore.size() <= kShortWordAsciiLetters && around.lettersAfter.isEmpty();
+    return shape == WordShape::Capitalised && shortWord ? WordShape::Small : shape;
+}
+
 } // namespace
 
 void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs)
 {
     const LatinTables& latin = Latin();
     bool letters = false, allLetters = true;
-    std::array<int, 32> places{}; // of the first characters; the rest count as inside a word
+    std::array<int, 32> places; // of the first characters; the rest count as inside a word
     for (int i = 0; i < count; ++i) {
         const bool letter = latin.kind[chars[i] - kTwoByteFirst] != Sign;
         letters |= letter;
@@ -342,7 +413,7 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
                                                  : letterAfter ? LetterPlace::First : LetterPlace::Alone);
         }
     }
-    const WordShape shape = letters ? ShapeOf(chars, count, around, latin) : WordShape::Small;
+    const WordShape shape = letters ? CountedShape(ShapeOf(chars, count, around, latin), around) : WordShape::Small;
     const int sides = SidesIndex(around);
     const int length = LengthIndex(count);
     std::array<int, kMaxLanguages> sums{};
@@ -357,8 +428,9 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
     }
     const std::array<int, kMaxLanguages>& run = latin.run[letters][size_t(length)][size_t(sides)][size_t(shape)];
     const std::array<int, kMaxLanguages> words = LatinWords(around, count, allLetters).Costs(latin);
+    const std::array<int, kMaxLanguages> text = LatinTextCosts(around, latin);
     for (int l = 0; l < kMaxLanguages; ++l)
-        sums[size_t(l)] += run[size_t(l)] + kWordShare * words[size_t(l)] / 8;
+        sums[size_t(l)] += run[size_t(l)] + (kWordShare * words[size_t(l)] + kTextWordShare * text[size_t(l)]) / 8;
     for (int l = 0; l < kLanguageCount; ++l)
         costs[l] += sums[size_t(l)];
 }
@@ -366,7 +438,8 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around)
 {
     const std::array<quint8, 0xD7A4 - 0xAC00>& hangul = HangulCosts();
-    int sum = (kKoreanSidesShare * kKorean.sides[SidesIndex(around)] + kWordShare * EnglishWordsCost(around)) / 8 -
+    int sum = (kKoreanSidesShare * kKorean.sides[SidesIndex(around)] + kWordShare * EnglishWordsCost(around) +
+               kTextWordShare * EnglishTextCost(around)) / 8 -
               kKoreanRunPrior;
     for (int i = 0; i < count; ++i) {
         const char16_t c = chars[i];

@@ -27,6 +27,11 @@ struct RunSurroundings {
     QByteArrayView lettersAfter;
     bool runBeforeLetters = false;
     bool runAfterLetters = false;
+    // The rest of the comment or string the run stands in, beside those
+    // letters: back to its start or the run before, and ahead to its end
+    // unless another run comes first (whose text before it is).
+    QByteArrayView textBefore;
+    QByteArrayView textAfter;
 };
 
 // A run read as UTF-8: its code points, all from U+0080 to U+07FF; its cost

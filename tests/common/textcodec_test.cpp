@@ -192,6 +192,14 @@ const char* const kKorean[] = {
 const char* const kOtherLanguages[] = {
     R"x(// Lưu)x",
     R"x("tư")x",
+    // short capitalised words that start a comment or a string
+    R"x(// Cũ)x",
+    R"x(M.SendToLog("Až");)x",
+    R"x(var label = "Sää";)x",
+    R"x(/* Où */)x",
+    // a one-letter word read in the language of the words around it
+    R"x(// Trykk OK for å starte)x",
+    R"x(// Ať to funguje)x",
     R"x(Hello world)x",
     R"x(The quick brown fox jumps over the lazy dog.)x",
     R"x(café au lait)x",

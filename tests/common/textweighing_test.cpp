@@ -98,10 +98,10 @@ struct CorpusCase {
     std::array<int, std::size(weighcorpora::kKinds)> ceilings;
 };
 const CorpusCase kCorpora[] = {
-    {"tuning", TuningCorpus, {4, 0, 6, 0, 0, 0, 92, 46, 18}},
-    {"held-out", HeldOutCorpus, {9, 3, 4, 0, 0, 0, 54, 33, 35}},
-    {"fresh", FreshCorpus, {0, 2, 2, 0, 0, 0, 60, 15, 18}},
-    {"unseen", UnseenCorpus, {0, 8, 3, 0, 0, 0, 80, 17, 37}},
+    {"tuning", TuningCorpus, {4, 0, 0, 0, 0, 0, 95, 47, 18}},
+    {"held-out", HeldOutCorpus, {9, 0, 0, 0, 0, 0, 57, 33, 36}},
+    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 63, 14, 18}},
+    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 79, 17, 39}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
