@@ -44,6 +44,8 @@ std::vector<Script> FreshCorpus();
 // A corpus made after the fresh one had been looked at, by another hand again:
 // the figure it gives is the one reported.
 std::vector<Script> UnseenCorpus();
+// A corpus made after the unseen one had been looked at, by another hand again.
+std::vector<Script> BlindCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
