@@ -20,6 +20,7 @@ using weighcorpora::KindName;
 using weighcorpora::Script;
 using weighcorpora::TuningCorpus;
 using weighcorpora::UnseenCorpus;
+using weighcorpora::BlindCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -102,6 +103,7 @@ const CorpusCase kCorpora[] = {
     {"held-out", HeldOutCorpus, {9, 0, 0, 0, 0, 0, 57, 33, 36}},
     {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 63, 14, 18}},
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 79, 17, 39}},
+    {"blind", BlindCorpus, {11, 4, 0, 0, 0, 0, 95, 31, 71}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
