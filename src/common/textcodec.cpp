@@ -249,6 +249,15 @@ RunSurroundings SurroundingsOf(const unsigned char* p, qsizetype start, qsizetyp
     qsizetype textStart = first;
     while (textStart > 0 && !EndsText(p, textStart - 1, n))
         --textStart;
+    // From a line's start the run is in code, whose words are names,
+    // unless the line goes on a comment (" * ...").
+    if (textStart == 0 || p[textStart - 1] == '\n') {
+        qsizetype i = textStart;
+        while (i < first && (p[i] == ' ' || p[i] == '\t'))
+            ++i;
+        if (!(i < first && p[i] == '*'))
+            return around;
+    }
     around.textBefore = QByteArrayView(chars + textStart, first - textStart);
     qsizetype textEnd = last;
     while (textEnd < n && !EndsText(p, textEnd, n))

@@ -70,28 +70,34 @@ constexpr LetterWeights kWesternLetters[] = {
     {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
 };
 // Letters of Latin Extended-A that Polish, Czech, Slovak, Hungarian,
-// Romanian, Turkish and Vietnamese write every day ("cũ", "nĩa"), and
-// French œ; the rest of the block is seldom seen in a test lab's comments.
-// Vietnamese ơ and ư weigh as these, the only letters of Latin Extended-B
-// that do.
-constexpr std::u32string_view kEuropeanExtended = U"ăąćčďđęěğĩıĺľłńňőœŕřśşšţťũůűźżž";
-constexpr int kEuropeanExtendedWeights[4] = {-1, 2, 3, 1};
-constexpr int kOtherExtendedWeights[4] = {-2, -1, -1, -1};
+// Romanian, Turkish, Latvian, Lithuanian and Vietnamese write every day
+// ("cũ", "nĩa", "Įkrovimas"), and French œ; the rest of the block is seldom
+// seen in a test lab's comments. Vietnamese ơ and ư weigh as these, the only
+// letters of Latin Extended-B that do; the others are in no alphabet.
+// None of them is a word alone but Hungarian "ő" and Lithuanian "į".
+constexpr std::u32string_view kEuropeanExtended = U"āăąćčďđēėęěģĩīįıķĺļľłńņňőœŕřśşšţťũūůűųźżž";
+constexpr int kEuropeanExtendedWeights[4] = {kImpossible, 2, 3, 1};
+constexpr int kOtherExtendedWeights[4] = {kImpossible, -1, -1, -1};
+constexpr std::u32string_view kOneLetterWords = U"őį";
+constexpr int kOneLetterWordWeight = 2;
 
 // Signs written after a number ("1º", "20°", "½"), after a word ("N°",
-// "m²", "Galaxy®"), before one ("¿Listo?", "«Text»") or alone ("§ 3",
-// "© 2024"), as a weight; the other Latin-1 signs are seldom typed.
+// "m²", "Galaxy®", "don´t"), before one ("¿Listo?", "«Text»") or alone
+// ("§ 3", "© 2024"), as a weight, and the no-break space French puts
+// before "?" and "!"; the other Latin-1 signs are hardly ever typed.
 struct SignWeights {
     char32_t sign;
     int afterNumber, afterWord, beforeWord, alone;
 };
 constexpr SignWeights kSignWeights[] = {
-    {U'¡', 0, 0, 3, 1}, {U'¢', 1, 0, 0, 1}, {U'£', 2, 0, 2, 2}, {U'¥', 2, 0, 2, 2}, {U'§', 0, 0, 1, 3},
+    {U'\u00A0', 2, 2, 1, 0}, {U'´', 0, 3, 0, 0}, {U'¡', 0, 0, 3, 1}, {U'¢', 1, 0, 0, 1}, {U'£', 2, 0, 2, 2}, {U'¥', 2, 0, 2, 2}, {U'§', 0, 0, 1, 3},
     {U'©', 0, 1, 1, 3}, {U'ª', 5, 2, 0, 1}, {U'«', 0, 0, 3, 2}, {U'®', 0, 3, 0, 2}, {U'°', 5, 3, 3, 2},
     {U'±', 1, 0, 2, 3}, {U'²', 3, 4, 0, 0}, {U'³', 3, 4, 0, 0}, {U'µ', 2, 0, 3, 1}, {U'·', 0, 1, 0, 2},
     {U'¹', 2, 2, 0, 0}, {U'º', 5, 3, 0, 1}, {U'»', 0, 3, 0, 2}, {U'¼', 4, 0, 0, 3}, {U'½', 4, 0, 0, 3},
     {U'¾', 4, 0, 0, 3}, {U'¿', 0, 0, 3, 1}, {U'×', 3, 0, 0, 2}, {U'÷', 2, 0, 0, 2},
 };
+
+constexpr int kOddSign = -5;
 
 bool IsLetter(RunNeighbour n)
 {
@@ -132,6 +138,8 @@ int LetterWeight(char32_t c, Place place)
         if (l.letter == lower)
             return l.weight[place];
     const bool vietnamese = lower == U'ơ' || lower == U'ư';
+    if (place == Alone && kOneLetterWords.find(lower) != std::u32string_view::npos)
+        return kOneLetterWordWeight;
     if ((c >= 0x100 && c < 0x180) || vietnamese) {
         const bool european = vietnamese || kEuropeanExtended.find(lower) != std::u32string_view::npos;
         const int weight = (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
@@ -139,7 +147,7 @@ int LetterWeight(char32_t c, Place place)
     }
     if (c >= 0x370 && c <= 0x52F)
         return place == Alone ? 1 : 2; // Greek, Cyrillic
-    return -2; // Latin Extended-B and the phonetic letters
+    return kImpossible; // Latin Extended-B and the phonetic letters
 }
 
 int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAfter)
@@ -154,7 +162,7 @@ int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAf
                 return s.afterWord;
             return letterAfter ? s.beforeWord : s.alone;
         }
-    return c < 0x300 ? -1 : 0; // the odd signs, modifier letters; other scripts' signs
+    return c < 0x300 ? kOddSign : 0; // the odd signs, modifier letters; other scripts' signs
 }
 
 // Hangul syllables that follow a Latin word as the head of a compound

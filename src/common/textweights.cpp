@@ -29,13 +29,15 @@ constexpr int kOutsideAlphabet = 80;
 constexpr int kKoreanSidesShare = 8;
 constexpr int kLatinLengthShare = 28;
 constexpr int kLatinSidesShare = 2;
-constexpr int kLatinShapeShare = 36;
+constexpr int kLatinShapeShare = 42;
 // The ASCII letters glued to a run: as English words beside Korean, or as
 // the rest of a word in a language written in Latin letters.
-constexpr int kWordShare = 8;
+constexpr int kWordShare = 10;
 // The other words of its comment or string: English beside Korean mixes
-// into a lab's comments in every language, so they tell less.
+// into a lab's comments in every language, so they tell less; a word of
+// such a comment is English ("PASS", "FAIL") one time in four or so.
 constexpr int kTextWordShare = 4;
+constexpr int kEnglishInText = 8;
 // The first letter of a run after ASCII letters, by the two letters before
 // it rather than the last alone.
 constexpr int kIntoOtherShare = 16;
@@ -237,15 +239,19 @@ std::array<int, kMaxLanguages> LatinTextCosts(const RunSurroundings& around, con
     std::array<int, kMaxLanguages> sums{};
     const auto weigh = [&](QByteArrayView word) {
         int a = kWordEdge, b = kWordEdge;
+        std::array<int, kMaxLanguages> costs{};
         const auto add = [&](int symbol) {
             const LanguageCosts& row = latin.words[size_t(a * kWordSymbols + b)][size_t(symbol)];
             for (int l = 0; l < kMaxLanguages; ++l)
-                sums[size_t(l)] += row[size_t(l)];
+                costs[size_t(l)] += row[size_t(l)];
             a = b, b = symbol;
         };
         for (const char c : word)
             add(LetterSymbol(c));
         add(kWordEdge);
+        const int english = EnglishWordCost(word) + kEnglishInText;
+        for (int l = 0; l < kMaxLanguages; ++l)
+            sums[size_t(l)] += std::min(costs[size_t(l)], english);
     };
     ForEachTextWord(around.textBefore, weigh);
     ForEachTextWord(around.textAfter, weigh);

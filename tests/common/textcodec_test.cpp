@@ -186,6 +186,12 @@ const char* const kKorean[] = {
     R"x(// 마스터 단말에서 문자 보내기)x",
     R"x(M.Touch("보내기"); // 전송 버튼)x",
     R"x(S.WaitText("새 메시지", 5000);)x",
+    // one rare syllable whose UTF-8 reading is a letter that is no word
+    // alone, or a sign nobody types
+    R"x(M.SendToLog('킥 PASS');)x",
+    R"x(M.SendToLog("짱 OK");)x",
+    R"x(M.SendToLog("틈 NG");)x",
+    R"x(var tab_2_캠 = 1000;)x",
 };
 
 // Text that is UTF-8 whatever its bytes also spell in CP949.
@@ -200,6 +206,11 @@ const char* const kOtherLanguages[] = {
     // a one-letter word read in the language of the words around it
     R"x(// Trykk OK for å starte)x",
     R"x(// Ať to funguje)x",
+    R"x(// Hol van ő)x",
+    R"x(M.SendToLog("Späť: FAIL");)x",
+    R"x(function Įkrovimas() {)x",
+    R"x(// Où est ?)x",
+    R"x(// Don´t touch)x",
     R"x(Hello world)x",
     R"x(The quick brown fox jumps over the lazy dog.)x",
     R"x(café au lait)x",

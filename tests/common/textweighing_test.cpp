@@ -99,11 +99,11 @@ struct CorpusCase {
     std::array<int, std::size(weighcorpora::kKinds)> ceilings;
 };
 const CorpusCase kCorpora[] = {
-    {"tuning", TuningCorpus, {4, 0, 0, 0, 0, 0, 95, 47, 18}},
-    {"held-out", HeldOutCorpus, {9, 0, 0, 0, 0, 0, 57, 33, 36}},
-    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 63, 14, 18}},
-    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 79, 17, 39}},
-    {"blind", BlindCorpus, {11, 4, 0, 0, 0, 0, 95, 31, 71}},
+    {"tuning", TuningCorpus, {5, 0, 0, 0, 0, 0, 58, 35, 22}},
+    {"held-out", HeldOutCorpus, {4, 0, 0, 0, 0, 0, 37, 20, 30}},
+    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 30, 10, 14}},
+    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 49, 13, 27}},
+    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 55, 13, 48}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
