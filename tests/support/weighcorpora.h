@@ -46,6 +46,8 @@ std::vector<Script> FreshCorpus();
 std::vector<Script> UnseenCorpus();
 // A corpus made after the unseen one had been looked at, by another hand again.
 std::vector<Script> BlindCorpus();
+// A corpus made after the blind one had been looked at, by another hand again.
+std::vector<Script> SealedCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
