@@ -21,6 +21,7 @@ using weighcorpora::Script;
 using weighcorpora::TuningCorpus;
 using weighcorpora::UnseenCorpus;
 using weighcorpora::BlindCorpus;
+using weighcorpora::SealedCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -104,6 +105,7 @@ const CorpusCase kCorpora[] = {
     {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 30, 10, 14}},
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 49, 13, 27}},
     {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 55, 13, 48}},
+    {"sealed", SealedCorpus, {6, 4, 2, 0, 0, 0, 37, 20, 35}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
