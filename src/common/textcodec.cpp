@@ -335,7 +335,10 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
             m_languageCosts.resize(size_t(kLanguageCount));
         AddUtf8RunCosts(utf8.data(), count, around, m_languageCosts.data());
         m_cp949Cost += Cp949RunCost(cp949.data(), count, around);
-        const RunNeighbour before = NeighbourAt(p, start - 1, n);
+        // A number and its dot stand before an ordinal as the number alone
+        // does ("2.ª", "1.º").
+        const bool numberAndDot = start >= 2 && p[start - 1] == '.' && p[start - 2] >= '0' && p[start - 2] <= '9';
+        const RunNeighbour before = numberAndDot ? RunNeighbour::Digit : NeighbourAt(p, start - 1, n);
         RunNeighbour after = NeighbourAt(p, i, n);
         if (after == RunNeighbour::Small || after == RunNeighbour::Capital) {
             const RunNeighbour next = NeighbourAt(p, i + 1, n);

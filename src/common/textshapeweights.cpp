@@ -53,21 +53,22 @@ Place PlaceOf(bool letterBefore, bool letterAfter)
 constexpr int kImpossible = -8;
 
 // How often each accented letter of the western European languages stands
-// alone (a word of its own: "à", "è"), starts a word ("über", "écran"), sits
+// alone (a word of its own: "à", "è", "å", "ý"; the letters that are no
+// word alone, "ü", "ù", seldom do), starts a word ("über", "écran"), sits
 // inside one ("Gerät") or ends one ("café", "città"), as a weight.
 struct LetterWeights {
     char32_t letter;
     int weight[4]; // by Place
 };
 constexpr LetterWeights kWesternLetters[] = {
-    {U'á', {1, 3, 5, 5}}, {U'à', {5, 1, 2, 5}}, {U'â', {0, 1, 4, 1}}, {U'ã', {1, 0, 5, 3}},
-    {U'ä', {1, 3, 5, 1}}, {U'å', {2, 3, 4, 3}}, {U'æ', {0, 1, 3, 1}}, {U'ç', {1, 2, 5, 1}},
-    {U'è', {4, 1, 5, 3}}, {U'é', {3, 5, 6, 5}}, {U'ê', {1, 1, 4, 3}}, {U'ë', {0, 1, 3, 2}},
-    {U'ì', {1, 0, 2, 4}}, {U'í', {1, 2, 5, 4}}, {U'î', {0, 1, 3, 1}}, {U'ï', {0, 1, 3, 1}},
-    {U'ð', {0, 0, 2, 1}}, {U'ñ', {1, 0, 5, 1}}, {U'ò', {1, 0, 2, 4}}, {U'ó', {1, 2, 5, 4}},
-    {U'ô', {1, 1, 4, 2}}, {U'õ', {1, 0, 4, 1}}, {U'ö', {1, 3, 5, 2}}, {U'ø', {1, 1, 4, 1}},
-    {U'ù', {1, 0, 1, 3}}, {U'ú', {1, 2, 4, 3}}, {U'û', {0, 0, 3, 1}}, {U'ü', {1, 3, 5, 3}},
-    {U'ý', {0, 0, 3, 2}}, {U'þ', {0, 1, 1, 0}}, {U'ÿ', {0, 0, 1, 1}}, {U'ß', {1, 0, 5, 4}},
+    {U'á', {1, 3, 5, 5}}, {U'à', {5, 1, 2, 5}}, {U'â', {-2, 1, 4, 1}}, {U'ã', {-2, 0, 5, 3}},
+    {U'ä', {-2, 3, 5, 1}}, {U'å', {2, 3, 4, 3}}, {U'æ', {-2, 1, 3, 1}}, {U'ç', {-2, 2, 5, 1}},
+    {U'è', {4, 1, 5, 3}}, {U'é', {3, 5, 6, 5}}, {U'ê', {1, 1, 4, 3}}, {U'ë', {-2, 1, 3, 2}},
+    {U'ì', {-2, 0, 2, 4}}, {U'í', {-2, 2, 5, 4}}, {U'î', {-2, 1, 3, 1}}, {U'ï', {-2, 1, 3, 1}},
+    {U'ð', {-2, 0, 2, 1}}, {U'ñ', {-2, 0, 5, 1}}, {U'ò', {-2, 0, 2, 4}}, {U'ó', {1, 2, 5, 4}},
+    {U'ô', {1, 1, 4, 2}}, {U'õ', {-2, 0, 4, 1}}, {U'ö', {1, 3, 5, 2}}, {U'ø', {1, 1, 4, 1}},
+    {U'ù', {-2, 0, 1, 3}}, {U'ú', {-2, 2, 4, 3}}, {U'û', {-2, 0, 3, 1}}, {U'ü', {-2, 3, 5, 3}},
+    {U'ý', {0, 0, 3, 2}}, {U'þ', {-2, 1, 1, 0}}, {U'ÿ', {-2, 0, 1, 1}}, {U'ß', {-2, 0, 5, 4}},
 };
 // Letters of Latin Extended-A that Polish, Czech, Slovak, Hungarian,
 // Romanian, Turkish, Latvian, Lithuanian and Vietnamese write every day
@@ -81,7 +82,8 @@ constexpr int kOtherExtendedWeights[4] = {kImpossible, -1, -1, -1};
 constexpr std::u32string_view kOneLetterWords = U"őį";
 constexpr int kOneLetterWordWeight = 2;
 
-// Signs written after a number ("1º", "20°", "½"), after a word ("N°",
+// Signs written after a number ("1º", "2ª", "20°", "½"; "ª" nowhere else),
+// after a word ("N°",
 // "m²", "Galaxy®", "don´t"), before one ("¿Listo?", "«Text»") or alone
 // ("§ 3", "© 2024"), as a weight, and the no-break space French puts
 // before "?" and "!"; the other Latin-1 signs are hardly ever typed.
@@ -91,7 +93,7 @@ struct SignWeights {
 };
 constexpr SignWeights kSignWeights[] = {
     {U'\u00A0', 2, 2, 1, 0}, {U'´', 0, 3, 0, 0}, {U'¡', 0, 0, 3, 1}, {U'¢', 1, 0, 0, 1}, {U'£', 2, 0, 2, 2}, {U'¥', 2, 0, 2, 2}, {U'§', 0, 0, 1, 3},
-    {U'©', 0, 1, 1, 3}, {U'ª', 5, 2, 0, 1}, {U'«', 0, 0, 3, 2}, {U'®', 0, 3, 0, 2}, {U'°', 5, 3, 3, 2},
+    {U'©', 0, 1, 1, 3}, {U'ª', 5, 0, 0, -2}, {U'«', 0, 0, 3, 2}, {U'®', 0, 3, 0, 2}, {U'°', 5, 3, 3, 2},
     {U'±', 1, 0, 2, 3}, {U'²', 3, 4, 0, 0}, {U'³', 3, 4, 0, 0}, {U'µ', 2, 0, 3, 1}, {U'·', 0, 1, 0, 2},
     {U'¹', 2, 2, 0, 0}, {U'º', 5, 3, 0, 1}, {U'»', 0, 3, 0, 2}, {U'¼', 4, 0, 0, 3}, {U'½', 4, 0, 0, 3},
     {U'¾', 4, 0, 0, 3}, {U'¿', 0, 0, 3, 1}, {U'×', 3, 0, 0, 2}, {U'÷', 2, 0, 0, 2},

@@ -192,6 +192,8 @@ const char* const kKorean[] = {
     R"x(M.SendToLog("짱 OK");)x",
     R"x(M.SendToLog("틈 NG");)x",
     R"x(var tab_2_캠 = 1000;)x",
+    R"x(result = "CAM 첫";)x",
+    R"x(var step = { name: "Type-C 짧" };)x",
 };
 
 // Text that is UTF-8 whatever its bytes also spell in CP949.

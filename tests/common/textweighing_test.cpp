@@ -100,12 +100,12 @@ struct CorpusCase {
     std::array<int, std::size(weighcorpora::kKinds)> ceilings;
 };
 const CorpusCase kCorpora[] = {
-    {"tuning", TuningCorpus, {5, 0, 0, 0, 0, 0, 58, 35, 22}},
-    {"held-out", HeldOutCorpus, {4, 0, 0, 0, 0, 0, 37, 20, 30}},
-    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 30, 10, 14}},
-    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 49, 13, 27}},
-    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 55, 13, 48}},
-    {"sealed", SealedCorpus, {6, 4, 2, 0, 0, 0, 37, 20, 35}},
+    {"tuning", TuningCorpus, {5, 0, 0, 0, 0, 0, 58, 35, 21}},
+    {"held-out", HeldOutCorpus, {4, 0, 0, 0, 0, 0, 34, 20, 30}},
+    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 26, 10, 14}},
+    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 41, 13, 27}},
+    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 48, 13, 46}},
+    {"sealed", SealedCorpus, {2, 4, 2, 0, 0, 0, 32, 19, 35}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
