@@ -48,6 +48,8 @@ std::vector<Script> UnseenCorpus();
 std::vector<Script> BlindCorpus();
 // A corpus made after the blind one had been looked at, by another hand again.
 std::vector<Script> SealedCorpus();
+// A corpus made after the sealed one had been looked at, by another hand again.
+std::vector<Script> HiddenCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
