@@ -1,8 +1,8 @@
 // How often a script whose bytes read both as UTF-8 and as CP949 is read in
 // the wrong one, on the corpora the reading's settings were chosen or looked
-// at on and on one nobody choosing them saw (support/weighcorpora.h); the figures
-// are printed by kind, and each kind is held at most to the misreads it has
-// now, so a change of the reading that makes any kind worse fails here.
+// at on (support/weighcorpora.h); the figures are printed by kind, and each
+// kind is held at most to the misreads it has now, so a change of the
+// reading that makes any kind worse fails here.
 #include "common/textcodec.h"
 #include "support/weighcorpora.h"
 
@@ -22,6 +22,7 @@ using weighcorpora::TuningCorpus;
 using weighcorpora::UnseenCorpus;
 using weighcorpora::BlindCorpus;
 using weighcorpora::SealedCorpus;
+using weighcorpora::HiddenCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -106,6 +107,7 @@ const CorpusCase kCorpora[] = {
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 41, 13, 27}},
     {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 48, 13, 46}},
     {"sealed", SealedCorpus, {2, 4, 2, 0, 0, 0, 32, 19, 35}},
+    {"hidden", HiddenCorpus, {0, 3, 1, 0, 0, 0, 53, 7, 59}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};

@@ -3,10 +3,10 @@
 // both UTF-8 and CP949, each made by its own generator from its own words and
 // line shapes with its own fixed seed: the tuning corpus, on which the
 // reading's settings are chosen; the held-out corpus, which was kept from the
-// settings at first and has since been looked at while choosing them; the
-// fresh corpus, made by a hand that saw neither, and since looked at; and the
-// unseen corpus, made after that by another hand, whose figure is the one
-// reported.
+// settings at first and has since been looked at while choosing them; and
+// corpora made one after another, each by a hand that saw neither the
+// reading nor the corpora before it, measured once with the reading as it
+// stood and then looked at. The last one's first figure is the one reported.
 #include "support/scriptcorpus.h"
 
 #include <QString>
@@ -41,8 +41,7 @@ std::vector<Script> HeldOutCorpus();
 // A corpus made by another hand, with its own words, line shapes and seed,
 // and since looked at.
 std::vector<Script> FreshCorpus();
-// A corpus made after the fresh one had been looked at, by another hand again:
-// the figure it gives is the one reported.
+// A corpus made after the fresh one had been looked at, by another hand again.
 std::vector<Script> UnseenCorpus();
 // A corpus made after the unseen one had been looked at, by another hand again.
 std::vector<Script> BlindCorpus();
