@@ -29,7 +29,8 @@ struct RunSurroundings {
     bool runAfterLetters = false;
     // The rest of the comment or string the run stands in, beside those
     // letters: back to its start or the run before, and ahead to its end
-    // unless another run comes first (whose text before it is).
+    // unless another run comes first (whose text before it is); none for a
+    // run in code.
     QByteArrayView textBefore;
     QByteArrayView textAfter;
 };
@@ -40,7 +41,9 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
 
 // A run read as CP949: its characters (0 for a pair that is none). The
 // ASCII letters glued to runs are weighed once over the text, as English
-// words beside Korean or as the rest of a word in the UTF-8 reading.
+// words beside Korean or as the rest of a word in the UTF-8 reading, and so
+// are the other words of a comment or string that holds runs: English beside
+// Korean, or words of the language the runs are read in.
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around);
 
 // Whether a text is likelier Korean in CP949 than in UTF-8: the Korean
