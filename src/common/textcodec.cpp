@@ -333,7 +333,11 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
         const int count = int(utf8.size());
         if (m_languageCosts.empty())
             m_languageCosts.resize(size_t(kLanguageCount));
-        AddUtf8RunCosts(utf8.data(), count, around, m_languageCosts.data());
+        std::array<int, kMaxLanguageCount> run;
+        Utf8RunCosts(utf8.data(), count, around, run.data());
+        for (int l = 0; l < kLanguageCount; ++l)
+            m_languageCosts[size_t(l)] += run[size_t(l)];
+        m_runByRunCost += *std::min_element(run.begin(), run.begin() + kLanguageCount) + LanguageChoiceCost();
         m_cp949Cost += Cp949RunCost(cp949.data(), count, around);
         // A number and its dot stand before an ordinal as the number alone
         // does ("2.ª", "1.º").
@@ -356,7 +360,9 @@ bool EightBitTextDetector::IsCp949() const
         return true;
     if (m_wideUtf8 || m_notCp949 || m_languageCosts.empty())
         return false;
-    return Cp949IsLikelier(m_cp949Cost, *std::min_element(m_languageCosts.begin(), m_languageCosts.end()),
+    // One language for the whole text pays for its choice once.
+    const qint64 oneLanguage = *std::min_element(m_languageCosts.begin(), m_languageCosts.end());
+    return Cp949IsLikelier(m_cp949Cost, std::min(oneLanguage, m_runByRunCost - LanguageChoiceCost()),
                            m_cp949Weight - m_utf8Weight);
 }
 

@@ -46,10 +46,12 @@ private:
     bool m_notUtf8 = false;
     bool m_notCp949 = false;
     bool m_wideUtf8 = false; // a UTF-8 character of three or four bytes
-    // The costs of the runs read both ways (textweights.h): as Korean, and
-    // in each other language.
+    // The costs of the runs read both ways (textweights.h): as Korean, in
+    // each other language, and each run in the language it reads likeliest
+    // in (a script that tests several languages holds them all).
     qint64 m_cp949Cost = 0;
     std::vector<qint64> m_languageCosts;
+    qint64 m_runByRunCost = 0;
     // The weights of the same runs by the shape of their words
     // (textshapeweights.h).
     qint64 m_utf8Weight = 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,7 @@ constexpr int kTwoByteCount = int(kTwoByteEnd - kTwoByteFirst);
 
 // Each character's cost in every language, side by side, so that weighing a
 // run in all the languages reads one short row per character.
-constexpr int kMaxLanguages = 32;
+constexpr int kMaxLanguages = kMaxLanguageCount;
 using LanguageCosts = std::array<quint8, kMaxLanguages>;
 using CostsByChar = std::array<LanguageCosts, kTwoByteCount>;
 
@@ -401,7 +402,7 @@ WordShape CountedShape(WordShape shape, const RunSurroundings& around)
 
 } // namespace
 
-void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs)
+void Utf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, int* costs)
 {
     const LatinTables& latin = Latin();
     bool letters = false, allLetters = true;
@@ -437,8 +438,13 @@ void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& ar
     const std::array<int, kMaxLanguages> text = LatinTextCosts(around, latin);
     for (int l = 0; l < kMaxLanguages; ++l)
         sums[size_t(l)] += run[size_t(l)] + (kWordShare * words[size_t(l)] + kTextWordShare * text[size_t(l)]) / 8;
-    for (int l = 0; l < kLanguageCount; ++l)
-        costs[l] += sums[size_t(l)];
+    std::copy(sums.begin(), sums.begin() + kLanguageCount, costs);
+}
+
+int LanguageChoiceCost()
+{
+    static const int cost = int(std::lround(4 * std::log2(kLanguageCount)));
+    return cost;
 }
 
 int Cp949RunCost(const char16_t* chars, int count, const RunSurroundings& around)

@@ -36,8 +36,13 @@ struct RunSurroundings {
 };
 
 // A run read as UTF-8: its code points, all from U+0080 to U+07FF; its cost
-// in each language (kLanguageCount of them) is added to costs.
-void AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs);
+// in each language (kLanguageCount of them) is written to costs.
+constexpr int kMaxLanguageCount = 32;
+void Utf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, int* costs);
+
+// What naming one of the languages costs: a text read in one language pays
+// it once, a text whose runs are read each in its likeliest once a run.
+int LanguageChoiceCost();
 
 // A run read as CP949: its characters (0 for a pair that is none). The
 // ASCII letters glued to runs are weighed once over the text, as English

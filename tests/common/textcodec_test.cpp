@@ -213,6 +213,8 @@ const char* const kOtherLanguages[] = {
     R"x(function Įkrovimas() {)x",
     R"x(// Où est ?)x",
     R"x(// Don´t touch)x",
+    // a test of several languages' screens
+    R"x(var expected = ["Menü", "Až", "Sää", "for å starte"];)x",
     R"x(Hello world)x",
     R"x(The quick brown fox jumps over the lazy dog.)x",
     R"x(café au lait)x",

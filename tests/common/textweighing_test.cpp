@@ -102,12 +102,12 @@ struct CorpusCase {
 };
 const CorpusCase kCorpora[] = {
     {"tuning", TuningCorpus, {5, 0, 0, 0, 0, 0, 58, 35, 21}},
-    {"held-out", HeldOutCorpus, {4, 0, 0, 0, 0, 0, 34, 20, 30}},
+    {"held-out", HeldOutCorpus, {5, 0, 0, 0, 0, 0, 37, 20, 30}},
     {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 26, 10, 14}},
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 41, 13, 27}},
-    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 48, 13, 46}},
-    {"sealed", SealedCorpus, {2, 4, 2, 0, 0, 0, 32, 19, 35}},
-    {"hidden", HiddenCorpus, {0, 3, 1, 0, 0, 0, 53, 7, 59}},
+    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 48, 13, 47}},
+    {"sealed", SealedCorpus, {2, 4, 2, 0, 0, 0, 33, 19, 35}},
+    {"hidden", HiddenCorpus, {0, 2, 1, 0, 0, 0, 53, 7, 59}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
