@@ -49,6 +49,8 @@ std::vector<Script> BlindCorpus();
 std::vector<Script> SealedCorpus();
 // A corpus made after the sealed one had been looked at, by another hand again.
 std::vector<Script> HiddenCorpus();
+// A corpus made after the hidden one had been looked at, by another hand again.
+std::vector<Script> ClosingCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
