@@ -23,6 +23,7 @@ using weighcorpora::UnseenCorpus;
 using weighcorpora::BlindCorpus;
 using weighcorpora::SealedCorpus;
 using weighcorpora::HiddenCorpus;
+using weighcorpora::ClosingCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -108,6 +109,7 @@ const CorpusCase kCorpora[] = {
     {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 48, 13, 47}},
     {"sealed", SealedCorpus, {2, 4, 2, 0, 0, 0, 33, 19, 35}},
     {"hidden", HiddenCorpus, {0, 2, 1, 0, 0, 0, 53, 7, 59}},
+    {"closing", ClosingCorpus, {0, 6, 43, 1, 12, 1, 55, 17, 22}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
