@@ -333,11 +333,7 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
         const int count = int(utf8.size());
         if (m_languageCosts.empty())
             m_languageCosts.resize(size_t(kLanguageCount));
-        std::array<int, kMaxLanguageCount> run;
-        Utf8RunCosts(utf8.data(), count, around, run.data());
-        for (int l = 0; l < kLanguageCount; ++l)
-            m_languageCosts[size_t(l)] += run[size_t(l)];
-        m_runByRunCost += *std::min_element(run.begin(), run.begin() + kLanguageCount) + LanguageChoiceCost();
+        m_runByRunCost += AddUtf8RunCosts(utf8.data(), count, around, m_languageCosts.data()) + LanguageChoiceCost();
         m_cp949Cost += Cp949RunCost(cp949.data(), count, around);
         // A number and its dot stand before an ordinal as the number alone
         // does ("2.ª", "1.º").

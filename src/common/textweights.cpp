@@ -52,7 +52,9 @@ constexpr int kTwoByteCount = int(kTwoByteEnd - kTwoByteFirst);
 
 // Each character's cost in every language, side by side, so that weighing a
 // run in all the languages reads one short row per character.
-constexpr int kMaxLanguages = kMaxLanguageCount;
+constexpr int kMaxLanguages = 32;
+// What a run costs in a slot past the languages: none is read in it.
+constexpr int kNoLanguage = 1 << 24;
 using LanguageCosts = std::array<quint8, kMaxLanguages>;
 using CostsByChar = std::array<LanguageCosts, kTwoByteCount>;
 
@@ -87,6 +89,11 @@ const LatinTables& Latin()
     static const std::unique_ptr<const LatinTables> tables = [] {
         Q_ASSERT(kLanguageCount <= kMaxLanguages);
         auto t = std::make_unique<LatinTables>();
+        for (auto& byLength : t->run)
+            for (auto& bySides : byLength)
+                for (auto& byShape : bySides)
+                    for (auto& languages : byShape)
+                        languages.fill(kNoLanguage);
         for (int l = 0; l < kLanguageCount; ++l) {
             const LanguageFrequencies& language = kLanguages[l];
             for (int length = 0; length < 3; ++length)
@@ -402,7 +409,7 @@ WordShape CountedShape(WordShape shape, const RunSurroundings& around)
 
 } // namespace
 
-void Utf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, int* costs)
+int AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs)
 {
     const LatinTables& latin = Latin();
     bool letters = false, allLetters = true;
@@ -438,7 +445,12 @@ void Utf8RunCosts(const char32_t* chars, int count, const RunSurroundings& aroun
     const std::array<int, kMaxLanguages> text = LatinTextCosts(around, latin);
     for (int l = 0; l < kMaxLanguages; ++l)
         sums[size_t(l)] += run[size_t(l)] + (kWordShare * words[size_t(l)] + kTextWordShare * text[size_t(l)]) / 8;
-    std::copy(sums.begin(), sums.begin() + kLanguageCount, costs);
+    int least = sums[0];
+    for (int l = 1; l < kMaxLanguages; ++l)
+        least = std::min(least, sums[size_t(l)]); // the slots past the languages cost kNoLanguage
+    for (int l = 0; l < kLanguageCount; ++l)
+        costs[l] += sums[size_t(l)];
+    return least;
 }
 
 int LanguageChoiceCost()

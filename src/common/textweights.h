@@ -36,9 +36,9 @@ struct RunSurroundings {
 };
 
 // A run read as UTF-8: its code points, all from U+0080 to U+07FF; its cost
-// in each language (kLanguageCount of them) is written to costs.
-constexpr int kMaxLanguageCount = 32;
-void Utf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, int* costs);
+// in each language (kLanguageCount of them) is added to costs, and the least
+// of them is returned.
+int AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs);
 
 // What naming one of the languages costs: a text read in one language pays
 // it once, a text whose runs are read each in its likeliest once a run.
