@@ -51,6 +51,8 @@ std::vector<Script> SealedCorpus();
 std::vector<Script> HiddenCorpus();
 // A corpus made after the hidden one had been looked at, by another hand again.
 std::vector<Script> ClosingCorpus();
+// A corpus made after the closing one had been looked at, by another hand again.
+std::vector<Script> FinalCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
