@@ -24,6 +24,7 @@ using weighcorpora::BlindCorpus;
 using weighcorpora::SealedCorpus;
 using weighcorpora::HiddenCorpus;
 using weighcorpora::ClosingCorpus;
+using weighcorpora::FinalCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -110,6 +111,7 @@ const CorpusCase kCorpora[] = {
     {"sealed", SealedCorpus, {2, 4, 2, 0, 0, 0, 33, 19, 35}},
     {"hidden", HiddenCorpus, {0, 2, 1, 0, 0, 0, 53, 7, 59}},
     {"closing", ClosingCorpus, {0, 6, 43, 1, 12, 1, 55, 17, 22}},
+    {"final", FinalCorpus, {0, 3, 6, 0, 0, 0, 62, 36, 47}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
