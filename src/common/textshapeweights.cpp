@@ -75,11 +75,12 @@ constexpr LetterWeights kWesternLetters[] = {
 // ("cũ", "nĩa", "Įkrovimas"), and French œ; the rest of the block is seldom
 // seen in a test lab's comments. Vietnamese ơ and ư weigh as these, the only
 // letters of Latin Extended-B that do; the others are in no alphabet.
-// None of them is a word alone but Hungarian "ő" and Lithuanian "į".
+// None of them is a word alone but Hungarian "ő", Lithuanian "į" and the
+// Vietnamese particles "ơ" and "ư", which are written small.
 constexpr std::u32string_view kEuropeanExtended = U"āăąćčďđēėęěģĩīįıķĺļľłńņňőœŕřśşšţťũūůűųźżž";
 constexpr int kEuropeanExtendedWeights[4] = {kImpossible, 2, 3, 1};
 constexpr int kOtherExtendedWeights[4] = {kImpossible, -1, -1, -1};
-constexpr std::u32string_view kOneLetterWords = U"őį";
+constexpr std::u32string_view kOneLetterWords = U"őŐįĮơư";
 constexpr int kOneLetterWordWeight = 2;
 
 // Signs written after a number ("1º", "2ª", "20°", "½"; "ª" nowhere else),
@@ -140,7 +141,7 @@ int LetterWeight(char32_t c, Place place)
         if (l.letter == lower)
             return l.weight[place];
     const bool vietnamese = lower == U'ơ' || lower == U'ư';
-    if (place == Alone && kOneLetterWords.find(lower) != std::u32string_view::npos)
+    if (place == Alone && kOneLetterWords.find(c) != std::u32string_view::npos)
         return kOneLetterWordWeight;
     if ((c >= 0x100 && c < 0x180) || vietnamese) {
         const bool european = vietnamese || kEuropeanExtended.find(lower) != std::u32string_view::npos;

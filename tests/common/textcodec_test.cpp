@@ -209,6 +209,7 @@ const char* const kOtherLanguages[] = {
     R"x(// Trykk OK for å starte)x",
     R"x(// Ať to funguje)x",
     R"x(// Hol van ő)x",
+    R"x(M.SendToLog("hud ơ");)x",
     R"x(M.SendToLog("Späť: FAIL");)x",
     R"x(function Įkrovimas() {)x",
     R"x(// Où est ?)x",
