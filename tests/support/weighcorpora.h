@@ -53,6 +53,8 @@ std::vector<Script> HiddenCorpus();
 std::vector<Script> ClosingCorpus();
 // A corpus made after the closing one had been looked at, by another hand again.
 std::vector<Script> FinalCorpus();
+// A corpus made after the final one had been looked at, by another hand again.
+std::vector<Script> LatestCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
