@@ -25,6 +25,7 @@ using weighcorpora::SealedCorpus;
 using weighcorpora::HiddenCorpus;
 using weighcorpora::ClosingCorpus;
 using weighcorpora::FinalCorpus;
+using weighcorpora::LatestCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -112,6 +113,7 @@ const CorpusCase kCorpora[] = {
     {"hidden", HiddenCorpus, {0, 2, 1, 0, 0, 0, 54, 7, 59}},
     {"closing", ClosingCorpus, {0, 6, 39, 1, 12, 1, 59, 17, 22}},
     {"final", FinalCorpus, {0, 3, 0, 0, 0, 0, 66, 36, 47}},
+    {"latest", LatestCorpus, {5, 12, 0, 9, 6, 0, 36, 31, 51}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
