@@ -4,6 +4,7 @@
 // most 1.5 times a Python read/split/join/write/fsync/rename of the same
 // file; opening grows linearly to 64 MB; saving 200 MB never stalls the
 // window more than 1 s.
+#include "common/textcodec.h"
 #include "heartbeat.h"
 #include "editor/mframedoc.h"
 #include "mframe/editor/views/kxcommands.h"
@@ -218,6 +219,19 @@ void BM_LoadSave_Window(benchmark::State& state)
     state.counters["ratio"] = pythonMs > 0 ? windowMs / pythonMs : 0;
 }
 
+// The time from OpenScript to the first paint of a script of these bytes,
+// in a window of its own; -1 when it did not open.
+double OpenThroughWindow(const QByteArray& bytes)
+{
+    WindowFixture w;
+    w.home.write("TestSuite/Script/big.kx", bytes);
+    const auto start = Clock::now();
+    const bool opened = w.frame->OpenScript(w.home.file("TestSuite/Script/big.kx"));
+    QCoreApplication::processEvents();
+    const double ms = MsSince(start);
+    return opened ? ms : -1;
+}
+
 // Opening through the window, to the first paint: 8, 16, 32 and 64 MB of
 // 40-byte lines. Linear when ms_per_MB stays level.
 void BM_Open_Window(benchmark::State& state)
@@ -226,13 +240,8 @@ void BM_Open_Window(benchmark::State& state)
     const QByteArray bytes = MakeScript(megabytes * 1024 * 1024 / 42);
     double total = 0;
     for (auto _ : state) {
-        WindowFixture w;
-        w.home.write("TestSuite/Script/big.kx", bytes);
-        const auto start = Clock::now();
-        const bool opened = w.frame->OpenScript(w.home.file("TestSuite/Script/big.kx"));
-        QCoreApplication::processEvents();
-        const double ms = MsSince(start);
-        if (!opened) {
+        const double ms = OpenThroughWindow(bytes);
+        if (ms < 0) {
             state.SkipWithError("the script did not open");
             return;
         }
@@ -240,6 +249,30 @@ void BM_Open_Window(benchmark::State& state)
         state.SetIterationTime(ms / 1000);
     }
     state.counters["ms_per_MB"] = benchmark::Counter(total / megabytes, benchmark::Counter::kAvgIterations);
+}
+
+// Opening 16 MB whose every byte past ASCII reads both as UTF-8 and as CP949
+// (accented European words in UTF-8, Korean beside key names in CP949), so
+// the reading weighs every run; the floor, opened in the same iteration, is
+// ASCII of the same size, which nothing weighs.
+void BM_OpenBothWays_Window(benchmark::State& state)
+{
+    const QByteArray line = state.range(0) ? EncodeCp949(QString::fromUtf8("M.Push(\"Home키\"); // Back키 캡처, Log창\r\n"))
+                                           : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
+    const QByteArray bytes = line.repeated((16 << 20) / line.size());
+    const QByteArray ascii = QByteArray(line.size(), 'x').append("\r\n").repeated((16 << 20) / (line.size() + 2));
+    double floorMs = 0;
+    for (auto _ : state) {
+        const double ms = OpenThroughWindow(bytes);
+        const double floor = OpenThroughWindow(ascii);
+        if (ms < 0 || floor < 0) {
+            state.SkipWithError("the script did not open");
+            return;
+        }
+        floorMs += floor;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["ascii_floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
 }
 
 // Ctrl+S on a 200 MB script while a 5 ms heartbeat runs on the window's
@@ -281,4 +314,5 @@ BENCHMARK(BM_ReplaceAll_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark
 BENCHMARK(BM_ReplaceAll_PlainTextEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadSave_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open_Window)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenBothWays_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: 16 MB under 1 s
 BENCHMARK(BM_SaveStall_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -484,14 +484,19 @@ std::optional<QByteArray> EncodeStoredText(const QString& text, StoredEncoding e
     return marked ? EncodeAs(text, *marked) : std::nullopt;
 }
 
+// One converter a thread, kept: opening one looks the code page up by name,
+// which costs more than decoding a short run (the editor decodes line by
+// line).
 QString DecodeCp949(const QByteArray& bytes)
 {
-    QStringDecoder cp949(kWindowsKorean);
+    thread_local QStringDecoder cp949(kWindowsKorean, QStringConverter::Flag::Stateless);
+    cp949.resetState();
     return cp949.isValid() ? cp949.decode(bytes) : QString::fromLatin1(bytes);
 }
 
 QByteArray EncodeCp949(const QString& text)
 {
-    QStringEncoder cp949(kWindowsKorean);
+    thread_local QStringEncoder cp949(kWindowsKorean, QStringConverter::Flag::Stateless);
+    cp949.resetState();
     return cp949.isValid() ? QByteArray(cp949.encode(text)) : text.toLatin1();
 }
