@@ -55,6 +55,8 @@ std::vector<Script> ClosingCorpus();
 std::vector<Script> FinalCorpus();
 // A corpus made after the final one had been looked at, by another hand again.
 std::vector<Script> LatestCorpus();
+// A corpus made after the latest one had been looked at, by another hand again.
+std::vector<Script> OutsideCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
