@@ -57,6 +57,8 @@ std::vector<Script> FinalCorpus();
 std::vector<Script> LatestCorpus();
 // A corpus made after the latest one had been looked at, by another hand again.
 std::vector<Script> OutsideCorpus();
+// A corpus made after the outside one had been looked at, by another hand again.
+std::vector<Script> ReserveCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
