@@ -76,12 +76,15 @@ constexpr LetterWeights kWesternLetters[] = {
 // seen in a test lab's comments. Vietnamese ơ and ư weigh as these, the only
 // letters of Latin Extended-B that do; the others are in no alphabet.
 // None of them is a word alone but Hungarian "ő", Lithuanian "į" and the
-// Vietnamese particles "ơ" and "ư", which are written small.
+// Vietnamese particles "ơ" and "ư", which are written small; a lab that
+// tests a keyboard letter by letter still writes the others alone ("ż",
+// "İ"), seldom. Greenlandic "ĸ", "ŉ" and the long "ſ" are out of use.
 constexpr std::u32string_view kEuropeanExtended = U"āăąćčďđēėęěģĩīįıķĺļľłńņňőœŕřśşšţťũūůűųźżž";
-constexpr int kEuropeanExtendedWeights[4] = {kImpossible, 2, 3, 1};
+constexpr int kEuropeanExtendedWeights[4] = {-5, 2, 3, 1};
 constexpr int kOtherExtendedWeights[4] = {kImpossible, -1, -1, -1};
 constexpr std::u32string_view kOneLetterWords = U"őŐįĮơư";
-constexpr int kOneLetterWordWeight = 2;
+constexpr int kOneLetterWordWeight = 0;
+constexpr std::u32string_view kOutOfUse = U"ĸŉſ";
 
 // Signs written after a number ("1º", "2ª", "20°", "½"; "ª" nowhere else),
 // after a word ("N°",
@@ -100,7 +103,7 @@ constexpr SignWeights kSignWeights[] = {
     {U'¾', 4, 0, 0, 3}, {U'¿', 0, 0, 3, 1}, {U'×', 3, 0, 0, 2}, {U'÷', 2, 0, 0, 2},
 };
 
-constexpr int kOddSign = -5;
+constexpr int kOddSign = -7;
 
 bool IsLetter(RunNeighbour n)
 {
@@ -143,6 +146,8 @@ int LetterWeight(char32_t c, Place place)
     const bool vietnamese = lower == U'ơ' || lower == U'ư';
     if (place == Alone && kOneLetterWords.find(c) != std::u32string_view::npos)
         return kOneLetterWordWeight;
+    if (kOutOfUse.find(c) != std::u32string_view::npos)
+        return kImpossible;
     if ((c >= 0x100 && c < 0x180) || vietnamese) {
         const bool european = vietnamese || kEuropeanExtended.find(lower) != std::u32string_view::npos;
         const int weight = (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
@@ -169,10 +174,14 @@ int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAf
 }
 
 // Hangul syllables that follow a Latin word as the head of a compound
-// ("Home키", "Log창", "AP칩", "Excel표", "UI화"), and those that are words of
-// their own ("키 입력", "칩 체크", "1회").
+// ("Home키", "Log창", "AP칩", "Excel표", "UI화"), those that are words of
+// their own ("키 입력", "칩 체크", "1회"), and the counters written after a
+// number ("2칸", "1회", "3초", "5개"); no other syllable is ("30짜" is "30¥").
 constexpr std::u16string_view kAfterLatinWord = u"키창칩칸칼캠킷표화틀";
-constexpr std::u16string_view kOneSyllableWords = u"짐짝창책천칩칸칼캡컵키킬탑틀표품풀호혹홀홈화확회효";
+constexpr std::u16string_view kOneSyllableWords = u"짐짝창책천칩칸칼캠캡컵키킬탑틀표품풀호혹홀홈화확회효";
+constexpr int kOneSyllableWordWeight = 6;
+constexpr std::u16string_view kCounters =
+    u"개명분번회초시일월년살세장권대척채켤마잔병벌송그자통층칸줄쪽편곡점위등배원달건곳차호화째주평톤킬팩캔컵판단급기도";
 
 } // namespace
 
@@ -183,8 +192,6 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
         const char32_t c = chars[i];
         const bool letterBefore = i > 0 ? IsLetter(chars[i - 1]) : IsLetter(before);
         const bool letterAfter = i + 1 < count ? IsLetter(chars[i + 1]) : IsLetter(after);
-        if (i > 0)
-            weight -= 1; // two such characters in a row are seldom
         if (!IsLetter(c)) {
             weight += SignWeight(c, i == 0 ? before : RunNeighbour::Other, letterBefore, letterAfter);
             continue;
@@ -235,9 +242,8 @@ int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNe
             return In(kAfterLatinWord, chars[0]) ? 4 : weight - 1;
         return weight;
     case Alone:
-        // After a number a syllable is its counter ("2칸", "1회", "3초").
-        if (count == 1 && before != RunNeighbour::Digit)
-            return In(kOneSyllableWords, chars[0]) ? 4 : weight - 3;
+        if (count == 1 && (before != RunNeighbour::Digit || !In(kCounters, chars[0])))
+            return In(kOneSyllableWords, chars[0]) ? kOneSyllableWordWeight : weight - 3;
         return weight;
     }
     return weight;

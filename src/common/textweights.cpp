@@ -28,21 +28,21 @@ constexpr int kOutsideAlphabet = 80;
 // on the corpora of tests/support/weighcorpora.h and are measured on one
 // made after them by a hand that saw none of this.
 constexpr int kKoreanSidesShare = 8;
-constexpr int kLatinLengthShare = 28;
+constexpr int kLatinLengthShare = 24;
 constexpr int kLatinSidesShare = 2;
 constexpr int kLatinShapeShare = 42;
 // The ASCII letters glued to a run: as English words beside Korean, or as
 // the rest of a word in a language written in Latin letters.
 constexpr int kWordShare = 10;
-// The other words of its comment or string: English beside Korean mixes
-// into a lab's comments in every language, so they tell less; a word of
-// such a comment is English ("PASS", "FAIL") one time in four or so.
-constexpr int kTextWordShare = 4;
-constexpr int kEnglishInText = 8;
+// The other words of its comment or string; English beside Korean mixes
+// into a lab's comments in every language, so an English word ("PASS",
+// "FAIL") costs a language that does not write it little more than its own.
+constexpr int kTextWordShare = 8;
+constexpr int kEnglishInText = 4;
 // The first letter of a run after ASCII letters, by the two letters before
 // it rather than the last alone.
-constexpr int kIntoOtherShare = 16;
-constexpr int kKoreanRunPrior = 8;
+constexpr int kIntoOtherShare = 12;
+constexpr int kKoreanRunPrior = 4;
 constexpr int kKoreanTextPrior = 8;
 constexpr int kShapeShare = 16;
 

@@ -194,6 +194,11 @@ const char* const kKorean[] = {
     R"x(var tab_2_캠 = 1000;)x",
     R"x(result = "CAM 첫";)x",
     R"x(var step = { name: "Type-C 짧" };)x",
+    // a syllable after a number is its counter
+    R"x(M.Touch(120, 480); // 2칸)x",
+    R"x(M.SendToLog("1회");)x",
+    // a reading with a letter out of use ("ĸó")
+    R"x(var step = { name: "챗 캡처" };)x",
 };
 
 // Text that is UTF-8 whatever its bytes also spell in CP949.
@@ -214,6 +219,11 @@ const char* const kOtherLanguages[] = {
     R"x(function Įkrovimas() {)x",
     R"x(// Où est ?)x",
     R"x(// Don´t touch)x",
+    // a sign after a number that no counter spells
+    R"x(var label = "Con 8¥";)x",
+    // a letter alone, as a keyboard test writes it
+    R"x(M.SendToLog("ı");)x",
+    R"x(if (!M.Find("İ")) M.SendToLog("İ missing");)x",
     // a test of several languages' screens
     R"x(var expected = ["Menü", "Až", "Sää", "for å starte"];)x",
     R"x(Hello world)x",

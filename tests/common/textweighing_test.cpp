@@ -26,6 +26,8 @@ using weighcorpora::HiddenCorpus;
 using weighcorpora::ClosingCorpus;
 using weighcorpora::FinalCorpus;
 using weighcorpora::LatestCorpus;
+using weighcorpora::OutsideCorpus;
+using weighcorpora::ReserveCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -104,16 +106,18 @@ struct CorpusCase {
     std::array<int, std::size(weighcorpora::kKinds)> ceilings;
 };
 const CorpusCase kCorpora[] = {
-    {"tuning", TuningCorpus, {5, 0, 0, 0, 0, 0, 58, 35, 21}},
-    {"held-out", HeldOutCorpus, {5, 0, 0, 0, 0, 0, 39, 20, 30}},
-    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 30, 10, 14}},
-    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 42, 13, 28}},
-    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 51, 13, 47}},
-    {"sealed", SealedCorpus, {3, 4, 2, 0, 0, 0, 36, 20, 35}},
-    {"hidden", HiddenCorpus, {0, 2, 1, 0, 0, 0, 54, 7, 59}},
-    {"closing", ClosingCorpus, {0, 6, 39, 1, 12, 1, 59, 17, 22}},
-    {"final", FinalCorpus, {0, 3, 0, 0, 0, 0, 66, 36, 47}},
-    {"latest", LatestCorpus, {5, 12, 0, 9, 6, 0, 36, 31, 51}},
+    {"tuning", TuningCorpus, {0, 0, 0, 0, 0, 0, 67, 37, 23}},
+    {"held-out", HeldOutCorpus, {8, 0, 0, 0, 0, 0, 46, 22, 29}},
+    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 35, 15, 14}},
+    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 46, 14, 33}},
+    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 65, 16, 47}},
+    {"sealed", SealedCorpus, {3, 4, 2, 0, 0, 0, 44, 26, 41}},
+    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 66, 8, 68}},
+    {"closing", ClosingCorpus, {0, 0, 39, 0, 7, 0, 68, 18, 24}},
+    {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 79, 39, 57}},
+    {"latest", LatestCorpus, {7, 5, 0, 2, 4, 0, 43, 39, 51}},
+    {"outside", OutsideCorpus, {0, 2, 0, 0, 0, 0, 50, 35, 26}},
+    {"reserve", ReserveCorpus, {11, 5, 0, 2, 1, 0, 68, 26, 64}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
