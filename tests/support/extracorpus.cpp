@@ -376,11 +376,13 @@ QStringList Placed(Picker& pick, const QString& line)
 QString LabScript(Picker& pick, const QString& line)
 {
     QStringList body;
-    for (int i = pick.Below(3); i > 0; --i)
-        body << Filler(pick);
+    const auto plainLines = [&pick, &body] {
+        for (int i = pick.Below(3); i > 0; --i)
+            body << Filler(pick);
+    };
+    plainLines();
     body << Placed(pick, line);
-    for (int i = pick.Below(3); i > 0; --i)
-        body << Filler(pick);
+    plainLines();
     if (pick.Below(4) == 0) {
         for (QString& row : body)
             row.prepend("    ");
