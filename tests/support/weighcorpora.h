@@ -61,6 +61,7 @@ std::vector<Script> OutsideCorpus();
 std::vector<Script> ReserveCorpus();
 // A corpus made after the reserve one had been looked at, by another hand again.
 std::vector<Script> SpareCorpus();
+std::vector<Script> ExtraCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
