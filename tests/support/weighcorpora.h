@@ -59,9 +59,11 @@ std::vector<Script> LatestCorpus();
 std::vector<Script> OutsideCorpus();
 // A corpus made after the outside one had been looked at, by another hand again.
 std::vector<Script> ReserveCorpus();
-// A corpus made after the reserve one had been looked at, by another hand again.
+// Three corpora made at once after the reserve one had been looked at, each
+// by another hand again.
 std::vector<Script> SpareCorpus();
 std::vector<Script> ExtraCorpus();
+std::vector<Script> FurtherCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
