@@ -64,6 +64,8 @@ std::vector<Script> ReserveCorpus();
 std::vector<Script> SpareCorpus();
 std::vector<Script> ExtraCorpus();
 std::vector<Script> FurtherCorpus();
+// A corpus made after the spare, extra and further ones had been looked at, by another hand again.
+std::vector<Script> CodaCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
