@@ -64,8 +64,10 @@ std::vector<Script> ReserveCorpus();
 std::vector<Script> SpareCorpus();
 std::vector<Script> ExtraCorpus();
 std::vector<Script> FurtherCorpus();
-// A corpus made after the spare, extra and further ones had been looked at, by another hand again.
+// Two corpora made at once after the spare, extra and further ones had been
+// looked at, each by another hand again.
 std::vector<Script> SequelCorpus();
+std::vector<Script> CodaCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
