@@ -340,6 +340,9 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
         const bool numberAndDot = start >= 2 && p[start - 1] == '.' && p[start - 2] >= '0' && p[start - 2] <= '9';
         const RunNeighbour before = numberAndDot ? RunNeighbour::Digit : NeighbourAt(p, start - 1, n);
         RunNeighbour after = NeighbourAt(p, i, n);
+        // A sign before a number may stand a space apart from it ("¥ 980").
+        if (after == RunNeighbour::Other && p[i] == ' ' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9')
+            after = RunNeighbour::Digit;
         if (after == RunNeighbour::Small || after == RunNeighbour::Capital) {
             const RunNeighbour next = NeighbourAt(p, i + 1, n);
             if (next != RunNeighbour::Small && next != RunNeighbour::Capital && !(i + 1 < n && p[i + 1] >= 0x80))

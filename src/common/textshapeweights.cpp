@@ -78,32 +78,36 @@ constexpr LetterWeights kWesternLetters[] = {
 // None of them is a word alone but Hungarian "ő", Lithuanian "į" and the
 // Vietnamese particles "ơ" and "ư", which are written small; a lab that
 // tests a keyboard letter by letter still writes the others alone ("ż",
-// "İ"), seldom. Greenlandic "ĸ", "ŉ" and the long "ſ" are out of use.
+// "İ"), seldom, and a capital so (a key's label) more often than a small
+// one. Greenlandic "ĸ", "ŉ" and the long "ſ" are out of use.
 constexpr std::u32string_view kEuropeanExtended = U"āăąćčďđēėęěģĩīįıķĺļľłńņňőœŕřśşšţťũūůűųźżž";
 constexpr int kEuropeanExtendedWeights[4] = {-5, 2, 3, 1};
 constexpr int kOtherExtendedWeights[4] = {kImpossible, -1, -1, -1};
 constexpr std::u32string_view kOneLetterWords = U"őŐįĮơư";
-constexpr int kOneLetterWordWeight = 0;
+constexpr int kOneLetterWordWeight = -2;
+constexpr int kCapitalAloneWeight = 2;
 constexpr std::u32string_view kOutOfUse = U"ĸŉſ";
 
 // Signs written after a number ("1º", "2ª", "20°", "½"; "ª" nowhere else),
-// after a word ("N°",
-// "m²", "Galaxy®", "don´t"), before one ("¿Listo?", "«Text»") or alone
-// ("§ 3", "© 2024"), as a weight, and the no-break space French puts
-// before "?" and "!"; the other Latin-1 signs are hardly ever typed.
+// after a word ("N°", "m²", "Galaxy®", "don´t"), before one ("¿Listo?",
+// "«Text»"), before a number ("¥ 980", "£5", "§ 3", "±5", "× 2") or alone
+// ("© 2024"), as a weight, and the no-break space French puts before "?"
+// and "!"; the other Latin-1 signs are hardly ever typed.
 struct SignWeights {
     char32_t sign;
-    int afterNumber, afterWord, beforeWord, alone;
+    int afterNumber, afterWord, beforeWord, beforeNumber, alone;
 };
 constexpr SignWeights kSignWeights[] = {
-    {U'\u00A0', 2, 2, 1, 0}, {U'´', 0, 3, 0, 0}, {U'¡', 0, 0, 3, 1}, {U'¢', 1, 0, 0, 1}, {U'£', 2, 0, 2, 2}, {U'¥', 2, 0, 2, 2}, {U'§', 0, 0, 1, 3},
-    {U'©', 0, 1, 1, 3}, {U'ª', 5, 0, 0, -2}, {U'«', 0, 0, 3, 2}, {U'®', 0, 3, 0, 2}, {U'°', 5, 3, 3, 2},
-    {U'±', 1, 0, 2, 3}, {U'²', 3, 4, 0, 0}, {U'³', 3, 4, 0, 0}, {U'µ', 2, 0, 3, 1}, {U'·', 0, 1, 0, 2},
-    {U'¹', 2, 2, 0, 0}, {U'º', 5, 3, 0, 1}, {U'»', 0, 3, 0, 2}, {U'¼', 4, 0, 0, 3}, {U'½', 4, 0, 0, 3},
-    {U'¾', 4, 0, 0, 3}, {U'¿', 0, 0, 3, 1}, {U'×', 3, 0, 0, 2}, {U'÷', 2, 0, 0, 2},
+    {U'\u00A0', 2, 2, 1, 0, 0}, {U'´', 0, 3, 0, 0, 0}, {U'¡', 0, 0, 3, 1, 1}, {U'¢', 1, 0, 0, 4, 1},
+    {U'£', 2, 0, 2, 4, 2}, {U'¥', 2, 0, 2, 4, 2}, {U'§', 0, 0, 1, 4, 3}, {U'©', 0, 1, 1, 3, 3},
+    {U'ª', 5, 0, 0, -2, -2}, {U'«', 0, 0, 3, 2, 2}, {U'®', 0, 3, 0, 2, 2}, {U'°', 5, 3, 3, 2, 2},
+    {U'±', 1, 0, 2, 4, 3}, {U'²', 3, 4, 0, 0, 0}, {U'³', 3, 4, 0, 0, 0}, {U'µ', 2, 0, 3, 1, 1},
+    {U'·', 0, 1, 0, 2, 2}, {U'¹', 2, 2, 0, 0, 0}, {U'º', 5, 3, 0, 1, 1}, {U'»', 0, 3, 0, 2, 2},
+    {U'¼', 4, 0, 0, 3, 3}, {U'½', 4, 0, 0, 3, 3}, {U'¾', 4, 0, 0, 3, 3}, {U'¿', 0, 0, 3, 1, 1},
+    {U'×', 3, 0, 0, 3, 2}, {U'÷', 2, 0, 0, 3, 2},
 };
 
-constexpr int kOddSign = -7;
+constexpr int kOddSign = -9;
 
 bool IsLetter(RunNeighbour n)
 {
@@ -151,6 +155,8 @@ int LetterWeight(char32_t c, Place place)
     if ((c >= 0x100 && c < 0x180) || vietnamese) {
         const bool european = vietnamese || kEuropeanExtended.find(lower) != std::u32string_view::npos;
         const int weight = (european ? kEuropeanExtendedWeights : kOtherExtendedWeights)[place];
+        if (european && c != lower && place == Alone)
+            return weight + kCapitalAloneWeight;
         return c != lower && place == Initial ? weight - 1 : weight; // fewer words start with one
     }
     if (c >= 0x370 && c <= 0x52F)
@@ -158,7 +164,7 @@ int LetterWeight(char32_t c, Place place)
     return kImpossible; // Latin Extended-B and the phonetic letters
 }
 
-int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAfter)
+int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, RunNeighbour after)
 {
     if (c < 0xA0)
         return kImpossible; // C1 control codes
@@ -168,7 +174,9 @@ int SignWeight(char32_t c, RunNeighbour before, bool letterBefore, bool letterAf
                 return s.afterNumber;
             if (letterBefore)
                 return s.afterWord;
-            return letterAfter ? s.beforeWord : s.alone;
+            if (IsLetter(after))
+                return s.beforeWord;
+            return after == RunNeighbour::Digit ? s.beforeNumber : s.alone;
         }
     return c < 0x300 ? kOddSign : 0; // the odd signs, modifier letters; other scripts' signs
 }
@@ -193,7 +201,8 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
         const bool letterBefore = i > 0 ? IsLetter(chars[i - 1]) : IsLetter(before);
         const bool letterAfter = i + 1 < count ? IsLetter(chars[i + 1]) : IsLetter(after);
         if (!IsLetter(c)) {
-            weight += SignWeight(c, i == 0 ? before : RunNeighbour::Other, letterBefore, letterAfter);
+            const RunNeighbour next = i + 1 < count ? (letterAfter ? RunNeighbour::Small : RunNeighbour::Other) : after;
+            weight += SignWeight(c, i == 0 ? before : RunNeighbour::Other, letterBefore, next);
             continue;
         }
         const Place place = PlaceOf(letterBefore, letterAfter);

@@ -219,11 +219,14 @@ const char* const kOtherLanguages[] = {
     R"x(function Įkrovimas() {)x",
     R"x(// Où est ?)x",
     R"x(// Don´t touch)x",
-    // a sign after a number that no counter spells
+    // a sign after a number that no counter spells, or before one
     R"x(var label = "Con 8¥";)x",
+    R"x(S.SendToLog("range ¥ 980");)x",
+    R"x(M.SendToLog("1309 ÷ 2");)x",
     // a letter alone, as a keyboard test writes it
     R"x(M.SendToLog("ı");)x",
     R"x(if (!M.Find("İ")) M.SendToLog("İ missing");)x",
+    R"x(M.SendToLog("Ũ");)x",
     // a test of several languages' screens
     R"x(var expected = ["Menü", "Až", "Sää", "for å starte"];)x",
     R"x(Hello world)x",

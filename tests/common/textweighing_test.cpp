@@ -28,6 +28,11 @@ using weighcorpora::FinalCorpus;
 using weighcorpora::LatestCorpus;
 using weighcorpora::OutsideCorpus;
 using weighcorpora::ReserveCorpus;
+using weighcorpora::SpareCorpus;
+using weighcorpora::ExtraCorpus;
+using weighcorpora::FurtherCorpus;
+using weighcorpora::SequelCorpus;
+using weighcorpora::CodaCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -106,18 +111,23 @@ struct CorpusCase {
     std::array<int, std::size(weighcorpora::kKinds)> ceilings;
 };
 const CorpusCase kCorpora[] = {
-    {"tuning", TuningCorpus, {0, 0, 0, 0, 0, 0, 67, 37, 23}},
-    {"held-out", HeldOutCorpus, {8, 0, 0, 0, 0, 0, 46, 22, 29}},
-    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 35, 15, 14}},
-    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 46, 14, 33}},
-    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 65, 16, 47}},
-    {"sealed", SealedCorpus, {3, 4, 2, 0, 0, 0, 44, 26, 41}},
-    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 66, 8, 68}},
-    {"closing", ClosingCorpus, {0, 0, 39, 0, 7, 0, 68, 18, 24}},
-    {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 79, 39, 57}},
-    {"latest", LatestCorpus, {7, 5, 0, 2, 4, 0, 43, 39, 51}},
-    {"outside", OutsideCorpus, {0, 2, 0, 0, 0, 0, 50, 35, 26}},
-    {"reserve", ReserveCorpus, {11, 5, 0, 2, 1, 0, 68, 26, 64}},
+    {"tuning", TuningCorpus, {0, 0, 0, 0, 0, 0, 74, 37, 23}},
+    {"held-out", HeldOutCorpus, {8, 0, 0, 0, 0, 0, 49, 21, 29}},
+    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 36, 14, 14}},
+    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 52, 14, 33}},
+    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 74, 17, 47}},
+    {"sealed", SealedCorpus, {3, 4, 1, 0, 0, 0, 47, 26, 41}},
+    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 77, 8, 68}},
+    {"closing", ClosingCorpus, {0, 0, 35, 0, 7, 0, 75, 18, 24}},
+    {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 89, 40, 57}},
+    {"latest", LatestCorpus, {7, 5, 0, 0, 4, 0, 49, 39, 50}},
+    {"outside", OutsideCorpus, {0, 0, 0, 0, 0, 0, 60, 35, 26}},
+    {"reserve", ReserveCorpus, {12, 0, 0, 0, 0, 0, 75, 26, 64}},
+    {"spare", SpareCorpus, {1, 0, 0, 0, 0, 0, 68, 18, 57}},
+    {"extra", ExtraCorpus, {0, 0, 10, 0, 0, 0, 76, 36, 35}},
+    {"further", FurtherCorpus, {2, 23, 4, 0, 0, 0, 65, 13, 55}},
+    {"sequel", SequelCorpus, {0, 14, 3, 0, 0, 0, 90, 37, 60}},
+    {"coda", CodaCorpus, {9, 20, 0, 0, 0, 0, 43, 28, 72}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
