@@ -108,7 +108,8 @@ const char* const kCalls[] = {"M.Key(\"%1\");", "S.Key(\"%1\");", "M.Wait(%2);",
                               "var r = M.Result();", "if (!ok) return;", "M.Screen(\"shot%3\");", "n++;"};
 
 // Pieces joined in the order they are written (a braced list is evaluated
-// left to right, an expression of + is not), so the picks repeat anywhere.
+// left to right, an expression of + is not): one seed, the same scripts
+// from every compiler.
 QString Cat(const QStringList& pieces)
 {
     return pieces.join(QString());
