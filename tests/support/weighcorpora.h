@@ -68,8 +68,10 @@ std::vector<Script> FurtherCorpus();
 // looked at, each by another hand again.
 std::vector<Script> SequelCorpus();
 std::vector<Script> CodaCorpus();
-// A corpus made after the sequel and coda ones had been looked at, by another hand again.
+// Two corpora made at once after the sequel and coda ones had been looked
+// at, each by another hand again.
 std::vector<Script> EpilogueCorpus();
+std::vector<Script> PostscriptCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
