@@ -33,6 +33,8 @@ using weighcorpora::ExtraCorpus;
 using weighcorpora::FurtherCorpus;
 using weighcorpora::SequelCorpus;
 using weighcorpora::CodaCorpus;
+using weighcorpora::EpilogueCorpus;
+using weighcorpora::PostscriptCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -128,6 +130,8 @@ const CorpusCase kCorpora[] = {
     {"further", FurtherCorpus, {2, 23, 4, 0, 0, 0, 65, 13, 55}},
     {"sequel", SequelCorpus, {0, 14, 3, 0, 0, 0, 90, 37, 60}},
     {"coda", CodaCorpus, {9, 20, 0, 0, 0, 0, 43, 28, 72}},
+    {"epilogue", EpilogueCorpus, {2, 10, 0, 0, 0, 0, 66, 16, 32}},
+    {"postscript", PostscriptCorpus, {0, 18, 0, 0, 0, 1, 72, 25, 27}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
