@@ -337,8 +337,14 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
         m_cp949Cost += Cp949RunCost(cp949.data(), count, around);
         // A number and its dot stand before an ordinal as the number alone
         // does ("2.ª", "1.º").
-        const bool numberAndDot = start >= 2 && p[start - 1] == '.' && p[start - 2] >= '0' && p[start - 2] <= '9';
-        const RunNeighbour before = numberAndDot ? RunNeighbour::Digit : NeighbourAt(p, start - 1, n);
+        const auto digitAt = [p](qsizetype k) { return p[k] >= '0' && p[k] <= '9'; };
+        const bool numberAndDot = start >= 2 && p[start - 1] == '.' && digitAt(start - 2);
+        // So do a number and the prefix of a unit before its sign ("54 mΩ",
+        // "10kΩ").
+        const bool numberAndPrefix = start >= 2 && p[start - 1] && std::strchr("mkMG", p[start - 1]) &&
+                                     (digitAt(start - 2) || (p[start - 2] == ' ' && start >= 3 && digitAt(start - 3)));
+        const RunNeighbour before =
+            numberAndDot || numberAndPrefix ? RunNeighbour::Digit : NeighbourAt(p, start - 1, n);
         RunNeighbour after = NeighbourAt(p, i, n);
         // A sign before a number may stand a space apart from it ("¥ 980").
         if (after == RunNeighbour::Other && p[i] == ' ' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9')

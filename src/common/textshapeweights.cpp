@@ -108,6 +108,7 @@ constexpr SignWeights kSignWeights[] = {
 };
 
 constexpr int kOddSign = -9;
+constexpr int kOhmAfterNumber = 5;
 
 bool IsLetter(RunNeighbour n)
 {
@@ -200,6 +201,10 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
         const char32_t c = chars[i];
         const bool letterBefore = i > 0 ? IsLetter(chars[i - 1]) : IsLetter(before);
         const bool letterAfter = i + 1 < count ? IsLetter(chars[i + 1]) : IsLetter(after);
+        if (c == U'Ω' && i == 0 && before == RunNeighbour::Digit) {
+            weight += kOhmAfterNumber; // the ohm sign: "54 mΩ", "10kΩ"
+            continue;
+        }
         if (!IsLetter(c)) {
             const RunNeighbour next = i + 1 < count ? (letterAfter ? RunNeighbour::Small : RunNeighbour::Other) : after;
             weight += SignWeight(c, i == 0 ? before : RunNeighbour::Other, letterBefore, next);

@@ -84,6 +84,14 @@ void CapitalsLikeSmall(CostsByChar& costs)
     }
 }
 
+void OhmLikeMicro(CostsByChar& costs)
+{
+    const LanguageCosts& micro = costs[U'µ' - kTwoByteFirst];
+    LanguageCosts& ohm = costs[U'Ω' - kTwoByteFirst];
+    for (size_t l = 0; l < ohm.size(); ++l)
+        ohm[l] = std::min(ohm[l], micro[l]);
+}
+
 const LatinTables& Latin()
 {
     static const std::unique_ptr<const LatinTables> tables = [] {
@@ -116,9 +124,9 @@ const LatinTables& Latin()
                 t->intoOther[size_t(pair)][size_t(l)] = kLanguages[l].intoOther[pair];
         for (char32_t c = kTwoByteFirst; c < kTwoByteEnd; ++c) {
             const QChar q{char16_t(c)};
-            // The ordinal indicators and the micro sign are signs in use
-            // ("1º", "2ª", "µs").
-            const bool sign = !q.isLetter() || c == U'ª' || c == U'º' || c == U'µ';
+            // The ordinal indicators and the signs of units are signs in use
+            // ("1º", "2ª", "µs", "54 mΩ").
+            const bool sign = !q.isLetter() || c == U'ª' || c == U'º' || c == U'µ' || c == U'Ω';
             t->kind[c - kTwoByteFirst] = sign ? Sign : q.isUpper() ? Capital : q.isLower() ? Small : Caseless;
         }
         const auto fill = [](CostsByChar& costs, const auto& costOf) {
@@ -144,6 +152,12 @@ const LatinTables& Latin()
             for (int i = 0; i < kSignCount; ++i) // a sign after a letter costs as the last of a word
                 t->afterLetter[size_t(letter)][kSigns[i].c - kTwoByteFirst].fill(kSigns[i].cost[int(LetterPlace::Last)]);
         }
+        // The ohm sign is written as the capital omega and costs at most
+        // what the micro sign does.
+        for (CostsByChar* costs : {&t->byPlace[0], &t->byPlace[1], &t->byPlace[2], &t->byPlace[3]})
+            OhmLikeMicro(*costs);
+        for (CostsByChar& costs : t->afterLetter)
+            OhmLikeMicro(costs);
         return std::unique_ptr<const LatinTables>(std::move(t));
     }();
     return *tables;

@@ -223,6 +223,9 @@ const char* const kOtherLanguages[] = {
     R"x(var label = "Con 8¥";)x",
     R"x(S.SendToLog("range ¥ 980");)x",
     R"x(M.SendToLog("1309 ÷ 2");)x",
+    // the ohm sign after a number and a unit's prefix
+    R"x(if (!M.Confirm("43 mΩ")) return;)x",
+    R"x(/* 10kΩ */)x",
     // a letter alone, as a keyboard test writes it
     R"x(M.SendToLog("ı");)x",
     R"x(if (!M.Find("İ")) M.SendToLog("İ missing");)x",

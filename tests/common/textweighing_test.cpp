@@ -119,7 +119,7 @@ const CorpusCase kCorpora[] = {
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 52, 14, 33}},
     {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 74, 17, 47}},
     {"sealed", SealedCorpus, {3, 4, 1, 0, 0, 0, 47, 26, 41}},
-    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 77, 8, 68}},
+    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 77, 7, 68}},
     {"closing", ClosingCorpus, {0, 0, 35, 0, 7, 0, 75, 18, 24}},
     {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 89, 40, 57}},
     {"latest", LatestCorpus, {7, 5, 0, 0, 4, 0, 49, 39, 50}},
@@ -127,11 +127,11 @@ const CorpusCase kCorpora[] = {
     {"reserve", ReserveCorpus, {12, 0, 0, 0, 0, 0, 75, 26, 64}},
     {"spare", SpareCorpus, {1, 0, 0, 0, 0, 0, 68, 18, 57}},
     {"extra", ExtraCorpus, {0, 0, 10, 0, 0, 0, 76, 36, 35}},
-    {"further", FurtherCorpus, {2, 23, 4, 0, 0, 0, 65, 13, 55}},
+    {"further", FurtherCorpus, {2, 23, 4, 0, 0, 0, 65, 14, 55}},
     {"sequel", SequelCorpus, {0, 14, 3, 0, 0, 0, 90, 37, 60}},
     {"coda", CodaCorpus, {9, 20, 0, 0, 0, 0, 43, 28, 72}},
     {"epilogue", EpilogueCorpus, {2, 10, 0, 0, 0, 0, 66, 16, 32}},
-    {"postscript", PostscriptCorpus, {0, 18, 0, 0, 0, 1, 72, 25, 27}},
+    {"postscript", PostscriptCorpus, {0, 4, 0, 0, 0, 1, 72, 25, 27}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
