@@ -72,8 +72,10 @@ std::vector<Script> CodaCorpus();
 // at, each by another hand again.
 std::vector<Script> EpilogueCorpus();
 std::vector<Script> PostscriptCorpus();
-// A corpus made after the epilogue and postscript ones had been looked at, by another hand again.
+// Two corpora made at once after the epilogue and postscript ones had been
+// looked at, each by another hand again.
 std::vector<Script> AppendixCorpus();
+std::vector<Script> AfterwordCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
