@@ -91,8 +91,9 @@ constexpr std::u32string_view kOutOfUse = U"ĸŉſ";
 // Signs written after a number ("1º", "2ª", "20°", "½"; "ª" nowhere else),
 // after a word ("N°", "m²", "Galaxy®", "don´t"), before one ("¿Listo?",
 // "«Text»"), before a number ("¥ 980", "£5", "§ 3", "±5", "× 2") or alone
-// ("© 2024"), as a weight, and the no-break space French puts before "?"
-// and "!"; the other Latin-1 signs are hardly ever typed.
+// ("© 2024"), as a weight, the no-break space French puts before "?" and
+// "!", and "¬", which many European keyboards carry on a key and a test of
+// them types; the other Latin-1 signs are hardly ever typed.
 struct SignWeights {
     char32_t sign;
     int afterNumber, afterWord, beforeWord, beforeNumber, alone;
@@ -104,7 +105,7 @@ constexpr SignWeights kSignWeights[] = {
     {U'±', 1, 0, 2, 4, 3}, {U'²', 3, 4, 0, 0, 0}, {U'³', 3, 4, 0, 0, 0}, {U'µ', 2, 0, 3, 1, 1},
     {U'·', 0, 1, 0, 2, 2}, {U'¹', 2, 2, 0, 0, 0}, {U'º', 5, 3, 0, 1, 1}, {U'»', 0, 3, 0, 2, 2},
     {U'¼', 4, 0, 0, 3, 3}, {U'½', 4, 0, 0, 3, 3}, {U'¾', 4, 0, 0, 3, 3}, {U'¿', 0, 0, 3, 1, 1},
-    {U'×', 3, 0, 0, 3, 2}, {U'÷', 2, 0, 0, 3, 2},
+    {U'×', 3, 0, 0, 3, 2}, {U'÷', 2, 0, 0, 3, 2}, {U'¬', 0, 0, 0, 0, 0},
 };
 
 constexpr int kOddSign = -9;

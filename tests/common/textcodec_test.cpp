@@ -223,6 +223,8 @@ const char* const kOtherLanguages[] = {
     R"x(var label = "Con 8¥";)x",
     R"x(S.SendToLog("range ¥ 980");)x",
     R"x(M.SendToLog("1309 ÷ 2");)x",
+    // "¬", from a test of a keyboard's keys
+    R"x(M.SendToLog("tin ¬ 27");)x",
     // the ohm sign after a number and a unit's prefix
     R"x(if (!M.Confirm("43 mΩ")) return;)x",
     R"x(/* 10kΩ */)x",

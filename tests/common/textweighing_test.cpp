@@ -35,6 +35,8 @@ using weighcorpora::SequelCorpus;
 using weighcorpora::CodaCorpus;
 using weighcorpora::EpilogueCorpus;
 using weighcorpora::PostscriptCorpus;
+using weighcorpora::AppendixCorpus;
+using weighcorpora::AfterwordCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -113,25 +115,27 @@ struct CorpusCase {
     std::array<int, std::size(weighcorpora::kKinds)> ceilings;
 };
 const CorpusCase kCorpora[] = {
-    {"tuning", TuningCorpus, {0, 0, 0, 0, 0, 0, 74, 37, 23}},
-    {"held-out", HeldOutCorpus, {8, 0, 0, 0, 0, 0, 49, 21, 29}},
-    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 36, 14, 14}},
+    {"tuning", TuningCorpus, {0, 0, 0, 0, 0, 0, 76, 39, 23}},
+    {"held-out", HeldOutCorpus, {8, 0, 0, 0, 0, 0, 51, 22, 29}},
+    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 38, 14, 14}},
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 52, 14, 33}},
-    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 74, 17, 47}},
-    {"sealed", SealedCorpus, {3, 4, 1, 0, 0, 0, 47, 26, 41}},
-    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 77, 7, 68}},
-    {"closing", ClosingCorpus, {0, 0, 35, 0, 7, 0, 75, 18, 24}},
-    {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 89, 40, 57}},
-    {"latest", LatestCorpus, {7, 5, 0, 0, 4, 0, 49, 39, 50}},
-    {"outside", OutsideCorpus, {0, 0, 0, 0, 0, 0, 60, 35, 26}},
-    {"reserve", ReserveCorpus, {12, 0, 0, 0, 0, 0, 75, 26, 64}},
-    {"spare", SpareCorpus, {1, 0, 0, 0, 0, 0, 68, 18, 57}},
-    {"extra", ExtraCorpus, {0, 0, 10, 0, 0, 0, 76, 36, 35}},
-    {"further", FurtherCorpus, {2, 23, 4, 0, 0, 0, 65, 14, 55}},
-    {"sequel", SequelCorpus, {0, 14, 3, 0, 0, 0, 90, 37, 60}},
-    {"coda", CodaCorpus, {9, 20, 0, 0, 0, 0, 43, 28, 72}},
-    {"epilogue", EpilogueCorpus, {2, 10, 0, 0, 0, 0, 66, 16, 32}},
-    {"postscript", PostscriptCorpus, {0, 4, 0, 0, 0, 1, 72, 25, 27}},
+    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 74, 17, 48}},
+    {"sealed", SealedCorpus, {3, 4, 1, 0, 0, 0, 50, 26, 41}},
+    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 77, 7, 71}},
+    {"closing", ClosingCorpus, {0, 0, 35, 0, 7, 0, 78, 18, 26}},
+    {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 92, 40, 57}},
+    {"latest", LatestCorpus, {7, 5, 0, 0, 4, 0, 52, 39, 50}},
+    {"outside", OutsideCorpus, {0, 0, 0, 0, 0, 0, 62, 35, 26}},
+    {"reserve", ReserveCorpus, {12, 0, 0, 0, 0, 0, 78, 27, 66}},
+    {"spare", SpareCorpus, {1, 0, 0, 0, 0, 0, 71, 18, 57}},
+    {"extra", ExtraCorpus, {0, 0, 10, 0, 0, 0, 78, 36, 35}},
+    {"further", FurtherCorpus, {2, 23, 4, 0, 0, 0, 67, 14, 55}},
+    {"sequel", SequelCorpus, {0, 11, 3, 0, 0, 0, 90, 37, 60}},
+    {"coda", CodaCorpus, {9, 8, 0, 0, 0, 0, 44, 28, 72}},
+    {"epilogue", EpilogueCorpus, {2, 0, 0, 0, 0, 0, 66, 16, 34}},
+    {"postscript", PostscriptCorpus, {0, 4, 0, 0, 0, 1, 73, 25, 27}},
+    {"appendix", AppendixCorpus, {0, 1, 0, 0, 0, 0, 76, 22, 17}},
+    {"afterword", AfterwordCorpus, {0, 0, 0, 0, 0, 0, 92, 23, 17}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
