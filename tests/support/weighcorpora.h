@@ -76,8 +76,10 @@ std::vector<Script> PostscriptCorpus();
 // looked at, each by another hand again.
 std::vector<Script> AppendixCorpus();
 std::vector<Script> AfterwordCorpus();
-// A corpus made after the appendix and afterword ones had been looked at, by another hand again.
+// Two corpora made at once after the appendix and afterword ones had been
+// looked at, each by another hand again.
 std::vector<Script> FinaleCorpus();
+std::vector<Script> EncoreCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
