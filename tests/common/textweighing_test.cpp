@@ -37,6 +37,8 @@ using weighcorpora::EpilogueCorpus;
 using weighcorpora::PostscriptCorpus;
 using weighcorpora::AppendixCorpus;
 using weighcorpora::AfterwordCorpus;
+using weighcorpora::FinaleCorpus;
+using weighcorpora::EncoreCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -136,6 +138,8 @@ const CorpusCase kCorpora[] = {
     {"postscript", PostscriptCorpus, {0, 4, 0, 0, 0, 1, 73, 25, 27}},
     {"appendix", AppendixCorpus, {0, 1, 0, 0, 0, 0, 76, 22, 17}},
     {"afterword", AfterwordCorpus, {0, 0, 0, 0, 0, 0, 92, 23, 17}},
+    {"finale", FinaleCorpus, {0, 5, 0, 0, 0, 0, 68, 38, 49}},
+    {"encore", EncoreCorpus, {3, 0, 5, 0, 0, 0, 68, 37, 87}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
