@@ -1564,6 +1564,10 @@ TEST_F(SlowAgentEndE2ETest, TheAgentRestartWaitsForTheKilledAgentToEnd)
         Drain(20);
     const int before = touchesBefore();
     EXPECT_GE(before, 3) << m_output.constData();
+    // The handset has answered the touch after the restart; the program
+    // records it once the answer is back.
+    WaitForReport([&](const QStringList& lines) { return RecordsOf(lines, QStringLiteral("Touch")).size() >= before + 2; },
+                  60000);
     EXPECT_EQ(EndProgram(), 0);
     // The touch that met the failing agent and the one after it were
     // answered TRUE, as all before them.
