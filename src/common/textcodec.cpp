@@ -341,13 +341,14 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
         const bool numberAndDot = start >= 2 && p[start - 1] == '.' && digitAt(start - 2);
         // So do a number and the prefix of a unit before its sign ("54 mΩ",
         // "10kΩ").
-        const bool numberAndPrefix = start >= 2 && p[start - 1] && std::strchr("mkMG", p[start - 1]) &&
+        const unsigned char prefix = start >= 1 ? p[start - 1] : 0;
+        const bool numberAndPrefix = start >= 2 && (prefix == 'm' || prefix == 'k' || prefix == 'M' || prefix == 'G') &&
                                      (digitAt(start - 2) || (p[start - 2] == ' ' && start >= 3 && digitAt(start - 3)));
         const RunNeighbour before =
             numberAndDot || numberAndPrefix ? RunNeighbour::Digit : NeighbourAt(p, start - 1, n);
         RunNeighbour after = NeighbourAt(p, i, n);
         // A sign before a number may stand a space apart from it ("¥ 980").
-        if (after == RunNeighbour::Other && p[i] == ' ' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9')
+        if (after == RunNeighbour::Other && p[i] == ' ' && i + 1 < n && digitAt(i + 1))
             after = RunNeighbour::Digit;
         if (after == RunNeighbour::Small || after == RunNeighbour::Capital) {
             const RunNeighbour next = NeighbourAt(p, i + 1, n);

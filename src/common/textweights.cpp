@@ -154,8 +154,8 @@ const LatinTables& Latin()
         }
         // The ohm sign is written as the capital omega and costs at most
         // what the micro sign does.
-        for (CostsByChar* costs : {&t->byPlace[0], &t->byPlace[1], &t->byPlace[2], &t->byPlace[3]})
-            OhmLikeMicro(*costs);
+        for (CostsByChar& costs : t->byPlace)
+            OhmLikeMicro(costs);
         for (CostsByChar& costs : t->afterLetter)
             OhmLikeMicro(costs);
         return std::unique_ptr<const LatinTables>(std::move(t));
