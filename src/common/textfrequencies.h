@@ -69,3 +69,13 @@ extern const int kLanguageCount;
 extern const AlphabetLetter kSigns[];
 extern const int kSignCount;
 
+// The words of the languages written in Latin letters whose letters past
+// ASCII are one run of two-byte letters ("menüü", "också"), small, each with
+// what it costs among its language's runs; ordered by their UTF-8 bytes.
+struct KnownWord {
+    const char* word; // UTF-8
+    quint8 language;  // in kLanguages
+    quint8 cost;
+};
+extern const KnownWord kKnownWords[];
+extern const int kKnownWordCount;

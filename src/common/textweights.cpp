@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -421,6 +422,96 @@ WordShape CountedShape(WordShape shape, const RunSurroundings& around)
     return shape == WordShape::Capitalised && shortWord ? WordShape::Small : shape;
 }
 
+// The known words by a hash of their bytes, each slot the first of a
+// word's entries (one for each language that writes it): most runs are no
+// known word, and a search through the sorted list costs each of them a
+// dozen misses of the cache.
+struct KnownWordTable {
+    static constexpr quint32 kEmpty = ~0u;
+    static constexpr size_t kSize = 1 << 17; // a fill of a third at most
+    static constexpr size_t kMask = kSize - 1;
+    std::vector<quint32> firsts;
+};
+
+size_t HashOf(const char* word)
+{
+    quint32 hash = 2166136261u; // FNV-1a
+    for (; *word; ++word)
+        hash = (hash ^ quint8(*word)) * 16777619u;
+    return hash;
+}
+
+const KnownWordTable& KnownWords()
+{
+    static const KnownWordTable table = [] {
+        KnownWordTable t;
+        t.firsts.assign(KnownWordTable::kSize, KnownWordTable::kEmpty);
+        Q_ASSERT(size_t(kKnownWordCount) * 3 <= KnownWordTable::kSize);
+        for (int i = 0; i < kKnownWordCount; ++i) {
+            if (i > 0 && std::strcmp(kKnownWords[i - 1].word, kKnownWords[i].word) == 0)
+                continue;
+            size_t slot = HashOf(kKnownWords[i].word) & KnownWordTable::kMask;
+            while (t.firsts[slot] != KnownWordTable::kEmpty)
+                slot = (slot + 1) & KnownWordTable::kMask;
+            t.firsts[slot] = quint32(i);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A word that the languages' messages hold ("menüü", "också", "giây") is
+// as likely as they write it, however rare its letters are in other words.
+// Known words hold one run, so only a run with no other one in its word is
+// looked up, and only words of two letters or more: one letter alone is
+// weighed by where it stands.
+class KnownWordLookup {
+public:
+    KnownWordLookup(const char32_t* chars, int count, const RunSurroundings& around)
+    {
+        if (around.runBeforeLetters || around.runAfterLetters || count > kWordLetters ||
+            around.lettersBefore.size() > kWordLetters || around.lettersAfter.size() > kWordLetters ||
+            around.lettersBefore.size() + count + around.lettersAfter.size() < 2)
+            return;
+        const auto appendAscii = [this](QByteArrayView letters) {
+            for (const char c : letters)
+                m_word[size_t(m_size++)] = char(c | 0x20);
+        };
+        appendAscii(around.lettersBefore);
+        for (int i = 0; i < count; ++i) {
+            const char32_t lower = QChar::toLower(chars[i]);
+            const char32_t c = lower >= kTwoByteFirst && lower < kTwoByteEnd ? lower : chars[i];
+            m_word[size_t(m_size++)] = char(0xC0 | (c >> 6));
+            m_word[size_t(m_size++)] = char(0x80 | (c & 0x3F));
+        }
+        appendAscii(around.lettersAfter);
+        m_word[size_t(m_size)] = '\0';
+    }
+
+    // The word's entries, one for each language that writes it.
+    std::pair<const KnownWord*, const KnownWord*> Entries() const
+    {
+        if (m_size == 0)
+            return {nullptr, nullptr};
+        const KnownWordTable& table = KnownWords();
+        for (size_t slot = HashOf(m_word.data()) & KnownWordTable::kMask;; slot = (slot + 1) & KnownWordTable::kMask) {
+            const quint32 first = table.firsts[slot];
+            if (first == KnownWordTable::kEmpty)
+                return {nullptr, nullptr};
+            if (std::strcmp(kKnownWords[first].word, m_word.data()) == 0) {
+                quint32 end = first + 1;
+                while (end < quint32(kKnownWordCount) && std::strcmp(kKnownWords[end].word, m_word.data()) == 0)
+                    ++end;
+                return {kKnownWords + first, kKnownWords + end};
+            }
+        }
+    }
+
+private:
+    std::array<char, 4 * kWordLetters + 1> m_word;
+    int m_size = 0;
+};
+
 } // namespace
 
 int AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& around, qint64* costs)
@@ -459,6 +550,14 @@ int AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& aro
     const std::array<int, kMaxLanguages> text = LatinTextCosts(around, latin);
     for (int l = 0; l < kMaxLanguages; ++l)
         sums[size_t(l)] += run[size_t(l)] + (kWordShare * words[size_t(l)] + kTextWordShare * text[size_t(l)]) / 8;
+    if (allLetters) {
+        const auto [first, end] = KnownWordLookup(chars, count, around).Entries();
+        for (const KnownWord* w = first; w != end; ++w) {
+            const size_t l = w->language;
+            const int known = w->cost + kLatinShapeShare * kLanguages[l].shape[int(shape)] / 8 + kTextWordShare * text[l] / 8;
+            sums[l] = std::min(sums[l], known);
+        }
+    }
     int least = sums[0];
     for (int l = 1; l < kMaxLanguages; ++l)
         least = std::min(least, sums[size_t(l)]); // the slots past the languages cost kNoLanguage

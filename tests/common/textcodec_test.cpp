@@ -232,6 +232,11 @@ const char* const kOtherLanguages[] = {
     R"x(M.SendToLog("ı");)x",
     R"x(if (!M.Find("İ")) M.SendToLog("İ missing");)x",
     R"x(M.SendToLog("Ũ");)x",
+    // a word the languages' messages hold, capitalised or in capitals as
+    // a label or a name is
+    R"x(var item = { name: "Också", key: "MENU", count: 3 };)x",
+    R"x(var Menüü = "CH_DOWN";)x",
+    R"x(/* ĮRENGINYS */)x",
     // a test of several languages' screens
     R"x(var expected = ["Menü", "Až", "Sää", "for å starte"];)x",
     R"x(Hello world)x",

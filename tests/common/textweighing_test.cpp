@@ -122,9 +122,9 @@ const CorpusCase kCorpora[] = {
     {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 38, 14, 14}},
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 52, 14, 33}},
     {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 74, 17, 48}},
-    {"sealed", SealedCorpus, {3, 4, 1, 0, 0, 0, 50, 26, 41}},
-    {"hidden", HiddenCorpus, {0, 1, 1, 0, 0, 0, 77, 7, 71}},
-    {"closing", ClosingCorpus, {0, 0, 35, 0, 7, 0, 78, 18, 26}},
+    {"sealed", SealedCorpus, {3, 0, 1, 0, 0, 0, 50, 26, 41}},
+    {"hidden", HiddenCorpus, {0, 0, 1, 0, 0, 0, 77, 7, 71}},
+    {"closing", ClosingCorpus, {0, 0, 34, 0, 7, 0, 78, 18, 26}},
     {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 92, 40, 57}},
     {"latest", LatestCorpus, {7, 5, 0, 0, 4, 0, 52, 39, 50}},
     {"outside", OutsideCorpus, {0, 0, 0, 0, 0, 0, 62, 35, 26}},
@@ -138,7 +138,7 @@ const CorpusCase kCorpora[] = {
     {"postscript", PostscriptCorpus, {0, 4, 0, 0, 0, 1, 73, 25, 27}},
     {"appendix", AppendixCorpus, {0, 1, 0, 0, 0, 0, 76, 22, 17}},
     {"afterword", AfterwordCorpus, {0, 0, 0, 0, 0, 0, 92, 23, 17}},
-    {"finale", FinaleCorpus, {0, 5, 0, 0, 0, 0, 68, 38, 49}},
+    {"finale", FinaleCorpus, {0, 2, 0, 0, 0, 0, 68, 38, 49}},
     {"encore", EncoreCorpus, {3, 0, 5, 0, 0, 0, 68, 37, 87}},
 };
 
