@@ -83,6 +83,7 @@ std::vector<Script> EncoreCorpus();
 // Corpora made after the finale and encore ones had been looked at, each by
 // another hand again.
 std::vector<Script> MarginCorpus();
+std::vector<Script> FootnoteCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
