@@ -80,10 +80,11 @@ std::vector<Script> AfterwordCorpus();
 // looked at, each by another hand again.
 std::vector<Script> FinaleCorpus();
 std::vector<Script> EncoreCorpus();
-// Corpora made after the finale and encore ones had been looked at, each by
-// another hand again.
+// Three corpora made at once after the finale and encore ones had been
+// looked at, each by another hand again.
 std::vector<Script> MarginCorpus();
 std::vector<Script> FootnoteCorpus();
+std::vector<Script> ColophonCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
