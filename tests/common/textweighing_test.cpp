@@ -39,6 +39,9 @@ using weighcorpora::AppendixCorpus;
 using weighcorpora::AfterwordCorpus;
 using weighcorpora::FinaleCorpus;
 using weighcorpora::EncoreCorpus;
+using weighcorpora::MarginCorpus;
+using weighcorpora::FootnoteCorpus;
+using weighcorpora::ColophonCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -140,6 +143,9 @@ const CorpusCase kCorpora[] = {
     {"afterword", AfterwordCorpus, {0, 0, 0, 0, 0, 0, 92, 23, 17}},
     {"finale", FinaleCorpus, {0, 2, 0, 0, 0, 0, 68, 38, 49}},
     {"encore", EncoreCorpus, {3, 0, 5, 0, 0, 0, 68, 37, 87}},
+    {"margin", MarginCorpus, {0, 0, 2, 0, 0, 6, 79, 35, 44}},
+    {"footnote", FootnoteCorpus, {0, 2, 14, 0, 0, 2, 76, 27, 38}},
+    {"colophon", ColophonCorpus, {0, 0, 4, 0, 0, 0, 79, 16, 22}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
