@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -424,13 +425,12 @@ WordShape CountedShape(WordShape shape, const RunSurroundings& around)
 
 // The known words by a hash of their bytes, each slot the first of a
 // word's entries (one for each language that writes it): most runs are no
-// known word, and a search through the sorted list costs each of them a
-// dozen misses of the cache.
+// known word, and a search through the sorted list would cost each of them
+// a dozen misses of the cache.
 struct KnownWordTable {
     static constexpr quint32 kEmpty = ~0u;
-    static constexpr size_t kSize = 1 << 17; // a fill of a third at most
-    static constexpr size_t kMask = kSize - 1;
     std::vector<quint32> firsts;
+    size_t mask = 0;
 };
 
 size_t HashOf(const char* word)
@@ -445,14 +445,16 @@ const KnownWordTable& KnownWords()
 {
     static const KnownWordTable table = [] {
         KnownWordTable t;
-        t.firsts.assign(KnownWordTable::kSize, KnownWordTable::kEmpty);
-        Q_ASSERT(size_t(kKnownWordCount) * 3 <= KnownWordTable::kSize);
+        // A slot for every entry and twice as many free: each word fills a
+        // third at most, so a search soon meets a free slot.
+        t.firsts.assign(std::bit_ceil(3 * size_t(kKnownWordCount)), KnownWordTable::kEmpty);
+        t.mask = t.firsts.size() - 1;
         for (int i = 0; i < kKnownWordCount; ++i) {
             if (i > 0 && std::strcmp(kKnownWords[i - 1].word, kKnownWords[i].word) == 0)
                 continue;
-            size_t slot = HashOf(kKnownWords[i].word) & KnownWordTable::kMask;
+            size_t slot = HashOf(kKnownWords[i].word) & t.mask;
             while (t.firsts[slot] != KnownWordTable::kEmpty)
-                slot = (slot + 1) & KnownWordTable::kMask;
+                slot = (slot + 1) & t.mask;
             t.firsts[slot] = quint32(i);
         }
         return t;
@@ -494,7 +496,7 @@ public:
         if (m_size == 0)
             return {nullptr, nullptr};
         const KnownWordTable& table = KnownWords();
-        for (size_t slot = HashOf(m_word.data()) & KnownWordTable::kMask;; slot = (slot + 1) & KnownWordTable::kMask) {
+        for (size_t slot = HashOf(m_word.data()) & table.mask;; slot = (slot + 1) & table.mask) {
             const quint32 first = table.firsts[slot];
             if (first == KnownWordTable::kEmpty)
                 return {nullptr, nullptr};
