@@ -47,6 +47,12 @@ constexpr int kIntoOtherShare = 12;
 constexpr int kKoreanRunPrior = 4;
 constexpr int kKoreanTextPrior = 8;
 constexpr int kShapeShare = 16;
+// A word a language's messages hold, written in capitals, is a label or a
+// heading ("THƯ", "ĮRENGINYS"), which scripts write far more often than
+// messages do: its capitals cost what the messages count, without the
+// share that keeps an English word glued to Korean ("POWER키") from reading
+// as a rare word.
+constexpr int kKnownCapitalsShare = 8;
 
 constexpr char32_t kTwoByteFirst = 0x80;
 constexpr char32_t kTwoByteEnd = 0x800;
@@ -556,7 +562,8 @@ int AddUtf8RunCosts(const char32_t* chars, int count, const RunSurroundings& aro
         const auto [first, end] = KnownWordLookup(chars, count, around).Entries();
         for (const KnownWord* w = first; w != end; ++w) {
             const size_t l = w->language;
-            const int known = w->cost + kLatinShapeShare * kLanguages[l].shape[int(shape)] / 8 + kTextWordShare * text[l] / 8;
+            const int shareOfShape = shape == WordShape::Capitals ? kKnownCapitalsShare : kLatinShapeShare;
+            const int known = w->cost + shareOfShape * kLanguages[l].shape[int(shape)] / 8 + kTextWordShare * text[l] / 8;
             sums[l] = std::min(sums[l], known);
         }
     }

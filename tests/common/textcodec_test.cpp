@@ -237,6 +237,7 @@ const char* const kOtherLanguages[] = {
     R"x(var item = { name: "Också", key: "MENU", count: 3 };)x",
     R"x(var Menüü = "CH_DOWN";)x",
     R"x(/* ĮRENGINYS */)x",
+    R"x(M.SendToLog('THƯ ' + count);)x",
     // a test of several languages' screens
     R"x(var expected = ["Menü", "Až", "Sää", "for å starte"];)x",
     R"x(Hello world)x",

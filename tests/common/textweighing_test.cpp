@@ -126,7 +126,7 @@ const CorpusCase kCorpora[] = {
     {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 52, 14, 33}},
     {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 74, 17, 48}},
     {"sealed", SealedCorpus, {3, 0, 1, 0, 0, 0, 50, 26, 41}},
-    {"hidden", HiddenCorpus, {0, 0, 1, 0, 0, 0, 77, 7, 71}},
+    {"hidden", HiddenCorpus, {0, 0, 0, 0, 0, 0, 77, 7, 71}},
     {"closing", ClosingCorpus, {0, 0, 34, 0, 7, 0, 78, 18, 26}},
     {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 92, 40, 57}},
     {"latest", LatestCorpus, {7, 5, 0, 0, 4, 0, 52, 39, 50}},
