@@ -85,6 +85,8 @@ std::vector<Script> EncoreCorpus();
 std::vector<Script> MarginCorpus();
 std::vector<Script> FootnoteCorpus();
 std::vector<Script> ColophonCorpus();
+// Corpora made after the margin, footnote and colophon ones had been looked at, each by another hand again.
+std::vector<Script> ErrataCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
