@@ -88,6 +88,7 @@ std::vector<Script> ColophonCorpus();
 // Corpora made after the margin, footnote and colophon ones had been looked
 // at, each by another hand again.
 std::vector<Script> IndexCorpus();
+std::vector<Script> ErrataCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
