@@ -355,7 +355,7 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
             if (next != RunNeighbour::Small && next != RunNeighbour::Capital && !(i + 1 < n && p[i + 1] >= 0x80))
                 after = RunNeighbour::LastLetter;
         }
-        m_utf8Weight += Utf8RunWeight(utf8.data(), count, before, after);
+        m_utf8Weight += Utf8RunWeight(utf8.data(), count, before, after, around.lettersBefore);
         m_cp949Weight += Cp949RunWeight(cp949.data(), extended.data(), count, before, after);
     }
 }

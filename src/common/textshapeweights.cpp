@@ -111,6 +111,18 @@ constexpr SignWeights kSignWeights[] = {
 constexpr int kOddSign = -9;
 constexpr int kOhmAfterNumber = 5;
 
+// The consonants a Vietnamese syllable begins with.
+bool IsVietnameseOnset(QByteArrayView letters)
+{
+    static constexpr const char* kOnsets[] = {"b", "c", "ch", "d", "g",  "gh", "gi", "h", "k", "kh", "l",  "m",  "n",
+                                              "ng", "ngh", "nh", "p", "ph", "qu", "r",  "s", "t", "th", "tr", "v", "x"};
+    const QByteArray small = letters.toByteArray().toLower();
+    for (const char* onset : kOnsets)
+        if (small == onset)
+            return true;
+    return false;
+}
+
 bool IsLetter(RunNeighbour n)
 {
     return n == RunNeighbour::Capital || n == RunNeighbour::Small || n == RunNeighbour::LastLetter;
@@ -195,7 +207,8 @@ constexpr std::u16string_view kCounters =
 
 } // namespace
 
-int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after)
+int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after,
+                  QByteArrayView lettersBefore)
 {
     int weight = 0;
     for (int i = 0; i < count; ++i) {
@@ -212,10 +225,12 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
             continue;
         }
         const Place place = PlaceOf(letterBefore, letterAfter);
-        // "â" comes before two letters or more ("tâche", "Câmera"), hardly
-        // ever before a word's last ("Log창x" is not "Logâx"): it weighs as
-        // it does alone.
-        if (c == U'â' && place == Medial && i + 1 == count && after == RunNeighbour::LastLetter)
+        // "â" comes before two letters or more ("tâche", "Câmera"), and
+        // before a word's last only in a Vietnamese syllable ("giây", "Lâu",
+        // "cân"), after one of the language's first consonants; elsewhere
+        // it weighs as it does alone: "Log창x" is not "Logâx".
+        if (c == U'â' && place == Medial && i + 1 == count && after == RunNeighbour::LastLetter &&
+            (i > 0 || !IsVietnameseOnset(lettersBefore)))
             weight += LetterWeight(c, Alone);
         else
             weight += LetterWeight(c, place);

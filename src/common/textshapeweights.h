@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QtGlobal>
 
 // How well a run of characters that are not ASCII fits the shape of the
@@ -11,8 +12,10 @@
 // run, a letter that is the last of its word is told apart.
 enum class RunNeighbour { None, Capital, Small, LastLetter, Digit, Other };
 
-// A run read as UTF-8: its code points, all below U+0800.
-int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after);
+// A run read as UTF-8: its code points, all below U+0800, and the ASCII
+// letters glued before it.
+int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeighbour after,
+                  QByteArrayView lettersBefore);
 
 // A run read as CP949: its characters, and for each whether its byte pair
 // lies in the extended range outside KS X 1001 (the syllables hardly anyone

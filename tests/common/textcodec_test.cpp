@@ -238,6 +238,9 @@ const char* const kOtherLanguages[] = {
     R"x(var Menüü = "CH_DOWN";)x",
     R"x(/* ĮRENGINYS */)x",
     R"x(M.SendToLog('THƯ ' + count);)x",
+    // a Vietnamese syllable with "â" before its last letter, beside a
+    // letter alone
+    R"x(// Ĩ 20 giây)x",
     // a test of several languages' screens
     R"x(var expected = ["Menü", "Až", "Sää", "for å starte"];)x",
     R"x(Hello world)x",

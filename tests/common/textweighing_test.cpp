@@ -42,6 +42,8 @@ using weighcorpora::EncoreCorpus;
 using weighcorpora::MarginCorpus;
 using weighcorpora::FootnoteCorpus;
 using weighcorpora::ColophonCorpus;
+using weighcorpora::IndexCorpus;
+using weighcorpora::ErrataCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -134,7 +136,7 @@ const CorpusCase kCorpora[] = {
     {"reserve", ReserveCorpus, {12, 0, 0, 0, 0, 0, 78, 27, 66}},
     {"spare", SpareCorpus, {1, 0, 0, 0, 0, 0, 71, 18, 57}},
     {"extra", ExtraCorpus, {0, 0, 10, 0, 0, 0, 78, 36, 35}},
-    {"further", FurtherCorpus, {2, 23, 4, 0, 0, 0, 67, 14, 55}},
+    {"further", FurtherCorpus, {2, 23, 1, 0, 0, 0, 67, 14, 55}},
     {"sequel", SequelCorpus, {0, 11, 3, 0, 0, 0, 90, 37, 60}},
     {"coda", CodaCorpus, {9, 8, 0, 0, 0, 0, 44, 28, 72}},
     {"epilogue", EpilogueCorpus, {2, 0, 0, 0, 0, 0, 66, 16, 34}},
@@ -146,6 +148,8 @@ const CorpusCase kCorpora[] = {
     {"margin", MarginCorpus, {0, 0, 2, 0, 0, 6, 79, 35, 44}},
     {"footnote", FootnoteCorpus, {0, 2, 14, 0, 0, 2, 76, 27, 38}},
     {"colophon", ColophonCorpus, {0, 0, 4, 0, 0, 0, 79, 16, 22}},
+    {"index", IndexCorpus, {0, 0, 0, 0, 0, 0, 78, 28, 34}},
+    {"errata", ErrataCorpus, {1, 0, 4, 0, 0, 4, 59, 27, 47}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
