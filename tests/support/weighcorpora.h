@@ -89,8 +89,10 @@ std::vector<Script> ColophonCorpus();
 // at, each by another hand again.
 std::vector<Script> IndexCorpus();
 std::vector<Script> ErrataCorpus();
-// Corpora made after the index and errata ones had been looked at, each by another hand again.
+// Corpora made after the index and errata ones had been looked at, each by
+// another hand again.
 std::vector<Script> GlossaryCorpus();
+std::vector<Script> AddendumCorpus();
 
 // Korean kinds are written in CP949, the others in UTF-8.
 bool IsCp949Kind(Kind kind);
