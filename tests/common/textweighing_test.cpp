@@ -44,6 +44,8 @@ using weighcorpora::FootnoteCorpus;
 using weighcorpora::ColophonCorpus;
 using weighcorpora::IndexCorpus;
 using weighcorpora::ErrataCorpus;
+using weighcorpora::GlossaryCorpus;
+using weighcorpora::AddendumCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -150,6 +152,8 @@ const CorpusCase kCorpora[] = {
     {"colophon", ColophonCorpus, {0, 0, 4, 0, 0, 0, 79, 16, 22}},
     {"index", IndexCorpus, {0, 0, 0, 0, 0, 0, 78, 28, 34}},
     {"errata", ErrataCorpus, {1, 0, 4, 0, 0, 4, 59, 27, 47}},
+    {"glossary", GlossaryCorpus, {0, 8, 0, 0, 3, 0, 61, 12, 29}},
+    {"addendum", AddendumCorpus, {0, 1, 8, 0, 0, 0, 56, 31, 36}},
 };
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
