@@ -1,5 +1,6 @@
 #include "common/textshapeweights.h"
 
+#include <algorithm>
 #include <bitset>
 #include <string_view>
 
@@ -116,11 +117,8 @@ bool IsVietnameseOnset(QByteArrayView letters)
 {
     static constexpr const char* kOnsets[] = {"b", "c", "ch", "d", "g",  "gh", "gi", "h", "k", "kh", "l",  "m",  "n",
                                               "ng", "ngh", "nh", "p", "ph", "qu", "r",  "s", "t", "th", "tr", "v", "x"};
-    const QByteArray small = letters.toByteArray().toLower();
-    for (const char* onset : kOnsets)
-        if (small == onset)
-            return true;
-    return false;
+    return std::any_of(std::begin(kOnsets), std::end(kOnsets),
+                       [letters](const char* onset) { return letters.compare(onset, Qt::CaseInsensitive) == 0; });
 }
 
 bool IsLetter(RunNeighbour n)
