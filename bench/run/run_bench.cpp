@@ -122,7 +122,7 @@ double SingleThreadPairUs(const QString& path, const QString& loop, int n, Bench
     services.output = &output;
     CScriptPageView* view = nullptr;
     CScriptPageView::Callbacks callbacks;
-    callbacks.click = [&](const QString& id) {
+    callbacks.click = [&](const QString& id, const std::function<QList<int>()>&) {
         if (const CommandRow* row = CommandTable::Find(id))
             CommandTable::Run(*row, services, *view);
     };

@@ -78,9 +78,15 @@ QString Compose(const QString& prefix, const QString& body)
 
 } // namespace ScriptPage
 
-PageLineTable::PageLineTable(const QString& prefix, QList<int> bodyLines)
-    : m_firstBodyLine(int((ScriptPage::Head() + prefix).count(QLatin1Char('\n'))) + 1), m_bodyLines(std::move(bodyLines))
+PageLineTable::PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines)
+    : m_firstBodyLine(int((ScriptPage::Head() + prefix).count(QLatin1Char('\n'))) + 1), m_bodyLines(std::move(bodyLines)),
+      m_statementLines(std::move(statementLines))
 {
+}
+
+int PageLineTable::StatementLine(int pageLine) const
+{
+    return m_statementLines.value(ScriptLine(pageLine) - 1);
 }
 
 int PageLineTable::ScriptLine(int pageLine) const
@@ -91,8 +97,9 @@ int PageLineTable::ScriptLine(int pageLine) const
 RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines)
 {
     QList<int> bodyLines;
-    const QString body = ScriptPage::BuildBody(scriptLines, &bodyLines);
-    return {ScriptPage::Compose(prefix, body), PageLineTable(prefix, std::move(bodyLines))};
+    QList<int> statementLines;
+    const QString body = ScriptPage::BuildBody(scriptLines, &bodyLines, &statementLines);
+    return {ScriptPage::Compose(prefix, body), PageLineTable(prefix, std::move(bodyLines), std::move(statementLines))};
 }
 
 CScrRun::CScrRun(CJSParserDlg* host, IScriptEditor* editor, const QString& prefix)
@@ -309,7 +316,7 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
     PageDocument document = PageParser::Parse(html);
 
     CScriptPageView::Callbacks callbacks;
-    callbacks.click = [this](const QString& id) { OnClick(id); };
+    callbacks.click = [this](const QString& id, const std::function<QList<int>()>& pageLines) { OnClick(id, pageLines); };
     callbacks.alert = [this](const QString& text) { m_services.messageBox(text); };
     callbacks.error = [this](const CScriptPageView::Error& error) {
         if (!IsEndThrow(error.message))
@@ -374,11 +381,23 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
     QMetaObject::invokeMethod(this, [this, path] { emit pageFinished(path); }, Qt::QueuedConnection);
 }
 
-void CJSParserDlg::OnClick(const QString& id)
+void CJSParserDlg::OnClick(const QString& id, const std::function<QList<int>()>& pageLines)
 {
     const CommandRow* row = CommandTable::Find(id);
     if (!row || !m_page)
         return;
+    // A command's records carry the line of the statement whose call made
+    // it, however the script came to it (a loop's head, a function's
+    // return); a line report only says where the script is.
+    if (id != QLatin1String("LINE")) {
+        for (const int pageLine : pageLines()) {
+            if (m_pageLines.ScriptLine(pageLine) <= 0)
+                continue; // the library's code: the script's call is further out
+            if (const int line = m_pageLines.StatementLine(pageLine); line > 0)
+                m_services.curLine = line;
+            break;
+        }
+    }
     CommandTable::Run(*row, m_services, *m_page);
 }
 

@@ -38,14 +38,19 @@ QString Compose(const QString& prefix, const QString& body);
 class PageLineTable {
 public:
     PageLineTable() = default;
-    // The page made of this prefix and a body of these script lines.
-    PageLineTable(const QString& prefix, QList<int> bodyLines);
+    // The page made of this prefix and a body of these script lines;
+    // `statementLines` as ScriptPage::BuildBody gives them.
+    PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines = {});
     // 0 for a line of the page's own (head, header, tail) or an unknown one.
     int ScriptLine(int pageLine) const;
+    // The line of the statement that a call on the page line belongs to; 0
+    // when it belongs to none.
+    int StatementLine(int pageLine) const;
 
 private:
     int m_firstBodyLine = 0;
     QList<int> m_bodyLines;
+    QList<int> m_statementLines; // by script line, from line 1
 };
 
 // A run page and its line table.
@@ -154,7 +159,7 @@ private:
     // The engine's thread.
     void ProcessPending();
     void LoadPage(const QString& path, const PageLineTable& lines);
-    void OnClick(const QString& id);
+    void OnClick(const QString& id, const std::function<QList<int>()>& pageLines);
     // End_Execute: a stop at once, a normal end once the page has returned.
     void AskEnd(int code);
     bool IsEndThrow(const QString& thrown) const;

@@ -50,7 +50,26 @@ bool JsTokenizer::IsOperandKeyword(QStringView name)
     return false;
 }
 
-JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed) const
+bool JsTokenizer::EndsOperand(const JsToken& t, bool endedBefore)
+{
+    switch (t.kind) {
+    case JsToken::Kind::Name:
+        return !IsOperandKeyword(t.text);
+    case JsToken::Kind::Punct:
+        if (t.IsPunct(")") || t.IsPunct("]") || t.IsPunct("}"))
+            return true;
+        if (t.IsPunct("++") || t.IsPunct("--"))
+            return endedBefore;
+        return false;
+    case JsToken::Kind::End:
+    case JsToken::Kind::Invalid:
+        return false;
+    default:
+        return true;
+    }
+}
+
+JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed, int depth) const
 {
     JsToken token;
     qsizetype i = from;
@@ -74,8 +93,6 @@ JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed) const
                 token.text = m_src.mid(i);
                 return token;
             }
-            for (qsizetype k = i + 2; k < close; ++k)
-                token.newlineBefore = token.newlineBefore || IsLineTerminator(m_src[k]);
             i = close + 2;
         } else {
             break;
@@ -92,7 +109,7 @@ JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed) const
         end = StringEnd(i);
     } else if (c == QLatin1Char('`')) {
         token.kind = JsToken::Kind::Template;
-        end = TemplateEnd(i);
+        end = depth < kMaxNesting ? TemplateEnd(i, depth + 1) : -1;
     } else if (c.isDigit() || (c == QLatin1Char('.') && At(i + 1).isDigit())) {
         token.kind = JsToken::Kind::Number;
         end = NumberEnd(i);
@@ -134,7 +151,7 @@ qsizetype JsTokenizer::StringEnd(qsizetype at) const
     return -1;
 }
 
-qsizetype JsTokenizer::TemplateEnd(qsizetype at) const
+qsizetype JsTokenizer::TemplateEnd(qsizetype at, int depth) const
 {
     for (qsizetype i = at + 1; i < m_src.size(); ++i) {
         const QChar c = m_src[i];
@@ -144,23 +161,21 @@ qsizetype JsTokenizer::TemplateEnd(qsizetype at) const
             return i + 1;
         } else if (c == QLatin1Char('$') && At(i + 1) == QLatin1Char('{')) {
             // The substitution's code, up to the brace that closes it.
-            int depth = 0;
+            int braces = 0;
             qsizetype pos = i + 2;
-            bool operand = true;
+            bool ended = false;
             while (true) {
-                const JsToken t = Read(pos, operand);
+                const JsToken t = Read(pos, !ended, depth);
                 if (t.kind == JsToken::Kind::End || t.kind == JsToken::Kind::Invalid)
                     return -1;
                 pos = t.end;
                 if (t.IsPunct("{")) {
-                    ++depth;
+                    ++braces;
                 } else if (t.IsPunct("}")) {
-                    if (depth-- == 0)
+                    if (braces-- == 0)
                         break;
                 }
-                operand = t.kind == JsToken::Kind::Punct ? !(t.IsPunct(")") || t.IsPunct("]") || t.IsPunct("}"))
-                          : t.kind == JsToken::Kind::Name ? IsOperandKeyword(t.text)
-                                                          : false;
+                ended = EndsOperand(t, ended);
             }
             i = pos - 1;
         }

@@ -38,7 +38,7 @@ bool IsCloser(const JsToken& t)
 class StatementWalker {
 public:
     StatementWalker(QStringView text, const std::function<int(qsizetype)>& lineOf)
-        : m_tokens(text), m_lineOf(lineOf)
+        : m_text(text), m_tokens(text), m_lineOf(lineOf)
     {
     }
 
@@ -55,6 +55,9 @@ public:
 
 private:
     enum class ListKind { Program, Function, Block, Case };
+    // What a bracketed region holds: an expression, an object literal's or
+    // a class's members.
+    enum class RegionKind { Plain, Object, Class };
     // How a statement stands: in a list, as the brace-less body of a
     // head, or after a label.
     enum class Place { List, Body, Labelled };
@@ -62,7 +65,7 @@ private:
     struct DepthGuard {
         explicit DepthGuard(int& depth) : m_depth(depth)
         {
-            if (++m_depth > 500) // deeper than any script nests: the stack stays small
+            if (++m_depth > JsTokenizer::kMaxNesting)
                 throw NotFollowed{};
         }
         ~DepthGuard() { --m_depth; }
@@ -84,10 +87,16 @@ private:
     // The token after `t`, looked at without taking either.
     JsToken After(const JsToken& t) const { return m_tokens.Read(t.end, false); }
 
-    void Take(const JsToken& t)
+    // `propertyName`: the token names a member or key, whatever word it is.
+    void Take(const JsToken& t, bool propertyName = false)
     {
-        if (t.kind == JsToken::Kind::Name && t.text == QLatin1String("alert") && !m_afterDot)
+        if (t.kind == JsToken::Kind::Name && t.text == QLatin1String("alert") && !m_afterDot && !propertyName)
             m_plan.alerts.append(t.begin);
+        // A regular expression or a '/' right after a '<' in code: a blank
+        // between them keeps "</script" out of the page.
+        if (t.begin > 0 && m_text[t.begin - 1] == QLatin1Char('<')
+            && m_text.mid(t.begin).startsWith(QLatin1String("/script"), Qt::CaseInsensitive))
+            Insert(t.begin, QStringLiteral(" "));
         m_afterDot = t.IsPunct(".") || t.IsPunct("?.");
         if (t.IsPunct("}"))
             m_plan.lastBrace = t.begin;
@@ -112,7 +121,7 @@ private:
 
     void List(ListKind kind)
     {
-        bool directives = kind == ListKind::Function;
+        bool directives = kind == ListKind::Function || kind == ListKind::Program;
         while (true) {
             const JsToken t = Peek(true);
             if (t.kind == JsToken::Kind::End) {
@@ -128,8 +137,19 @@ private:
             if (kind == ListKind::Case && (t.Is("case") || t.Is("default")))
                 return;
             directives = directives && t.kind == JsToken::Kind::String;
-            Statement(Place::List, directives);
+            if (directives && kind == ListKind::Program && IsUseStrict(t))
+                m_plan.strict = true;
+            Statement(Place::List, directives, 0, kind == ListKind::Program);
         }
+    }
+
+    // A directive that makes the code strict: the string alone as a statement.
+    bool IsUseStrict(const JsToken& t) const
+    {
+        if (t.text != QLatin1String("\"use strict\"") && t.text != QLatin1String("'use strict'"))
+            return false;
+        const JsToken next = After(t);
+        return next.IsPunct(";") || next.IsPunct("}") || next.kind == JsToken::Kind::End || next.newlineBefore;
     }
 
     void Block()
@@ -140,7 +160,8 @@ private:
     }
 
     // `ownerLine`: for a body, the line of the statement it belongs to.
-    void Statement(Place place, bool directive = false, int ownerLine = 0)
+    // `topLevel`: the statement stands in the script's own list.
+    void Statement(Place place, bool directive = false, int ownerLine = 0, bool topLevel = false)
     {
         DepthGuard guard(m_depth);
         const JsToken t = Peek(true);
@@ -163,24 +184,35 @@ private:
         else if (wrapped)
             Insert(t.begin, QLatin1Char('{') + LineReports::ReportCall(line));
 
-        if (block)
+        const qsizetype range = m_plan.statements.size();
+        if (!block && !empty && !function)
+            m_plan.statements.append({t.begin, t.begin});
+        if (block) {
             Block();
-        else if (empty)
+        } else if (empty) {
             Take(t);
-        else if (function)
-            FunctionDeclaration();
-        else
+        } else if (function) {
+            if (FunctionDeclaration() == QLatin1String("main") && topLevel)
+                m_plan.mainEnd = m_lastEnd - 1; // its closing brace
+        } else if (lexical && t.Is("let")) {
+            Take(t); // what follows is its bindings, on this line or the next
+            Rest(false);
+        } else {
             StatementOfWord(t, line);
+        }
+        if (!block && !empty && !function)
+            m_plan.statements[range].end = m_lastEnd;
 
         if (wrapped)
             Insert(m_lastEnd, QStringLiteral("}"));
     }
 
-    void FunctionDeclaration()
+    // The function's name.
+    QString FunctionDeclaration()
     {
         TakeIf("async");
         Expect("function");
-        FunctionRest();
+        return FunctionRest();
     }
 
     // A statement that is neither a block nor a function declaration.
@@ -205,8 +237,11 @@ private:
         } else if (word == QLatin1String("do")) {
             Take(t);
             Statement(Place::Body, false, line);
+            m_plan.statements.append({Peek(true).begin, 0});
+            const qsizetype condition = m_plan.statements.size() - 1;
             Expect("while");
             Head();
+            m_plan.statements[condition].end = m_lastEnd;
             TakeIf(";"); // the semicolon after do-while is inserted where it is missing
         } else if (word == QLatin1String("switch")) {
             Take(t);
@@ -217,7 +252,7 @@ private:
             Block();
             if (TakeIf("catch")) {
                 if (TakeIf("("))
-                    Region(")", false);
+                    Region(")", RegionKind::Plain);
                 Block();
             }
             if (TakeIf("finally"))
@@ -253,7 +288,7 @@ private:
     void Head()
     {
         Expect("(");
-        Region(")", false);
+        Region(")", RegionKind::Plain);
     }
 
     void Switch()
@@ -294,7 +329,7 @@ private:
             if (t.kind == JsToken::Kind::End || IsCloser(t) || t.IsPunct(";"))
                 throw NotFollowed{};
             conditionals += t.IsPunct("?") ? 1 : t.IsPunct(":") ? -1 : 0;
-            Token(t, false, ended, afterParen);
+            Token(t, RegionKind::Plain, ended, afterParen);
         }
     }
 
@@ -319,17 +354,18 @@ private:
             if (!first && t.newlineBefore && ended && !ContinuesExpression(t))
                 return;
             first = false;
-            Token(t, false, ended, afterParen);
+            Token(t, RegionKind::Plain, ended, afterParen);
         }
     }
 
     // Inside brackets up to the one that closes them. In an object literal
     // or a class body, braces after parentheses hold a method's body.
-    void Region(const char* closer, bool objectLike)
+    void Region(const char* closer, RegionKind kind)
     {
         DepthGuard guard(m_depth);
         bool ended = false;
         bool afterParen = false;
+        bool memberStart = kind != RegionKind::Plain;
         while (true) {
             const JsToken t = Peek(!ended);
             if (t.kind == JsToken::Kind::End)
@@ -340,22 +376,70 @@ private:
             }
             if (IsCloser(t))
                 throw NotFollowed{};
-            Token(t, objectLike, ended, afterParen);
+            if (memberStart) {
+                memberStart = Member(t, kind);
+                if (memberStart)
+                    continue;
+                ended = true;
+                continue;
+            }
+            const bool methodBody = kind != RegionKind::Plain && afterParen && t.IsPunct("{");
+            Token(t, kind, ended, afterParen);
+            memberStart = (kind == RegionKind::Object && t.IsPunct(","))
+                          || (kind == RegionKind::Class && (t.IsPunct(";") || methodBody));
         }
+    }
+
+    // A token where an object literal's or a class's member starts: its
+    // modifiers (then true: the member's name is still to come) or its name,
+    // which is no variable, except in an object's shorthand, which gets its
+    // key written out so that an alert in it still becomes AlertCommand.
+    bool Member(const JsToken& t, RegionKind kind)
+    {
+        const JsToken next = After(t);
+        const bool named = next.kind == JsToken::Kind::Name || next.kind == JsToken::Kind::String
+                           || next.kind == JsToken::Kind::Number || next.IsPunct("[") || next.IsPunct("*");
+        if (t.IsPunct("*")
+            || (named && !next.newlineBefore
+                && (t.Is("get") || t.Is("set") || t.Is("static") || t.Is("async")))) {
+            Take(t);
+            return true;
+        }
+        if (t.kind != JsToken::Kind::Name) {
+            bool ended = false;
+            bool afterParen = false;
+            Token(t, RegionKind::Plain, ended, afterParen);
+            return false;
+        }
+        const bool shorthand = kind == RegionKind::Object && (next.IsPunct(",") || next.IsPunct("}"));
+        if (shorthand && t.text == QLatin1String("alert")) {
+            Insert(t.begin, QStringLiteral("alert: "));
+            Take(t);
+        } else {
+            Take(t, true);
+        }
+        if (next.IsPunct("(")) {
+            // A method: its parameters, then its body.
+            Take(Peek(true));
+            Region(")", RegionKind::Plain);
+            Expect("{");
+            FunctionBodyRest();
+            return kind == RegionKind::Class;
+        }
+        return false;
     }
 
     // Takes one token of an expression with what it opens. `ended`: an
     // operand ended with it, so a '/' next is a division.
-    void Token(const JsToken& t, bool objectLike, bool& ended, bool& afterParen)
+    void Token(const JsToken& t, RegionKind kind, bool& ended, bool& afterParen)
     {
-        const bool methodBody = objectLike && afterParen && t.IsPunct("{");
-        // A member's or a key's name is a name, whatever word it is.
-        const bool plainName = m_afterDot || (objectLike && After(t).IsPunct(":"));
+        const bool methodBody = kind != RegionKind::Plain && afterParen && t.IsPunct("{");
+        const bool memberName = m_afterDot;
         afterParen = t.IsPunct("(");
         Take(t);
-        switch (t.kind) {
-        case JsToken::Kind::Name:
-            if (plainName) {
+        ended = JsTokenizer::EndsOperand(t, ended);
+        if (t.kind == JsToken::Kind::Name) {
+            if (memberName) {
                 ended = true;
             } else if (t.text == QLatin1String("function")) {
                 FunctionRest();
@@ -363,42 +447,33 @@ private:
             } else if (t.text == QLatin1String("class")) {
                 ClassRest();
                 ended = true;
-            } else {
-                ended = !JsTokenizer::IsOperandKeyword(t.text);
             }
             return;
-        case JsToken::Kind::Punct:
-            break;
-        case JsToken::Kind::End:
-        case JsToken::Kind::Invalid:
-            throw NotFollowed{};
-        default:
-            ended = true;
-            return;
         }
+        if (t.kind != JsToken::Kind::Punct)
+            return;
         if (t.IsPunct("(")) {
-            Region(")", false);
+            Region(")", RegionKind::Plain);
             ended = true;
         } else if (t.IsPunct("[")) {
-            Region("]", false);
+            Region("]", RegionKind::Plain);
             ended = true;
         } else if (methodBody) {
             FunctionBodyRest();
             ended = true;
         } else if (t.IsPunct("{")) {
-            Region("}", true);
+            Region("}", RegionKind::Object);
             ended = true;
         } else if (t.IsPunct("=>")) {
             ended = TakeIf("{");
             if (ended)
                 FunctionBodyRest();
-        } else if (!t.IsPunct("++") && !t.IsPunct("--")) {
-            ended = false; // a postfix ++ or -- keeps the operand ended, a prefix one keeps it open
         }
     }
 
-    // After "function": a generator's star, the name, the parameters, the body.
-    void FunctionRest()
+    // After "function": a generator's star, the name, the parameters, the
+    // body. The function's name ("" for none).
+    QString FunctionRest()
     {
         TakeIf("*");
         const JsToken name = Peek(true);
@@ -407,6 +482,7 @@ private:
         Head();
         Expect("{");
         FunctionBodyRest();
+        return name.kind == JsToken::Kind::Name ? name.text.toString() : QString();
     }
 
     // After a function body's opening brace.
@@ -431,13 +507,14 @@ private:
                     break;
                 if (t.kind == JsToken::Kind::End || IsCloser(t) || t.IsPunct(";"))
                     throw NotFollowed{};
-                Token(t, false, ended, afterParen);
+                Token(t, RegionKind::Plain, ended, afterParen);
             }
         }
         Expect("{");
-        Region("}", true);
+        Region("}", RegionKind::Class);
     }
 
+    QStringView m_text;
     JsTokenizer m_tokens;
     const std::function<int(qsizetype)>& m_lineOf;
     LineReportPlan m_plan;
@@ -458,9 +535,9 @@ qsizetype LastBraceOfMatchedBrackets(QStringView text)
     const JsTokenizer tokens(text);
     QString open;
     qsizetype last = -1;
-    bool operand = true;
+    bool ended = false;
     for (qsizetype pos = 0;;) {
-        const JsToken t = tokens.Read(pos, operand);
+        const JsToken t = tokens.Read(pos, !ended);
         if (t.kind == JsToken::Kind::End)
             break;
         if (t.kind == JsToken::Kind::Invalid)
@@ -476,9 +553,7 @@ qsizetype LastBraceOfMatchedBrackets(QStringView text)
             if (t.IsPunct("}"))
                 last = t.begin;
         }
-        operand = t.kind == JsToken::Kind::Punct ? !IsCloser(t)
-                  : t.kind == JsToken::Kind::Name ? JsTokenizer::IsOperandKeyword(t.text)
-                                                  : false;
+        ended = JsTokenizer::EndsOperand(t, ended);
     }
     return open.isEmpty() ? last : -1;
 }
@@ -494,15 +569,30 @@ QString ReportCall(int line)
 
 LineReportPlan Place(QStringView text, const std::function<int(qsizetype)>& lineOf)
 {
-    StatementWalker walker(text, lineOf);
-    try {
-        walker.Program();
-        return std::move(walker.Plan());
-    } catch (const NotFollowed&) {
-        LineReportPlan plan;
-        plan.lastBrace = LastBraceOfMatchedBrackets(text);
-        return plan;
+    LineReportPlan plan;
+    {
+        StatementWalker walker(text, lineOf);
+        try {
+            walker.Program();
+            plan = std::move(walker.Plan());
+        } catch (const NotFollowed&) {
+            plan.lastBrace = LastBraceOfMatchedBrackets(text);
+        }
     }
+    // The walker has put a blank wherever "</script" is code; everywhere
+    // else it is inside a string, template, regular expression or comment,
+    // where "<\/" reads as "</".
+    const QLatin1String endTag("</script");
+    for (qsizetype at = text.indexOf(endTag, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(endTag, at + 1, Qt::CaseInsensitive)) {
+        const auto inCode = std::find_if(plan.insertions.cbegin(), plan.insertions.cend(),
+                                         [at](const auto& i) { return i.at == at + 1 && i.text == QLatin1String(" "); });
+        if (inCode == plan.insertions.cend())
+            plan.insertions.append({at + 1, QStringLiteral("\\")});
+    }
+    std::stable_sort(plan.insertions.begin(), plan.insertions.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
+    return plan;
 }
 
 } // namespace LineReports

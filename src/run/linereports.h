@@ -16,20 +16,32 @@ struct LineReportPlan {
         qsizetype at = 0; // offset in the script text
         QString text;
     };
+    // Where a statement stands in the text, from its first token to the end
+    // of its last; a do-while's condition stands for itself from its while.
+    struct Range {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
     // False when the text could not be followed as JavaScript (an
     // unterminated string or comment, brackets that do not match, a
-    // statement of no known shape): then nothing is placed at all, and the
-    // engine says what is wrong.
+    // statement of no known shape, nesting deeper than the engine takes):
+    // then no report is placed at all, and the engine says what is wrong.
     bool understood = false;
     QList<Insertion> insertions; // in text order; several may share an offset
-    QList<qsizetype> alerts;     // where the name alert stands (not as a member)
+    QList<qsizetype> alerts;     // where the name alert is the global alert
+    QList<Range> statements;     // in the order they start
+    qsizetype mainEnd = -1;      // the closing brace of the top-level function main; -1 when none
     qsizetype lastBrace = -1;    // the last closing brace of the code; -1 when none
+    bool strict = false;         // the script's directives say "use strict"
 };
 
 namespace LineReports {
 
 // `lineOf` gives the script line (from 1) of an offset of `text`. Without
 // an understood plan, `lastBrace` is still given when the brackets match.
+// Either way every "</script" of the text gets an insertion that keeps the
+// page's script element from ending there: a '\' inside a string, template,
+// regular expression or comment, a blank in code.
 LineReportPlan Place(QStringView text, const std::function<int(qsizetype)>& lineOf);
 
 // The call that reports a line.

@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The page elements a command handler reads and writes.
 class IPageElements {
 public:
@@ -13,18 +15,22 @@ public:
     virtual void SetValue(const QString& id, const QString& value) = 0;
 };
 
-// What a page's scripts reach through their document: its elements, the
-// click of a command element and alert.
-class IScriptDocument : public IPageElements {
-public:
-    virtual void Click(const QString& id) = 0;
-    virtual void Alert(const QString& text) = 0;
-};
-
 // A place in a program: the file name it was run under and the line.
 struct ScriptPlace {
     QString file;
     int line = 0;
+};
+
+// The calls that lead to the script's call in progress, innermost first,
+// asked of the engine only when wanted.
+using ScriptCallers = std::function<QList<ScriptPlace>()>;
+
+// What a page's scripts reach through their document: its elements, the
+// click of a command element and alert.
+class IScriptDocument : public IPageElements {
+public:
+    virtual void Click(const QString& id, const ScriptCallers& callers) = 0;
+    virtual void Alert(const QString& text) = 0;
 };
 
 // What a program gave: its value as text (none for objects), or what it

@@ -47,7 +47,7 @@ QList<qsizetype> EngineLineStarts(QStringView page)
 
 } // namespace
 
-QString BuildBody(const QStringList& lines, QList<int>* bodyLines)
+QString BuildBody(const QStringList& lines, QList<int>* bodyLines, QList<int>* statementLines)
 {
     const JoinedScript script(lines);
     const auto lineOf = [&script](qsizetype at) { return script.LineOf(at); };
@@ -55,9 +55,17 @@ QString BuildBody(const QStringList& lines, QList<int>* bodyLines)
     if (!plan.understood && !script.text.trimmed().isEmpty())
         ConsoleTrace("The script's statements could not be followed: it runs without line reports\n");
 
-    // The body up to the last closing brace, with the reports and
-    // AlertCommand put in; `from` keeps the script offset of each character.
-    const qsizetype end = plan.lastBrace >= 0 ? plan.lastBrace : script.text.size();
+    // The quit goes before the closing brace of main (of the last block
+    // without main), in place of the white space before it. A script whose
+    // braces do not close stays as it is written, for the engine to say
+    // where.
+    const qsizetype quitAt = plan.mainEnd >= 0 ? plan.mainEnd : plan.lastBrace;
+    qsizetype blankFrom = quitAt;
+    while (blankFrom > 0 && script.text.at(blankFrom - 1).isSpace())
+        --blankFrom;
+
+    // The body with the reports, AlertCommand and the quit put in; `from`
+    // keeps the script offset of each character.
     QString body;
     QList<qsizetype> from;
     const auto append = [&](QStringView part, qsizetype at, bool own) {
@@ -65,14 +73,21 @@ QString BuildBody(const QStringList& lines, QList<int>* bodyLines)
         for (qsizetype k = 0; k < part.size(); ++k)
             from.append(own ? at + k : at);
     };
+    if (plan.strict)
+        append(QStringLiteral("</script><script>"), 0, false); // its directives come first
     static const QString alertCommand = QStringLiteral("AlertCommand");
     qsizetype next = 0;
     qsizetype alert = 0;
+    const qsizetype end = script.text.size();
     for (qsizetype at = 0; at <= end; ++at) {
+        if (at == quitAt)
+            append(QStringLiteral("\nToolQuit();\n"), at, false);
         for (; next < plan.insertions.size() && plan.insertions[next].at == at; ++next)
             append(plan.insertions[next].text, at, false);
         if (at == end)
             break;
+        if (quitAt >= 0 && at >= blankFrom && at < quitAt)
+            continue;
         if (alert < plan.alerts.size() && plan.alerts[alert] == at) {
             ++alert;
             // A line that names alertTitle keeps its alert.
@@ -84,36 +99,32 @@ QString BuildBody(const QStringList& lines, QList<int>* bodyLines)
         }
         append(QStringView(script.text).mid(at, 1), at, true);
     }
+    body += QLatin1Char('\n');
 
-    // ToolQuit and the brace stand for the script's last brace; only the
-    // white space before that brace is dropped. A script whose braces do not
-    // close stays as it is written, for the engine to say where.
-    QString tail = QStringLiteral("\n");
-    int closing = 0;
-    if (plan.lastBrace >= 0) {
-        while (!body.isEmpty() && body.back().isSpace()) {
-            body.chop(1);
-            from.removeLast();
-        }
-        closing = lineOf(plan.lastBrace);
-        tail = QStringLiteral("\nToolQuit();\n}\n");
-    } else {
-        // The end of the text is at its last line that holds code.
-        qsizetype last = script.text.size() - 1;
+    if (bodyLines) {
+        // The line after the body is where the engine finds the end of the
+        // text: at the script's last line that holds code.
+        qsizetype last = end - 1;
         while (last >= 0 && script.text.at(last).isSpace())
             --last;
-        closing = last >= 0 ? lineOf(last) : 0;
-    }
-    if (bodyLines) {
-        from.append(end); // a line that starts where the body ends
+        const int closing = last >= 0 ? lineOf(last) : 0;
+        from.append(end); // the body's last line end
         bodyLines->clear();
-        for (qsizetype start : EngineLineStarts(body))
-            bodyLines->append(lineOf(from.at(start)));
-        if (plan.lastBrace >= 0)
-            *bodyLines << closing << closing; // ToolQuit(); and the brace
-        bodyLines->append(closing);           // where the engine finds the end of the text
+        const QList<qsizetype> starts = EngineLineStarts(body);
+        for (qsizetype i = 0; i + 1 < starts.size(); ++i)
+            bodyLines->append(lineOf(from.at(starts[i])));
+        bodyLines->append(closing);
     }
-    return body + tail;
+    if (statementLines) {
+        statementLines->fill(0, script.starts.size());
+        for (const LineReportPlan::Range& range : plan.statements) {
+            const int first = lineOf(range.begin);
+            const int lastLine = lineOf(std::max(range.begin, range.end - 1));
+            for (int line = first; line <= lastLine; ++line)
+                (*statementLines)[line - 1] = std::max((*statementLines)[line - 1], first);
+        }
+    }
+    return body;
 }
 
 } // namespace ScriptPage

@@ -183,6 +183,12 @@ QString ResolveScriptSource(const QString& src, const QString& pageFolder)
 
 } // namespace PageParser
 
+namespace {
+// The name inline scripts run under, so the page's own lines can be told
+// from those of its script files.
+const QString kPageFile = QStringLiteral("page");
+} // namespace
+
 CScriptPageView::CScriptPageView(PageDocument document, QString pageFolder, Callbacks callbacks)
     : m_document(std::move(document)), m_folder(std::move(pageFolder)), m_callbacks(std::move(callbacks))
 {
@@ -227,10 +233,18 @@ void CScriptPageView::SetValue(const QString& id, const QString& value)
     it->hasValue = true;
 }
 
-void CScriptPageView::Click(const QString& id)
+void CScriptPageView::Click(const QString& id, const ScriptCallers& callers)
 {
-    if (!IsUnloaded() && HasElement(id) && m_callbacks.click)
-        m_callbacks.click(id);
+    if (IsUnloaded() || !HasElement(id) || !m_callbacks.click)
+        return;
+    m_callbacks.click(id, [&callers] {
+        QList<int> lines;
+        if (callers)
+            for (const ScriptPlace& place : callers())
+                if (place.file == kPageFile && place.line > 0)
+                    lines.append(place.line);
+        return lines;
+    });
 }
 
 void CScriptPageView::Alert(const QString& text)
@@ -250,12 +264,6 @@ ScriptResult CScriptPageView::Evaluate(const QString& program, const QString& fi
         m_callbacks.callGuard(false);
     return result;
 }
-
-namespace {
-// The name inline scripts run under, so the page's own lines can be told
-// from those of its script files.
-const QString kPageFile = QStringLiteral("page");
-} // namespace
 
 CScriptPageView::Error CScriptPageView::RunProgram(const QString& program, const QString& fileName, int line)
 {

@@ -58,7 +58,9 @@ public:
         QList<int> pageLines;
     };
     struct Callbacks {
-        std::function<void(const QString& id)> click;
+        // `pageLines`: the page lines of the calls that lead to the click,
+        // innermost first (none outside the page's own text).
+        std::function<void(const QString& id, const std::function<QList<int>()>& pageLines)> click;
         std::function<void(const QString& text)> alert;
         // A script element failed.
         std::function<void(const Error& error)> error;
@@ -89,7 +91,7 @@ public:
     bool GetValue(const QString& id, QString* value) const override;
     void SetValue(const QString& id, const QString& value) override;
     // A command element's click and alert, while the page is loaded.
-    void Click(const QString& id) override;
+    void Click(const QString& id, const ScriptCallers& callers) override;
     void Alert(const QString& text) override;
 
     // Evaluates a script in the page (tests and benchmarks).

@@ -228,7 +228,9 @@ TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
         {"runtime", {"function main() {", "    SetVal(\"a\", 1);", "    noSuchFunction();", "}"}, "Line(0003)"},
         {"missing_element", {"function main() {", "    document.getElementById(\"Nope\").click();", "}"}, "Line(0002)"},
         {"syntax", {"function main() {", "    SetVal(\"a\", 1);", "    SetVal(\"a\", ;", "}"}, "Line(0003)"},
-        {"last_brace_not_mains", {"function main() {", "    SetVal(\"a\", 1);", "}", "function other() {", "}"}, "Line(0002)"},
+        {"in_a_function_after_main",
+         {"function main() {", "    SetVal(\"a\", 1);", "    other();", "}", "function other() {", "    noSuchThing();", "}"},
+         "Line(0006)"},
         {"keyword_line", {"function main() {", "    SetVal(\"a\", 1);", "    var y = noSuchThing();", "}"}, "Line(0003)"},
         {"thrown_text", {"function main() {", "    SetVal(\"a\", 1);", "    throw \"boom\";", "}"}, "Line(0003) : boom"},
     };

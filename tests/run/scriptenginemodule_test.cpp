@@ -10,7 +10,7 @@ public:
     bool HasElement(const QString&) const override { return false; }
     bool GetValue(const QString&, QString*) const override { return false; }
     void SetValue(const QString&, const QString&) override {}
-    void Click(const QString&) override {}
+    void Click(const QString&, const ScriptCallers&) override {}
     void Alert(const QString& text) override { alerts << text; }
     QStringList alerts;
 };

@@ -80,8 +80,40 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"brace_only", {"}"}, "}\n"},
         BodyCase{"cut_keeps_significant_character", {"function main() { a(1)}"},
                  "function main() { LineCommand(1);a(1)" + kQuit},
-        BodyCase{"function_after_main_gets_the_quit", {"function main() {", "a();", "}", "function helper() {", "b();", "}"},
-                 "function main() {\nLineCommand(2);a();\n}\nfunction helper() {\nLineCommand(5);b();" + kQuit}),
+        // The quit ends main's body; what comes after main stays as written.
+        BodyCase{"function_after_main_keeps_its_code",
+                 {"function main() {", "a();", "}", "function helper() {", "b();", "}"},
+                 "function main() {\nLineCommand(2);a();\nToolQuit();\n}\nfunction helper() {\nLineCommand(5);b();\n}\n"},
+        BodyCase{"globals_and_literals_after_main",
+                 {"function main() { a(); }", "var LIMIT = 5;", "var o = {", "  k: 1", "};", "(function () { b(); })();"},
+                 "function main() { LineCommand(1);a();\nToolQuit();\n}\nLineCommand(2);var LIMIT = 5;\nLineCommand(3);var o = {\n"
+                 "  k: 1\n};\nLineCommand(6);(function () { LineCommand(6);b(); })();\n"},
+        BodyCase{"no_main_quits_at_the_last_brace", {"function f() {", "a();", "}", "f();"},
+                 "function f() {\nLineCommand(2);a();\nToolQuit();\n}\nLineCommand(4);f();\n"},
+        // A let alone on its line: its bindings follow on the next lines.
+        BodyCase{"let_alone_on_its_line", {"function main() {", "let", "  a = 1,", "  b = 2;", "}"},
+                 "function main() {\nLineCommand(2);let\n  a = 1,\n  b = 2;" + kQuit},
+        // A return's value after a comment holding a line break, as the
+        // engine reads it, stays the return's.
+        BodyCase{"line_break_in_a_comment_after_return", {"function f() {", "return /* one", " two */ 1;", "}"},
+                 "function f() {\nLineCommand(2);return /* one\n two */ 1;" + kQuit},
+        BodyCase{"division_after_postfix_in_a_template", {"function main() {", "x(`${a++ / 2}`);", "}"},
+                 "function main() {\nLineCommand(2);x(`${a++ / 2}`);" + kQuit},
+        // "</script" would end the page's script element.
+        BodyCase{"end_tags_in_strings_comments_and_code",
+                 {"function main() {", "x(\"</script>\", '</SCRIPT>', `</script>`, /[</script]+/); // </script>",
+                  "y = a </script/.source.length; /* </script> */", "}"},
+                 "function main() {\nLineCommand(2);x(\"<\\/script>\", '<\\/SCRIPT>', `<\\/script>`, /[<\\/script]+/); // <\\/script>\n"
+                 "LineCommand(3);y = a < /script/.source.length; /* <\\/script> */" + kQuit},
+        // alert as a key, a method or a shorthand is no call of alert.
+        BodyCase{"alert_as_a_member_name",
+                 {"function main() {", "var o = {alert: 1, alert() {}, get alert() {}, b: c ? alert : d, alert};",
+                  "class K { alert() {} static alert() {} }", "}"},
+                 "function main() {\nLineCommand(2);var o = {alert: 1, alert() {}, get alert() {}, b: c ? AlertCommand : d, "
+                 "alert: AlertCommand};\nLineCommand(3);class K { alert() {} static alert() {} }" + kQuit},
+        // A strict script's directive comes first in a script element of its own.
+        BodyCase{"use_strict_at_the_top", {"\"use strict\";", "function main() {", "a();", "}"},
+                 "</script><script>\"use strict\";\nfunction main() {\nLineCommand(3);a();" + kQuit}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
 // The script line of each line of the body as the engine counts lines: a
@@ -108,13 +140,27 @@ TEST(ScriptPage, BodyLinesFollowTheEditorsLines)
     }
 }
 
-// Nesting deeper than any script goes is not followed: the script stays as
-// it is written, with its quit call, and no report is placed.
-TEST(ScriptPage, DeepNestingStaysAsWritten)
+// Nesting the engine takes is followed; deeper nesting, which the engine
+// refuses, is not: the script stays as it is written, with its quit call,
+// and no report is placed.
+TEST(ScriptPage, DeepNestingIsFollowedAsFarAsTheEngineGoes)
 {
-    const QString deep = QStringLiteral("    var a = ") + QString(2000, u'[') + QString(2000, u']') + u';';
+    QString blocks = QStringLiteral("a();");
+    for (int i = 0; i < 1900; ++i)
+        blocks = QStringLiteral("if (x) {") + blocks + u'}';
+    EXPECT_EQ(ScriptPage::BuildBody({"function main() {", blocks, "}"}).count(QStringLiteral("LineCommand(2);")), 1901);
+    const QString deep = QStringLiteral("    var a = ") + QString(6000, u'[') + QString(6000, u']') + u';';
     EXPECT_EQ(ScriptPage::BuildBody({"function main() {", deep, "}"}).toStdString(),
               ("function main() {\n" + deep + kQuit).toStdString());
+}
+
+// Template substitutions nested without end are no reason to fail: the
+// script stays as written for the engine to refuse.
+TEST(ScriptPage, TemplatesNestedWithoutEndStayAsWritten)
+{
+    const QString deep = QStringLiteral("`${").repeated(40000) + u'1' + QStringLiteral("}`").repeated(40000);
+    const QString body = ScriptPage::BuildBody({"function main() {", "    var t = " + deep + ";", "}"});
+    EXPECT_FALSE(body.contains(QStringLiteral("LineCommand")));
 }
 
 TEST(ScriptPage, GoldenFullPage)

@@ -24,7 +24,7 @@ protected:
                                + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
         const QString html = ScriptPage::Compose(prefix, ScriptPage::BuildBody({"function main() {", "}"}));
         CScriptPageView::Callbacks callbacks;
-        callbacks.click = [this](const QString& id) { OnClick(id); };
+        callbacks.click = [this](const QString& id, const std::function<QList<int>()>&) { OnClick(id); };
         callbacks.error = [](const CScriptPageView::Error& error) { ADD_FAILURE() << error.message.toStdString(); };
         page = std::make_unique<CScriptPageView>(PageParser::Parse(html), QString(), callbacks);
         page->Run();

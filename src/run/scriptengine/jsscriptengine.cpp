@@ -105,6 +105,24 @@ QList<ScriptPlace> PlacesOf(const QStringList& trace)
     return places;
 }
 
+// The calls in progress as an Error's stack gives them, one per line,
+// "function@file:line", innermost first; the document's own frame is left
+// out.
+QList<ScriptPlace> PlacesOfStack(const QString& stack)
+{
+    QList<ScriptPlace> places;
+    for (const QString& frame : stack.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype at = frame.lastIndexOf(QLatin1Char('@'));
+        const qsizetype colon = frame.lastIndexOf(QLatin1Char(':'));
+        if (at < 0 || colon < at)
+            continue;
+        const QString file = FileNameOf(frame.mid(at + 1, colon - at - 1));
+        if (file != QLatin1String("document"))
+            places.append({file, frame.mid(colon + 1).toInt()});
+    }
+    return places;
+}
+
 // An uncaught throw gives a stack trace, whatever value was thrown; an
 // error found before the program ran (a syntax error) has none, and only
 // its own file and line say where.
@@ -157,6 +175,8 @@ public:
         QJSValue install = m_engine.evaluate(QString::fromLatin1(kDocumentSource), QStringLiteral("document"));
         install.call({m_engine.newQObject(&m_host), m_engine.globalObject()});
         m_thrownText = m_engine.evaluate(QString::fromLatin1(kThrownTextSource), QStringLiteral("thrown"));
+        m_stack = m_engine.evaluate(QStringLiteral("(function () { return new Error().stack; })"), QStringLiteral("document"));
+        m_host.SetCallers([this] { return PlacesOfStack(m_stack.call().toString()); });
     }
 
     ScriptResult Evaluate(const QString& program, const QString& fileName, int line) override
@@ -182,6 +202,7 @@ private:
     CScriptPageHost m_host; // made before the engine and gone after it
     QJSEngine m_engine;
     QJSValue m_thrownText;
+    QJSValue m_stack; // the stack of the calls in progress, as text
 };
 
 } // namespace
