@@ -6,6 +6,7 @@
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
 #include "support/multilinescripts.h"
+#include "support/pagebuildscripts.h"
 #include "support/tempprogramfolder.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,47 @@ TEST_F(PageLayerTest, ScriptsOverSeveralLinesRunAsWritten)
         text.chop(1); // the last line end
         ASSERT_TRUE(Load(WriteScript(QStringLiteral("%1.htm").arg(QLatin1String(script.name)), text.split(u'\n'))));
         EXPECT_EQ(cmd.calls, expected);
+        EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
+        EXPECT_EQ(frame.ends, std::vector<int>{0});
+    }
+}
+
+// Each script of the table runs on its page as the engine runs it by
+// itself: the same SendToLog calls and commands in the same order, no
+// error, one normal end; and every record carries the line of the
+// statement whose call made it, on every pass of a loop.
+TEST_F(PageLayerTest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
+{
+    const QList<pagebuildscripts::Script> scripts = pagebuildscripts::Load();
+    ASSERT_GE(scripts.size(), 60);
+    for (const pagebuildscripts::Script& script : scripts) {
+        SCOPED_TRACE(script.name.toStdString());
+        const pagebuildscripts::DirectRun direct = pagebuildscripts::RunDirectly(script.text);
+        ASSERT_FALSE(direct.logged.isEmpty());
+        ASSERT_FALSE(direct.logged.first().startsWith(QLatin1String("ERROR"))) << direct.logged.first().toStdString();
+        ASSERT_EQ(direct.calls.size(), script.recordLines.size()) << "the table gives the line of every record";
+        QStringList logged;
+        for (const QString& text : direct.logged) {
+            const qsizetype bar = text.lastIndexOf(QStringLiteral(" | "));
+            logged << QStringLiteral("SendToLog(%1,%2)").arg(text.left(bar), text.mid(bar + 3));
+        }
+        QStringList expectedRecords;
+        for (qsizetype i = 0; i < direct.calls.size(); ++i)
+            expectedRecords << direct.calls[i].section(u'@', 0, 0) + u'@' + QString::number(script.recordLines[i]);
+
+        output.lines.clear();
+        output.records.clear();
+        frame.ends.clear();
+        cmd.calls.clear();
+        QString text = script.text;
+        text.chop(1); // the last line end
+        ASSERT_TRUE(Load(WriteScript(script.name + QStringLiteral(".htm"), text.split(u'\n'))));
+        EXPECT_EQ(cmd.calls.filter(QStringLiteral("SendToLog(")), logged);
+        QStringList records;
+        for (const auto& record : output.records)
+            if (record.command != QLatin1String("SCRIPT END"))
+                records << record.command + u'@' + QString::number(record.line);
+        EXPECT_EQ(records, expectedRecords);
         EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
         EXPECT_EQ(frame.ends, std::vector<int>{0});
     }
