@@ -6,16 +6,14 @@
 
 namespace ScriptLines {
 
-// As the editor shows them (one encoding for the whole script), each line
-// up to its first zero byte.
+// As the editor holds them (one encoding for the whole script), each line
+// whole: a NUL byte is a character of its line, as the engine reads it.
 QStringList Decode(const QByteArrayList& lines, ScriptEncoding encoding)
 {
     QStringList text;
     text.reserve(lines.size());
-    for (const QByteArray& line : lines) {
-        const qsizetype nul = line.indexOf('\0');
-        text << DecodeScriptLine(nul < 0 ? line : line.left(nul), encoding);
-    }
+    for (const QByteArray& line : lines)
+        text << DecodeScriptLine(line, encoding);
     return text;
 }
 

@@ -5,11 +5,18 @@
 #include "run/linereports.h"
 #include "run/jstokenizer.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 struct NotFollowed {};
+
+// Room for the deepest walk: about a kilobyte of stack for each level of
+// nesting, with the template substitutions of a level on top.
+constexpr uint kWalkStackBytes = 64u * 1024u * 1024u;
 
 // Tokens that carry an expression on over a line end.
 bool ContinuesExpression(const JsToken& t)
@@ -569,8 +576,10 @@ QString ReportCall(int line)
 
 LineReportPlan Place(QStringView text, const std::function<int(qsizetype)>& lineOf)
 {
+    // The walk goes as deep as the script nests (up to kMaxNesting), on a
+    // thread whose stack is made for that depth, whatever thread asks.
     LineReportPlan plan;
-    {
+    std::unique_ptr<QThread> walk(QThread::create([&] {
         StatementWalker walker(text, lineOf);
         try {
             walker.Program();
@@ -578,7 +587,10 @@ LineReportPlan Place(QStringView text, const std::function<int(qsizetype)>& line
         } catch (const NotFollowed&) {
             plan.lastBrace = LastBraceOfMatchedBrackets(text);
         }
-    }
+    }));
+    walk->setStackSize(kWalkStackBytes);
+    walk->start();
+    walk->wait();
     // The walker has put a blank wherever "</script" is code; everywhere
     // else it is inside a string, template, regular expression or comment,
     // where "<\/" reads as "</".

@@ -6,6 +6,7 @@
 #include "support/bytenames.h"
 #include "support/desktop.h"
 #include "support/multilinescripts.h"
+#include "support/pagebuildscripts.h"
 #include "support/tempprogramfolder.h"
 #include "support/sigterm.h"
 
@@ -628,6 +629,56 @@ TEST_F(ProgramE2ETest, ScriptsOverSeveralLinesRunAsTheEngineRunsThem)
         const QStringList expected = multilinescripts::DirectSendToLog(QString::fromUtf8(script.text));
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(logged, expected) << records.join('\n').toStdString();
+    }
+}
+
+// The table's scripts as a plan: each case logs what the engine logs when
+// it runs the same text by itself, and every record of SendToLog and of
+// the handset commands carries the line of the statement whose call made
+// it, on every pass of a loop.
+TEST_F(ProgramE2ETest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
+{
+    const QList<pagebuildscripts::Script> scripts = pagebuildscripts::Load();
+    ASSERT_GE(scripts.size(), 60);
+    QByteArray plan = "<TestPlan name=\"Table\" loop=\"1\" checked=\"1\">\r\n";
+    for (const pagebuildscripts::Script& script : scripts) {
+        const QByteArray name = script.name.toUtf8();
+        m_home.write("TestSuite/Script/" + name + ".kx", script.text.toUtf8().replace("\n", "\r\n"));
+        plan += "\t<TestCase name=\"" + name + "\" loop=\"1\" checked=\"1\" path=\"Script\\" + name + ".kx\"/>\r\n";
+    }
+    plan += "</TestPlan>\r\n";
+    m_home.write("TestSuite/Table.Plan", plan);
+    const int n = int(scripts.size());
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Table.Plan")}, n);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), n) << all.toStdString() << m_output.constData();
+    EXPECT_TRUE(lines.filter(QStringLiteral("SCRIPT ERROR")).isEmpty()) << all.toStdString();
+    for (const pagebuildscripts::Script& script : scripts) {
+        SCOPED_TRACE(script.name.toStdString());
+        const pagebuildscripts::DirectRun direct = pagebuildscripts::RunDirectly(script.text);
+        ASSERT_EQ(direct.calls.size(), script.recordLines.size());
+        QStringList expectedRecords;
+        for (qsizetype i = 0; i < direct.calls.size(); ++i)
+            expectedRecords << direct.calls[i].section(u'@', 0, 0) + u'@'
+                                   + QStringLiteral("%1").arg(script.recordLines[i], 4, 10, QLatin1Char('0'));
+        QDirIterator it(m_home.file("TestSuite/Log"), {script.name + QStringLiteral("__0001-0001.Log")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        ASSERT_TRUE(it.hasNext());
+        QFile report(it.next());
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        QStringList logged;
+        QStringList records;
+        for (const QString& line : QString::fromUtf8(report.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QStringList columns = line.split(u'\t');
+            const QString command = columns.value(3);
+            if (command == QLatin1String("SendToLog"))
+                logged << ReadColumn(columns.value(5));
+            if (command == QLatin1String("SendToLog") || command == QLatin1String("Touch")
+                || command == QLatin1String("IsObjectByText"))
+                records << command + u'@' + columns.value(2);
+        }
+        EXPECT_EQ(logged, direct.logged);
+        EXPECT_EQ(records, expectedRecords);
     }
 }
 
