@@ -78,9 +78,9 @@ QString Compose(const QString& prefix, const QString& body)
 
 } // namespace ScriptPage
 
-PageLineTable::PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines)
+PageLineTable::PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines, int deepestLine)
     : m_firstBodyLine(int((ScriptPage::Head() + prefix).count(QLatin1Char('\n'))) + 1), m_bodyLines(std::move(bodyLines)),
-      m_statementLines(std::move(statementLines))
+      m_statementLines(std::move(statementLines)), m_deepestLine(deepestLine)
 {
 }
 
@@ -98,8 +98,10 @@ RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines)
 {
     QList<int> bodyLines;
     QList<int> statementLines;
-    const QString body = ScriptPage::BuildBody(scriptLines, &bodyLines, &statementLines);
-    return {ScriptPage::Compose(prefix, body), PageLineTable(prefix, std::move(bodyLines), std::move(statementLines))};
+    int deepestLine = 0;
+    const QString body = ScriptPage::BuildBody(scriptLines, &bodyLines, &statementLines, &deepestLine);
+    return {ScriptPage::Compose(prefix, body),
+            PageLineTable(prefix, std::move(bodyLines), std::move(statementLines), deepestLine)};
 }
 
 CScrRun::CScrRun(CJSParserDlg* host, IScriptEditor* editor, const QString& prefix)
@@ -319,8 +321,13 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
     callbacks.click = [this](const QString& id, const std::function<QList<int>()>& pageLines) { OnClick(id, pageLines); };
     callbacks.alert = [this](const QString& text) { m_services.messageBox(text); };
     callbacks.error = [this](const CScriptPageView::Error& error) {
-        if (!IsEndThrow(error.message))
-            ReportScriptError(error.message, ScriptLineOf(error.pageLines));
+        if (IsEndThrow(error.message))
+            return;
+        // A script the engine refuses for its nesting: the error names no
+        // line, and the script nests too deep where it nests deepest.
+        const bool placeless = error.pageLines.isEmpty() && error.message.startsWith(QLatin1String("SyntaxError"));
+        ReportScriptError(error.message, placeless && m_pageLines.DeepestLine() > 0 ? m_pageLines.DeepestLine()
+                                                                                    : ScriptLineOf(error.pageLines));
     };
     callbacks.callGuard = [this](bool entering) {
         m_callDepth += entering ? 1 : -1;

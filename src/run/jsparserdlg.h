@@ -40,17 +40,21 @@ public:
     PageLineTable() = default;
     // The page made of this prefix and a body of these script lines;
     // `statementLines` as ScriptPage::BuildBody gives them.
-    PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines = {});
+    PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines = {}, int deepestLine = 0);
     // 0 for a line of the page's own (head, header, tail) or an unknown one.
     int ScriptLine(int pageLine) const;
     // The line of the statement that a call on the page line belongs to; 0
     // when it belongs to none.
     int StatementLine(int pageLine) const;
+    // Where the script nests deepest: where the engine refuses a script that
+    // nests too deep, an error that names no line. 0 when unknown.
+    int DeepestLine() const { return m_deepestLine; }
 
 private:
     int m_firstBodyLine = 0;
     QList<int> m_bodyLines;
     QList<int> m_statementLines; // by script line, from line 1
+    int m_deepestLine = 0;
 };
 
 // A run page and its line table.

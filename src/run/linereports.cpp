@@ -70,13 +70,17 @@ private:
     enum class Place { List, Body, Labelled };
 
     struct DepthGuard {
-        explicit DepthGuard(int& depth) : m_depth(depth)
+        explicit DepthGuard(StatementWalker& walker) : m_walker(walker)
         {
-            if (++m_depth > JsTokenizer::kMaxNesting)
+            if (++m_walker.m_depth <= m_walker.m_maxDepth)
+                return;
+            m_walker.m_maxDepth = m_walker.m_depth;
+            m_walker.m_plan.deepestAt = m_walker.m_tokens.Read(m_walker.m_pos, false).begin;
+            if (m_walker.m_depth > JsTokenizer::kMaxNesting)
                 throw NotFollowed{};
         }
-        ~DepthGuard() { --m_depth; }
-        int& m_depth;
+        ~DepthGuard() { --m_walker.m_depth; }
+        StatementWalker& m_walker;
     };
 
     JsToken Peek(bool operand)
@@ -87,8 +91,10 @@ private:
             m_cacheOperand = operand;
             m_cacheValid = true;
         }
-        if (m_cache.kind == JsToken::Kind::Invalid)
+        if (m_cache.kind == JsToken::Kind::Invalid) {
+            m_plan.deepestAt = m_cache.begin;
             throw NotFollowed{};
+        }
         return m_cache;
     }
     // The token after `t`, looked at without taking either.
@@ -170,7 +176,7 @@ private:
     // `topLevel`: the statement stands in the script's own list.
     void Statement(Place place, bool directive = false, int ownerLine = 0, bool topLevel = false)
     {
-        DepthGuard guard(m_depth);
+        DepthGuard guard(*this);
         const JsToken t = Peek(true);
         const bool block = t.IsPunct("{");
         const bool empty = t.IsPunct(";");
@@ -369,7 +375,7 @@ private:
     // or a class body, braces after parentheses hold a method's body.
     void Region(const char* closer, RegionKind kind)
     {
-        DepthGuard guard(m_depth);
+        DepthGuard guard(*this);
         bool ended = false;
         bool afterParen = false;
         bool memberStart = kind != RegionKind::Plain;
@@ -529,6 +535,7 @@ private:
     qsizetype m_lastEnd = 0;
     bool m_afterDot = false;
     int m_depth = 0;
+    int m_maxDepth = 0;
     JsToken m_cache;
     qsizetype m_cachePos = -1;
     bool m_cacheOperand = false;
@@ -585,6 +592,7 @@ LineReportPlan Place(QStringView text, const std::function<int(qsizetype)>& line
             walker.Program();
             plan = std::move(walker.Plan());
         } catch (const NotFollowed&) {
+            plan.deepestAt = walker.Plan().deepestAt;
             plan.lastBrace = LastBraceOfMatchedBrackets(text);
         }
     }));

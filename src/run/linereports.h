@@ -33,6 +33,10 @@ struct LineReportPlan {
     qsizetype mainEnd = -1;      // the closing brace of the top-level function main; -1 when none
     qsizetype lastBrace = -1;    // the last closing brace of the code; -1 when none
     bool strict = false;         // the script's directives say "use strict"
+    // Where the script nests deepest (where following it failed, when it
+    // was not understood): where the engine's error of nesting too deep,
+    // which says no line, is.
+    qsizetype deepestAt = -1;
 };
 
 namespace LineReports {

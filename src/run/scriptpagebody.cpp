@@ -47,7 +47,7 @@ QList<qsizetype> EngineLineStarts(QStringView page)
 
 } // namespace
 
-QString BuildBody(const QStringList& lines, QList<int>* bodyLines, QList<int>* statementLines)
+QString BuildBody(const QStringList& lines, QList<int>* bodyLines, QList<int>* statementLines, int* deepestLine)
 {
     const JoinedScript script(lines);
     const auto lineOf = [&script](qsizetype at) { return script.LineOf(at); };
@@ -124,6 +124,8 @@ QString BuildBody(const QStringList& lines, QList<int>* bodyLines, QList<int>* s
                 (*statementLines)[line - 1] = std::max((*statementLines)[line - 1], first);
         }
     }
+    if (deepestLine)
+        *deepestLine = plan.deepestAt >= 0 ? lineOf(plan.deepestAt) : 0;
     return body;
 }
 

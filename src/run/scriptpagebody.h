@@ -16,6 +16,9 @@ namespace ScriptPage {
 // `statementLines`, when given, gets for each script line (index 0 for line
 // 1) the line of the statement that a call on it belongs to: the latest
 // starting of the statements that go over it; 0 where none does.
-QString BuildBody(const QStringList& lines, QList<int>* bodyLines = nullptr, QList<int>* statementLines = nullptr);
+// `deepestLine`, when given, gets the line where the script nests deepest
+// (see LineReportPlan::deepestAt); 0 when unknown.
+QString BuildBody(const QStringList& lines, QList<int>* bodyLines = nullptr, QList<int>* statementLines = nullptr,
+                  int* deepestLine = nullptr);
 
 } // namespace ScriptPage
