@@ -199,36 +199,6 @@ TEST_F(PageLayerTest, DeepNestingKeepsTheLinesOfItsRecords)
     EXPECT_EQ(frame.ends, std::vector<int>{0});
 }
 
-// Scripts the engine refuses, however they are made (template
-// substitutions nested without end, a NUL byte in code), end their step
-// with the engine's error at the script's line, and nothing breaks.
-TEST_F(PageLayerTest, ScriptsTheEngineRefusesEndWithTheirErrorAtALine)
-{
-    const QString deep = QStringLiteral("`${").repeated(40000) + u'1' + QStringLiteral("}`").repeated(40000);
-    const struct {
-        const char* name;
-        QStringList lines;
-        const char* line;
-    } cases[] = {
-        {"templates_nested_without_end", {"function main() {", "    SetVal(\"a\", 1);", "    var t = " + deep + ";", "}"},
-         "Line(0003) : SyntaxError"},
-        {"blocks_nested_deeper_than_the_engine_goes",
-         {"function main() {", "    SetVal(\"a\", 1);", "    " + QString(3000, u'{') + QString(3000, u'}'), "}"},
-         "Line(0003) : SyntaxError"},
-        {"nul_in_code", {"function main() {", "    var x = 1;" + QString(QChar(0)) + " x = 2;", "}"}, "Line(0002) : SyntaxError"},
-    };
-    for (const auto& c : cases) {
-        output.lines.clear();
-        frame.ends.clear();
-        dlg = nullptr;
-        SetUp();
-        ASSERT_TRUE(Load(WriteScript(QStringLiteral("%1.htm").arg(c.name), c.lines))) << c.name;
-        ASSERT_EQ(RedLines().size(), 1) << c.name << ": " << output.lines.join(QLatin1Char(10)).toStdString();
-        EXPECT_TRUE(RedLines()[0].contains(QLatin1String(c.line))) << c.name << ": " << RedLines()[0].toStdString();
-        EXPECT_EQ(frame.ends, std::vector<int>{0}) << c.name;
-    }
-}
-
 // A command's record carries the line of the statement that made it, also
 // on lines with control words, declarations or their letters inside words,
 // in brace-less bodies and in functions; the editor's line hook is called
@@ -312,6 +282,7 @@ TEST_F(PageLayerTest, ErrorInFirstScriptElementDoesNotStopTheNext)
 
 TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
 {
+    const QString deep = QStringLiteral("`${").repeated(40000) + u'1' + QStringLiteral("}`").repeated(40000);
     const struct {
         const char* name;
         QStringList lines;
@@ -325,6 +296,14 @@ TEST_F(PageLayerTest, ScriptErrorEndsTheRunWithARedLine)
          "Line(0006)"},
         {"keyword_line", {"function main() {", "    SetVal(\"a\", 1);", "    var y = noSuchThing();", "}"}, "Line(0003)"},
         {"thrown_text", {"function main() {", "    SetVal(\"a\", 1);", "    throw \"boom\";", "}"}, "Line(0003) : boom"},
+        // What the engine refuses however it is made: nesting too deep (an
+        // error that names no line), a NUL byte in code.
+        {"templates_nested_without_end", {"function main() {", "    SetVal(\"a\", 1);", "    var t = " + deep + ";", "}"},
+         "Line(0003) : SyntaxError"},
+        {"blocks_nested_deeper_than_the_engine_goes",
+         {"function main() {", "    SetVal(\"a\", 1);", "    " + QString(3000, u'{') + QString(3000, u'}'), "}"},
+         "Line(0003) : SyntaxError"},
+        {"nul_in_code", {"function main() {", "    var x = 1;" + QString(QChar(0)) + " x = 2;", "}"}, "Line(0002) : SyntaxError"},
     };
     for (const auto& c : cases) {
         output.lines.clear();
