@@ -272,8 +272,8 @@ public:
 TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
 {
     PageOnDesktop page;
-    // Line 3: x, a woman joined to a computer, y, the flag of Korea, z, the
-    // jamo of one syllable, w.
+    // Line 3: x, a woman joined to a computer (four cells: two emoji of two
+    // cells), y, the flag of Korea, z, the jamo of one syllable, w.
     ASSERT_TRUE(page.Start("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"
                            "x" + QString::fromUtf8("\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw")
                                      .toUtf8() + "\r\n"))
@@ -297,11 +297,11 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
         {"the letters after the accent by their cells", 2, 1.5, 2, 3.5, QStringLiteral("xyz"), 1, 4},
         {"down onto the emoji's right half", 0, 8.5, 1, 1.75, QStringLiteral("MM\r\n\U0001F600"), 0, 2},
         {"down onto the accented letter", 1, 3.5, 2, 0.5, QStringLiteral("b\r\ne\u0301"), 0, 1},
-        {"from the joined emoji's right half", 3, 2.5, 3, 3.5, QStringLiteral("\U0001F469\u200D\U0001F4BBy"), 1, 4},
-        {"from the flag's right half into the syllable", 3, 5.5, 3, 8.5,
-         QStringLiteral("\U0001F1F0\U0001F1F7z\u1112\u1161\u11AB"), 4, 9},
-        {"from the syllable's right half to the letter after it", 3, 8.5, 3, 9.5,
-         QStringLiteral("\u1112\u1161\u11ABw"), 7, 10},
+        {"from the joined emoji's last cell", 3, 4.5, 3, 5.5, QStringLiteral("\U0001F469\u200D\U0001F4BBy"), 1, 6},
+        {"from the flag's right half into the syllable", 3, 7.5, 3, 10.5,
+         QStringLiteral("\U0001F1F0\U0001F1F7z\u1112\u1161\u11AB"), 6, 11},
+        {"from the syllable's right half to the letter after it", 3, 10.5, 3, 11.5,
+         QStringLiteral("\u1112\u1161\u11ABw"), 9, 12},
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.name);
