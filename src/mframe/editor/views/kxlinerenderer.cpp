@@ -12,6 +12,15 @@ QFont KxLineRenderer::CellFont(QFont font, QPaintDevice* device)
     return font;
 }
 
+namespace {
+// A character of no cells (a combining mark, a joiner) but a tab.
+bool ZeroCells(const KxLineLayout& layout, int c)
+{
+    return layout.cellStart[size_t(c) + 1] == layout.cellStart[size_t(c)]
+        && layout.chars.text[layout.chars.textStart[size_t(c)]] != QLatin1Char('\t');
+}
+} // namespace
+
 void KxLineRenderer::DrawRuns(QPainter& painter, const KxLineLayout& layout, const std::vector<KxLineRun>& runs,
                               const QRect& rect, int originX) const
 {
@@ -24,8 +33,14 @@ void KxLineRenderer::DrawRuns(QPainter& painter, const KxLineLayout& layout, con
             const int cells = layout.cellStart[size_t(run.toChar)] - layout.cellStart[size_t(run.fromChar)];
             painter.fillRect(QRect(x, rect.top(), cells * charWidth, rect.height()), run.background);
         }
+        // Marks of no cells go with the letter before them, in its run.
+        int from = run.fromChar, to = run.toChar;
+        while (from > 0 && from < to && ZeroCells(layout, from))
+            ++from;
+        while (to < layout.CharCount() && ZeroCells(layout, to))
+            ++to;
         painter.setPen(run.text);
-        DrawCells(painter, layout, run.fromChar, run.toChar, originX, baseline);
+        DrawCells(painter, layout, from, to, originX, baseline);
     }
 }
 
@@ -58,6 +73,12 @@ void KxLineRenderer::DrawCells(QPainter& painter, const KxLineLayout& layout, in
             }
             continue;
         }
+        const int from = layout.chars.textStart[size_t(c)];
+        if (ZeroCells(layout, c) && !run.isEmpty()) {
+            // A combining mark is shaped with the letter it follows.
+            run.append(text.mid(from, layout.chars.textStart[size_t(c) + 1] - from));
+            continue;
+        }
         if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
             if (run.isEmpty())
                 runX = x;
@@ -65,11 +86,14 @@ void KxLineRenderer::DrawCells(QPainter& painter, const KxLineLayout& layout, in
             continue;
         }
         flush();
-        const int from = layout.chars.textStart[size_t(c)];
-        const int to = layout.chars.textStart[size_t(c) + 1];
         if (ch.unicode() >= 0x20) {
-            // Centred in its cells: a fallback glyph rarely fills them exactly.
-            const QString glyph = text.mid(from, to - from);
+            // With the marks that follow it, shaped as one and centred in its
+            // cells: a fallback glyph rarely fills them exactly.
+            int end = c + 1;
+            while (end < toChar && ZeroCells(layout, end))
+                ++end;
+            const QString glyph = text.mid(from, layout.chars.textStart[size_t(end)] - from);
+            c = end - 1;
             const int advance = painter.fontMetrics().horizontalAdvance(glyph);
             painter.drawText(x + std::max(0, (endX - x - advance) / 2), baseline, glyph);
         }
