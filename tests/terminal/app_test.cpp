@@ -267,8 +267,9 @@ public:
 // A drag over a wide character or a combining mark takes whole characters:
 // an emoji started on its right half is copied and highlighted whole, and an
 // accent shares the cell of its letter, so the letters after it stay in
-// their own cells. So do joined emoji, a flag and a syllable written as
-// jamo: two cells each, taken whole, with the letters after them in theirs.
+// their own cells. So do joined emoji (the cells of their emoji), a flag
+// and a syllable written as jamo (two cells each): taken whole, with the
+// letters after them in theirs.
 TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
 {
     PageOnDesktop page;
@@ -313,6 +314,48 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
     }
     if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
         QFile::copy(page.Shot(), dir + "/terminal-characters.png");
+}
+
+// Characters take the cells the Unicode data gives them, as in the script
+// editor: emoji and symbols of East Asian width two cells, a Thai vowel
+// and a halfwidth voicing mark that join the letter before them a cell of
+// their own, a zero-width space none. The letters after them are found by
+// their cells: a drag over two cells copies and highlights those two.
+TEST(SorbequintProgram, CharactersTakeTheCellsOfTheUnicodeData)
+{
+    PageOnDesktop page;
+    struct Line
+    {
+        const char* name;
+        QString before; // followed by "xy"
+        int cells;      // of `before`
+    };
+    const Line lines[] = {
+        {"a watch, a check mark and a rocket", QStringLiteral("\u231A\u2705\U0001F680"), 6},
+        {"an umbrella with rain, high voltage, a sun", QStringLiteral("\u2614\u26A1\u2600"), 5},
+        {"Thai KO KAI with SARA AM, twice", QStringLiteral("\u0E01\u0E33\u0E01\u0E33"), 4},
+        {"halfwidth KA with its voiced sound mark, twice", QStringLiteral("\uFF76\uFF9E\uFF76\uFF9E"), 4},
+        {"letters around zero-width spaces", QStringLiteral("a\u200Bb\u200B"), 2},
+        {"a vertical comma and a small comma", QStringLiteral("\uFE10\uFE50"), 4},
+        {"Korean", QStringLiteral("\uD55C\uAE00"), 4},
+    };
+    QByteArray sent = "MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\n";
+    for (const Line& line : lines)
+        sent += (line.before + QStringLiteral("xy\r\n")).toUtf8();
+    ASSERT_TRUE(page.Start(sent)) << "the lines did not show as ten cells and four";
+    const CellGrid& grid = *page.grid;
+    for (int i = 0; i < int(std::size(lines)); ++i) {
+        SCOPED_TRACE(lines[i].name);
+        const int row = 2 + i;
+        const QByteArray copied =
+            page.Drag(grid.At(row, lines[i].cells + 0.5), grid.At(row, lines[i].cells + 1.5));
+        EXPECT_EQ(copied.toStdString(), "xy");
+        const auto span = SelectedColumns(page.Shoot(), grid.top + row * grid.lineHeight);
+        EXPECT_EQ(span, std::pair(grid.left + lines[i].cells * grid.cellWidth,
+                                  grid.left + (lines[i].cells + 2) * grid.cellWidth - 1));
+    }
+    if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
+        QFile::copy(page.Shot(), dir + "/terminal-widths.png");
 }
 
 // A line of 10 MB without a line end: End shows its end and Home its start
