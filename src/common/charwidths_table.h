@@ -1,17 +1,15 @@
 #pragma once
 #include "common/charwidths.h"
 #include <cstddef>
-#include <iterator>
+#include <cstdint>
 
 // The generated table behind CodePointCells (charwidths_table.cpp, written
-// by scripts/make-char-widths from the Unicode Character Database).
+// by scripts/make-char-widths from the Unicode Character Database): the
+// code points in blocks of 256, each distinct block stored once with two
+// bits a code point (its cells), sixteen to a word from the lowest bits up,
+// and the block of each 256 code points from U+0000 to U+10FFFF.
 
-struct CharWidthRange {
-    char32_t first;
-    char32_t last;
-    unsigned char cells; // 0 or 2
-};
-
-extern const char32_t kCharWidthsFirstNotOne;
-extern const CharWidthRange kCharWidthRanges[];
-extern const size_t kCharWidthRangeCount;
+constexpr char32_t kCharWidthBlockSize = 256;
+extern const size_t kCharWidthBlockCount;
+extern const uint32_t kCharWidthBlocks[][kCharWidthBlockSize / 16];
+extern const uint8_t kCharWidthBlockOf[0x110000 / kCharWidthBlockSize];

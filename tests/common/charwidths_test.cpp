@@ -63,23 +63,20 @@ TEST(CodePointCells, FollowTheUnicodeWidthRule)
         EXPECT_EQ(CodePointCells(c.code), c.cells) << c.name;
 }
 
-// The lookup halves the table: its ranges must be in code order, apart and
-// of width 0 or 2, and every code point below the first of them one cell.
-TEST(CodePointCells, TableIsOrderedRangesOfTheUnicodeVersionNamed)
+// The table names the Unicode version it was made from, and every block it
+// points to is stored, with widths of 0, 1 or 2 only.
+TEST(CodePointCells, TableIsWholeAndNamesItsUnicodeVersion)
 {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
                     .match(QString::fromLatin1(kCharWidthsUnicodeVersion))
                     .hasMatch())
         << kCharWidthsUnicodeVersion;
-    ASSERT_GT(kCharWidthRangeCount, 0u);
-    EXPECT_EQ(kCharWidthRanges[0].first, kCharWidthsFirstNotOne);
-    for (size_t i = 0; i < kCharWidthRangeCount; ++i) {
-        const CharWidthRange& range = kCharWidthRanges[i];
-        EXPECT_LE(range.first, range.last) << i;
-        EXPECT_TRUE(range.cells == 0 || range.cells == 2) << i;
-        if (i > 0) {
-            EXPECT_LT(kCharWidthRanges[i - 1].last, range.first) << i;
+    for (uint8_t block : kCharWidthBlockOf)
+        ASSERT_LT(block, kCharWidthBlockCount);
+    for (size_t block = 0; block < kCharWidthBlockCount; ++block) {
+        for (uint32_t word : kCharWidthBlocks[block]) {
+            for (int k = 0; k < 16; ++k)
+                ASSERT_NE(word >> (2 * k) & 3, 3u) << "block " << block;
         }
     }
-    EXPECT_LE(kCharWidthRanges[kCharWidthRangeCount - 1].last, 0x10FFFFu);
 }
