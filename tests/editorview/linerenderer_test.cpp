@@ -88,3 +88,33 @@ TEST(KxLineRenderer, AnAccentIsDrawnOnItsLetter)
     };
     EXPECT_EQ(lineWithSelectionFrom(1), lineWithSelectionFrom(3));
 }
+
+// Wide characters take two cells on the screen, so what follows them stands
+// where it stands after as many cells of letters; a zero-width space takes
+// none. Each line ends in "|", drawn in the same place as after the letters.
+TEST(KxLineRenderer, WideCharactersLeaveTheNextCellFree)
+{
+    struct {
+        const char* name;
+        QString before;
+        int cells;
+    } cases[] = {
+        {"a watch, a check mark and a rocket", QStringLiteral("\u231A\u2705\U0001F680"), 6},
+        {"an umbrella with rain and high voltage", QStringLiteral("\u2614\u26A1"), 4},
+        {"Korean", QStringLiteral("\uD55C\uAE00"), 4},
+        {"a vertical and a small comma", QStringLiteral("\uFE10\uFE50"), 4},
+        {"halfwidth KA with its voiced sound mark", QStringLiteral("\uFF76\uFF9E"), 2},
+        {"letters around a zero-width space", QStringLiteral("a\u200Bb"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The caret stays on the empty first line.
+        ViewFixture f({"", (c.before + QLatin1Char('|')).toUtf8(), QByteArray(c.cells, 'M') + "|"}, QSize(640, 200));
+        const QImage screen = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int lineHeight = f.view->GetLineHeight();
+        const int cellWidth = f.view->GetCharWidth();
+        const int x = f.view->GetMarginWidth() + c.cells * cellWidth;
+        EXPECT_EQ(screen.copy(x, lineHeight, 3 * cellWidth, lineHeight),
+                  screen.copy(x, 2 * lineHeight, 3 * cellWidth, lineHeight));
+    }
+}

@@ -19,6 +19,18 @@ bool ZeroCells(const KxLineLayout& layout, int c)
     return layout.cellStart[size_t(c) + 1] == layout.cellStart[size_t(c)]
         && layout.chars.text[layout.chars.textStart[size_t(c)]] != QLatin1Char('\t');
 }
+
+// A format character (a zero-width space, a joiner): it shows nothing.
+bool IsFormat(const KxLineLayout& layout, int c)
+{
+    return QChar::category(layout.CodePoint(c)) == QChar::Other_Format;
+}
+
+QString Chars(const KxLineLayout& layout, int c)
+{
+    const int from = layout.chars.textStart[size_t(c)];
+    return layout.chars.text.mid(from, layout.chars.textStart[size_t(c) + 1] - from);
+}
 } // namespace
 
 void KxLineRenderer::DrawRuns(QPainter& painter, const KxLineLayout& layout, const std::vector<KxLineRun>& runs,
@@ -73,10 +85,11 @@ void KxLineRenderer::DrawCells(QPainter& painter, const KxLineLayout& layout, in
             }
             continue;
         }
-        const int from = layout.chars.textStart[size_t(c)];
+        if (ZeroCells(layout, c) && IsFormat(layout, c))
+            continue; // nothing to see
         if (ZeroCells(layout, c) && !run.isEmpty()) {
             // A combining mark is shaped with the letter it follows.
-            run.append(text.mid(from, layout.chars.textStart[size_t(c) + 1] - from));
+            run.append(Chars(layout, c));
             continue;
         }
         if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
@@ -89,11 +102,11 @@ void KxLineRenderer::DrawCells(QPainter& painter, const KxLineLayout& layout, in
         if (ch.unicode() >= 0x20) {
             // With the marks that follow it, shaped as one and centred in its
             // cells: a fallback glyph rarely fills them exactly.
-            int end = c + 1;
-            while (end < toChar && ZeroCells(layout, end))
-                ++end;
-            const QString glyph = text.mid(from, layout.chars.textStart[size_t(end)] - from);
-            c = end - 1;
+            QString glyph = Chars(layout, c);
+            for (; c + 1 < toChar && ZeroCells(layout, c + 1); ++c) {
+                if (!IsFormat(layout, c + 1))
+                    glyph += Chars(layout, c + 1);
+            }
             const int advance = painter.fontMetrics().horizontalAdvance(glyph);
             painter.drawText(x + std::max(0, (endX - x - advance) / 2), baseline, glyph);
         }
