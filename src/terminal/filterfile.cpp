@@ -14,28 +14,26 @@ QString FilterFilePath()
 
 namespace {
 
-// Whether the backslash at text[i] must be written doubled: when the
-// character after it would read with it as an escape.
-bool BackslashNeedsEscape(const QString& text, qsizetype i)
+// The first character of a line in the escaped form: a noncharacter, which
+// text typed or pasted into a filter does not hold and a file written in
+// CP949 cannot hold, so no file of the plain form starts a line with it.
+constexpr QChar kEscapedMark(0xFDD0);
+
+bool NeedsEscapedForm(const QString& text)
 {
-    if (i + 1 >= text.size())
-        return false;
-    const QChar next = text[i + 1];
-    return next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n')
-           || next == QLatin1Char('\r') || next == QLatin1Char('\n');
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.startsWith(kEscapedMark);
 }
 
-QString EscapedFilterText(const QString& text)
+QString EscapedLine(const QString& text)
 {
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    QString line(kEscapedMark);
+    line.reserve(text.size() + 8);
+    for (const QChar c : text) {
         if (c == QLatin1Char('\r'))
             line += QLatin1String("\\r");
         else if (c == QLatin1Char('\n'))
             line += QLatin1String("\\n");
-        else if (c == QLatin1Char('\\') && BackslashNeedsEscape(text, i))
+        else if (c == QLatin1Char('\\'))
             line += QLatin1String("\\\\");
         else
             line += c;
@@ -43,23 +41,33 @@ QString EscapedFilterText(const QString& text)
     return line;
 }
 
-QString UnescapedFilterText(const QString& line)
+// The text of a line in the escaped form, its mark removed: \\, \r and \n
+// stand for a backslash, CR and LF; any other backslash is itself.
+QString UnescapedText(QStringView escaped)
 {
-    if (!line.contains(QLatin1Char('\\')))
-        return line;
     QString text;
-    text.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
-        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
-            text += next == QLatin1Char('r') ? QLatin1Char('\r') : next == QLatin1Char('n') ? QLatin1Char('\n') : next;
-            ++i;
-        } else {
+    text.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped[i];
+        const QChar next = i + 1 < escaped.size() ? escaped[i + 1] : QChar();
+        if (c != QLatin1Char('\\') || (next != QLatin1Char('\\') && next != QLatin1Char('r') && next != QLatin1Char('n'))) {
             text += c;
+            continue;
         }
+        text += next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
+        ++i;
     }
     return text;
+}
+
+QByteArray FileBytes(const QString& content)
+{
+    // UTF-8, with its mark where the bytes alone would be read as CP949 (as
+    // the option files are written). A lone surrogate has no UTF-8 form; the
+    // file is then written with the mark and a replacement character.
+    if (const std::optional<QByteArray> bytes = EncodeStoredText(content, StoredEncoding::Utf8))
+        return *bytes;
+    return StoredEncodingMark(StoredEncoding::Utf8Bom).toByteArray() + content.toUtf8();
 }
 
 } // namespace
@@ -75,19 +83,22 @@ QStringList LoadFilterTexts(const QString& path)
     for (QString& text : texts) {
         if (text.endsWith(QLatin1Char('\r')))
             text.chop(1);
-        text = UnescapedFilterText(text);
+        if (text.startsWith(kEscapedMark))
+            text = UnescapedText(QStringView(text).sliced(1));
     }
     return texts;
 }
 
 bool SaveFilterTexts(const QString& path, const QStringList& texts)
 {
+    QString content;
+    for (const QString& text : texts)
+        content += (NeedsEscapedForm(text) ? EscapedLine(text) : text) + QLatin1String("\r\n");
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (const QString& text : texts)
-        file.write(EscapedFilterText(text).toUtf8() + "\r\n");
+    file.write(FileBytes(content));
     return file.commit();
 }
 
