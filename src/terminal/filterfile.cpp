@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 QString FilterFilePath()
 {
@@ -19,9 +20,12 @@ namespace {
 // CP949 cannot hold, so no file of the plain form starts a line with it.
 constexpr QChar kEscapedMark(0xFDD0);
 
+// A text with a line break, one that starts with the mark, and one that
+// starts with U+FEFF (which, first in the file, would read as UTF-8's mark).
 bool NeedsEscapedForm(const QString& text)
 {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.startsWith(kEscapedMark);
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.startsWith(kEscapedMark)
+           || text.startsWith(QChar(0xFEFF));
 }
 
 QString EscapedLine(const QString& text)
@@ -62,10 +66,12 @@ QString UnescapedText(QStringView escaped)
 
 QByteArray FileBytes(const QString& content)
 {
-    // UTF-8, with its mark where the bytes alone would be read as CP949 (as
-    // the option files are written). A lone surrogate has no UTF-8 form; the
-    // file is then written with the mark and a replacement character.
-    if (const std::optional<QByteArray> bytes = EncodeStoredText(content, StoredEncoding::Utf8))
+    // UTF-8; with its mark whenever a character is past ASCII, so that the
+    // file reads back the same whatever the reading of unmarked bytes takes
+    // them for. A lone surrogate has no UTF-8 form: it is written as a
+    // replacement character.
+    const bool ascii = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (const std::optional<QByteArray> bytes = EncodeStoredText(content, ascii ? StoredEncoding::Utf8 : StoredEncoding::Utf8Bom))
         return *bytes;
     return StoredEncodingMark(StoredEncoding::Utf8Bom).toByteArray() + content.toUtf8();
 }

@@ -17,9 +17,10 @@ QString FilterFilePath();
 QStringList LoadFilterTexts(const QString& path);
 // Replaces the file, each text on one line ended by CR LF, so that the load
 // gives the texts back: a text with a line break (CR or LF), or one that
-// starts with the mark, is written in the escaped form, every other one as
-// it is. The file is UTF-8, with its mark where the bytes alone would read
-// as CP949. False when the file cannot be written.
+// starts with the mark or with U+FEFF, is written in the escaped form, every
+// other one as it is. The file is UTF-8, with its mark when it holds anything past ASCII
+// (a file of ASCII alone is the same as ever). False when the file cannot be
+// written.
 bool SaveFilterTexts(const QString& path, const QStringList& texts);
 
 // Ticks from and to "Filter Flag": rows after the 32nd have no bit.

@@ -179,6 +179,7 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
         {QString::fromUtf8("\xed\x95\x9c\\n"), "\xed\x95\x9c\\n"},
         {QString(QChar(0xFDD0)) + "x\\n", ESCAPED ESCAPED "x\\\\n"},
         {"x" + QString(QChar(0xFDD0)), "x" ESCAPED},
+        {QString(QChar(0xFEFF)) + "x", ESCAPED "\xef\xbb\xbfx"},
     };
     QStringList texts;
     QByteArray file;
@@ -187,11 +188,11 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
         file += c.line + "\r\n";
     }
     ASSERT_TRUE(SaveFilterTexts(path, texts));
-    EXPECT_EQ(ReadFile(path), file);
+    EXPECT_EQ(ReadFile(path), "\xef\xbb\xbf" + file); // UTF-8's mark: past ASCII
     EXPECT_EQ(LoadFilterTexts(path), texts);
 
     // Texts pieced together from the characters that matter.
-    const QString pieces[] = {"\\", "r", "n", "\r", "\n", "x", "\\\\", QString(QChar(0xFDD0)),
+    const QString pieces[] = {"\\", "r", "n", "\r", "\n", "x", "\\\\", QString(QChar(0xFDD0)), QString(QChar(0xFEFF)),
                               QString::fromUtf8("\xed\x95\x9c"), QString::fromUtf8("\xc3\xa9")};
     std::mt19937 rng(7);
     texts.clear();
@@ -207,7 +208,8 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
 }
 
 // A file the program writes reads back as it was written, whatever the
-// reading of bytes without a mark would take them for: accented letters
+// reading of bytes without a mark would take them for (now or after a change
+// of its weights): accented letters
 // whose UTF-8 bytes are Korean syllables in CP949 too, Korean, and both.
 TEST(FilterFile, AccentedAndKoreanFiltersComeBackAsWritten)
 {
@@ -220,11 +222,13 @@ TEST(FilterFile, AccentedAndKoreanFiltersComeBackAsWritten)
         {QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\xa0 \xc3\xa9t\xc3\xa9")},
         {QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80"), QString::fromUtf8("\xec\x8b\xa4\xed\x8c\xa8")},
         {"err", QString::fromUtf8("Men\xc3\xbc"), QString::fromUtf8("\xed\x99\x88\xed\x82\xa4")},
-        {QString::fromUtf8("\xef\xbb\xbf" "starts with a mark")},
+        {QString(QChar(0xFEFF)) + "starts with a mark"},
     };
     for (const QStringList& texts : cases) {
         ASSERT_TRUE(SaveFilterTexts(path, texts));
         EXPECT_EQ(LoadFilterTexts(path), texts) << texts.join('|').toStdString();
+        // Marked as UTF-8, so that no reading of unmarked bytes decides it.
+        EXPECT_TRUE(ReadFile(path).startsWith("\xef\xbb\xbf")) << texts.join('|').toStdString();
     }
     // ASCII alone needs no mark.
     ASSERT_TRUE(SaveFilterTexts(path, {"err", "warn"}));
