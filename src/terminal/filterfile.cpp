@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 QString FilterFilePath()
 {
@@ -28,38 +30,41 @@ bool NeedsEscapedForm(const QString& text)
            || text.startsWith(QChar(0xFEFF));
 }
 
+// The escapes of the escaped form: the letter after a backslash and the
+// character it stands for.
+constexpr std::pair<char16_t, char16_t> kEscapes[] = {{u'r', u'\r'}, {u'n', u'\n'}, {u'\\', u'\\'}};
+
 QString EscapedLine(const QString& text)
 {
     QString line(kEscapedMark);
     line.reserve(text.size() + 8);
     for (const QChar c : text) {
-        if (c == QLatin1Char('\r'))
-            line += QLatin1String("\\r");
-        else if (c == QLatin1Char('\n'))
-            line += QLatin1String("\\n");
-        else if (c == QLatin1Char('\\'))
-            line += QLatin1String("\\\\");
+        const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                         [c](const auto& e) { return e.second == c.unicode(); });
+        if (escape != std::end(kEscapes))
+            line += QLatin1Char('\\') + QChar(escape->first);
         else
             line += c;
     }
     return line;
 }
 
-// The text of a line in the escaped form, its mark removed: \\, \r and \n
-// stand for a backslash, CR and LF; any other backslash is itself.
+// The text of a line in the escaped form, its mark removed; a backslash that
+// starts no escape is itself.
 QString UnescapedText(QStringView escaped)
 {
     QString text;
     text.reserve(escaped.size());
     for (qsizetype i = 0; i < escaped.size(); ++i) {
-        const QChar c = escaped[i];
-        const QChar next = i + 1 < escaped.size() ? escaped[i + 1] : QChar();
-        if (c != QLatin1Char('\\') || (next != QLatin1Char('\\') && next != QLatin1Char('r') && next != QLatin1Char('n'))) {
-            text += c;
-            continue;
+        const char16_t next = i + 1 < escaped.size() ? escaped[i + 1].unicode() : 0;
+        const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                         [next](const auto& e) { return e.first == next; });
+        if (escaped[i] == QLatin1Char('\\') && escape != std::end(kEscapes)) {
+            text += QChar(escape->second);
+            ++i;
+        } else {
+            text += escaped[i];
         }
-        text += next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
-        ++i;
     }
     return text;
 }
@@ -71,7 +76,8 @@ QByteArray FileBytes(const QString& content)
     // them for. A lone surrogate has no UTF-8 form: it is written as a
     // replacement character.
     const bool ascii = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (const std::optional<QByteArray> bytes = EncodeStoredText(content, ascii ? StoredEncoding::Utf8 : StoredEncoding::Utf8Bom))
+    const StoredEncoding encoding = ascii ? StoredEncoding::Utf8 : StoredEncoding::Utf8Bom;
+    if (const std::optional<QByteArray> bytes = EncodeStoredText(content, encoding))
         return *bytes;
     return StoredEncodingMark(StoredEncoding::Utf8Bom).toByteArray() + content.toUtf8();
 }
