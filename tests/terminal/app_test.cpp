@@ -4,6 +4,8 @@
 // and a drag with the pointer copies whole characters to the clipboard.
 #include "ptyfixture.h"
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
@@ -410,9 +412,12 @@ QStringList FilterRows(const Desktop& desktop, const QString& filters)
     return rows;
 }
 
-// Filters entered in the list, one pasted with a line break in it and one
-// typed with backslashes, are one line each in the filter file and come back
-// after a restart of the program as the same rows.
+// A filter file of the old form (backslashes as they are) reads as it was
+// written; filters added from the keyboard one after another (F2 or
+// Backspace, the text, Return), one pasted with a line break in it and one
+// with an accented letter, are one row and one line each; after a restart of
+// the program every row comes back as it was, and the old lines are written
+// back byte for byte.
 TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
 {
     Desktop desktop;
@@ -420,7 +425,18 @@ TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
     PtyPeer peer;
     ASSERT_TRUE(peer.IsOpen());
     QTemporaryDir config;
-    const QStringList entered = {QStringLiteral("ab\r\ncd"), QStringLiteral("C:\\new\\x")};
+    const QString filterFile = config.filePath("folquette/Sorbequint/sorbequint.ini");
+    const QByteArray oldLines = "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(filterFile).absolutePath()));
+    {
+        QFile file(filterFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oldLines);
+    }
+    const QStringList old = {QStringLiteral("C:\\new\\readme"), QStringLiteral("\\\\server\\share"),
+                             QStringLiteral("fmt %s\\r\\n")};
+    const QStringList entered = {QStringLiteral("ab\r\ncd"), QString::fromUtf8("OK\xc3\xa9"),
+                                 QStringLiteral("C:\\new\\x")};
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start == 0 ? "first start" : "after the restart");
         QProcess app;
@@ -430,20 +446,29 @@ TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
             desktop.Shell("xdotool search --sync --onlyvisible --name '^Filters$' | head -n 1"));
         ASSERT_FALSE(filters.isEmpty());
         if (start == 0) {
-            // "<Add filter>" edited: the first time by a paste, the second by keys.
+            EXPECT_EQ(FilterRows(desktop, filters), old + QStringList{QStringLiteral("<Add filter>")});
+            // "<Add filter>" edited three times in a row from the keyboard,
+            // with nothing but the keys between: by a paste, and by typing.
             desktop.Shell("printf 'ab\\r\\ncd' | xclip -selection clipboard -i >/dev/null 2>&1");
             desktop.Shell(ClickIntoList(filters) + " Home End F2");
             desktop.Shell("xdotool key --delay 100 ctrl+a ctrl+v Return");
-            desktop.Shell(ClickIntoList(filters) + " Home End F2");
-            desktop.Shell("xdotool type --delay 50 'C:\\new\\x'; xdotool key Return");
+            desktop.Shell("xdotool key --delay 100 F2; xdotool type --delay 50 'OK\xc3\xa9'; xdotool key Return");
+            desktop.Shell("xdotool key --delay 100 BackSpace; xdotool type --delay 50 'C:\\new\\x'; "
+                          "xdotool key Return");
         }
-        EXPECT_EQ(FilterRows(desktop, filters), entered + QStringList{QStringLiteral("<Add filter>")});
+        const QStringList rows = FilterRows(desktop, filters);
+        EXPECT_EQ(rows, old + entered + QStringList{QStringLiteral("<Add filter>")}) << rows.join("|").toStdString();
         app.terminate();
         ASSERT_TRUE(app.waitForFinished(30000));
         EXPECT_EQ(app.exitCode(), 0);
-        QFile file(config.filePath("folquette/Sorbequint/sorbequint.ini"));
+        QFile file(filterFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray("ab\\r\\ncd\r\nC:\\\\new\\x\r\n"));
+        QByteArray written = file.readAll();
+        if (written.startsWith("\xef\xbb\xbf"))
+            written.remove(0, 3); // UTF-8's mark
+        // The old lines as they were; the text with a line break in the
+        // escaped form, which starts with U+FDD0.
+        EXPECT_EQ(written, oldLines + "\xef\xb7\x90" "ab\\r\\ncd\r\nOK\xc3\xa9\r\nC:\\new\\x\r\n");
     }
 }
 

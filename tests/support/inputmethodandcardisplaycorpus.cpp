@@ -1,11 +1,12 @@
-// One more corpus of short lab scripts, from its own words and line shapes.
+// Short lab scripts about phones, keyboards and input methods, cameras, car
+// displays and earbuds, from their own words and line shapes.
 #include "support/weighcorpora.h"
 
 #include <QStringList>
 #include <algorithm>
 
 namespace weighcorpora {
-namespace finalhand {
+namespace inputmethodandcardisplayhand {
 
 // Korean as a lab writes it beside phones, keyboards and input methods,
 // cameras, car displays and earbuds.
@@ -350,18 +351,18 @@ private:
     Picker m_pick;
 };
 
-} // namespace finalhand
+} // namespace inputmethodandcardisplayhand
 
-std::vector<Script> FinalCorpus()
+std::vector<Script> InputMethodAndCarDisplayCorpus()
 {
-    finalhand::Hand hand(39607);
+    inputmethodandcardisplayhand::Hand hand(39607);
     return MakeCorpus(
         {
             {Kind::KoreanHandset, 1000, [&] { return hand.KoreanHandset(); }},
             {Kind::European, 1400, [&] { return hand.European(); }},
             {Kind::Vietnamese, 600, [&] { return hand.Vietnamese(); }},
-            {Kind::Turkish, 300, [&] { return hand.Language(finalhand::kTurkish); }},
-            {Kind::Polish, 400, [&] { return hand.Language(finalhand::kPolish); }},
+            {Kind::Turkish, 300, [&] { return hand.Language(inputmethodandcardisplayhand::kTurkish); }},
+            {Kind::Polish, 400, [&] { return hand.Language(inputmethodandcardisplayhand::kPolish); }},
             {Kind::Cjk, 300, [&] { return hand.Cjk(); }},
             {Kind::RandomSyllables, 900, [&] { return hand.RandomSyllables(); }},
             {Kind::GluedAscii, 600, [&] { return hand.GluedAscii(); }},

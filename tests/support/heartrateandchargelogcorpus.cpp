@@ -7,7 +7,7 @@
 // Short lab scripts from this file's own words and line shapes: every line
 // is a shape whose {x} slots are filled from a vocabulary, and the line is
 // then set where a script holds text.
-namespace weighcorpora::afterwordhand {
+namespace weighcorpora::heartrateandchargeloghand {
 
 using Words = std::vector<const char*>;
 using Vocabulary = std::map<char, Words>;
@@ -370,13 +370,13 @@ QString Framed(const QString& text, Picker& pick)
     return lines.join(u'\n') + u'\n';
 }
 
-} // namespace weighcorpora::afterwordhand
+} // namespace weighcorpora::heartrateandchargeloghand
 
 namespace weighcorpora {
 
-std::vector<Script> AfterwordCorpus()
+std::vector<Script> HeartRateAndChargeLogCorpus()
 {
-    using namespace afterwordhand;
+    using namespace heartrateandchargeloghand;
     Picker pick(52541);
     const auto lines = [&pick](Words shapes, Vocabulary vocabulary) {
         return [&pick, shapes, vocabulary] { return PickWord(shapes, vocabulary, pick); };

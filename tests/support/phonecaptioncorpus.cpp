@@ -6,7 +6,7 @@
 #include <iterator>
 
 namespace weighcorpora {
-namespace appendixhand {
+namespace phonecaptionhand {
 
 // A language as testers write it: plain words (ASCII only), words with its own
 // letters, and the captions its phones show; lists are '|'-separated. A word
@@ -369,11 +369,11 @@ QString ScriptAround(Picker& p, const QString& words)
     return text;
 }
 
-} // namespace appendixhand
+} // namespace phonecaptionhand
 
-std::vector<Script> AppendixCorpus()
+std::vector<Script> PhoneCaptionCorpus()
 {
-    using namespace appendixhand;
+    using namespace phonecaptionhand;
     Picker p(72617);
     return MakeCorpus(
         {

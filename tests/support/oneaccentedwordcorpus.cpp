@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace weighcorpora {
-namespace indexhand {
+namespace oneaccentedwordhand {
 
 // Korean of a lab that tests phones, tablets, bands, chargers, speakers and
 // translation apps.
@@ -312,11 +312,11 @@ QString ScriptAround(Picker& pick, const QString& text)
     return lines.join(end) + end;
 }
 
-} // namespace indexhand
+} // namespace oneaccentedwordhand
 
-std::vector<Script> IndexCorpus()
+std::vector<Script> OneAccentedWordCorpus()
 {
-    using namespace indexhand;
+    using namespace oneaccentedwordhand;
     Picker pick(43691);
     auto from = [&pick](QString (*words)(Picker&)) { return [&pick, words] { return words(pick); }; };
     return MakeCorpus({{Kind::KoreanHandset, 1000, from(HandsetWords)},

@@ -1,12 +1,13 @@
-// The sealed corpus: short lab scripts made from word lists and line shapes of
-// its own, by a hand that saw neither the reading nor the other corpora.
+// Short lab scripts about phones beside set-top boxes, routers, modems,
+// remote controls and dashboard cameras, made from word lists and line
+// shapes of their own.
 #include "support/weighcorpora.h"
 
 #include <QStringList>
 #include <map>
 
 namespace weighcorpora {
-namespace sealedhand {
+namespace settopboxandrouterhand {
 
 constexpr unsigned kSeed = 83117;
 
@@ -719,11 +720,11 @@ const Words kSyllableShapes = {"@syl", "@syl", "@syl", "@syl @syl", "@syl @n", "
 const Words kCjkShapes = {"@ja", "@ja", "@zh", "@zh", "@key @ja", "@zh (@key)", "@n. @ja", "@zh: @state",
                           "@n回 @ja", "@zh @n次", "@ja: @state", "@latin"};
 
-} // namespace sealedhand
+} // namespace settopboxandrouterhand
 
-std::vector<Script> SealedCorpus()
+std::vector<Script> SetTopBoxAndRouterCorpus()
 {
-    using namespace sealedhand;
+    using namespace settopboxandrouterhand;
     Picker pick(kSeed);
     const Slots fills = PhraseSlots(pick);
     const auto lines = [&](const Words& shapes) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace weighcorpora {
-namespace marginhand {
+namespace reproductionloghand {
 namespace {
 
 using Words = std::vector<const char*>;
@@ -333,11 +333,11 @@ QString WrappedScript(Picker& pick, const QString& line)
 }
 
 } // namespace
-} // namespace marginhand
+} // namespace reproductionloghand
 
-std::vector<Script> MarginCorpus()
+std::vector<Script> ReproductionLogCorpus()
 {
-    using namespace marginhand;
+    using namespace reproductionloghand;
     Picker pick(47713);
     auto handset = [&pick] {
         const int where = pick.Below(8);

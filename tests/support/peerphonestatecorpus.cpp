@@ -5,7 +5,7 @@
 #include <iterator>
 
 namespace weighcorpora {
-namespace colophonhand {
+namespace peerphonestatehand {
 
 // Keys the scripts press, and the ports and parts the lab names beside its
 // Korean.
@@ -325,28 +325,28 @@ private:
     Picker m_pick;
 };
 
-} // namespace colophonhand
+} // namespace peerphonestatehand
 
-std::vector<Script> ColophonCorpus()
+std::vector<Script> PeerPhoneStateCorpus()
 {
-    using Line = QString (colophonhand::Hand::*)();
+    using Line = QString (peerphonestatehand::Hand::*)();
     struct Share {
         Kind kind;
         int count;
         Line line;
     };
     static const Share shares[] = {
-        {Kind::KoreanHandset, 1000, &colophonhand::Hand::Handset},
-        {Kind::European, 1400, &colophonhand::Hand::European},
-        {Kind::Vietnamese, 600, &colophonhand::Hand::Vietnamese},
-        {Kind::Turkish, 300, &colophonhand::Hand::Turkish},
-        {Kind::Polish, 400, &colophonhand::Hand::Polish},
-        {Kind::Cjk, 300, &colophonhand::Hand::Cjk},
-        {Kind::RandomSyllables, 900, &colophonhand::Hand::Random},
-        {Kind::GluedAscii, 600, &colophonhand::Hand::Glued},
-        {Kind::TypedAfterKorean, 600, &colophonhand::Hand::TypedAfter},
+        {Kind::KoreanHandset, 1000, &peerphonestatehand::Hand::Handset},
+        {Kind::European, 1400, &peerphonestatehand::Hand::European},
+        {Kind::Vietnamese, 600, &peerphonestatehand::Hand::Vietnamese},
+        {Kind::Turkish, 300, &peerphonestatehand::Hand::Turkish},
+        {Kind::Polish, 400, &peerphonestatehand::Hand::Polish},
+        {Kind::Cjk, 300, &peerphonestatehand::Hand::Cjk},
+        {Kind::RandomSyllables, 900, &peerphonestatehand::Hand::Random},
+        {Kind::GluedAscii, 600, &peerphonestatehand::Hand::Glued},
+        {Kind::TypedAfterKorean, 600, &peerphonestatehand::Hand::TypedAfter},
     };
-    colophonhand::Hand hand;
+    peerphonestatehand::Hand hand;
     std::vector<Recipe> recipes;
     for (const Share& share : shares)
         recipes.push_back({share.kind, share.count, [&hand, line = share.line] { return (hand.*line)(); }});

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 namespace weighcorpora {
-namespace outsidehand {
+namespace asciibesidemarkedwordshand {
 
 using WordList = std::vector<const char*>;
 
@@ -415,11 +415,11 @@ QString ScriptAround(Picker& pick, const QString& words, bool cp949)
     return lines.join(end) + end;
 }
 
-} // namespace outsidehand
+} // namespace asciibesidemarkedwordshand
 
-std::vector<Script> OutsideCorpus()
+std::vector<Script> AsciiBesideMarkedWordsCorpus()
 {
-    using namespace outsidehand;
+    using namespace asciibesidemarkedwordshand;
     Picker pick(90731);
     const auto europe = [&] { return TongueLine(pick, Europe()[size_t(pick.Below(int(Europe().size())))]); };
     return MakeCorpus({{Kind::KoreanHandset, 1000, [&] { return KoreanHandsetLine(pick); }},

@@ -6,7 +6,7 @@
 #include <iterator>
 
 namespace weighcorpora {
-namespace codahand {
+namespace scriptidentifierhand {
 
 // --- Korean, as a lab testing phones, tablets, bands, chargers and speakers writes it
 
@@ -330,11 +330,11 @@ QString LabScript(Picker& pick, const QString& text, bool cp949)
     return lines.join(end) + end;
 }
 
-} // namespace codahand
+} // namespace scriptidentifierhand
 
-std::vector<Script> CodaCorpus()
+std::vector<Script> ScriptIdentifierCorpus()
 {
-    using namespace codahand;
+    using namespace scriptidentifierhand;
     Picker pick(70211);
     // A line with no letter beyond ASCII is no question of reading: draw again.
     const auto spelled = [&pick](QString (*words)(Picker&)) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace weighcorpora {
-namespace glossaryhand {
+namespace labglossaryhand {
 
 constexpr unsigned kSeed = 31247;
 
@@ -337,11 +337,11 @@ QString LabScript(Picker& pick, const QString& text, bool cp949)
     return lines.join(end) + end;
 }
 
-} // namespace glossaryhand
+} // namespace labglossaryhand
 
-std::vector<Script> GlossaryCorpus()
+std::vector<Script> LabGlossaryCorpus()
 {
-    using namespace glossaryhand;
+    using namespace labglossaryhand;
     Picker pick(kSeed);
     const auto tongue = [&pick](const Tongue& one) { return [&pick, &one] { return TongueLine(pick, one); }; };
     const auto european = [&pick] {

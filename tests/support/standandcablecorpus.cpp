@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace weighcorpora {
-namespace sequelhand {
+namespace standandcablehand {
 
 // ---- Korean as a lab testing phones, tablets, bands, chargers, speakers and
 // translation apps writes it.
@@ -315,11 +315,11 @@ QString ScriptAround(Picker& pick, const QString& words)
     return lines.join('\n') + '\n';
 }
 
-} // namespace sequelhand
+} // namespace standandcablehand
 
-std::vector<Script> SequelCorpus()
+std::vector<Script> StandAndCableCorpus()
 {
-    using namespace sequelhand;
+    using namespace standandcablehand;
     Picker pick(57203);
     const std::vector<Recipe> recipes = {
         {Kind::KoreanHandset, 1000, [&] { return KoreanLine(pick); }},

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace weighcorpora {
-namespace addendumhand {
+namespace accessorybenchhand {
 
 // Word lists are kept as one space-separated string each ('~' stands for a
 // space inside a phrase), split once.
@@ -473,11 +473,11 @@ QString LabScript(Picker& pick, const QString& line)
     return lines.join(end) + end;
 }
 
-} // namespace addendumhand
+} // namespace accessorybenchhand
 
-std::vector<Script> AddendumCorpus()
+std::vector<Script> AccessoryBenchCorpus()
 {
-    using namespace addendumhand;
+    using namespace accessorybenchhand;
     Picker pick(56827);
     return MakeCorpus(
         {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace weighcorpora {
-namespace sparehand {
+namespace openingclosinglineshand {
 
 // --- Korean as a lab for phones, bands, chargers and speakers writes it ---
 
@@ -339,11 +339,11 @@ private:
     Picker m_pick;
 };
 
-} // namespace sparehand
+} // namespace openingclosinglineshand
 
-std::vector<Script> SpareCorpus()
+std::vector<Script> OpeningClosingLinesCorpus()
 {
-    sparehand::Hand hand(66029);
+    openingclosinglineshand::Hand hand(66029);
     return MakeCorpus(
         {{Kind::KoreanHandset, 1000, [&] { return hand.Korean(); }},
          {Kind::European, 1400, [&] { return hand.European(); }},

@@ -5,7 +5,7 @@
 #include <iterator>
 
 namespace weighcorpora {
-namespace unseenhand {
+namespace stepsentencehand {
 
 // ---- Korean as a handset lab writes it -------------------------------------
 
@@ -609,11 +609,11 @@ QString TypedLine(Picker& pick)
     return Carry(pick, parts.join(QString()));
 }
 
-} // namespace unseenhand
+} // namespace stepsentencehand
 
-std::vector<Script> UnseenCorpus()
+std::vector<Script> StepSentenceCorpus()
 {
-    using namespace unseenhand;
+    using namespace stepsentencehand;
     Picker pick(60413);
     const auto line = [&pick](QString (*make)(Picker&)) { return [&pick, make] { return make(pick); }; };
     return MakeCorpus(

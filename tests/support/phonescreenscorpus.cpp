@@ -1,12 +1,13 @@
-// The corpus made last, by a hand that never saw the other two generators:
-// its own words, its own line shapes and its own seed.
+// A phone's screens, settings, calls, camera and power in a lab's Korean,
+// with counters, step endings and single syllables, from word lists and line
+// shapes of its own.
 #include "support/weighcorpora.h"
 
 #include <QStringList>
 
 namespace weighcorpora {
 namespace {
-namespace freshhand {
+namespace phonescreenshand {
 
 // What a Korean handset lab writes in its scripts: screens, settings, calls,
 // the camera, power and the words of a test report.
@@ -465,12 +466,12 @@ QString ScriptAround(Picker& pick, const QString& wordLines, bool cp949)
     return lines.join(end) + end;
 }
 
-} // namespace freshhand
+} // namespace phonescreenshand
 } // namespace
 
-std::vector<Script> FreshCorpus()
+std::vector<Script> PhoneScreensCorpus()
 {
-    using namespace freshhand;
+    using namespace phonescreenshand;
     Picker pick(52917);
     auto placed = [&pick](QString (*words)(Picker&)) {
         return [&pick, words] { return OneOrTwoLines(pick, [&pick, words] { return PlacedLine(pick, words(pick)); }); };

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 namespace weighcorpora {
-namespace postscripthand {
+namespace benchlanguagenoteshand {
 
 using Words = std::vector<const char*>;
 
@@ -325,11 +325,11 @@ QString WholeScript(Picker& pick, const QString& text)
     return (head + body).join('\n') + '\n';
 }
 
-} // namespace postscripthand
+} // namespace benchlanguagenoteshand
 
-std::vector<Script> PostscriptCorpus()
+std::vector<Script> BenchLanguageNotesCorpus()
 {
-    using namespace postscripthand;
+    using namespace benchlanguagenoteshand;
     Picker pick(48253);
     const std::vector<Recipe> recipes = {
         {Kind::KoreanHandset, 1000, [&pick] { return KoreanHandsetLine(pick); }},

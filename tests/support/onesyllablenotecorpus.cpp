@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 namespace weighcorpora {
-namespace footnotehand {
+namespace onesyllablenotehand {
 
 // What a handset lab writes in Korean: parts, acts, states, the devices.
 const char* const kKoreanWords[] = {
@@ -222,11 +222,11 @@ QString Wrapped(Picker& pick, const QString& line, bool cp949)
     return lines.join(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")) + QLatin1String(crlf ? "\r\n" : "\n");
 }
 
-} // namespace footnotehand
+} // namespace onesyllablenotehand
 
-std::vector<Script> FootnoteCorpus()
+std::vector<Script> OneSyllableNoteCorpus()
 {
-    using namespace footnotehand;
+    using namespace onesyllablenotehand;
     Picker pick(78643);
     const auto placed = [&pick](QString (*text)(Picker&)) {
         return [&pick, text] { return Placed(pick, text(pick)); };

@@ -4,11 +4,10 @@
 #include <initializer_list>
 #include <utility>
 
-// A corpus written by one more hand, after the hidden one had been looked at,
-// without seeing the reading, its tests or the corpora before it: its own
-// word lists, its own line shapes, its own seed.
+// Lab scripts for handsets, hearing aids, door locks, kiosks and game pads:
+// word lists, line shapes and a seed of their own.
 namespace weighcorpora {
-namespace closinghand {
+namespace hearingaidandlockhand {
 
 constexpr unsigned kSeed = 74929;
 
@@ -476,11 +475,11 @@ constexpr std::pair<Kind, int> kCounts[] = {
     {Kind::Polish, 400},         {Kind::Cjk, 300},        {Kind::RandomSyllables, 900},
     {Kind::GluedAscii, 600},     {Kind::TypedAfterKorean, 600}};
 
-} // namespace closinghand
+} // namespace hearingaidandlockhand
 
-std::vector<Script> ClosingCorpus()
+std::vector<Script> HearingAidAndLockCorpus()
 {
-    using namespace closinghand;
+    using namespace hearingaidandlockhand;
     Picker pick(kSeed);
     std::vector<Recipe> recipes;
     for (const auto& [kind, count] : kCounts)

@@ -1,12 +1,12 @@
-// The reserve corpus: short lab scripts from another hand's word lists and
-// line shapes, with a seed of its own.
+// Short lab scripts whose counts carry units (mA, ms, V, dB, Hz) beside
+// Korean counters and verdicts, from word lists and line shapes of their own.
 #include "support/weighcorpora.h"
 
 #include <QStringList>
 #include <iterator>
 
 namespace weighcorpora {
-namespace reservehand {
+namespace unitcounterhand {
 
 // Korean as lab testers write it, syllables of any kind.
 const char* const kLabWords[] = {
@@ -414,11 +414,11 @@ QString ScriptAround(Picker& p, const QString& line)
     return body.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-} // namespace reservehand
+} // namespace unitcounterhand
 
-std::vector<Script> ReserveCorpus()
+std::vector<Script> UnitCounterCorpus()
 {
-    namespace hand = reservehand;
+    namespace hand = unitcounterhand;
     Picker p(17389);
     auto latin = [&p](const char* const* lists, int count) {
         return [&p, lists, count] { return hand::LatinLine(p, lists[p.Below(count)]); };

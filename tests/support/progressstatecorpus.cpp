@@ -1,6 +1,7 @@
-// A corpus written by one more hand: its own words, its own line shapes and
-// its own seed. Marks in braces stand for a pick from a list; one walker
-// fills them for phrases, carrier lines and plain script lines alike.
+// Lab scripts whose Korean notes the state of a step (대기중, 확인중,
+// 진행중, 인식률): words, line shapes and a seed of their own. Marks in
+// braces stand for a pick from a list; one walker fills them for phrases,
+// carrier lines and plain script lines alike.
 #include "support/weighcorpora.h"
 
 #include <QStringList>
@@ -8,7 +9,7 @@
 #include <memory>
 
 namespace weighcorpora {
-namespace erratahand {
+namespace progressstatehand {
 
 // --- Korean as a handset lab writes it ---
 const char* const kLabWords[] = {
@@ -348,21 +349,21 @@ public:
     }
 };
 
-} // namespace erratahand
+} // namespace progressstatehand
 
-std::vector<Script> ErrataCorpus()
+std::vector<Script> ProgressStateCorpus()
 {
-    auto hand = std::make_shared<erratahand::Hand>();
+    auto hand = std::make_shared<progressstatehand::Hand>();
     return MakeCorpus(
-        {{Kind::KoreanHandset, 1000, [hand] { return hand->Korean(erratahand::kKoreanPhrases); }},
+        {{Kind::KoreanHandset, 1000, [hand] { return hand->Korean(progressstatehand::kKoreanPhrases); }},
          {Kind::European, 1400, [hand] { return hand->European(); }},
          {Kind::Vietnamese, 600, [hand] { return hand->Vietnamese(); }},
-         {Kind::Turkish, 300, [hand] { return hand->Phrase(erratahand::kTurkish, 6); }},
-         {Kind::Polish, 400, [hand] { return hand->Phrase(erratahand::kPolish, 6); }},
+         {Kind::Turkish, 300, [hand] { return hand->Phrase(progressstatehand::kTurkish, 6); }},
+         {Kind::Polish, 400, [hand] { return hand->Phrase(progressstatehand::kPolish, 6); }},
          {Kind::Cjk, 300, [hand] { return hand->Cjk(); }},
          {Kind::RandomSyllables, 900, [hand] { return hand->RandomSyllables(); }},
-         {Kind::GluedAscii, 600, [hand] { return hand->Korean(erratahand::kGluedShapes); }},
-         {Kind::TypedAfterKorean, 600, [hand] { return hand->Korean(erratahand::kTypedShapes); }}},
+         {Kind::GluedAscii, 600, [hand] { return hand->Korean(progressstatehand::kGluedShapes); }},
+         {Kind::TypedAfterKorean, 600, [hand] { return hand->Korean(progressstatehand::kTypedShapes); }}},
         [hand](const QString& text, bool cp949) { return hand->Script(text, cp949); });
 }
 

@@ -7,7 +7,7 @@
 // Lab scripts for phones, tablets, fitness bands, chargers, speakers and a
 // translation app, from word lists and line shapes of their own.
 namespace weighcorpora {
-namespace furtherhand {
+namespace chargingcradlehand {
 
 constexpr unsigned kSeed = 33461;
 
@@ -412,11 +412,11 @@ QString TypedAfterKorean(Picker& p)
     }
 }
 
-} // namespace furtherhand
+} // namespace chargingcradlehand
 
-std::vector<Script> FurtherCorpus()
+std::vector<Script> ChargingCradleCorpus()
 {
-    using namespace furtherhand;
+    using namespace chargingcradlehand;
     Picker p(kSeed);
     // Every script holds some text that is not ASCII.
     const auto from = [&p](QString (*words)(Picker&)) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 namespace weighcorpora {
-namespace epiloguehand {
+namespace translationstephand {
 
 // Key, part and screen names as the lab writes them beside its Korean.
 const char* const kKeys[] = {"HOME", "POWER", "BACK", "MENU", "VOL_UP", "VOL_DOWN", "CAMERA", "RECENT", "OK", "SEND"};
@@ -327,11 +327,11 @@ QString TypedAfterKorean(Picker& pick)
     }
 }
 
-} // namespace epiloguehand
+} // namespace translationstephand
 
-std::vector<Script> EpilogueCorpus()
+std::vector<Script> TranslationStepCorpus()
 {
-    using namespace epiloguehand;
+    using namespace translationstephand;
     Picker pick(85219);
     const auto with = [&pick](QString (*words)(Picker&)) { return [&pick, words] { return words(pick); }; };
     return MakeCorpus({{Kind::KoreanHandset, 1000, with(KoreanHandset)},

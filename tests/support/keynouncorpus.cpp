@@ -1,4 +1,6 @@
-// The tuning corpus: its own words, its own line shapes, its own seed.
+// Key names with short Korean nouns glued on ("Home키", "POWER칩"), one-
+// syllable nouns beside counts, short Korean comments, and a line or two of
+// each other language: the corpus the reading's settings were chosen on.
 #include "support/weighcorpora.h"
 
 
@@ -136,7 +138,7 @@ QString TuneGlued(Picker& pick)
 
 } // namespace
 
-std::vector<Script> TuningCorpus()
+std::vector<Script> KeyNounCorpus()
 {
     Picker pick(20261214);
     const auto european = [&] {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace weighcorpora {
-namespace finalehand {
+namespace kidsandfolderphonehand {
 
 using Words = std::vector<const char*>;
 
@@ -399,9 +399,9 @@ QString LabScript(Picker& pick, const QString& words)
     return lines.join('\n') + '\n';
 }
 
-} // namespace finalehand
+} // namespace kidsandfolderphonehand
 
-std::vector<Script> FinaleCorpus()
+std::vector<Script> KidsAndFolderPhoneCorpus()
 {
     Picker pick(41893);
     // Picked again until the words hold a letter or sign outside ASCII: a script
@@ -411,22 +411,22 @@ std::vector<Script> FinaleCorpus()
             QString words;
             do
                 words = make(pick);
-            while (finalehand::IsAscii(words));
+            while (kidsandfolderphonehand::IsAscii(words));
             return words;
         };
     };
-    const auto turkish = [](Picker& from) { return finalehand::TongueLine(from, finalehand::TurkishTongue()); };
-    const auto polish = [](Picker& from) { return finalehand::TongueLine(from, finalehand::PolishTongue()); };
-    return MakeCorpus({{Kind::KoreanHandset, 1000, line(finalehand::KoreanLabLine)},
-                       {Kind::European, 1400, line(finalehand::EuropeanLine)},
-                       {Kind::Vietnamese, 600, line(finalehand::VietnameseLine)},
+    const auto turkish = [](Picker& from) { return kidsandfolderphonehand::TongueLine(from, kidsandfolderphonehand::TurkishTongue()); };
+    const auto polish = [](Picker& from) { return kidsandfolderphonehand::TongueLine(from, kidsandfolderphonehand::PolishTongue()); };
+    return MakeCorpus({{Kind::KoreanHandset, 1000, line(kidsandfolderphonehand::KoreanLabLine)},
+                       {Kind::European, 1400, line(kidsandfolderphonehand::EuropeanLine)},
+                       {Kind::Vietnamese, 600, line(kidsandfolderphonehand::VietnameseLine)},
                        {Kind::Turkish, 300, line(turkish)},
                        {Kind::Polish, 400, line(polish)},
-                       {Kind::Cjk, 300, line(finalehand::CjkLine)},
-                       {Kind::RandomSyllables, 900, line(finalehand::SyllablesLine)},
-                       {Kind::GluedAscii, 600, line(finalehand::GluedLine)},
-                       {Kind::TypedAfterKorean, 600, line(finalehand::TypedLine)}},
-                      [&pick](const QString& words, bool) { return finalehand::LabScript(pick, words); });
+                       {Kind::Cjk, 300, line(kidsandfolderphonehand::CjkLine)},
+                       {Kind::RandomSyllables, 900, line(kidsandfolderphonehand::SyllablesLine)},
+                       {Kind::GluedAscii, 600, line(kidsandfolderphonehand::GluedLine)},
+                       {Kind::TypedAfterKorean, 600, line(kidsandfolderphonehand::TypedLine)}},
+                      [&pick](const QString& words, bool) { return kidsandfolderphonehand::LabScript(pick, words); });
 }
 
 } // namespace weighcorpora

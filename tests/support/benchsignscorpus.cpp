@@ -1,9 +1,10 @@
 #include "support/weighcorpora.h"
 
-// Short lab scripts from another hand's words: a lab that tries phones,
-// tablets, fitness bands, chargers, speakers and a translation app.
+// Short lab scripts of a bench that tries phones, tablets, fitness bands,
+// chargers, speakers and a translation app, its European notes full of
+// ordinals, units and signs (1º, 20°C, ±5, £12, 250µs).
 namespace weighcorpora {
-namespace latesthand {
+namespace benchsignshand {
 
 // Korean words of the bench, everyday ones first, then ones whose CP949
 // bytes happen to read as UTF-8 too.
@@ -262,11 +263,11 @@ private:
     Picker m_pick;
 };
 
-} // namespace latesthand
+} // namespace benchsignshand
 
-std::vector<Script> LatestCorpus()
+std::vector<Script> BenchSignsCorpus()
 {
-    using Hand = latesthand::LatestHand;
+    using Hand = benchsignshand::LatestHand;
     struct Share {
         Kind kind;
         int count;

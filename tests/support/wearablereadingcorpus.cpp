@@ -4,7 +4,7 @@
 #include <vector>
 
 namespace weighcorpora {
-namespace extrahand {
+namespace wearablereadinghand {
 
 using Words = std::vector<const char*>;
 
@@ -394,11 +394,11 @@ QString LabScript(Picker& pick, const QString& line)
     return body.join('\n') + '\n';
 }
 
-} // namespace extrahand
+} // namespace wearablereadinghand
 
-std::vector<Script> ExtraCorpus()
+std::vector<Script> WearableReadingCorpus()
 {
-    using namespace extrahand;
+    using namespace wearablereadinghand;
     Picker pick(64327);
     auto with = [&pick](QString (*line)(Picker&)) { return [&pick, line] { return line(pick); }; };
     return MakeCorpus({{Kind::KoreanHandset, 1000, with(KoreanHandsetLine)},

@@ -1,6 +1,7 @@
-// The held-out corpus: words, line shapes and a seed of its own, none of them
-// the tuning corpus's, so what it measures is how the reading does on
-// scripts it was never set on.
+// Keyboard and media keys (Enter, Shift, Play, Mic, SDcard) with single
+// Korean syllables and short nouns glued on: words, line shapes and a seed
+// of their own, none of them those of the key-noun corpus the settings were
+// chosen on.
 #include "support/weighcorpora.h"
 
 
@@ -145,7 +146,7 @@ QString HeldGlued(Picker& pick)
 
 } // namespace
 
-std::vector<Script> HeldOutCorpus()
+std::vector<Script> KeyboardKeyCorpus()
 {
     Picker pick(7331);
     const auto european = [&] {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace weighcorpora {
-namespace hiddenhand {
+namespace droneandprinterhand {
 
 using Words = std::vector<const char*>;
 
@@ -410,11 +410,11 @@ QString HandsetScript(Picker& p, const QString& text)
     return lines.join('\n') + '\n';
 }
 
-} // namespace hiddenhand
+} // namespace droneandprinterhand
 
-std::vector<Script> HiddenCorpus()
+std::vector<Script> DroneAndPrinterCorpus()
 {
-    using namespace hiddenhand;
+    using namespace droneandprinterhand;
     Picker p(51977);
     const auto european = [&p] { return Spoken(p, *kEuropean[p.Below(int(std::size(kEuropean)))]); };
     return MakeCorpus({{Kind::KoreanHandset, 1000, [&p] { return KoreanHandset(p); }},

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace weighcorpora {
-namespace encorehand {
+namespace screenpointhand {
 
 // Keys, ports and parts as the lab's scripts name them.
 const char* const kParts[] = {"HOME", "POWER", "BACK", "MENU", "VOL_UP", "VOL_DOWN", "USB", "SIM", "LCD", "Wi-Fi",
@@ -301,11 +301,11 @@ QString LabScript(Picker& pick, const QString& text)
     return script;
 }
 
-} // namespace encorehand
+} // namespace screenpointhand
 
-std::vector<Script> EncoreCorpus()
+std::vector<Script> ScreenPointCorpus()
 {
-    using namespace encorehand;
+    using namespace screenpointhand;
     Picker pick(40841);
     std::vector<Lexicon> european;
     for (const char* words : kEuropean)

@@ -9,7 +9,7 @@
 // are evaluated is not fixed, and the corpus must read the same from every
 // compiler.
 namespace weighcorpora {
-namespace blindhand {
+namespace watchandcarmounthand {
 
 // ---------------------------------------------------------------------------
 // The ASCII around the text: keys, labels and the calls of a lab script.
@@ -658,11 +658,11 @@ QString EuropeanLine(Picker& p)
     return Shaped(p, kTongueShapes, tongue);
 }
 
-} // namespace blindhand
+} // namespace watchandcarmounthand
 
-std::vector<Script> BlindCorpus()
+std::vector<Script> WatchAndCarMountCorpus()
 {
-    using namespace blindhand;
+    using namespace watchandcarmounthand;
     Picker p(28871);
     const auto shaped = [&p](const std::vector<Shape>& shapes, const Tongue& tongue) {
         return [&p, &shapes, &tongue] { return Shaped(p, shapes, tongue); };
