@@ -70,6 +70,13 @@ protected:
         const QStringList& lines = m_frame->PlanDock()->StatusLines();
         return WaitFor([&] { return lines[3].startsWith(":: LINE : "); });
     }
+    // Waits until the run holds a line with the execution mark on `index`.
+    bool HeldWithMarkAt(int index)
+    {
+        return WaitFor([&] {
+            return m_frame->RunHooks().IsWaiting() && (m_frame->EditorView()->GetLineFlags(index) & LF_EXECUTION);
+        });
+    }
     // The run log's report lines so far, for failure messages.
     std::string Report() const
     {
@@ -226,24 +233,20 @@ TEST_F(RunControlTest, PauseDuringAWaitHoldsTheNextStatementAndTheKeysWorkFromTh
                                            "    SetVal(\"c\", \"3\");")));  // 6
     m_frame->show();
     CScrEditerView* view = m_frame->EditorView();
-    CScriptRunHooks& hooks = m_frame->RunHooks();
     const QStringList& lines = m_frame->PlanDock()->StatusLines();
-    const auto heldAt = [&](int index) {
-        return WaitFor([&] { return hooks.IsWaiting() && (view->GetLineFlags(index) & LF_EXECUTION); });
-    };
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
     ASSERT_TRUE(WaitFor([&] { return lines[3].endsWith(QLatin1String(" >> 0003")); })) << lines[3].toStdString() << Report();
     ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE));
-    ASSERT_TRUE(heldAt(3)) << lines[3].toStdString() << Report();
+    ASSERT_TRUE(HeldWithMarkAt(3)) << lines[3].toStdString() << Report();
     EXPECT_TRUE(WaitFor([&] { return m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText() == "Resume"; }));
 
     QTest::keyClick(view, Qt::Key_F10);
-    ASSERT_TRUE(heldAt(5)) << lines[3].toStdString() << Report();
+    ASSERT_TRUE(HeldWithMarkAt(5)) << lines[3].toStdString() << Report();
     EXPECT_EQ(view->GetLineFlags(3) & LF_EXECUTION, 0u);
 
     QTest::keyClick(view, Qt::Key_F5);
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
-    EXPECT_FALSE(hooks.GetStepFlag());
+    EXPECT_FALSE(m_frame->RunHooks().GetStepFlag());
     EXPECT_TRUE(WaitFor([&] { return view->GetLineFlags(5) == 0; }));
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
@@ -261,9 +264,8 @@ TEST_F(RunControlTest, ABreakPointInsideAStatementOverTwoLinesHoldsAtTheStatemen
     view->SetCursorPos({0, 3});
     ASSERT_TRUE(m_frame->Dispatch(ID_BREAK_POINT));
     ASSERT_TRUE(view->GetLineFlags(3) & LF_BREAKPOINT);
-    CScriptRunHooks& hooks = m_frame->RunHooks();
     ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
-    ASSERT_TRUE(WaitFor([&] { return hooks.IsWaiting() && (view->GetLineFlags(2) & LF_EXECUTION); })) << Report();
+    ASSERT_TRUE(HeldWithMarkAt(2)) << Report();
     EXPECT_EQ(view->GetLineFlags(3) & LF_EXECUTION, 0u);
 
     QTest::keyClick(view, Qt::Key_F5);
