@@ -22,8 +22,9 @@ class CInterruptibleWait;
 // notifications), holds a line with the engine thread's interruptible wait
 // (a stop of the run ends the hold at once) and reaches the buffer only by
 // queued calls. A break point on a later line of a statement that spans
-// lines holds the run at that statement, whose first line gets the mark. While a line is held, F5 and F10 are taken application-wide
-// by an event filter on the UI thread; nothing else waits there.
+// lines holds the run at that statement, whose first line gets the mark.
+// While a line is held, F5 and F10 are taken application-wide by an event
+// filter on the UI thread; nothing else waits there.
 //
 // The buffer must outlive the hooks (they listen to it).
 class CScriptRunHooks : public QObject, public IScriptEditor, private CKxTextBufferListener {
