@@ -239,4 +239,123 @@ kill -TERM $app; wait "$app"; echo "exit=$?"
     EXPECT_EQ(home.read("TestSuite/Script/refused.kx"), notUtf8 + EncodeCp949(kTypedComment));
 }
 
+// Scripts of every kind reopened through the status bar in each reading the
+// menu offers, each followed by a save with nothing typed: the file keeps
+// its bytes whatever was chosen, and a reading the bytes plainly are not
+// (8-bit text as UTF-16, UTF-16 as 8-bit text) is refused with a box, so
+// the file's own reading is always there to go back to.
+TEST(ReadingProgramTest, EveryReopenFollowedByAnUnchangedSaveKeepsTheFile)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"cp949.kx", EncodeCp949(QString::fromUtf8("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"))},
+        {"twoways.kx", "// Kakao\xC3\xA2\r\nfunction main() {\r\n}\r\n"},
+        {"le.kx", *EncodeStoredTextIn(QStringLiteral("// test\r\nfunction main() {\r\n}\r\n"), StoredEncoding::Utf16Le)},
+        {"korean.kx", *EncodeStoredTextIn(QString::fromUtf8("// 시험용 스크립트입니다\r\n// 화면을 켜고 확인합니다\r\nmain();\r\n"),
+                                          StoredEncoding::Utf16Le)},
+    };
+    TempProgramFolder home;
+    QStringList steps;
+    int refusals = 0;
+    for (const auto& f : files) {
+        home.write(QStringLiteral("TestSuite/Script/") + QLatin1String(f.name), f.bytes);
+        const std::array<StoredEncoding, 4> readings = StoredReadingsOf(f.bytes);
+        for (int item = 0; item < 4; ++item) {
+            const bool refused = !WhyNotReadableAs(f.bytes, readings[size_t(item)]).isEmpty();
+            refusals += refused;
+            steps << QStringLiteral("%1:%2:%3").arg(QLatin1String(f.name)).arg(item).arg(refused ? "refused" : "taken");
+        }
+    }
+    ASSERT_GE(refusals, 4); // the 8-bit files as UTF-16, the UTF-16 files as 8-bit text
+
+    const QByteArray out = DriveReading(home, QStringLiteral(R"sh(
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+mkdir -p "$QUIBEX_HOME/after"
+opened=
+for step in %1; do
+  name=${step%%:*}; rest=${step#*:}; item=${rest%%:*}; how=${rest#*:}
+  f="$QUIBEX_HOME/TestSuite/Script/$name"
+  if [ "$opened" != "$name" ]; then open_script "$f" || break; opened=$name; fi
+  reading_menu || break
+  choose "$item" || break
+  if [ "$how" = refused ]; then box_up; xdotool key Return; box_gone || break; fi
+  save_and_wait "$f" || break
+  cp "$f" "$QUIBEX_HOME/after/$name.$item"
+done
+kill -TERM $app; wait "$app"; echo "exit=$?"
+)sh").arg(steps.join(QLatin1Char(' '))));
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_EQ(out.count("box up"), refusals) << out.constData();
+    for (const auto& f : files) {
+        for (int item = 0; item < 4; ++item) {
+            const QString after = QStringLiteral("after/%1.%2").arg(QLatin1String(f.name)).arg(item);
+            EXPECT_EQ(home.read(after), f.bytes) << after.toStdString() << " (" << StoredEncodingName(StoredReadingsOf(f.bytes)[size_t(item)]).toStdString()
+                                                 << ")\nsaved    " << HexOf(home.read(after)).toStdString() << "\nexpected " << HexOf(f.bytes).toStdString();
+        }
+    }
+}
+
+// A script whose bytes read both ways is reopened from the status bar in
+// the reading the program did not take and the program ends. That reading
+// holds for the file: a plan run and a run of the script from the command
+// line log its words as they read in it, and the next open shows it so (a
+// character typed then is saved in it).
+TEST(ReadingProgramTest, AChosenReadingHoldsForRunsAndTheNextOpen)
+{
+    // "Kakao창" and "창" in CP949, "Kakaoâ" and "â" in UTF-8.
+    const QByteArray bytes = "// Kakao\xC3\xA2\r\nfunction main() {\r\n    SendToLog(\"\xC3\xA2\", \"BLUE\");\r\n}\r\n";
+    const StoredEncoding guessed = *StoredEncodingOf(bytes);
+    const StoredEncoding chosen = guessed == StoredEncoding::Cp949 ? StoredEncoding::Utf8 : StoredEncoding::Cp949;
+    const QString word = *DecodeStoredFileAs(QByteArray("\xC3\xA2"), chosen);
+    TempProgramFolder home;
+    home.write("TestSuite/Script/Kakao.kx", bytes);
+    home.write("TestSuite/Kakao.Plan", "<TestPlan name=\"Chosen\" loop=\"1\" checked=\"1\">\r\n"
+                                       "\t<TestCase name=\"Case\" loop=\"1\" checked=\"1\" path=\"Script\\Kakao.kx\"/>\r\n</TestPlan>\r\n");
+
+    const QByteArray out = DriveReading(home, QStringLiteral(R"sh(
+f="$QUIBEX_HOME/TestSuite/Script/Kakao.kx"
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+open_script "$f" && reading_menu && choose %1 && echo "reopened"
+kill -TERM $app; wait "$app"; echo "exit=$?"
+"$QUIBEX" "$QUIBEX_HOME/TestSuite/Kakao.Plan" & app=$!
+n=0
+until cat "$QUIBEX_HOME"/TestSuite/Log/*/Chosen__0001-0001/Case__0001-0001.Log 2>/dev/null | grep -q "SCRIPT END"; do
+  n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the plan did not end"; break; }; sleep 0.1
+done
+kill -TERM $app; wait "$app"; echo "plan exit=$?"
+"$QUIBEX" "$f" & app=$!
+n=0
+until cat "$QUIBEX_HOME"/TestSuite/Log/*/Kakao.kx__0001-0001.Log 2>/dev/null | grep -q "SCRIPT END"; do
+  n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the script run did not end"; break; }; sleep 0.1
+done
+kill -TERM $app; wait "$app"; echo "script exit=$?"
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+open_script "$f" || exit 2
+xdotool key ctrl+End
+xdotool type --delay 50 "// "
+held_key UAC00
+save_and_wait "$f" && echo "typed"
+kill -TERM $app; wait "$app"; echo "last exit=$?"
+)sh").arg(chosen == StoredEncoding::Utf8 ? 0 : 1));
+    EXPECT_TRUE(out.contains("reopened")) << out.constData();
+    EXPECT_TRUE(out.contains("typed")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    for (const char* exit : {"\nexit=0", "plan exit=0", "script exit=0", "last exit=0"})
+        EXPECT_TRUE(out.contains(exit)) << exit << "\n" << out.constData();
+    const QString logged = QStringLiteral("[[BLUE]]%1\r\n").arg(word);
+    EXPECT_EQ(SendToLogTexts(home, QStringLiteral("Case")), QStringList(logged)) << "plan run";
+    EXPECT_EQ(SendToLogTexts(home, QStringLiteral("Kakao.kx")), QStringList(logged)) << "command-line run";
+    const QByteArray typed = *EncodeScriptText(kTypedComment, chosen == StoredEncoding::Cp949 ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8);
+    EXPECT_EQ(home.read("TestSuite/Script/Kakao.kx"), bytes + typed) << HexOf(home.read("TestSuite/Script/Kakao.kx")).toStdString();
+}
+
 } // namespace
