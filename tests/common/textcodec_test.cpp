@@ -432,7 +432,7 @@ TEST(StoredText, TextIsWrittenInExactlyTheReadingAsked)
 TEST(StoredText, AReadingTheBytesPlainlyAreNotIsRefused)
 {
     using E = StoredEncoding;
-    // 66 bytes of a CP949 script: even, so they decode as UTF-16 of either order.
+    // 60 bytes of a CP949 script: even, so they decode as UTF-16 of either order.
     const QByteArray cp949 = EncodeCp949(Text("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"));
     ASSERT_EQ(cp949.size() % 2, 0);
     ASSERT_TRUE(DecodeStoredFileAs(cp949, E::Utf16Le) && DecodeStoredFileAs(cp949, E::Utf16Be));

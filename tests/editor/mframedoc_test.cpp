@@ -154,7 +154,7 @@ TEST_F(MFrameDocTest, EveryReopenSavesTheBytesReadAndTheOwnReadingStaysChoosable
         const char* name;
         QByteArray bytes;
     } files[] = {
-        {"cp949, 66 bytes", EncodeCp949(QString::fromUtf8("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"))},
+        {"cp949, 60 bytes", EncodeCp949(QString::fromUtf8("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"))},
         {"utf-8 or cp949", "// Kakao\xC3\xA2\r\nx = 1;\r\n"},
         {"utf-8 with mark", "\xEF\xBB\xBF// \xEC\x8B\x9C\xED\x97\x98\nx = 1;\n"},
         {"utf-16le without mark", utf16("// test\r\nx = 1;\r\n", StoredEncoding::Utf16Le)},
@@ -186,6 +186,22 @@ TEST_F(MFrameDocTest, EveryReopenSavesTheBytesReadAndTheOwnReadingStaysChoosable
             ASSERT_TRUE(doc.OnSaveDocument(path));
             EXPECT_EQ(home.read(QStringLiteral("s.kx")), f.bytes);
         }
+    }
+}
+
+// UTF-16 without a mark that is mostly Korean opens as UTF-16, and what is
+// typed is saved in it.
+TEST_F(MFrameDocTest, UnmarkedMostlyKoreanUtf16OpensAndIsSavedAsUtf16)
+{
+    const QString text = QString::fromUtf8("// 시험용 스크립트입니다\r\n시작();\r\n");
+    for (const StoredEncoding order : {StoredEncoding::Utf16Le, StoredEncoding::Utf16Be}) {
+        SCOPED_TRACE(StoredEncodingName(order).toStdString());
+        home.write(QStringLiteral("u.kx"), *EncodeStoredTextIn(text, order));
+        ASSERT_TRUE(doc.OnOpenDocument(home.file(QStringLiteral("u.kx"))));
+        EXPECT_EQ(doc.GetTextBuffer().GetReading(), order);
+        Type("\xEA\xB0\x80"); // "가", as the buffer holds UTF-16 (UTF-8)
+        ASSERT_TRUE(doc.OnSaveDocument(home.file(QStringLiteral("u.kx"))));
+        EXPECT_EQ(home.read(QStringLiteral("u.kx")), *EncodeStoredTextIn(QString::fromUtf8("가") + text, order));
     }
 }
 

@@ -239,27 +239,19 @@ kill -TERM $app; wait "$app"; echo "exit=$?"
     EXPECT_EQ(home.read("TestSuite/Script/refused.kx"), notUtf8 + EncodeCp949(kTypedComment));
 }
 
-// Scripts of every kind reopened through the status bar in each reading the
-// menu offers, each followed by a save with nothing typed: the file keeps
-// its bytes whatever was chosen, and a reading the bytes plainly are not
-// (8-bit text as UTF-16, UTF-16 as 8-bit text) is refused with a box, so
-// the file's own reading is always there to go back to.
-TEST(ReadingProgramTest, EveryReopenFollowedByAnUnchangedSaveKeepsTheFile)
+struct ReopenedFile {
+    const char* name;
+    QByteArray bytes;
+};
+
+// Each file is opened, then reopened through the status bar in each reading
+// the menu offers, each followed by a save with nothing typed. Answers what
+// the driver printed; `refusals` is how many boxes are due.
+QByteArray ReopenEachReadingAndSave(const TempProgramFolder& home, const std::vector<ReopenedFile>& files, int& refusals)
 {
-    const struct {
-        const char* name;
-        QByteArray bytes;
-    } files[] = {
-        {"cp949.kx", EncodeCp949(QString::fromUtf8("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"))},
-        {"twoways.kx", "// Kakao\xC3\xA2\r\nfunction main() {\r\n}\r\n"},
-        {"le.kx", *EncodeStoredTextIn(QStringLiteral("// test\r\nfunction main() {\r\n}\r\n"), StoredEncoding::Utf16Le)},
-        {"korean.kx", *EncodeStoredTextIn(QString::fromUtf8("// 시험용 스크립트입니다\r\n// 화면을 켜고 확인합니다\r\nmain();\r\n"),
-                                          StoredEncoding::Utf16Le)},
-    };
-    TempProgramFolder home;
     QStringList steps;
-    int refusals = 0;
-    for (const auto& f : files) {
+    refusals = 0;
+    for (const ReopenedFile& f : files) {
         home.write(QStringLiteral("TestSuite/Script/") + QLatin1String(f.name), f.bytes);
         const std::array<StoredEncoding, 4> readings = StoredReadingsOf(f.bytes);
         for (int item = 0; item < 4; ++item) {
@@ -268,9 +260,7 @@ TEST(ReadingProgramTest, EveryReopenFollowedByAnUnchangedSaveKeepsTheFile)
             steps << QStringLiteral("%1:%2:%3").arg(QLatin1String(f.name)).arg(item).arg(refused ? "refused" : "taken");
         }
     }
-    ASSERT_GE(refusals, 4); // the 8-bit files as UTF-16, the UTF-16 files as 8-bit text
-
-    const QByteArray out = DriveReading(home, QStringLiteral(R"sh(
+    return DriveReading(home, QStringLiteral(R"sh(
 "$QUIBEX" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
@@ -288,16 +278,59 @@ for step in %1; do
 done
 kill -TERM $app; wait "$app"; echo "exit=$?"
 )sh").arg(steps.join(QLatin1Char(' '))));
+}
+
+// Every file is saved as the bytes it was read from, whatever reading was
+// chosen, and every refusal came as a box.
+void ExpectEveryReopenKeptTheFile(const TempProgramFolder& home, const std::vector<ReopenedFile>& files,
+                                  const QByteArray& out, int refusals)
+{
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_FALSE(out.contains("driver:")) << out.constData();
     EXPECT_EQ(out.count("box up"), refusals) << out.constData();
-    for (const auto& f : files) {
+    for (const ReopenedFile& f : files) {
         for (int item = 0; item < 4; ++item) {
             const QString after = QStringLiteral("after/%1.%2").arg(QLatin1String(f.name)).arg(item);
-            EXPECT_EQ(home.read(after), f.bytes) << after.toStdString() << " (" << StoredEncodingName(StoredReadingsOf(f.bytes)[size_t(item)]).toStdString()
-                                                 << ")\nsaved    " << HexOf(home.read(after)).toStdString() << "\nexpected " << HexOf(f.bytes).toStdString();
+            EXPECT_EQ(home.read(after), f.bytes)
+                << after.toStdString() << " (" << StoredEncodingName(StoredReadingsOf(f.bytes)[size_t(item)]).toStdString()
+                << ")\nsaved    " << HexOf(home.read(after)).toStdString() << "\nexpected " << HexOf(f.bytes).toStdString();
         }
     }
+}
+
+// 8-bit scripts reopened through the status bar in each reading the menu
+// offers, each followed by a save with nothing typed: the file keeps its
+// bytes whatever was chosen, and a reading the bytes plainly are not (8-bit
+// text as UTF-16) is refused with a box, so the file's own reading is
+// always there to go back to.
+TEST(ReadingProgramTest, EveryReopenOfAn8BitScriptFollowedByAnUnchangedSaveKeepsTheFile)
+{
+    const std::vector<ReopenedFile> files = {
+        // 60 bytes: an even number, so both UTF-16 orders decode them.
+        {"cp949.kx", EncodeCp949(QString::fromUtf8("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"))},
+        {"twoways.kx", "// Kakao\xC3\xA2\r\nfunction main() {\r\n}\r\n"},
+    };
+    TempProgramFolder home;
+    int refusals = 0;
+    const QByteArray out = ReopenEachReadingAndSave(home, files, refusals);
+    EXPECT_GE(refusals, 4); // each file as UTF-16LE and UTF-16BE
+    ExpectEveryReopenKeptTheFile(home, files, out, refusals);
+}
+
+// The same for UTF-16 without a mark, Latin and mostly Korean: no mark is
+// put in front at the save, and 8-bit readings of them are refused.
+TEST(ReadingProgramTest, EveryReopenOfAnUnmarkedUtf16ScriptFollowedByAnUnchangedSaveKeepsTheFile)
+{
+    const std::vector<ReopenedFile> files = {
+        {"le.kx", *EncodeStoredTextIn(QStringLiteral("// test\r\nfunction main() {\r\n}\r\n"), StoredEncoding::Utf16Le)},
+        {"korean.kx", *EncodeStoredTextIn(QString::fromUtf8("// 시험용 스크립트입니다\r\n// 화면을 켜고 확인합니다\r\nmain();\r\n"),
+                                          StoredEncoding::Utf16Le)},
+    };
+    TempProgramFolder home;
+    int refusals = 0;
+    const QByteArray out = ReopenEachReadingAndSave(home, files, refusals);
+    EXPECT_GE(refusals, 4); // each file as UTF-8 and CP949
+    ExpectEveryReopenKeptTheFile(home, files, out, refusals);
 }
 
 // A script whose bytes read both ways is reopened from the status bar in
