@@ -17,7 +17,7 @@ namespace ScriptReadings {
 
 namespace {
 
-constexpr qsizetype kMaxChoices = 4000;
+constexpr qsizetype kMaxChoices = 1000;
 
 // The file is read anew for each look-up, so a choice made by another
 // instance of the program holds here too; the lock keeps this process's

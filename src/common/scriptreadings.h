@@ -38,7 +38,7 @@ QString WhyNotChoosable(const QString& path, const QByteArray& bytes, StoredEnco
 
 // Keeps `reading` as the one chosen for the file at `path` while its bytes
 // have `stamp`, in place of any earlier choice for that file. The oldest
-// choices are dropped beyond a few thousand files. False when the choice
+// choices are dropped beyond a thousand files. False when the choice
 // cannot be kept (the file is gone, or the program folder cannot be
 // written).
 bool Choose(const QString& path, const BytesStamp& stamp, StoredEncoding reading);

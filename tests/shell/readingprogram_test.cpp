@@ -54,6 +54,17 @@ box_gone() {
   done
   focus "$wid"
 }
+# Runs the program on the file $1 named on the command line until the run
+# log $2 (a pattern) says its script ended; then ends the program and
+# answers its exit status.
+run_from_command_line() {
+  "$QUIBEX" "$1" & app=$!
+  n=0
+  until cat $2 2>/dev/null | grep -q "SCRIPT END"; do
+    n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the run of $1 did not end"; break; }; sleep 0.1
+  done
+  kill -TERM $app; wait "$app"
+}
 # Saves are atomic: the file is a new one once it is saved, same bytes or not.
 save_and_wait() {
   ino=$(stat -c %i "$1")
@@ -145,12 +156,8 @@ for name in %1; do
   echo "saved $name"
 done
 kill -TERM $app; wait "$app"; echo "exit=$?"
-"$QUIBEX" "$QUIBEX_HOME/TestSuite/Reading.Plan" & app=$!
-n=0
-until cat "$QUIBEX_HOME"/TestSuite/Log/*/Reading__0001-0001/LeNoMark__0001-0001.Log 2>/dev/null | grep -q "SCRIPT END"; do
-  n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the plan did not end"; break; }; sleep 0.1
-done
-kill -TERM $app; wait "$app"; echo "plan exit=$?"
+run_from_command_line "$QUIBEX_HOME/TestSuite/Reading.Plan" "$QUIBEX_HOME/TestSuite/Log/*/Reading__0001-0001/LeNoMark__0001-0001.Log"
+echo "plan exit=$?"
 )sh").arg(names.join(QLatin1Char(' '))));
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_TRUE(out.contains("plan exit=0")) << out.constData();
@@ -357,18 +364,10 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
 open_script "$f" && reading_menu && choose %1 && echo "reopened"
 kill -TERM $app; wait "$app"; echo "exit=$?"
-"$QUIBEX" "$QUIBEX_HOME/TestSuite/Kakao.Plan" & app=$!
-n=0
-until cat "$QUIBEX_HOME"/TestSuite/Log/*/Chosen__0001-0001/Case__0001-0001.Log 2>/dev/null | grep -q "SCRIPT END"; do
-  n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the plan did not end"; break; }; sleep 0.1
-done
-kill -TERM $app; wait "$app"; echo "plan exit=$?"
-"$QUIBEX" "$f" & app=$!
-n=0
-until cat "$QUIBEX_HOME"/TestSuite/Log/*/Kakao.kx__0001-0001.Log 2>/dev/null | grep -q "SCRIPT END"; do
-  n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the script run did not end"; break; }; sleep 0.1
-done
-kill -TERM $app; wait "$app"; echo "script exit=$?"
+run_from_command_line "$QUIBEX_HOME/TestSuite/Kakao.Plan" "$QUIBEX_HOME/TestSuite/Log/*/Chosen__0001-0001/Case__0001-0001.Log"
+echo "plan exit=$?"
+run_from_command_line "$f" "$QUIBEX_HOME/TestSuite/Log/*/Kakao.kx__0001-0001.Log"
+echo "script exit=$?"
 "$QUIBEX" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
