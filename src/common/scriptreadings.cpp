@@ -87,13 +87,6 @@ std::optional<StoredEncoding> ChosenFor(const QString& path, const QByteArray& b
     return std::nullopt;
 }
 
-StoredEncoding Of(const QString& path, const QByteArray& bytes)
-{
-    if (const std::optional<StoredEncoding> chosen = ChosenFor(path, bytes))
-        return *chosen;
-    return StoredReadingOf(bytes);
-}
-
 QString WhyNotChoosable(const QString& path, const QByteArray& bytes, StoredEncoding reading)
 {
     if (ChosenFor(path, bytes) == reading)

@@ -24,12 +24,9 @@ struct BytesStamp {
 namespace ScriptReadings {
 
 // The reading chosen for the file at `path` while it holds `bytes`; nullopt
-// when none was, or the bytes changed since.
+// when none was, or the bytes changed since. Every script file is read
+// through CKxTextBuffer::LoadFromFile, which asks here first.
 std::optional<StoredEncoding> ChosenFor(const QString& path, const QByteArray& bytes);
-
-// The reading every reader of a script file uses: the one chosen for these
-// bytes, else the reading the bytes themselves give (StoredReadingOf).
-StoredEncoding Of(const QString& path, const QByteArray& bytes);
 
 // Why `reading` cannot be chosen for the file at `path` holding `bytes`
 // (WhyNotReadableAs); an empty text when it can. The reading chosen before

@@ -69,7 +69,7 @@ public:
     bool InitEmpty(int crlfMode = CRLF_MODE_CRLF);
     // Mode -1 detects the line-end style from the first block. The text is
     // read in the reading chosen for the file's bytes, else as every stored
-    // text is (ScriptReadings::Of), or in the reading given; a file whose
+    // text is (ScriptReadings::ChosenFor, StoredReadingOf), or in the reading given; a file whose
     // bytes cannot be read so (WhyNotReadableAs) is refused.
     bool LoadFromFile(const QString& path, int crlfMode = -1, std::optional<StoredEncoding> reading = std::nullopt);
     // Mode -1 writes the buffer's own style, in the reading the text was read

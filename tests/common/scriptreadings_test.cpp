@@ -24,24 +24,21 @@ TEST_F(ScriptReadingsTest, AChoiceHoldsForTheBytesItWasMadeFor)
     const StoredEncoding guessed = StoredReadingOf(kTwoWays);
     const StoredEncoding other = guessed == StoredEncoding::Cp949 ? StoredEncoding::Utf8 : StoredEncoding::Cp949;
     EXPECT_FALSE(ScriptReadings::ChosenFor(Path("a.kx"), kTwoWays));
-    EXPECT_EQ(ScriptReadings::Of(Path("a.kx"), kTwoWays), guessed);
 
     ASSERT_TRUE(ScriptReadings::Choose(Path("a.kx"), BytesStamp::Of(kTwoWays), other));
     EXPECT_EQ(ScriptReadings::ChosenFor(Path("a.kx"), kTwoWays), other);
-    EXPECT_EQ(ScriptReadings::Of(Path("a.kx"), kTwoWays), other);
 
     // The same file by another name: a link, and "." and ".." steps.
     ASSERT_TRUE(QFile::link(Path("a.kx"), Path("link.kx")));
     home.write("sub/.keep", "");
-    EXPECT_EQ(ScriptReadings::Of(Path("link.kx"), kTwoWays), other);
-    EXPECT_EQ(ScriptReadings::Of(Path("sub/../a.kx"), kTwoWays), other);
+    EXPECT_EQ(ScriptReadings::ChosenFor(Path("link.kx"), kTwoWays), other);
+    EXPECT_EQ(ScriptReadings::ChosenFor(Path("sub/../a.kx"), kTwoWays), other);
 
     // Bytes of the same size but another content, and another file with
     // the same bytes: the choice is not theirs.
     QByteArray changed = kTwoWays;
     changed[0] = '#';
     EXPECT_FALSE(ScriptReadings::ChosenFor(Path("a.kx"), changed));
-    EXPECT_EQ(ScriptReadings::Of(Path("a.kx"), changed), StoredReadingOf(changed));
     home.write("b.kx", kTwoWays);
     EXPECT_FALSE(ScriptReadings::ChosenFor(Path("b.kx"), kTwoWays));
 
