@@ -95,7 +95,8 @@ public:
         return m_reading == StoredEncoding::Cp949 ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
     }
     // True when the reading was chosen for the file (given to the load, or
-    // chosen earlier for its bytes) rather than told from the bytes.
+    // chosen earlier for its bytes) rather than told from the bytes; also
+    // once UTF-16 is saved as bytes that would not be told as it.
     bool IsReadingChosen() const { return m_readingChosen; }
     // Where the reading is chosen: the stamp of the file's bytes as last
     // loaded or saved (no stamp otherwise).

@@ -212,6 +212,10 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
             m_lastError = QStringLiteral("The text cannot be written as %1.").arg(StoredEncodingName(m_reading));
             return false;
         }
+        // UTF-16 without its mark that its bytes no longer tell (Latin text
+        // turned to ideographs) is held as chosen, so it is read back so.
+        if (!m_readingChosen && StoredReadingOf(*bytes) != m_reading)
+            m_readingChosen = true;
         if (!write(*bytes)) {
             m_lastError = file.ErrorString();
             return false;

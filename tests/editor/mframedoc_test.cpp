@@ -205,6 +205,25 @@ TEST_F(MFrameDocTest, UnmarkedMostlyKoreanUtf16OpensAndIsSavedAsUtf16)
     }
 }
 
+// UTF-16 without a mark whose bytes no longer tell it once saved (Latin
+// text turned to ideographs) is still read as UTF-16 at the next open.
+TEST_F(MFrameDocTest, Utf16SavedAsBytesThatNoLongerTellItIsReadBackAsUtf16)
+{
+    home.write(QStringLiteral("w.kx"), *EncodeStoredTextIn(QStringLiteral("x = 1;\r\n"), StoredEncoding::Utf16Le));
+    const QString path = home.file(QStringLiteral("w.kx"));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetTextBuffer().GetReading(), StoredEncoding::Utf16Le);
+    const QString hanja = QString::fromUtf8("漢字").repeated(8);
+    Type(hanja.toUtf8());
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const QByteArray saved = home.read(QStringLiteral("w.kx"));
+    ASSERT_EQ(saved, *EncodeStoredTextIn(hanja + QStringLiteral("x = 1;\r\n"), StoredEncoding::Utf16Le));
+    ASSERT_NE(StoredReadingOf(saved), StoredEncoding::Utf16Le); // the bytes alone no longer tell it
+    CMFrameDoc next;
+    ASSERT_TRUE(next.OnOpenDocument(path));
+    EXPECT_EQ(next.GetTextBuffer().GetReading(), StoredEncoding::Utf16Le);
+}
+
 // What is typed into a file in a chosen reading is saved in it, and the
 // changed file is still read in it.
 TEST_F(MFrameDocTest, ASavedEditKeepsTheChosenReading)
