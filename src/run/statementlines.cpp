@@ -37,10 +37,10 @@ bool OpensBracket(const JsToken& t) { return t.IsPunct("(") || t.IsPunct("[") ||
 qsizetype OwnTextEnd(const JsTokenizer& tokens, qsizetype from, qsizetype limit)
 {
     int depth = 0;
-    bool operand = true; // an operand may come next: a '/' starts a regular expression
+    bool ended = false; // an operand has ended: a '/' is a division
     qsizetype end = -1;
     for (qsizetype pos = from;;) {
-        const JsToken t = tokens.Read(pos, operand);
+        const JsToken t = tokens.Read(pos, !ended);
         if (t.kind == JsToken::Kind::End || t.kind == JsToken::Kind::Invalid || t.begin >= limit)
             return end;
         if (depth == 0) {
@@ -48,19 +48,17 @@ qsizetype OwnTextEnd(const JsTokenizer& tokens, qsizetype from, qsizetype limit)
                 return end;
             const bool keyword = t.kind == JsToken::Kind::Name && JsTokenizer::IsOperandKeyword(t.text)
                                  && t.text != QLatin1String("in") && t.text != QLatin1String("instanceof");
-            if (end >= 0 && t.newlineBefore && !operand && keyword)
+            if (end >= 0 && t.newlineBefore && ended && keyword)
                 return end;
         }
         end = pos = t.end;
         // A semicolon ends it; so does the brace after a head's parenthesis
         // (of if, for, switch, a function): the block's lines are its
         // statements' own.
-        if (depth == 0 && (t.IsPunct(";") || (t.IsPunct("{") && !operand)))
+        if (depth == 0 && (t.IsPunct(";") || (t.IsPunct("{") && ended)))
             return end;
         depth += OpensBracket(t) ? 1 : ClosesBracket(t) ? -1 : 0;
-        operand = t.kind == JsToken::Kind::Punct ? !ClosesBracket(t)
-                  : t.kind == JsToken::Kind::Name ? JsTokenizer::IsOperandKeyword(t.text)
-                                                  : false;
+        ended = JsTokenizer::EndsOperand(t, ended);
     }
 }
 
@@ -85,7 +83,8 @@ std::vector<StatementSpan> Of(const QStringList& lines)
             continue; // the brace that closes a body put into a block
         qsizetype limit = script.text.size();
         for (qsizetype k = i + 1; k < insertions.size(); ++k)
-            if (insertions[k].at > at) {
+            if (insertions[k].at > at
+                && insertions[k].text.contains(LineReports::ReportCall(lineOf(insertions[k].at)))) {
                 limit = insertions[k].at;
                 break;
             }

@@ -58,6 +58,12 @@ TEST(StatementLines, EachStatementWithTheLinesOfItsOwnText)
          "function main() {\n    switch (v) {\n    case 1:\n        a(1,\n          2)\n    case 2:\n        b();\n    }\n}\n",
          {{2, 2}, {4, 5}, {7, 7}}},
         {"a script that cannot be followed", "function main() {\n    a(;\n}\n", {}},
+        {"a division after a postfix increment",
+         "function main() {\n    x = a++ / 2 + b(1,\n        2) / 3;\n    c();\n}\n",
+         {{2, 3}, {4, 4}}},
+        {"an end tag in a string inside a statement",
+         "function main() {\n    SendToLog(\"</script>\",\n        \"BLUE\");\n    c();\n}\n",
+         {{2, 3}, {4, 4}}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(SpansOf(row.script), row.spans) << row.name;
