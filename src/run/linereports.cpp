@@ -390,10 +390,7 @@ private:
             if (IsCloser(t))
                 throw NotFollowed{};
             if (memberStart) {
-                memberStart = Member(t, kind);
-                if (memberStart)
-                    continue;
-                ended = true;
+                memberStart = Member(t, kind, ended);
                 continue;
             }
             const bool methodBody = kind != RegionKind::Plain && afterParen && t.IsPunct("{");
@@ -407,7 +404,8 @@ private:
     // modifiers (then true: the member's name is still to come) or its name,
     // which is no variable, except in an object's shorthand, which gets its
     // key written out so that an alert in it still becomes AlertCommand.
-    bool Member(const JsToken& t, RegionKind kind)
+    // True when the next token starts a member again.
+    bool Member(const JsToken& t, RegionKind kind, bool& ended)
     {
         const JsToken next = After(t);
         const bool named = next.kind == JsToken::Kind::Name || next.kind == JsToken::Kind::String
@@ -419,11 +417,12 @@ private:
             return true;
         }
         if (t.kind != JsToken::Kind::Name) {
-            bool ended = false;
             bool afterParen = false;
+            ended = false;
             Token(t, RegionKind::Plain, ended, afterParen);
             return false;
         }
+        ended = true;
         const bool shorthand = kind == RegionKind::Object && (next.IsPunct(",") || next.IsPunct("}"));
         if (shorthand && t.text == QLatin1String("alert")) {
             Insert(t.begin, QStringLiteral("alert: "));
