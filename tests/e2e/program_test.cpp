@@ -682,6 +682,24 @@ TEST_F(ProgramE2ETest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStat
     }
 }
 
+// A script of template substitutions nested without end (some 200 KB)
+// ends its step with the engine's error at the script's line, and the
+// program goes on to end normally.
+TEST_F(ProgramE2ETest, TemplatesNestedWithoutEndEndTheStepWithAnErrorAtTheirLine)
+{
+    m_home.write("TestSuite/Script/Deep.kx", "function main() {\r\n"
+                                             "    SendToLog(\"before\", \"BLUE\");\r\n"
+                                             "    var t = " + QByteArray("`${").repeated(40000) + "1"
+                                                 + QByteArray("}`").repeated(40000) + ";\r\n"
+                                             "}\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Deep.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    const QStringList errors = lines.filter(QStringLiteral("SCRIPT ERROR"));
+    ASSERT_EQ(errors.size(), 1) << all.toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("\t0003\t"))) << errors[0].toStdString();
+}
+
 // Every record carries the line of the statement that made it: on lines
 // with control words, declarations or those letters inside words, in
 // brace-less bodies, after a comment, over several lines and in a
