@@ -933,6 +933,10 @@ protected:
         EXPECT_EQ(changed.size(), 1) << after.join('\n').toStdString();
         EXPECT_EQ(after.filter(QStringLiteral("\tStop\t")).size(), 1) << after.join('\n').toStdString();
         EXPECT_TRUE(stopped(after)) << after.join('\n').toStdString();
+        // Once the loss is in the log, no command answers success.
+        const qsizetype said = after.indexOf(changed.value(0));
+        for (qsizetype i = said; i >= 0 && i < after.size(); ++i)
+            EXPECT_FALSE(after[i].contains(QLatin1String("\tTRUE"))) << after.join('\n').toStdString();
         // A command the lost handset could not carry out says so: never a
         // plain FALSE or an empty name as if the handset had answered.
         for (const QString& line : after) {
@@ -961,7 +965,8 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidScriptStopsTheRun)
 // The program's adb is Debian's behind a script: once armed, the next
 // kill-server asks the test to pull the handsets as the server goes, and
 // the server's restart is held until three seconds after the pull; the
-// device list then read leaves "listed" behind.
+// device list then read leaves "listed" behind. With "no-server" the
+// restart starts no server.
 class RestartPullE2ETest : public LostHandsetE2ETest {
 protected:
     void SetUp() override
@@ -978,6 +983,9 @@ protected:
                                 "    while [ -d \"$here\" ] && [ ! -e \"$here/pulled\" ]; do sleep 0.01; done\n"
                                 "    (sleep 3; touch \"$here/grace-over\") </dev/null >/dev/null 2>&1 &\n"
                                 "    exit 0\n"
+                                "fi\n"
+                                "if [ \"$1\" = devices ] && [ -e \"$here/no-server\" ]; then\n"
+                                "    exit 1\n"
                                 "fi\n"
                                 "if [ \"$1\" = devices ] && [ -e \"$here/pulled\" ]; then\n"
                                 "    while [ -d \"$here\" ] && [ ! -e \"$here/grace-over\" ]; do sleep 0.01; done\n"
@@ -1031,6 +1039,62 @@ TEST_F(RestartPullE2ETest, PullingTheMasterWhileTheAdbServerRestartsStopsTheRun)
     // The stopped script's UsbConnect sends nothing more and holds nothing.
     EXPECT_EQ(EndProgram(), 0);
     ShowLossTraces();
+}
+
+// A fast loop of touches after UsbConnect, the master pulled once the
+// touches have begun: the run stops with Stop, and no touch after the loss
+// answers success.
+TEST_F(LostHandsetE2ETest, PullingTheMasterDuringAFastLoopStopsTheRun)
+{
+    m_home.write("TestSuite/Script/Touches.kx", "function main() {\r\n"
+                                                "    UsbConnect();\r\n"
+                                                "    for (var i = 0; i < 1000; i++) {\r\n"
+                                                "        M.Touch(5, 5, 0);\r\n"
+                                                "    }\r\n"
+                                                "}\r\n");
+    StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
+    PullMasterWhen(Holds(QStringLiteral("\tTouch\t"), 2));
+    EXPECT_EQ(EndProgram(), 0);
+    ShowLossTraces();
+}
+
+// The master pulled while a script's UsbConnect restarts the agents, as
+// the master is asked for each of these shell steps in turn: UsbConnect
+// does not answer success, and the run stops with Stop.
+TEST_F(LostHandsetE2ETest, PullingTheMasterDuringUsbConnectStopsTheRun)
+{
+    m_home.write("TestSuite/Script/Touches.kx", "function main() {\r\n"
+                                                "    UsbConnect();\r\n"
+                                                "    for (var i = 0; i < 1000; i++) {\r\n"
+                                                "        M.Touch(5, 5, 0);\r\n"
+                                                "    }\r\n"
+                                                "}\r\n");
+    for (const char* step : {"ps qoragent", "/data/local/tmp/qoragent", "getprop"}) {
+        SCOPED_TRACE(step);
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        if (!s_sim->Simulator().Running()) {
+            QString error;
+            ASSERT_TRUE(s_sim->Simulator().Restart(&error)) << error.toStdString();
+            ASSERT_TRUE(s_sim->Server().WaitForDevices({"emulator-5554", "emulator-5556"}, 15000, &error))
+                << error.toStdString();
+        }
+        s_sim->Simulator().ClearLog();
+        StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
+        const auto asked = [step](const QStringList&) {
+            for (const QByteArray& request : s_sim->Simulator().Requests("master", "shell"))
+                if (request.startsWith(step))
+                    return true;
+            return false;
+        };
+        const QStringList after = PullMasterWhen(asked);
+        // Filed only when it ended before the stop ended the step.
+        const QList<QStringList> connects = RecordsOf(after, QStringLiteral("UsbConnect"));
+        ASSERT_LE(connects.size(), 1) << after.join('\n').toStdString();
+        for (const QStringList& connect : connects)
+            EXPECT_TRUE(ReadColumn(connect.value(4)).startsWith(QLatin1String("FALSE ("))) << after.join('\n').toStdString();
+        EXPECT_EQ(EndProgram(), 0);
+        ShowLossTraces();
+    }
 }
 
 TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
@@ -1306,17 +1370,17 @@ TEST_F(DesktopE2ETest, ClosingOverABoxOfTheWorkerEndsAtOnceWithTheEditsKept)
         SyncKeys(wid);
         m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool type --delay 50 'typed '");
         SyncKeys(wid);
-        // Device Control > Connect, the handsets gone as it restarts the
-        // adb server.
-        PullAtTheNextServerStop([&] {
-            m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
-        });
+        // Device Control > Connect, and no adb server comes back from its
+        // restart: the master's channel to it cannot be opened.
+        m_home.write("ADB/no-server", "");
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
         QElapsedTimer t;
         t.start();
         while (QuibexWindows() < 2 && t.elapsed() < 60000)
             Drain(50);
         ASSERT_GE(QuibexWindows(), 2) << "no box came up" << m_output.constData();
         CloseAndExpectTheEndAtOnce(name, how, wid);
+        QFile::remove(AdbFile("no-server"));
         EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx"), script);
         EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx.unsaved"), "typed " + script);
         RestartHandsets();
