@@ -1513,46 +1513,70 @@ TEST_F(DesktopE2ETest, AnEndFromOutsideDuringARunsBoxStopsTheRunBeforeTheBoxGoes
 }
 
 // Device Control > Connect, the handsets pulled while the agent is being
-// installed: the user reads that they went, and no box asks about the step
+// installed or as the adb server restarts: the user reads that they went,
+// no step is said to succeed after that, and no box asks about the step
 // their loss took down.
 TEST_F(DesktopE2ETest, HandsetsLostDuringConnectAreSaidToHaveGoneWithoutABox)
 {
-    // Device Control > Connect.
-    ASSERT_FALSE(StartAndPress({}, "alt+f Right Right Right c").isEmpty());
-    // Pulled in the pause after the agent was made runnable: the agent's
-    // start and its version request fail next.
-    QElapsedTimer t;
-    t.start();
-    while (!s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent")
-           && t.elapsed() < 60000)
-        Drain(5);
-    ASSERT_TRUE(s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent"))
-        << m_output.constData();
-    const qsizetype pulledAt = m_output.size();
-    s_sim->Simulator().Kill();
-    QElapsedTimer sincePull;
-    sincePull.start();
-    int mostWindows = 1;
-    qint64 saidMs = -1;
-    while (!m_output.mid(pulledAt).contains("SUCCESS :: DEVICE : [MSG : DISCONNECT]") && sincePull.elapsed() < 60000) {
-        Drain(20);
-        mostWindows = qMax(mostWindows, QuibexWindows());
-        if (saidMs < 0 && m_output.mid(pulledAt).contains("DISCONNECTED DURING CONNECT"))
-            saidMs = sincePull.elapsed();
+    const auto connect = [this](const QByteArray& wid) {
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
+    };
+    const struct {
+        const char* when;
+        std::function<void(const QByteArray& wid)> pull;
+    } cases[] = {
+        // In the pause after the agent was made runnable: the agent's start
+        // and its version request fail next.
+        {"during the agent's installation",
+         [&](const QByteArray& wid) {
+             connect(wid);
+             QElapsedTimer t;
+             t.start();
+             while (!s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent")
+                    && t.elapsed() < 60000)
+                 Drain(5);
+             ASSERT_TRUE(s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent"))
+                 << m_output.constData();
+             s_sim->Simulator().Kill();
+         }},
+        {"as the adb server restarts", [&](const QByteArray& wid) { PullAtTheNextServerStop([&] { connect(wid); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        m_output.clear();
+        StartProgram(QStringList());
+        const QByteArray wid = MainWindow();
+        ASSERT_FALSE(wid.isEmpty());
+        SyncKeys(wid);
+        s_sim->Simulator().ClearLog();
+        const qsizetype startedAt = m_output.size();
+        c.pull(wid);
+        if (HasFatalFailure())
+            return;
+        QElapsedTimer sincePull;
+        sincePull.start();
+        int mostWindows = 1;
+        while (!m_output.mid(startedAt).contains("SUCCESS :: DEVICE : [MSG : DISCONNECT]") && sincePull.elapsed() < 60000) {
+            Drain(20);
+            mostWindows = qMax(mostWindows, QuibexWindows());
+        }
+        const QByteArray after = m_output.mid(startedAt);
+        EXPECT_EQ(mostWindows, 1) << after.constData();
+        EXPECT_FALSE(after.contains("MessageBox:")) << after.constData();
+        const qsizetype master = after.indexOf("FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 DISCONNECTED DURING CONNECT]");
+        const qsizetype slave = after.indexOf("FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 DISCONNECTED DURING CONNECT]");
+        const qsizetype disconnected = after.indexOf("SUCCESS :: DEVICE : [MSG : DISCONNECT]");
+        ASSERT_GE(master, 0) << after.constData();
+        EXPECT_GT(slave, master) << after.constData();
+        ASSERT_GT(disconnected, slave) << after.constData();
+        // Between the loss and the disconnect: the failed step, no success.
+        const QByteArray steps = after.mid(slave, disconnected - slave);
+        EXPECT_FALSE(steps.contains("SUCCESS ::")) << after.constData();
+        EXPECT_TRUE(steps.contains("FAIL :: MASTER : 000 : [MSG : ") || steps.contains("FAIL :: DEVICE : [MSG : "))
+            << after.constData();
+        EXPECT_EQ(EndProgram(), 0);
+        RestartHandsets();
     }
-    std::cout << "[ lost handset ] said " << saidMs << " ms after the pull\n";
-    const QByteArray after = m_output.mid(pulledAt);
-    EXPECT_EQ(mostWindows, 1) << after.constData();
-    EXPECT_FALSE(after.contains("MessageBox:")) << after.constData();
-    const qsizetype master = after.indexOf("FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 DISCONNECTED DURING CONNECT]");
-    const qsizetype slave = after.indexOf("FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 DISCONNECTED DURING CONNECT]");
-    const qsizetype failed = after.indexOf("FAIL :: MASTER : 000 : [MSG : QORAGENT GET VERSION]");
-    EXPECT_GE(master, 0) << after.constData();
-    EXPECT_GE(slave, 0) << after.constData();
-    EXPECT_GT(failed, master) << after.constData();
-    EXPECT_GT(failed, slave) << after.constData();
-    EXPECT_EQ(EndProgram(), 0);
-    RestartHandsets();
 }
 
 // A master whose killed agent takes 400 ms to end.
