@@ -8,6 +8,7 @@
 #include "common/outsidewaits.h"
 #include "common/messagebox.h"
 #include "common/storedpath.h"
+#include "iface/handsetloss.h"
 #include "iface/ifsexcept.h"
 #include "editor/mframedoc.h"
 #include "run/scriptrunhooks.h"
@@ -100,6 +101,7 @@ void CMainFrame::FitToScreen()
 
 CMainFrame::~CMainFrame()
 {
+    handsetloss::SetSink({});
     // The panes still report their hiding while the base goes; the frame's
     // rules read members that are gone by then.
     for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndObjectTree, m_wndPropertyTree})
@@ -223,6 +225,15 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     qApp->installEventFilter(this);
     m_deviceWatcher = new CDeviceWatcher(this);
     connect(m_deviceWatcher, &CDeviceWatcher::removed, this, &CMainFrame::OnDeviceRemoved);
+    // A handset seen to go by any part of the program (on any thread) is
+    // handled here, queued as the watcher's removals are.
+    handsetloss::SetSink([frame = QPointer<CMainFrame>(this)](const QByteArray& serial) {
+        if (frame)
+            QMetaObject::invokeMethod(frame.data(), [frame, serial] {
+                if (frame)
+                    frame->OnHandsetLost(serial);
+            }, Qt::QueuedConnection);
+    });
     m_deviceWatcher->Start();
 
     ArmCommandLine();

@@ -152,6 +152,10 @@ public:
     // A script line from the object or property pane, inserted at the caret.
     void InsertScriptLine(const QString& line);
     void OnDeviceRemoved(const DeviceRemoval& removal);
+    // A handset of ours that the program saw go, once per loss.
+    void OnHandsetLost(const QByteArray& serial);
+    // What a removal of a handset does: lines, the run log's record, the stop.
+    void HandleRemoval(const DeviceRemoval& removal);
     void ShowObjectProperties(const ViewNode& node);
 
     CNewFolderTreeWnd* PlanDock() const { return m_wndPlanTree; }

@@ -8,6 +8,7 @@
 #include "common/storedpath.h"
 #include "iface/devicelink.h"
 #include "iface/devicestate.h"
+#include "iface/handsetloss.h"
 #include "iface/ifsexcept.h"
 #include "editor/mframedoc.h"
 #include "run/scriptrunhooks.h"
@@ -193,7 +194,28 @@ void CMainFrame::OnCommandLineRun()
 
 // ---- Device removal
 
+// A removal that names a handset of ours goes to the loss record, which
+// hands it to OnHandsetLost once, whichever part of the program saw the loss
+// first.
 void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
+{
+    const QByteArray serial = removal.serial.toUtf8();
+    if (handsetloss::OurHandset(serial)) {
+        handsetloss::Seen(serial);
+        return;
+    }
+    HandleRemoval(removal);
+}
+
+void CMainFrame::OnHandsetLost(const QByteArray& serial)
+{
+    DeviceRemoval removal;
+    removal.serial = QString::fromUtf8(serial);
+    removal.lost = true;
+    HandleRemoval(removal);
+}
+
+void CMainFrame::HandleRemoval(const DeviceRemoval& removal)
 {
     HandsetLinkView links;
     // A plan whose cases link and unlink the handsets uses them between
