@@ -10,6 +10,16 @@ class QSocketNotifier;
 class CTermSignals : public QObject {
     Q_OBJECT
 public:
+    // Catches the three signals from now on, before any event loop exists:
+    // the first thing the program does, so a signal at any moment of its
+    // start ends it cleanly. A signal caught before a CTermSignals object
+    // exists is delivered by the first one made.
+    static void Catch();
+    // Whether one of them has come (safe at any time, on any thread).
+    static bool Requested();
+
+    // Delivers the caught signals on this thread's event loop; catches them
+    // first when Catch has not run.
     explicit CTermSignals(QObject* parent = nullptr);
     ~CTermSignals() override;
 
