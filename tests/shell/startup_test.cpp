@@ -28,6 +28,7 @@
 #include <QDataStream>
 #include <unistd.h>
 #include <memory>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -505,13 +506,12 @@ chmod 0755 "$QUIBEX_HOME"
     EXPECT_EQ(FolderSnapshot(home.path()), before);
 }
 
-// A start that shows a box while it starts (here its plan cannot be read)
-// already answers later starts: they hand their file over and end.
+// A start that shows a box while it starts (here its option file cannot be
+// read) already answers later starts: they hand their file over and end.
 TEST(ProgramTest, ALaterStartIsAnsweredWhileTheFirstShowsAStartupBox)
 {
     TempProgramFolder home;
-    home.write("Quibex_Option.ini", kWindowsOptions);
-    home.write("TestSuite/Plan.Plan", "<TestPlan name=\"broken\"");
+    home.write("Quibex_Option.ini/x", "a folder where the option file should be");
     home.write("TestSuite/Script/Later.kx", "SendToLog(\"later\", \"BLUE\");\r\n");
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 "$QUIBEX" & app=$!
@@ -541,6 +541,265 @@ wait "$app"; echo "exit=$?"
 )sh"));
     EXPECT_TRUE(out.contains("box up")) << out.constData();
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+}
+
+// The changes of one file's contents in a folder, as inotify reports them
+// (a save in place closes it written, an atomic save moves a copy onto it).
+class FileWrites {
+public:
+    FileWrites(const QString& folder, const QByteArray& name) : m_name(name)
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~FileWrites()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    // The writes seen so far.
+    int Count()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QByteArray(event->name) == m_name)
+                    ++m_count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_count = 0;
+};
+
+// The first start on a fresh program folder writes its option file once,
+// with every default in it, and nothing more until it ends.
+TEST(ProgramTest, TheFirstStartWritesTheOptionFileOnce)
+{
+    TempProgramFolder home;
+    FileWrites writes(home.path(), "Quibex_Option.ini");
+    ASSERT_TRUE(writes.Watching());
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir data;
+    ProgramOnFolder program(home, runtime.path(), data.path());
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && program.Running() && t.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_TRUE(program.Running()) << program.process.readAll().constData();
+    SendTerm(program.process);
+    ASSERT_TRUE(program.process.waitForFinished(30000));
+    EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+    EXPECT_EQ(writes.Count(), 1);
+    const QByteArray options = home.read("Quibex_Option.ini");
+    EXPECT_TRUE(options.contains("\r\nIs Object Max Wait Time Set=5000\r\n")) << options.constData();
+    EXPECT_TRUE(options.contains("[MODEL]\r\nModel Name=MODEL NAME\r\n")) << options.constData();
+}
+
+// The signal mask a process catches, from /proc (0 when it has gone).
+quint64 CaughtSignals(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+// SIGTERM at any moment of the start, from the first the program runs its
+// own code (it catches the signal from then on) to a window that is up,
+// ends it cleanly with status 0, on a fresh folder and on a used one. Before
+// its first instruction no program can catch anything.
+TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
+{
+    const int delaysMs[] = {0, 0, 1, 2, 5, 10, 20, 35, 50, 75, 100, 150, 200, 300, 500, 800, 1200};
+    for (const bool fresh : {true, false}) {
+        for (const int delay : delaysMs) {
+            SCOPED_TRACE(fresh ? "fresh folder" : "used folder");
+            SCOPED_TRACE(delay);
+            TempProgramFolder home;
+            if (!fresh)
+                home.write("Quibex_Option.ini", kWindowsOptions);
+            QTemporaryDir runtime;
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QTemporaryDir data;
+            ProgramOnFolder program(home, runtime.path(), data.path());
+            const qint64 pid = program.process.processId();
+            ASSERT_GT(pid, 0);
+            QElapsedTimer t;
+            t.start();
+            while (!(CaughtSignals(pid) & (1ull << (SIGTERM - 1))) && program.process.state() == QProcess::Running
+                   && t.elapsed() < 30000) {
+            }
+            ASSERT_TRUE(CaughtSignals(pid) & (1ull << (SIGTERM - 1))) << "the program never catches SIGTERM";
+            if (delay > 0)
+                QThread::msleep(unsigned(delay));
+            SendTerm(program.process);
+            ASSERT_TRUE(program.process.waitForFinished(30000));
+            EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+        }
+    }
+}
+
+// The program catches SIGTERM before its start does anything: before it
+// takes its program folder (the lock file it makes there on a fresh one).
+// Read in turns of the two, either order is proven once seen; a turn that
+// proves neither (the program was quicker than the reading) is tried on a
+// new start.
+TEST(ProgramTest, SigtermIsCaughtBeforeTheStartTakesTheProgramFolder)
+{
+    bool proven = false, refuted = false;
+    for (int attempt = 0; attempt < 10 && !proven && !refuted; ++attempt) {
+        TempProgramFolder home;
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTemporaryDir data;
+        ProgramOnFolder program(home, runtime.path(), data.path());
+        const qint64 pid = program.process.processId();
+        ASSERT_GT(pid, 0);
+        const QString lock = home.file("Quibex.lock");
+        QElapsedTimer t;
+        t.start();
+        while (!proven && !refuted && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
+            const bool lockBefore = QFileInfo::exists(lock);
+            const bool caught = CaughtSignals(pid) & (1ull << (SIGTERM - 1));
+            const bool lockAfter = QFileInfo::exists(lock);
+            proven = caught && !lockAfter;    // caught while the folder was not yet taken
+            refuted = lockBefore && !caught;  // the folder taken while a signal would kill
+            if (caught && lockBefore)
+                break; // neither: too quick to tell
+        }
+        SendTerm(program.process);
+        ASSERT_TRUE(program.process.waitForFinished(30000));
+        EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+    }
+    EXPECT_TRUE(proven);
+    EXPECT_FALSE(refuted);
+}
+
+// A plan that is there but cannot be read (cut short, random bytes, suites
+// nested deeper than a plan may be), named on the command line, handed over
+// by a later start or restored from the last session: no box; the output
+// pane says so in red and the run log records it as a plan that cannot be
+// opened.
+TEST(ProgramTest, APlanThatCannotBeReadIsRecordedWithoutABox)
+{
+    QByteArray deep = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">";
+    deep += QByteArray("<TestSuite name=\"S\" checked=\"1\" loop=\"1\">").repeated(300);
+    deep += QByteArray("</TestSuite>").repeated(300) + "</TestPlan>";
+    QByteArray random(4096, '\0');
+    std::mt19937 bytes(7);
+    for (char& c : random)
+        c = char(bytes());
+    const std::pair<const char*, QByteArray> plans[] = {
+        {"cut short", "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n  <TestSuite name=\"S\" che"},
+        {"random bytes", random},
+        {"nested 300 deep", deep},
+    };
+    const std::pair<const char*, const char*> roads[] = {
+        {"command line", R"sh("$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Broken.Plan" & app=$!)sh"},
+        {"command line, run", R"sh("$QUIBEX" "$QUIBEX_HOME/TestSuite/Broken.Plan" & app=$!)sh"},
+        {"hand-over", R"sh("$QUIBEX" & app=$!
+timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' >/dev/null
+"$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Broken.Plan"; echo "later=$?")sh"},
+        {"restored", R"sh("$QUIBEX" & app=$!)sh"},
+    };
+    for (const auto& [plan, bytes] : plans) {
+        for (const auto& [road, start] : roads) {
+            SCOPED_TRACE(plan);
+            SCOPED_TRACE(road);
+            TempProgramFolder home;
+            QByteArray options = kWindowsOptions;
+            if (QByteArray(road) == "restored")
+                options.replace("PlanFilePath=Plan.Plan", "PlanFilePath=Broken.Plan");
+            home.write("Quibex_Option.ini", options);
+            home.write("TestSuite/Broken.Plan", bytes);
+            const QByteArray out = DriveUnderXvfb(home, QLatin1String(start) + QStringLiteral(R"sh(
+n=0
+until grep -rqs --include='*.Log' 'Plan file cannot be opened' "$QUIBEX_HOME/TestSuite/Log"; do
+  n=$((n+1)); [ $n -lt 600 ] || { echo "no record"; break; }; sleep 0.1
+done
+sleep 1
+echo "windows=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh"));
+            EXPECT_FALSE(out.contains("no record")) << out.constData();
+            EXPECT_TRUE(out.contains("windows=1\n")) << out.constData();
+            EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+            EXPECT_FALSE(out.contains("later=") && !out.contains("later=0")) << out.constData();
+            EXPECT_EQ(home.read("TestSuite/Broken.Plan"), bytes);
+        }
+    }
+}
+
+// Later starts hand over file after file while the program asks whether to
+// save the edits of its open script: one box stays up, whatever they name
+// (missing files, other scripts), and once it is answered the last script
+// named opens; a missing file opens no box at all.
+TEST(ProgramTest, HandOversNeverStackBoxes)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    for (const char* name : {"First", "Second", "Third", "Last"})
+        home.write(QStringLiteral("TestSuite/Script/%1.kx").arg(QLatin1String(name)), "M.Push(\"OK\");\r\n");
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+S="$QUIBEX_HOME/TestSuite/Script"
+"$QUIBEX" --open "$QUIBEX_HOME/None0.kx" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+for i in 1 2 3 4 5 6 7 8 9; do "$QUIBEX" --open "$QUIBEX_HOME/None$i.kx" || echo "later failed"; done
+sleep 1
+echo "missing=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+"$QUIBEX" --open "$S/First.kx"
+focus "$wid"
+open_about && close_about
+focus "$wid"
+xdotool type --delay 50 'typed '
+open_about && close_about
+"$QUIBEX" --open "$S/Second.kx"
+box_up
+for name in None1 Third None2 Second None3 Last; do "$QUIBEX" --open "$S/$name.kx" || echo "later failed"; done
+sleep 1
+echo "asking=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+keys_on 'Quibex Tool'
+xdotool key alt+n
+sleep 1
+echo "answered=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+focus "$wid"
+open_about && close_about
+focus "$wid"
+xdotool type --delay 50 'z'
+open_about
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh"));
+    EXPECT_TRUE(out.contains("missing=1\n")) << out.constData();
+    EXPECT_TRUE(out.contains("box up")) << out.constData();
+    EXPECT_TRUE(out.contains("asking=2\n")) << out.constData();
+    EXPECT_TRUE(out.contains("answered=1\n")) << out.constData();
+    EXPECT_FALSE(out.contains("later failed")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    // Answered No: the first script's edits are gone, and the last script
+    // named is the one open (its edit is kept in a copy at the end).
+    EXPECT_EQ(home.read("TestSuite/Script/First.kx"), "M.Push(\"OK\");\r\n");
+    EXPECT_FALSE(QFileInfo::exists(home.file("TestSuite/Script/First.kx.unsaved")));
+    EXPECT_FALSE(QFileInfo::exists(home.file("TestSuite/Script/Second.kx.unsaved")));
+    EXPECT_FALSE(QFileInfo::exists(home.file("TestSuite/Script/Third.kx.unsaved")));
+    EXPECT_EQ(home.read("TestSuite/Script/Last.kx.unsaved"), "zM.Push(\"OK\");\r\n");
 }
 
 TEST(StartupProblems, AnUnreadableOptionFileIsListed)
