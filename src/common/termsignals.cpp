@@ -28,8 +28,14 @@ void CTermSignals::Catch()
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : kSignals)
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kSignals) {
         sigaction(sig, &action, nullptr);
+        sigaddset(&held, sig);
+    }
+    // What a launcher held back while the program loaded comes now.
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 bool CTermSignals::Requested() { return g_requested != 0; }

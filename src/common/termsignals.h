@@ -13,7 +13,9 @@ public:
     // Catches the three signals from now on, before any event loop exists:
     // the first thing the program does, so a signal at any moment of its
     // start ends it cleanly. A signal caught before a CTermSignals object
-    // exists is delivered by the first one made.
+    // exists is delivered by the first one made. The signals are let
+    // through from here on: a launcher may hold them back while the program
+    // loads.
     static void Catch();
     // Whether one of them has come (safe at any time, on any thread).
     static bool Requested();

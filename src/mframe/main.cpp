@@ -30,7 +30,9 @@ static QStringList FileArguments(int argc, char** argv)
     return arguments;
 }
 
-int main(int argc, char** argv)
+// Run by the Quibex executable (launch.cpp), which holds the end signals
+// back until this catches them.
+extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char** argv)
 {
     // First of all: SIGTERM, SIGINT and SIGHUP end the program cleanly
     // (status 0) at whatever moment of the start they come. Until the window

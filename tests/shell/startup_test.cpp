@@ -27,6 +27,7 @@
 #include <sys/un.h>
 #include <QDataStream>
 #include <unistd.h>
+#include <functional>
 #include <memory>
 #include <random>
 #include <gtest/gtest.h>
@@ -435,7 +436,9 @@ TEST(ProgramTest, TheEngineLibrariesAreLoadedOnlyAfterTheWindowIsUp)
     home.write("Quibex_Option.ini", kWindowsOptions);
     home.write("DeviceInfo.cfg", DeviceInfo());
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"SH(
-echo "needed=$(readelf -d "$QUIBEX" | grep NEEDED | grep -c -e libQt6Qml -e libQt6Network -e libquibex_scriptengine)"
+program="$(dirname "$QUIBEX")/libquibex_program.so"
+[ -f "$program" ] || echo "no program module"
+echo "needed=$(readelf -d "$QUIBEX" "$program" | grep NEEDED | grep -c -e libQt6Qml -e libQt6Network -e libquibex_scriptengine)"
 "$QUIBEX" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
@@ -444,6 +447,7 @@ echo "module=$(grep -c libquibex_scriptengine /proc/$app/maps)"
 kill -TERM $app; wait "$app"; echo "exit=$?"
 )SH"));
     EXPECT_TRUE(out.contains("needed=0\n")) << out.constData();
+    EXPECT_FALSE(out.contains("no program module")) << out.constData();
     EXPECT_FALSE(out.contains("module=0\n")) << out.constData();
     EXPECT_TRUE(out.contains("module=")) << out.constData();
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
@@ -605,22 +609,24 @@ TEST(ProgramTest, TheFirstStartWritesTheOptionFileOnce)
     EXPECT_TRUE(options.contains("[MODEL]\r\nModel Name=MODEL NAME\r\n")) << options.constData();
 }
 
-// The signal mask a process catches, from /proc (0 when it has gone).
-quint64 CaughtSignals(qint64 pid)
+// Whether a process catches SIGTERM or holds it back for its handler, from
+// /proc (false when it has gone).
+bool TakesSigterm(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return false;
+    quint64 mask = 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16);
-    return 0;
+        if (line.startsWith("SigCgt:") || line.startsWith("SigBlk:"))
+            mask |= line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return mask & (1ull << (SIGTERM - 1));
 }
 
 // SIGTERM at any moment of the start, from the first the program runs its
-// own code (it catches the signal from then on) to a window that is up,
-// ends it cleanly with status 0, on a fresh folder and on a used one. Before
-// its first instruction no program can catch anything.
+// own code (it takes the signal from then on) to a window that is up, ends
+// it cleanly with status 0, on a fresh folder and on a used one. Before its
+// first instruction no program can catch anything.
 TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
 {
     const int delaysMs[] = {0, 0, 1, 2, 5, 10, 20, 35, 50, 75, 100, 150, 200, 300, 500, 800, 1200};
@@ -639,10 +645,9 @@ TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
             ASSERT_GT(pid, 0);
             QElapsedTimer t;
             t.start();
-            while (!(CaughtSignals(pid) & (1ull << (SIGTERM - 1))) && program.process.state() == QProcess::Running
-                   && t.elapsed() < 30000) {
+            while (!TakesSigterm(pid) && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
             }
-            ASSERT_TRUE(CaughtSignals(pid) & (1ull << (SIGTERM - 1))) << "the program never catches SIGTERM";
+            ASSERT_TRUE(TakesSigterm(pid)) << "the program never takes SIGTERM";
             if (delay > 0)
                 QThread::msleep(unsigned(delay));
             SendTerm(program.process);
@@ -653,40 +658,51 @@ TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
     }
 }
 
-// The program catches SIGTERM before its start does anything: before it
-// takes its program folder (the lock file it makes there on a fresh one).
-// Read in turns of the two, either order is proven once seen; a turn that
-// proves neither (the program was quicker than the reading) is tried on a
-// new start.
-TEST(ProgramTest, SigtermIsCaughtBeforeTheStartTakesTheProgramFolder)
+// The program takes SIGTERM before its start does anything: before it
+// loads its libraries (Qt, tens of milliseconds) and before it takes its
+// program folder (the lock file it makes there on a fresh one). Read in
+// turns of the two, either order is proven once seen; a turn that proves
+// neither (the program was quicker than the reading) is tried on a new
+// start.
+TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
 {
-    bool proven = false, refuted = false;
-    for (int attempt = 0; attempt < 10 && !proven && !refuted; ++attempt) {
-        TempProgramFolder home;
-        QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QTemporaryDir data;
-        ProgramOnFolder program(home, runtime.path(), data.path());
-        const qint64 pid = program.process.processId();
-        ASSERT_GT(pid, 0);
-        const QString lock = home.file("Quibex.lock");
-        QElapsedTimer t;
-        t.start();
-        while (!proven && !refuted && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
-            const bool lockBefore = QFileInfo::exists(lock);
-            const bool caught = CaughtSignals(pid) & (1ull << (SIGTERM - 1));
-            const bool lockAfter = QFileInfo::exists(lock);
-            proven = caught && !lockAfter;    // caught while the folder was not yet taken
-            refuted = lockBefore && !caught;  // the folder taken while a signal would kill
-            if (caught && lockBefore)
-                break; // neither: too quick to tell
+    const std::pair<const char*, std::function<bool(qint64, const TempProgramFolder&)>> steps[] = {
+        {"loads Qt", [](qint64 pid, const TempProgramFolder&) {
+             QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+             return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Core");
+         }},
+        {"takes its program folder",
+         [](qint64, const TempProgramFolder& home) { return QFileInfo::exists(home.file("Quibex.lock")); }},
+    };
+    for (const auto& [step, done] : steps) {
+        SCOPED_TRACE(step);
+        bool proven = false, refuted = false;
+        for (int attempt = 0; attempt < 10 && !proven && !refuted; ++attempt) {
+            TempProgramFolder home;
+            QTemporaryDir runtime;
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QTemporaryDir data;
+            ProgramOnFolder program(home, runtime.path(), data.path());
+            const qint64 pid = program.process.processId();
+            ASSERT_GT(pid, 0);
+            QElapsedTimer t;
+            t.start();
+            while (!proven && !refuted && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
+                const bool doneBefore = done(pid, home);
+                const bool taken = TakesSigterm(pid);
+                const bool doneAfter = done(pid, home);
+                proven = taken && !doneAfter;    // taken while the step was not yet done
+                refuted = doneBefore && !taken;  // the step done while a signal would kill
+                if (taken && doneBefore)
+                    break; // neither: too quick to tell
+            }
+            SendTerm(program.process);
+            ASSERT_TRUE(program.process.waitForFinished(30000));
+            EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
         }
-        SendTerm(program.process);
-        ASSERT_TRUE(program.process.waitForFinished(30000));
-        EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+        EXPECT_TRUE(proven);
+        EXPECT_FALSE(refuted);
     }
-    EXPECT_TRUE(proven);
-    EXPECT_FALSE(refuted);
 }
 
 // A plan that is there but cannot be read (cut short, random bytes, suites
