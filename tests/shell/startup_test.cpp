@@ -359,6 +359,57 @@ TEST(ProgramTest, AHandOverPeerThatNeverEndsIsDropped)
     EXPECT_EQ(holder.process.exitCode(), 0) << holder.process.readAll().constData();
 }
 
+// What happens to one file of a folder, as inotify reports it: the events
+// of `mask` that name the file (for its writes: a save in place closes it
+// written, an atomic save moves a copy onto it).
+class FileEvents {
+public:
+    FileEvents(const QString& folder, const QByteArray& name, uint32_t mask) : m_name(name)
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), mask) < 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileEvents()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    // The events seen so far.
+    int Count()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QByteArray(event->name) == m_name)
+                    ++m_count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_count = 0;
+};
+
+// Waits until the program has done its whole start (its desktop entry is
+// written last); false when it ended or took more than a minute.
+bool WaitForTheWholeStart(ProgramOnFolder& program, const QTemporaryDir& data)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && program.Running() && t.elapsed() < 60000)
+        QThread::msleep(50);
+    return program.Running() && QFileInfo::exists(data.path() + "/applications/quibex.desktop");
+}
+
 // However large, the option file is read once while the program starts:
 // every setting, the COM ports and the other sections come from that one
 // reading (the file last changed long ago, as a user's file has).
@@ -373,30 +424,14 @@ TEST(ProgramTest, TheOptionFileIsReadOnceAtStart)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
     }
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(home.path()).constData(), IN_OPEN), 0);
+    FileEvents opens(home.path(), "Quibex_Option.ini", IN_OPEN);
+    ASSERT_TRUE(opens.Watching());
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QTemporaryDir data;
     ProgramOnFolder program(home, runtime.path(), data.path());
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && program.Running() && t.elapsed() < 60000)
-        QThread::msleep(50);
-    ASSERT_TRUE(program.Running()) << program.process.readAll().constData();
-    int opened = 0;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
-        for (char* at = buffer; at < buffer + n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len > 0 && QByteArray(event->name) == "Quibex_Option.ini")
-                ++opened;
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    close(watch);
-    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(WaitForTheWholeStart(program, data)) << program.process.readAll().constData();
+    EXPECT_EQ(opens.Count(), 1);
     SendTerm(program.process);
     ASSERT_TRUE(program.process.waitForFinished(30000));
     EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
@@ -547,59 +582,18 @@ wait "$app"; echo "exit=$?"
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
 }
 
-// The changes of one file's contents in a folder, as inotify reports them
-// (a save in place closes it written, an atomic save moves a copy onto it).
-class FileWrites {
-public:
-    FileWrites(const QString& folder, const QByteArray& name) : m_name(name)
-    {
-        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_fd >= 0)
-            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CLOSE_WRITE | IN_MOVED_TO);
-    }
-    ~FileWrites()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool Watching() const { return m_fd >= 0; }
-    // The writes seen so far.
-    int Count()
-    {
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (char* at = buffer; at < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && QByteArray(event->name) == m_name)
-                    ++m_count;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return m_count;
-    }
-
-private:
-    QByteArray m_name;
-    int m_fd = -1;
-    int m_count = 0;
-};
-
 // The first start on a fresh program folder writes its option file once,
 // with every default in it, and nothing more until it ends.
 TEST(ProgramTest, TheFirstStartWritesTheOptionFileOnce)
 {
     TempProgramFolder home;
-    FileWrites writes(home.path(), "Quibex_Option.ini");
+    FileEvents writes(home.path(), "Quibex_Option.ini", IN_CLOSE_WRITE | IN_MOVED_TO);
     ASSERT_TRUE(writes.Watching());
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QTemporaryDir data;
     ProgramOnFolder program(home, runtime.path(), data.path());
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && program.Running() && t.elapsed() < 60000)
-        QThread::msleep(50);
-    ASSERT_TRUE(program.Running()) << program.process.readAll().constData();
+    ASSERT_TRUE(WaitForTheWholeStart(program, data)) << program.process.readAll().constData();
     SendTerm(program.process);
     ASSERT_TRUE(program.process.waitForFinished(30000));
     EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
