@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <gtest/gtest.h>
 
@@ -582,23 +583,43 @@ wait "$app"; echo "exit=$?"
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
 }
 
+// A program folder of its own (with `options` as its option file, none when
+// empty) and runtime and data folders of its own, for a program to start on.
+struct OwnStart {
+    explicit OwnStart(const QByteArray& options = {})
+    {
+        if (!options.isEmpty())
+            home.write("Quibex_Option.ini", options);
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ProgramOnFolder& Start() { return program.emplace(home, runtime.path(), data.path()); }
+    qint64 Pid() const { return program->process.processId(); }
+    // Sends SIGTERM and expects the program to end by itself with status 0.
+    void ExpectCleanEndOnSigterm()
+    {
+        SendTerm(program->process);
+        ASSERT_TRUE(program->process.waitForFinished(30000));
+        EXPECT_EQ(program->process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->process.exitCode(), 0) << program->process.readAll().constData();
+    }
+
+    TempProgramFolder home;
+    QTemporaryDir runtime;
+    QTemporaryDir data;
+    std::optional<ProgramOnFolder> program;
+};
+
 // The first start on a fresh program folder writes its option file once,
 // with every default in it, and nothing more until it ends.
 TEST(ProgramTest, TheFirstStartWritesTheOptionFileOnce)
 {
-    TempProgramFolder home;
-    FileEvents writes(home.path(), "Quibex_Option.ini", IN_CLOSE_WRITE | IN_MOVED_TO);
+    OwnStart start;
+    FileEvents writes(start.home.path(), "Quibex_Option.ini", IN_CLOSE_WRITE | IN_MOVED_TO);
     ASSERT_TRUE(writes.Watching());
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QTemporaryDir data;
-    ProgramOnFolder program(home, runtime.path(), data.path());
-    ASSERT_TRUE(WaitForTheWholeStart(program, data)) << program.process.readAll().constData();
-    SendTerm(program.process);
-    ASSERT_TRUE(program.process.waitForFinished(30000));
-    EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+    ASSERT_TRUE(WaitForTheWholeStart(start.Start(), start.data)) << start.program->process.readAll().constData();
+    start.ExpectCleanEndOnSigterm();
     EXPECT_EQ(writes.Count(), 1);
-    const QByteArray options = home.read("Quibex_Option.ini");
+    const QByteArray options = start.home.read("Quibex_Option.ini");
     EXPECT_TRUE(options.contains("\r\nIs Object Max Wait Time Set=5000\r\n")) << options.constData();
     EXPECT_TRUE(options.contains("[MODEL]\r\nModel Name=MODEL NAME\r\n")) << options.constData();
 }
@@ -628,14 +649,9 @@ TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
         for (const int delay : delaysMs) {
             SCOPED_TRACE(fresh ? "fresh folder" : "used folder");
             SCOPED_TRACE(delay);
-            TempProgramFolder home;
-            if (!fresh)
-                home.write("Quibex_Option.ini", kWindowsOptions);
-            QTemporaryDir runtime;
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QTemporaryDir data;
-            ProgramOnFolder program(home, runtime.path(), data.path());
-            const qint64 pid = program.process.processId();
+            OwnStart start(fresh ? QByteArray() : kWindowsOptions);
+            ProgramOnFolder& program = start.Start();
+            const qint64 pid = start.Pid();
             ASSERT_GT(pid, 0);
             QElapsedTimer t;
             t.start();
@@ -644,10 +660,7 @@ TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
             ASSERT_TRUE(TakesSigterm(pid)) << "the program never takes SIGTERM";
             if (delay > 0)
                 QThread::msleep(unsigned(delay));
-            SendTerm(program.process);
-            ASSERT_TRUE(program.process.waitForFinished(30000));
-            EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+            start.ExpectCleanEndOnSigterm();
         }
     }
 }
@@ -672,27 +685,22 @@ TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
         SCOPED_TRACE(step);
         bool proven = false, refuted = false;
         for (int attempt = 0; attempt < 10 && !proven && !refuted; ++attempt) {
-            TempProgramFolder home;
-            QTemporaryDir runtime;
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QTemporaryDir data;
-            ProgramOnFolder program(home, runtime.path(), data.path());
-            const qint64 pid = program.process.processId();
+            OwnStart start;
+            ProgramOnFolder& program = start.Start();
+            const qint64 pid = start.Pid();
             ASSERT_GT(pid, 0);
             QElapsedTimer t;
             t.start();
             while (!proven && !refuted && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
-                const bool doneBefore = done(pid, home);
+                const bool doneBefore = done(pid, start.home);
                 const bool taken = TakesSigterm(pid);
-                const bool doneAfter = done(pid, home);
+                const bool doneAfter = done(pid, start.home);
                 proven = taken && !doneAfter;    // taken while the step was not yet done
                 refuted = doneBefore && !taken;  // the step done while a signal would kill
                 if (taken && doneBefore)
                     break; // neither: too quick to tell
             }
-            SendTerm(program.process);
-            ASSERT_TRUE(program.process.waitForFinished(30000));
-            EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+            start.ExpectCleanEndOnSigterm();
         }
         EXPECT_TRUE(proven);
         EXPECT_FALSE(refuted);
