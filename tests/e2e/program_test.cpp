@@ -674,7 +674,8 @@ TEST_F(ProgramE2ETest, AMissingScriptEngineModuleIsReportedAndTheStepEnds)
     QTemporaryDir bin;
     const QString built = QFileInfo(QStringLiteral(QUIBEX_EXE)).absolutePath();
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUIBEX_EXE), bin.filePath(QStringLiteral("Quibex"))));
-    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/libvorrax.so"), bin.filePath(QStringLiteral("libvorrax.so"))));
+    for (const char* part : {"libquibex_program.so", "libvorrax.so"})
+        ASSERT_TRUE(QFile::copy(built + u'/' + QLatin1String(part), bin.filePath(QLatin1String(part)))) << part;
     m_exe = bin.filePath(QStringLiteral("Quibex"));
     m_home.write("TestSuite/Script/Press.kx", kPressScript);
     const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Press.kx")}, 1);
