@@ -58,8 +58,10 @@ QString CAppUtils::GetModuleFolder()
     const QString exeFolder = ExecutableFolder();
     if (QFileInfo::exists(exeFolder + QLatin1Char('/') + QLatin1String(CMFrameOption::kFileName)))
         return exeFolder;
+    // A relative XDG_DATA_HOME is no setting at all (the XDG base directory
+    // rules): the folder would change with the working folder.
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
+    if (data.isEmpty() || QDir::isRelativePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
     return TrimSeparators(QDir::cleanPath(data + QStringLiteral("/quibex")));
 }

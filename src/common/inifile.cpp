@@ -275,6 +275,33 @@ bool Writable(const QString& section, const QString& key, const QString& value)
            !k.startsWith(QLatin1Char('[')) && !k.startsWith(QLatin1Char(';')) && !HasAny(value, "\r\n");
 }
 
+// Sets key=value in the document (its line rewritten, or added at the end
+// of its section, or with a new section at the end of the file); false when
+// the line already reads so.
+bool Apply(Document& doc, const QString& section, const QString& key, const QString& value)
+{
+    const Location loc = doc.Find(section, key);
+    if (loc.keyLine >= 0) {
+        QString& text = doc.lines[size_t(loc.keyLine)].text;
+        const QString line = text.left(text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
+        if (line == text)
+            return false;
+        text = line; // the same key: the index stays as it is
+        return true;
+    }
+    if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
+        doc.lines.back().eol = doc.newline;
+    const Line keyLine{key.trimmed() + QLatin1Char('=') + value, doc.newline};
+    if (loc.sectionLine >= 0)
+        doc.lines.insert(doc.lines.begin() + loc.lastContent + 1, keyLine);
+    else {
+        doc.lines.push_back({QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), doc.newline});
+        doc.lines.push_back(keyLine);
+    }
+    doc.Index();
+    return true;
+}
+
 } // namespace
 
 namespace IniFile {
@@ -297,33 +324,23 @@ bool Readable(const QString& path)
 
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value)
 {
-    if (!Writable(section, key, value))
-        return false;
+    return Write(path, QList<Entry>{{section, key, value}});
+}
+
+bool Write(const QString& path, const QList<Entry>& entries)
+{
+    for (const Entry& e : entries)
+        if (!Writable(e.section, e.key, e.value))
+            return false;
     QMutexLocker lock(&g_fileLock);
     const std::shared_ptr<const Document> loaded = Load(path);
     if (!loaded)
         return false;
-    const Location loc = loaded->Find(section, key);
-    if (loc.keyLine >= 0) {
-        const QString& text = loaded->lines[size_t(loc.keyLine)].text;
-        const QString line = text.left(text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
-        if (line == text)
-            return true; // the file already says so: left as it is
-        Document doc = *loaded;
-        doc.lines[size_t(loc.keyLine)].text = line;
-        return Save(path, doc);
-    }
     Document doc = *loaded;
-    if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
-        doc.lines.back().eol = doc.newline;
-    const Line keyLine{key.trimmed() + QLatin1Char('=') + value, doc.newline};
-    if (loc.sectionLine >= 0)
-        doc.lines.insert(doc.lines.begin() + loc.lastContent + 1, keyLine);
-    else {
-        doc.lines.push_back({QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), doc.newline});
-        doc.lines.push_back(keyLine);
-    }
-    return Save(path, doc);
+    bool changed = false;
+    for (const Entry& e : entries)
+        changed = Apply(doc, e.section, e.key, e.value) || changed;
+    return !changed || Save(path, doc);
 }
 
 } // namespace IniFile

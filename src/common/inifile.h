@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // Reads and writes Windows-style profile files the way the Windows profile
@@ -27,5 +28,16 @@ bool Readable(const QString& path);
 // a key "=" or "]", or a section "]". A key line that already reads so is
 // left as it is: the file is not saved again.
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value);
+
+// One key to write: its section, name and value.
+struct Entry {
+    QString section;
+    QString key;
+    QString value;
+};
+// Writes every entry as Write would, one after the other, and saves the file
+// once (not at all when it already says all of them). All or nothing: false,
+// and the file untouched, when any one of them would be refused.
+bool Write(const QString& path, const QList<Entry>& entries);
 
 } // namespace IniFile

@@ -106,10 +106,15 @@ QStringList CMFrameOption::LoadOptions()
 {
     const QString path = QDir::toNativeSeparators(OptionFilePath());
     const bool readable = IniFile::Readable(OptionFilePath());
-    bool written = true;
-    for (int slot = 0; slot < OPTION_COUNT; ++slot)
-        written = LoadOption(QLatin1String(kOptions[size_t(slot)].key), slot,
-                             QLatin1String(kOptions[size_t(slot)].defaultValue)) && written;
+    // The defaults to write back go to the file in one save: a fresh
+    // program folder gets its option file written once, not once a key.
+    QList<IniFile::Entry> defaults;
+    for (int slot = 0; slot < OPTION_COUNT; ++slot) {
+        const QString key = QLatin1String(kOptions[size_t(slot)].key);
+        if (const std::optional<QString> unset = Fill(key, slot, QLatin1String(kOptions[size_t(slot)].defaultValue)))
+            defaults.append({SectionOf(key), key, *unset});
+    }
+    const bool written = defaults.isEmpty() || IniFile::Write(OptionFilePath(), defaults);
     QStringList problems;
     if (!readable)
         problems << QStringLiteral("The option file %1 cannot be read: the default settings are used and the file is "
@@ -128,21 +133,27 @@ QStringList CMFrameOption::LoadOptions()
 
 bool CMFrameOption::LoadOption(const QString& key, int slot, const QString& defaultValue)
 {
+    const std::optional<QString> unset = Fill(key, slot, defaultValue);
+    return !unset || WriteIni(key, *unset);
+}
+
+std::optional<QString> CMFrameOption::Fill(const QString& key, int slot, const QString& defaultValue)
+{
     if (slot < 0 || slot >= OPTION_COUNT)
-        return true;
+        return std::nullopt;
     {
         QMutexLocker lock(&m_lock);
         if (m_unwritten[size_t(slot)])
-            return true; // the file does not hold what this run set
+            return std::nullopt; // the file does not hold what this run set
     }
-    bool written = true;
+    std::optional<QString> unset;
     const QString value = ReadIni(key).left(kMaxValueLength);
     QString stored;
 
     if (IsDatabaseKey(key)) {
         stored = InProgramFolder(value.isEmpty() ? defaultValue : value);
         if (value.isEmpty())
-            written = WriteIni(key, defaultValue);
+            unset = defaultValue;
     } else if (IsExceptionKey(key)) {
         // An exception script in the current plan root wins over the setting.
         const QString builtIn = QLatin1String(kOptions[Is(key, "ANR Exception") ? OPT_ANR_EXCEPTION : OPT_REBOOT_EXCEPTION].defaultValue);
@@ -153,17 +164,17 @@ bool CMFrameOption::LoadOption(const QString& key, int slot, const QString& defa
         } else {
             stored = InProgramFolder(value.isEmpty() ? defaultValue : value);
             if (value.isEmpty())
-                written = WriteIni(key, defaultValue);
+                unset = defaultValue;
         }
     } else {
         stored = value.isEmpty() ? defaultValue : value;
         if (value.isEmpty())
-            written = WriteIni(key, defaultValue);
+            unset = defaultValue;
     }
 
     QMutexLocker lock(&m_lock);
     m_values[size_t(slot)] = stored;
-    return written;
+    return unset;
 }
 
 void CMFrameOption::SetOption(const QString& key, int slot, const QString& value)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 // Slots of the option table, in the order of the option file's settings.
 enum OptionSlot {
@@ -84,6 +85,10 @@ public:
     static QString OptionFilePath();
 
 private:
+    // Fills the slot from the file; answers the default to write back when
+    // the file has no value for it.
+    std::optional<QString> Fill(const QString& key, int slot, const QString& defaultValue);
+
     mutable QMutex m_lock;
     std::array<QString, OPTION_COUNT> m_values;
     std::array<bool, OPTION_COUNT> m_unwritten{}; // set in memory, not in the file

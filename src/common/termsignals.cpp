@@ -6,18 +6,44 @@
 #include <unistd.h>
 
 namespace {
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_requested = 0;
 
 void OnSignal(int)
 {
+    g_requested = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
 } // namespace
 
+void CTermSignals::Catch()
+{
+    if (g_pipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+        g_pipe[0] = g_pipe[1] = -1; // the flag alone still tells
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kSignals) {
+        sigaction(sig, &action, nullptr);
+        sigaddset(&held, sig);
+    }
+    // What a launcher held back while the program loaded comes now.
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+bool CTermSignals::Requested() { return g_requested != 0; }
+
 CTermSignals::CTermSignals(QObject* parent) : QObject(parent)
 {
-    if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+    Catch();
+    if (g_pipe[0] < 0)
         return;
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
@@ -25,18 +51,12 @@ CTermSignals::CTermSignals(QObject* parent) : QObject(parent)
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], bytes, sizeof bytes);
         emit terminateRequested();
     });
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(sig, &action, nullptr);
 }
 
 CTermSignals::~CTermSignals()
 {
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : kSignals)
         sigaction(sig, &action, nullptr);
 }

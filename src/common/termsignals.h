@@ -10,6 +10,18 @@ class QSocketNotifier;
 class CTermSignals : public QObject {
     Q_OBJECT
 public:
+    // Catches the three signals from now on, before any event loop exists:
+    // the first thing the program does, so a signal at any moment of its
+    // start ends it cleanly. A signal caught before a CTermSignals object
+    // exists is delivered by the first one made. The signals are let
+    // through from here on: a launcher may hold them back while the program
+    // loads.
+    static void Catch();
+    // Whether one of them has come (safe at any time, on any thread).
+    static bool Requested();
+
+    // Delivers the caught signals on this thread's event loop; catches them
+    // first when Catch has not run.
     explicit CTermSignals(QObject* parent = nullptr);
     ~CTermSignals() override;
 

@@ -5,6 +5,7 @@
 #include "common/mframeoption.h"
 #include "common/streamsocket.h"
 #include "iface/adbhostproto.h"
+#include "iface/handsetloss.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -144,8 +145,10 @@ void AwaitAgentSocket(const QByteArray& serial, bool listening, int ms)
 {
     constexpr int kProbeGapMs = 50;
     const QDeadlineTimer deadline(ms);
+    const uint64_t losses = handsetloss::Mark();
     while (AdbAgentListening(serial, int(qMax<qint64>(1, deadline.remainingTime()))) != listening) {
-        if (deadline.remainingTime() <= kProbeGapMs)
+        // No agent comes or goes on a handset that went.
+        if (deadline.remainingTime() <= kProbeGapMs || handsetloss::SeenSince(losses))
             return;
         QThread::msleep(kProbeGapMs);
     }

@@ -27,7 +27,7 @@ bool AdbAgentListening(const QByteArray& serial, int timeoutMs);
 // Asks AdbAgentListening until it answers `listening`, for `ms` at most: an
 // agent just started that takes connections, or a killed one that has ended
 // (it may take a while, socket and all). A probe that finds no agent never
-// sets off the links' agent restart.
+// sets off the links' agent restart. Ends early when a handset is lost.
 void AwaitAgentSocket(const QByteArray& serial, bool listening, int ms);
 // How long a killed agent is given to end before a new one is started.
 inline constexpr int kOldAgentEndMs = 1000;

@@ -1,6 +1,7 @@
 #include "adbtracker.h"
 
 #include "common/consoletrace.h"
+#include "iface/handsetloss.h"
 
 #include <algorithm>
 
@@ -85,6 +86,7 @@ void CAdbDeviceTracker::TakeList(const QList<adbhost::ListedDevice>& devices)
             Report(serial);
     const QList<QByteArray> ready = adbhost::ReadySerials(devices);
     for (const QByteArray& serial : ready) {
+        handsetloss::Listed(serial);
         const auto back = std::find_if(m_awaited.begin(), m_awaited.end(),
                                        [&serial](const Awaited& a) { return a.serial == serial; });
         if (back != m_awaited.end()) {

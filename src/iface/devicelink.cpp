@@ -7,12 +7,15 @@
 #include "iface/adbdriver.h"
 #include "iface/adbhostproto.h"
 #include "iface/agentprocess.h"
+#include "iface/devassign.h"
 #include "iface/devicestate.h"
+#include "iface/handsetloss.h"
 #include "iface/ifslog.h"
 #include "iface/ifsmain.h"
 #include "iface/linkfault.h"
 #include "iface/linktiming.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,7 +73,6 @@ const DeviceTexts kTexts[2] = {
 
 void Line(const char* text) { IfsAddLogLine(QString::fromUtf8(text)); }
 void Box(const QString& text) { ShowMessageBox(text, QString(), MB_OK_KIND); }
-void Box(const char* text) { Box(QString::fromUtf8(text)); }
 
 int HostSoc(int device) { return device * 4 + SOC_ADB_MASTER_I; }
 int AgentSoc(int device) { return device * 4 + SOC_AGENT_MASTER_I; }
@@ -91,6 +93,8 @@ constexpr int kAgentStartMs = 3000;
 // A failed connect step: how long the adb server is given to take in the
 // loss of a handset whose link just broke.
 constexpr int kLossSettleMs = 500;
+// How long the list of handsets ready when a procedure begins may take.
+constexpr int kReadyListMs = 1000;
 
 const char* RoleOf(int device) { return device == 0 ? "MASTER" : "SLAVE"; }
 
@@ -125,9 +129,16 @@ int ValueAfterEquals(const QByteArray& field)
 
 // ---- requests ----
 
+// Once a handset is known to have gone, the procedure sends nothing more:
+// every step after it fails at once.
 int CDeviceLink::Request(int socId, int code, const QByteArray& param, int port)
 {
     HandsetRequest& req = m_worker.m_sAdbReq;
+    if (SayLostHandsets(false)) {
+        req.bSuccess = 0;
+        linkfault::Note("a handset was lost, nothing was sent");
+        return 0;
+    }
     m_param = param;
     req.nSocId = socId;
     req.nCmd = code;
@@ -137,6 +148,8 @@ int CDeviceLink::Request(int socId, int code, const QByteArray& param, int port)
     req.nReplyLen = 0;
     req.bSuccess = 0;
     const int called = m_worker.CallCmd(IFS_ADB, &req, int(sizeof req));
+    if (SayLostHandsets(false))
+        return 0;
     return called == 1 && req.bSuccess == 1 ? 1 : 0;
 }
 
@@ -159,8 +172,8 @@ QByteArray CDeviceLink::Reply() const
 // whether it answers.
 void CDeviceLink::StartAgent(int device)
 {
-    Shell(device, agentprocess::kStartCommand);
-    AwaitAgentSocket(g_DeviceState[device].szSerial, true, kAgentStartMs);
+    if (Shell(device, agentprocess::kStartCommand) || !SayLostHandsets(false))
+        AwaitAgentSocket(g_DeviceState[device].szSerial, true, kAgentStartMs);
 }
 
 // Restarts the adb server, opens the master's adb host channel and reads
@@ -171,26 +184,27 @@ int CDeviceLink::RestartServerAndList()
     usb.on = 1;
     usb.result = 0;
     if (!m_worker.CallCmd(IFS_USB, &usb, int(sizeof usb)) || !usb.result) {
-        Box("Connect Error");
-        Line("FAIL :: DEVICE : [MSG : USB CONNECT]");
+        StepFailed(nullptr, QStringLiteral("Connect Error"), "FAIL :: DEVICE : [MSG : USB CONNECT]", false);
         return 0;
     }
-    Line("SUCCESS :: DEVICE : [MSG : USB INIT]");
+    Progress("SUCCESS :: DEVICE : [MSG : USB INIT]");
 
     m_worker.m_sAdbReq = HandsetRequest();
     if (!Request(SOC_ADB_MASTER_I, CHANNEL_CREATE_CMD, QByteArray(), adbhost::ServerPort())) {
-        Box("MASTER : SOC_ADB_MASTER_I Init Error");
-        Line("FAIL :: MASTER : 000 : [MSG : SOC ADB INIT]");
+        StepFailed(nullptr, QStringLiteral("MASTER : SOC_ADB_MASTER_I Init Error"),
+                   "FAIL :: MASTER : 000 : [MSG : SOC ADB INIT]", false);
         return 0;
     }
-    Line("SUCCESS :: MASTER : 000 : [MSG : SOC ADB INIT]");
+    Progress("SUCCESS :: MASTER : 000 : [MSG : SOC ADB INIT]");
 
+    // A handset that was ready when the procedure began and is not listed
+    // now went while the server restarted.
     if (!Request(SOC_ADB_MASTER_I, ADB_SERIAL_CMD)) {
-        Box("MASTER : ADB_SERIAL_CMD Init Error");
-        Line("FAIL :: DEVICE : [MSG : CMD ADB SERIAL INIT]");
+        StepFailed(nullptr, QStringLiteral("MASTER : ADB_SERIAL_CMD Init Error"),
+                   "FAIL :: DEVICE : [MSG : CMD ADB SERIAL INIT]");
         return 0;
     }
-    Line("SUCCESS :: DEVICE : [MSG : CMD ADB SERIAL INIT]");
+    Progress("SUCCESS :: DEVICE : [MSG : CMD ADB SERIAL INIT]");
     return 1;
 }
 
@@ -203,19 +217,20 @@ int CDeviceLink::OpenSlaveHost(bool withLines)
         return 0;
     }
     if (withLines)
-        Line("SUCCESS :: SLAVE : 000 : [MSG : SOC ADB INIT]");
+        Progress("SUCCESS :: SLAVE : 000 : [MSG : SOC ADB INIT]");
     return 1;
 }
 
 int CDeviceLink::Connect()
 {
-    m_lossSaid = false;
+    const ConnectScope scope(*this);
     m_worker.m_nSlaveLinked = 0;
     Line("SUCCESS :: DEVICE : [MSG : CONNECT START]");
     if (!HandsetAttached()) {
         Line("FAIL :: DEVICE : [MSG : ADB DRIVER NOT DETECT]");
         return 0;
     }
+    NoteReadyHandsets();
     if (!RestartServerAndList())
         return 0;
     if (!LinkListedHandsets())
@@ -223,6 +238,18 @@ int CDeviceLink::Connect()
     Line("SUCCESS :: DEVICE : [MSG : CONNECTED]");
     return 1;
 }
+
+CDeviceLink::ConnectScope::ConnectScope(CDeviceLink& link) : m_link(link)
+{
+    link.m_connecting = true;
+    link.m_lossSaid = false;
+    link.m_lossMark = handsetloss::Mark();
+    link.m_readyAtStart.clear();
+}
+
+CDeviceLink::ConnectScope::~ConnectScope() { m_link.m_connecting = false; }
+
+void CDeviceLink::NoteReadyHandsets() { m_readyAtStart = AdbReadyHandsets(kReadyListMs); }
 
 // Connect's steps after the device list.
 int CDeviceLink::LinkListedHandsets()
@@ -235,6 +262,9 @@ int CDeviceLink::LinkListedHandsets()
     for (int device = 0; device < 2; ++device)
         if (HasSerial(device) && !InstallAgent(device))
             return 0;
+    // A handset that went after the last step that needed it: not linked.
+    if (SayLostHandsets(false))
+        return 0;
 
     DeviceState& master = g_DeviceState[0];
     DeviceState& slave = g_DeviceState[1];
@@ -250,33 +280,82 @@ int CDeviceLink::LinkListedHandsets()
     return 1;
 }
 
-// Whether a listed handset went during this procedure; the first time, a
-// line for each one that went says so.
-bool CDeviceLink::SayLostHandsets()
+// 0 for the master, 1 for the slave: by its device record, else by the
+// saved assignment, else by its place in the list the procedure began with.
+int CDeviceLink::RoleOfSerial(const QByteArray& serial) const
 {
+    for (int device = 0; device < 2; ++device)
+        if (serial == g_DeviceState[device].szSerial)
+            return device;
+    if (serial == g_DeviceAssignment.szSlaveSerial)
+        return 1;
+    if (serial == g_DeviceAssignment.szMasterSerial)
+        return 0;
+    return m_readyAtStart.indexOf(serial) == 1 ? 1 : 0;
+}
+
+// Whether a handset went during this connect: the program saw it go
+// since the procedure began, or (with askServer) the adb server no longer
+// lists one the procedure uses or found ready. The first time, a line for
+// each one that went says so at once, and the loss is recorded (which stops
+// a run).
+bool CDeviceLink::SayLostHandsets(bool askServer)
+{
+    if (!m_connecting)
+        return false;
     if (m_lossSaid)
         return true;
-    for (int device = 0; device < 2; ++device) {
-        const QByteArray serial(g_DeviceState[device].szSerial);
-        if (serial.isEmpty() || !AdbHandsetGone(serial, kLossSettleMs))
-            continue;
-        m_lossSaid = true;
+    QList<QByteArray> lost = handsetloss::SerialsSince(m_lossMark);
+    if (lost.isEmpty() && !askServer)
+        return false;
+    QList<QByteArray> used = m_readyAtStart;
+    for (const DeviceState& d : g_DeviceState)
+        if (d.szSerial[0] && !used.contains(QByteArray(d.szSerial)))
+            used << QByteArray(d.szSerial);
+    for (const QByteArray& serial : used)
+        if (!lost.contains(serial) && AdbHandsetGone(serial, kLossSettleMs))
+            lost << serial;
+    if (lost.isEmpty())
+        return false;
+    m_lossSaid = true;
+    std::stable_sort(lost.begin(), lost.end(),
+                     [this](const QByteArray& a, const QByteArray& b) { return RoleOfSerial(a) < RoleOfSerial(b); });
+    for (const QByteArray& serial : lost) {
         IfsAddLogLine(QStringLiteral("FAIL :: %1 : 000 : [MSG : HANDSET %2 DISCONNECTED DURING CONNECT]")
-                          .arg(QLatin1String(RoleOf(device)), QString::fromUtf8(serial)));
+                          .arg(QLatin1String(RoleOf(RoleOfSerial(serial))), QString::fromUtf8(serial)));
+        handsetloss::Seen(serial);
     }
-    return m_lossSaid;
+    return true;
 }
 
 // A handset step failed. When a handset went meanwhile, the user reads that
 // first, and no box asks about the step it took down; otherwise the step's
-// box (when it has one). Then the step's own line.
-void CDeviceLink::StepFailed(const char* trace, const QString& box, const char* line)
+// box (when it has one). Then the step's own line. Steps that come before
+// the adb server lists handsets again do not ask the server (its new list
+// is not complete yet).
+void CDeviceLink::StepFailed(const char* trace, const QString& box, const char* line, bool askServer)
 {
     if (trace)
         ConsoleTrace("%s", trace);
-    if (!SayLostHandsets() && !box.isEmpty())
+    if (!SayLostHandsets(askServer) && !box.isEmpty())
         Box(box);
     Line(line);
+}
+
+// A step's success: not said once a handset is known to have gone.
+void CDeviceLink::Progress(const char* text)
+{
+    if (!SayLostHandsets(false))
+        Line(text);
+}
+
+// A fixed pause; it ends when a handset goes, and the loss is said then.
+void CDeviceLink::Pause(int ms)
+{
+    if (SayLostHandsets(false))
+        return;
+    linktiming::Sleep(ms);
+    SayLostHandsets(false);
 }
 
 // "ps qoragent", a kill for each agent process listed, the first "clear"
@@ -298,12 +377,12 @@ int CDeviceLink::KillOldAgents(int device)
                 StepFailed(nullptr, QString(), t.killFail);
                 return 0;
             }
-            Line(t.killOk);
+            Progress(t.killOk);
             killed = true;
         }
     }
-    Line(t.clear);
-    if (killed)
+    Progress(t.clear);
+    if (killed && !SayLostHandsets(false))
         AwaitAgentSocket(g_DeviceState[device].szSerial, false, kOldAgentEndMs);
     return 1;
 }
@@ -333,7 +412,7 @@ int CDeviceLink::CaptureScreen(int device, bool withSuccessLine, bool withBox)
         return 0;
     }
     if (withSuccessLine)
-        Line(t.screenOk);
+        Progress(t.screenOk);
     return 1;
 }
 
@@ -344,15 +423,15 @@ int CDeviceLink::InstallAgent(int device)
     if (!KillOldAgents(device))
         return 0;
     Shell(device, "rm /data/local/tmp/qoragent*");
-    Line(t.clear);
-    linktiming::Sleep(1000);
+    Progress(t.clear);
+    Pause(1000);
 
     if (!Request(HostSoc(device), ADB_PUSH_CMD, (folder + QStringLiteral("/qoragent,/data/local/tmp/")).toUtf8())) {
         StepFailed(t.pushTrace, QString::fromUtf8(t.pushBox), t.pushFail);
         return 0;
     }
-    Line(t.pushOk);
-    linktiming::Sleep(1000);
+    Progress(t.pushOk);
+    Pause(1000);
 
     if (device == 0) {
         if (!Shell(0, "getprop ro.build.version.release")) {
@@ -360,12 +439,12 @@ int CDeviceLink::InstallAgent(int device)
                        "FAIL :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
             return 0;
         }
-        Line("SUCCESS :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
+        Progress("SUCCESS :: MASTER : 000 : [MSG : ANDROID VERSION CHECK]");
         m_worker.m_strApiLevel = Reply().contains("4.2") ? QStringLiteral("API_17") : QStringLiteral("API_16");
     }
 
     Shell(device, "mount -o remount,rw /system");
-    linktiming::Sleep(1000);
+    Pause(1000);
     const QString jar = folder + (m_worker.m_strApiLevel == QLatin1String("API_17") ? QStringLiteral("/qoragent_17")
                                                                                    : QStringLiteral("/qoragent"));
     const int jarPushed =
@@ -376,13 +455,13 @@ int CDeviceLink::InstallAgent(int device)
         StepFailed(t.jarTrace, QString::fromUtf8(t.jarBox), t.jarFail);
         return 0;
     }
-    Line(t.jarOk);
-    linktiming::Sleep(1000);
+    Progress(t.jarOk);
+    Pause(1000);
     Shell(device, "mount -o remount,ro /system");
-    linktiming::Sleep(1000);
+    Pause(1000);
     // Owner-only write access is all the agent needs.
     Shell(device, "chmod 755 /data/local/tmp/qoragent");
-    linktiming::Sleep(1000);
+    Pause(1000);
     ForgetServiceChannels(device);
     StartAgent(device);
 
@@ -395,7 +474,7 @@ int CDeviceLink::InstallAgent(int device)
                    t.versionFail);
         return 0;
     }
-    Line(t.versionOk);
+    Progress(t.versionOk);
     ReadAgentDetails(device);
     CaptureScreen(device, true, true);
     return 1;
@@ -414,17 +493,18 @@ int CDeviceLink::RestartAgent(int device)
         return 0;
     }
     ReadAgentDetails(device);
-    CaptureScreen(device, false, false);
-    return 1;
+    // A failed capture does not end the restart, unless the handset went.
+    return CaptureScreen(device, false, false) || !SayLostHandsets(false) ? 1 : 0;
 }
 
 int CDeviceLink::UsbConnect()
 {
-    m_lossSaid = false;
+    const ConnectScope scope(*this);
     if (!HandsetAttached())
         return 0;
     if (g_DeviceState[0].nLinked)
         return 1;
+    NoteReadyHandsets();
     SlaveDisconnect();
     if (!RestartServerAndList())
         return 0;
@@ -437,6 +517,9 @@ int CDeviceLink::UsbConnect()
     for (int device = 0; device < 2; ++device)
         if (HasSerial(device) && !RestartAgent(device))
             return 0;
+    // A handset that went after the last step that needed it: not linked.
+    if (SayLostHandsets(false))
+        return 0;
     g_DeviceState[0].nLogcatHold = 0;
     g_DeviceState[1].nLogcatHold = 0;
     g_DeviceState[0].nLinked = 1;

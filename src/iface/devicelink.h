@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class CIFSMain;
@@ -52,8 +54,24 @@ public:
 
 private:
     int LinkListedHandsets();
-    bool SayLostHandsets();
-    void StepFailed(const char* trace, const QString& box, const char* line);
+    // A connect procedure under way: what it knows of lost handsets.
+    class ConnectScope {
+    public:
+        explicit ConnectScope(CDeviceLink& link);
+        ~ConnectScope();
+        ConnectScope(const ConnectScope&) = delete;
+        ConnectScope& operator=(const ConnectScope&) = delete;
+
+    private:
+        CDeviceLink& m_link;
+    };
+
+    void NoteReadyHandsets();
+    int RoleOfSerial(const QByteArray& serial) const;
+    bool SayLostHandsets(bool askServer);
+    void StepFailed(const char* trace, const QString& box, const char* line, bool askServer = true);
+    void Progress(const char* text);
+    void Pause(int ms);
     int RestartServerAndList();
     int OpenSlaveHost(bool withLines);
     int InstallAgent(int device);
@@ -73,6 +91,9 @@ private:
 
     CIFSMain& m_worker;
     QByteArray m_param; // alive while m_sAdbReq.pszParam points at it
-    bool m_lossSaid = false; // this procedure has said that a handset went
+    bool m_connecting = false;  // Connect or UsbConnect runs
+    bool m_lossSaid = false;    // the connect has said that a handset went
+    uint64_t m_lossMark = 0;    // the loss record when the procedure began
+    QList<QByteArray> m_readyAtStart; // handsets the adb server listed ready then
     std::function<void(int, int)> m_screenSink;
 };

@@ -9,6 +9,7 @@
 #include "iface/channelreply.h"
 #include "iface/devicestate.h"
 #include "iface/dumpline.h"
+#include "iface/handsetloss.h"
 #include "iface/ifsvorrax.h"
 #include "iface/linkfault.h"
 #include "iface/linktiming.h"
@@ -135,11 +136,18 @@ int CIFSAdb::ProcessRequest(sCmdType cmd)
 int CIFSAdb::Process(HandsetRequest& req)
 {
     const QByteArray faultBefore = linkfault::Cause();
+    const int code = req.nCmd;
+    const int socId = req.nSocId;
     if (!m_pVorrax || !m_pVorrax->IsLoaded()) {
         linkfault::Note("the device-link library is not loaded");
         req.bSuccess = 0;
-    } else
+    } else {
+        ++m_nDepth;
         req.bSuccess = Dispatch(req) ? 1 : 0;
+        --m_nDepth;
+        if (!req.bSuccess && m_nDepth == 0)
+            CheckHandsetAfterFailure(socId, code);
+    }
     if (req.bSuccess)
         linkfault::Restore(faultBefore);
     // The log channel's own reopen is no fault of this request.
@@ -147,6 +155,18 @@ int CIFSAdb::Process(HandsetRequest& req)
     SetLogcatLiveCheck();
     linkfault::Restore(fault);
     return req.bSuccess;
+}
+
+// A request to a handset failed: was it because the handset went? Opening
+// and closing channels and the device list belong to the connect
+// procedures, which ask about their failures themselves (a server they just
+// restarted lists its handsets one by one).
+void CIFSAdb::CheckHandsetAfterFailure(int socId, int code)
+{
+    if (code == CHANNEL_CREATE_CMD || code == CHANNEL_CLOSE_CMD || code == ADB_SERIAL_CMD
+        || !channelreply::ValidChannel(socId))
+        return;
+    handsetloss::CheckAfterFailure(Serial(socId));
 }
 
 int CIFSAdb::Dispatch(HandsetRequest& req)

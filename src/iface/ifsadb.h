@@ -109,6 +109,7 @@ private:
     // A channel's answer: on success the reply is attached to req.
     static int AttachReplyOnSuccess(HandsetRequest& req, int socId, int result);
     int Dispatch(HandsetRequest& req);
+    void CheckHandsetAfterFailure(int socId, int code);
     int Composite(HandsetRequest& req);
     int ChannelCreate(HandsetRequest& req);
     int ChannelClose(HandsetRequest& req);
@@ -133,6 +134,7 @@ private:
     HandsetRequest m_sFocusReq;
     HandsetRequest m_sDumpReq;
     bool m_bAgentRestarting = false;
+    int m_nDepth = 0; // Process calls under way (composite and restart steps re-enter it)
     QByteArray m_restartText;
     QByteArray m_pressText; // the last pop-up press, alive while pszParam points at it
 };

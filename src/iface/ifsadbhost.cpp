@@ -5,6 +5,7 @@
 #include "iface/channelreply.h"
 #include "iface/devassign.h"
 #include "iface/devicestate.h"
+#include "iface/handsetloss.h"
 #include "iface/ifsadb.h"
 #include "iface/ifslog.h"
 #include "iface/ifsvorrax.h"
@@ -244,6 +245,7 @@ int CIFSAdb::TrackDevices(int socId)
         if (device >= serials.size())
             continue;
         CopyTextField(d.szSerial, sizeof d.szSerial, serials[device].constData());
+        handsetloss::Listed(serials[device]);
         ConsoleTrace("DEVICE SERIAL NUMBER : %s\n", d.szSerial);
         d.nPresent = 1;
         ++count;

@@ -30,14 +30,28 @@ static QStringList FileArguments(int argc, char** argv)
     return arguments;
 }
 
-int main(int argc, char** argv)
+// Run by the Quibex executable (launch.cpp), which holds the end signals
+// back until this catches them.
+extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char** argv)
 {
+    // First of all: SIGTERM, SIGINT and SIGHUP end the program cleanly
+    // (status 0) at whatever moment of the start they come. Until the window
+    // takes them, each step below that may take a while looks whether one
+    // came and, if so, ends there.
+    CTermSignals::Catch();
     KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
+    if (CTermSignals::Requested())
+        return 0;
     QApplication::setApplicationName(QStringLiteral("Quibex Tool"));
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icon.png")));
     CoreBoxes::Install(nullptr);
+    // Before the window: a signal closes a box that is up and the start
+    // ends after it.
+    CTermSignals termSignals;
+    QMetaObject::Connection beforeWindow =
+        QObject::connect(&termSignals, &CTermSignals::terminateRequested, &app, [] { CoreBoxes::End(); });
 
     // One program per program folder: a later start hands its file to the
     // running one and writes nothing. A folder that cannot be locked at all
@@ -47,14 +61,15 @@ int main(int argc, char** argv)
     QString lockProblem;
     const CProgramFolderLock::Lock lock = folderLock.TryLock(&lockProblem);
     if (lock == CProgramFolderLock::Lock::Busy) {
-        if (folderLock.HandOver(AbsoluteArguments(FileArguments(argc, argv)), 10000))
+        if (folderLock.HandOver(AbsoluteArguments(FileArguments(argc, argv)), 10000, &CTermSignals::Requested)
+            || CTermSignals::Requested())
             return 0;
         const QString text = QStringLiteral("The program folder %1 is in use by another Quibex Tool, which does not answer.")
                                  .arg(QDir::toNativeSeparators(folder));
         fprintf(stderr, "%s\n", qUtf8Printable(text));
         ShowMessageBox(text);
         CoreBoxes::Uninstall();
-        return 1;
+        return CTermSignals::Requested() ? 0 : 1;
     }
     // Listening before anything can put a box up, so a later start is
     // answered whatever this one waits on.
@@ -67,10 +82,14 @@ int main(int argc, char** argv)
         problems << QStringLiteral("The program folder %1 cannot be locked: %2.")
                         .arg(QDir::toNativeSeparators(folder), lockProblem);
     problems << RunProgramStartup();
+    if (CTermSignals::Requested())
+        return 0;
     CLoraServer lora; // outlives the window, which stops it on close
     CMainFrame frame(lora);
-    CTermSignals termSignals;
     CoreBoxes::Install(&frame);
+    // From here the window takes the signal: one that came while it was
+    // built is still waiting on the channel and closes it on the first turn.
+    QObject::disconnect(beforeWindow);
     QObject::connect(&termSignals, &CTermSignals::terminateRequested, &frame, &CMainFrame::RequestTerminate);
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,

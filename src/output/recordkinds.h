@@ -28,7 +28,7 @@ enum class RecordKind {
     HandsetLost,   // the adb server no longer lists a handset the run uses
     MessageBox,    // a box in a run nobody attends
     ScriptUnopened, // a step's script file cannot be opened
-    PlanUnopened,   // a plan named on the command line cannot be opened
+    PlanUnopened,   // a plan named to the program (command line, later start, restored) cannot be opened
     PlanOutside,    // a plan named on the command line lies outside the program folder
     UsbConnect,
     UsbDisconnect,

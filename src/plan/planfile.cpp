@@ -2,7 +2,6 @@
 #include "common/diskpath.h"
 #include "common/storedpath.h"
 #include "plan/xml/xml.h"
-#include "common/messagebox.h"
 
 #include <algorithm>
 #include <utility>
@@ -103,23 +102,26 @@ int CPlanFile::AppendCasePath(const QString& path)
     return int(m_casePaths.size() - 1);
 }
 
-int CPlanFile::Load(CCheckTree& tree)
+int CPlanFile::Load(CCheckTree& tree, QString* why)
 {
     m_casePaths.clear();
+    const auto refuse = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return 0;
+    };
     CXml xml;
     if (!xml.Open(m_filePath)) {
-        // No plan chosen yet or its file gone: nothing to tell at start-up.
-        if (DiskPath::IsFile(m_filePath))
-            ShowMessageBox(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, xml.ErrorString()));
-        return 0;
+        // No plan chosen yet or its file gone: nothing to tell.
+        if (!DiskPath::IsFile(m_filePath))
+            return 0;
+        return refuse(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, xml.ErrorString()));
     }
     const CXmlNodePtr root = xml.GetRoot();
-    if (NestingDepth(root, kMaxDepth) > kMaxDepth) {
-        ShowMessageBox(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
-                           .arg(kMaxDepth)
-                           .arg(m_filePath));
-        return 0;
-    }
+    if (NestingDepth(root, kMaxDepth) > kMaxDepth)
+        return refuse(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
+                          .arg(kMaxDepth)
+                          .arg(m_filePath));
     m_planName = NameOf(root);
     const QString loop = root->GetAttribute(QStringLiteral("loop"), QString());
     const CCheckTree::Item rootItem = tree.InsertItem(0, ItemText(m_planName, loop), 0, 1,

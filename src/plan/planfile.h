@@ -53,8 +53,11 @@ public:
     static constexpr int kMaxDepth = 256;
 
     // Loads the file into an empty tree; 0 when it does not open or nests
-    // deeper than kMaxDepth (told in a message box).
-    int Load(CCheckTree& tree);
+    // deeper than kMaxDepth. For a file that is there but cannot be loaded,
+    // `why` gets the reason to tell (two lines: what and where, then the
+    // reader's words); it is left alone for a missing file. Nothing is shown
+    // here: the caller knows whether anybody attends.
+    int Load(CCheckTree& tree, QString* why = nullptr);
     // Sets an attribute on the addressed element and saves; 0 when the file
     // does not open or the element is not there.
     int WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value);

@@ -625,11 +625,13 @@ std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const sExecuteFileType
     return std::nullopt;
 }
 
-void CSrcExecuteMgr::ReportUnopenedCommandLineFile(const QString& path, RecordKind kind)
+void CSrcExecuteMgr::ReportUnopenedFile(const QString& path, RecordKind kind, const QString& why)
 {
-    const QString why = QString::fromLatin1(RecordKinds::Row(kind).word);
+    const QString word = QString::fromLatin1(RecordKinds::Row(kind).word);
     COutputWnd::BeginRunLog();
-    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: %1 : %2").arg(why.toUpper(), path));
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]FAIL :: %1 : %2").arg(word.toUpper(), path));
+    for (const QString& line : why.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line);
     COutputWnd::OpenLogFiles(TitleOf(path), 1, 1);
     COutputWnd::Report(0, RunRecord(kind, TitleOf(path), path, 1, 1));
     COutputWnd::CloseLogFiles();

@@ -140,11 +140,12 @@ public:
     // for the next StartPlan. Without it StartPlan has nothing to run.
     void PreparePlanRun(const CCheckTree& tree, const CPlanFile& plan);
 
-    // The window's thread: a script or plan named on the command line to run
-    // cannot be opened (`reason`, by default that it cannot be opened).
-    // Nobody attends such a run: no box; the output pane says why, and so
-    // does the run log of a run that could not start.
-    void ReportUnopenedCommandLineFile(const QString& path, RecordKind kind);
+    // The window's thread: a script or plan named to the program (on the
+    // command line, by a later start, or the plan restored at start) cannot
+    // be opened; `why`, when given, says more (one or more lines). Nobody
+    // may be there to read a box: the output pane says it in red, and a run
+    // log records it under the kind.
+    void ReportUnopenedFile(const QString& path, RecordKind kind, const QString& why = QString());
 
     int RunScript() override;
     int StartPlan() override;

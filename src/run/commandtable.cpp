@@ -3,6 +3,7 @@
 // press and key families.
 #include "run/commandtable.h"
 #include "common/mframeoption.h"
+#include "iface/handsetloss.h"
 #include "iface/linkfault.h"
 #include "output/recordkinds.h"
 #include "run/commandops.h"
@@ -386,7 +387,14 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     }
 
     linkfault::Clear();
+    const uint64_t losses = handsetloss::Mark();
     const CommandAnswer answer = row.op(call);
+    // A handset the program saw go while the command ran: the command did
+    // not succeed, whatever it answered.
+    if (handsetloss::SeenSince(losses)) {
+        const QList<QByteArray> lost = handsetloss::SerialsSince(losses);
+        linkfault::Note(lost.isEmpty() ? QByteArray("a handset was lost") : "handset " + lost.first() + " was lost");
+    }
     const QString fault = QString::fromUtf8(linkfault::Cause());
     if (answer.abort)
         return;

@@ -9,6 +9,7 @@
 #include "support/tempprogramfolder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -43,6 +44,46 @@ TEST(OptionTable, MissingFileTakesDefaultsAndWritesThemBack)
     EXPECT_TRUE(bytes.contains("\r\nLogcatFilter=\r\n")); // empty defaults are written too
     EXPECT_EQ(bytes.count("\r\n"), 23); // two section lines, 21 keys, CRLF throughout
     EXPECT_FALSE(bytes.contains("\n\n"));
+}
+
+// The defaults written back at once are the file the profile functions
+// write key by key: the same lines in the same places, with and without a
+// file that already holds some keys (one in a section that comes later).
+TEST(OptionTable, DefaultsWrittenAtOnceReadAsWrittenKeyByKey)
+{
+    const QByteArray partial = "; kept\r\n[MODEL]\r\nModel Name=SM-X100\r\n[MFrame OPTION]\r\nDebug Level=2\r\n";
+    for (const QByteArray& start : {QByteArray(), partial}) {
+        TempProgramFolder byKey;
+        if (!start.isEmpty())
+            byKey.write("Quibex_Option.ini", start);
+        CMFrameOption one;
+        for (int slot = 0; slot < OPTION_COUNT; ++slot)
+            one.LoadOption(QLatin1String(OptionSpecOf(slot).key), slot, QLatin1String(OptionSpecOf(slot).defaultValue));
+        const QByteArray expected = byKey.read("Quibex_Option.ini");
+
+        TempProgramFolder atOnce;
+        if (!start.isEmpty())
+            atOnce.write("Quibex_Option.ini", start);
+        CMFrameOption all;
+        EXPECT_TRUE(all.LoadOptions().isEmpty());
+        EXPECT_EQ(atOnce.read("Quibex_Option.ini"), expected);
+        for (int slot = 0; slot < OPTION_COUNT; ++slot)
+            EXPECT_EQ(QDir(atOnce.path()).relativeFilePath(all.Get(slot)),
+                      QDir(byKey.path()).relativeFilePath(one.Get(slot))) << OptionSpecOf(slot).key;
+    }
+}
+
+// Several keys are written all or none: one that the file cannot hold (a
+// line break) leaves the file as it was.
+TEST(IniFileWrite, SeveralKeysAreWrittenAllOrNone)
+{
+    TempProgramFolder home;
+    const QString file = home.file("Some.ini");
+    home.write("Some.ini", "[A]\r\nx=1\r\n");
+    EXPECT_FALSE(IniFile::Write(file, {{"A", "x", "2"}, {"B", "y", "two\nlines"}}));
+    EXPECT_EQ(home.read("Some.ini"), "[A]\r\nx=1\r\n");
+    EXPECT_TRUE(IniFile::Write(file, {{"A", "x", "2"}, {"B", "y", "3"}, {"A", "z", "4"}}));
+    EXPECT_EQ(home.read("Some.ini"), "[A]\r\nx=2\r\nz=4\r\n[B]\r\ny=3\r\n");
 }
 
 // A start on a complete option file (empty values included) writes nothing:

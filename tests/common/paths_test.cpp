@@ -30,6 +30,45 @@ TEST(ProgramFolder, FollowsQuibexHomeAndPlanRoot)
     g_MFrameOption.SetOption("PlanRootPath", OPT_PLAN_ROOT_PATH, "TestSuite");
 }
 
+// Without QUIBEX_HOME (and no option file beside the executable) the
+// program folder is "quibex" in the user's data folder: $XDG_DATA_HOME when
+// it names an absolute folder, else ~/.local/share, also when it is empty or
+// relative (which would move the folder with the working folder).
+TEST(ProgramFolder, FollowsTheUsersDataFolder)
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray quibexHome = qgetenv("QUIBEX_HOME");
+    const bool dataSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qunsetenv("QUIBEX_HOME");
+    qputenv("HOME", "/home/someone");
+    struct Row {
+        const char* name;
+        const char* data; // null: not set
+        const char* folder;
+    };
+    const Row rows[] = {
+        {"absolute", "/srv/data", "/srv/data/quibex"},
+        {"absolute with a slash at its end", "/srv/data/", "/srv/data/quibex"},
+        {"not set", nullptr, "/home/someone/.local/share/quibex"},
+        {"empty", "", "/home/someone/.local/share/quibex"},
+        {"relative", "data", "/home/someone/.local/share/quibex"},
+    };
+    for (const Row& row : rows) {
+        if (row.data)
+            qputenv("XDG_DATA_HOME", row.data);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(CAppUtils::GetModuleFolder(), QString::fromLatin1(row.folder)) << row.name;
+    }
+    qputenv("HOME", home);
+    qputenv("QUIBEX_HOME", quibexHome);
+    if (dataSet)
+        qputenv("XDG_DATA_HOME", data);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
 TEST(ProgramFolder, CreateFolderMakesOneLevelOnly)
 {
     TempProgramFolder home;

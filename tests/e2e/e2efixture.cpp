@@ -4,9 +4,12 @@
 #include "common/mframeoption.h"
 #include "objectdb/objectdb.h"
 #include "objectdb/objectdbbootstrap.h"
+#include "run/userfunctionlib.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 namespace e2etest {
 
@@ -104,6 +107,54 @@ QList<QByteArray> DeviceE2ETest::MasterTouches()
         if (line.startsWith("touch "))
             touches << line;
     return touches;
+}
+
+void ScriptHostE2ETest::SetUp()
+{
+    DeviceE2ETest::SetUp();
+    if (HasFatalFailure())
+        return;
+    CJSParserDlg::Parts parts;
+    parts.cmd = &m_cmd;
+    parts.frame = &m_ends;
+    parts.output = m_output;
+    parts.messageBox = [this](const QString& text) { m_alerts << text; };
+    // Each look at the clock is a second later: polls end without waiting.
+    parts.tickCount = [this] { return m_tick += 1000; };
+    m_dlg = std::make_unique<CJSParserDlg>(parts);
+}
+
+void ScriptHostE2ETest::TearDown()
+{
+    m_dlg.reset();
+    DeviceE2ETest::TearDown();
+}
+
+void ScriptHostE2ETest::RunScript(const QStringList& body)
+{
+    const QString prefix = UserFunctionLib::ShippedText()
+                           + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); "
+                                            "var S = new UserFunction(\"S\");\n");
+    QStringList script{"function main() {"};
+    script += body;
+    script << "}";
+    const RunPage page = RunPage::Build(prefix, script);
+    m_folder.write("run.htm", page.html.toUtf8());
+    QSignalSpy finished(m_dlg.get(), &CJSParserDlg::pageFinished);
+    const QString path = m_folder.file("run.htm");
+    // A stop's own page may finish meanwhile: this one's end is awaited.
+    const auto ran = [&finished, &path] {
+        for (const QList<QVariant>& args : finished)
+            if (args.value(0).toString() == path)
+                return true;
+        return false;
+    };
+    m_dlg->OnRunPage(path, page.lines);
+    for (int i = 0; i < 300 && !ran(); ++i) // up to 30 s on a loaded machine
+        finished.wait(100);
+    ASSERT_TRUE(ran());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join('\n').toStdString();
 }
 
 } // namespace e2etest

@@ -5,9 +5,13 @@
 #include "link/linkfixture.h"
 
 #include "agent/scrusercmd.h"
+#include "run/jsparserdlg.h"
 
 #include <QList>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace e2etest {
 
@@ -42,6 +46,37 @@ protected:
     CScrUserCmd m_cmd;
     QStringList m_cmdLines; // the commands' output-pane lines
     QList<int> m_waits;     // the commands' message-pumping waits, not waited
+};
+
+class EndRecorder : public IScriptFrame {
+public:
+    std::vector<int> ends;
+    void OnScriptEnd(int code) override { ends.push_back(code); }
+    void OnStop() override {}
+    void SetStatus(int, const QString&) override {}
+    int GetLoopCount() override { return 0; }
+    ScriptStepInfo CurrentStep() override { return {}; }
+};
+
+// The script host on its own thread over the command object, with
+// "UserFunction.js", as a run uses it.
+class ScriptHostE2ETest : public DeviceE2ETest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs one script on the master ("M") to its end through a run page.
+    void RunScript(const QStringList& body);
+
+    QString Val(const char* name) const { return m_cmd.GetVal(QString::fromLatin1(name)); }
+
+    // Where the commands' records go (set before SetUp); null: the
+    // program's output pane.
+    IRunOutput* m_output = nullptr;
+    EndRecorder m_ends;
+    QStringList m_alerts;
+    quint32 m_tick = 0;
+    std::unique_ptr<CJSParserDlg> m_dlg;
 };
 
 } // namespace e2etest

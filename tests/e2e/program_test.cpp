@@ -743,7 +743,8 @@ TEST_F(ProgramE2ETest, AMissingScriptEngineModuleIsReportedAndTheStepEnds)
     QTemporaryDir bin;
     const QString built = QFileInfo(QStringLiteral(QUIBEX_EXE)).absolutePath();
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUIBEX_EXE), bin.filePath(QStringLiteral("Quibex"))));
-    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/libvorrax.so"), bin.filePath(QStringLiteral("libvorrax.so"))));
+    for (const char* part : {"libquibex_program.so", "libvorrax.so"})
+        ASSERT_TRUE(QFile::copy(built + u'/' + QLatin1String(part), bin.filePath(QLatin1String(part)))) << part;
     m_exe = bin.filePath(QStringLiteral("Quibex"));
     m_home.write("TestSuite/Script/Press.kx", kPressScript);
     const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Press.kx")}, 1);
@@ -1009,6 +1010,10 @@ protected:
         EXPECT_EQ(changed.size(), 1) << after.join('\n').toStdString();
         EXPECT_EQ(after.filter(QStringLiteral("\tStop\t")).size(), 1) << after.join('\n').toStdString();
         EXPECT_TRUE(stopped(after)) << after.join('\n').toStdString();
+        // Once the loss is in the log, no command answers success.
+        const qsizetype said = after.indexOf(changed.value(0));
+        for (qsizetype i = said; i >= 0 && i < after.size(); ++i)
+            EXPECT_FALSE(after[i].contains(QLatin1String("\tTRUE"))) << after.join('\n').toStdString();
         // A command the lost handset could not carry out says so: never a
         // plain FALSE or an empty name as if the handset had answered.
         for (const QString& line : after) {
@@ -1037,7 +1042,8 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterMidScriptStopsTheRun)
 // The program's adb is Debian's behind a script: once armed, the next
 // kill-server asks the test to pull the handsets as the server goes, and
 // the server's restart is held until three seconds after the pull; the
-// device list then read leaves "listed" behind.
+// device list then read leaves "listed" behind. With "no-server" the
+// restart starts no server.
 class RestartPullE2ETest : public LostHandsetE2ETest {
 protected:
     void SetUp() override
@@ -1054,6 +1060,9 @@ protected:
                                 "    while [ -d \"$here\" ] && [ ! -e \"$here/pulled\" ]; do sleep 0.01; done\n"
                                 "    (sleep 3; touch \"$here/grace-over\") </dev/null >/dev/null 2>&1 &\n"
                                 "    exit 0\n"
+                                "fi\n"
+                                "if [ \"$1\" = devices ] && [ -e \"$here/no-server\" ]; then\n"
+                                "    exit 1\n"
                                 "fi\n"
                                 "if [ \"$1\" = devices ] && [ -e \"$here/pulled\" ]; then\n"
                                 "    while [ -d \"$here\" ] && [ ! -e \"$here/grace-over\" ]; do sleep 0.01; done\n"
@@ -1107,6 +1116,62 @@ TEST_F(RestartPullE2ETest, PullingTheMasterWhileTheAdbServerRestartsStopsTheRun)
     // The stopped script's UsbConnect sends nothing more and holds nothing.
     EXPECT_EQ(EndProgram(), 0);
     ShowLossTraces();
+}
+
+// A fast loop of touches after UsbConnect, the master pulled once the
+// touches have begun: the run stops with Stop, and no touch after the loss
+// answers success.
+TEST_F(LostHandsetE2ETest, PullingTheMasterDuringAFastLoopStopsTheRun)
+{
+    m_home.write("TestSuite/Script/Touches.kx", "function main() {\r\n"
+                                                "    UsbConnect();\r\n"
+                                                "    for (var i = 0; i < 1000; i++) {\r\n"
+                                                "        M.Touch(5, 5, 0);\r\n"
+                                                "    }\r\n"
+                                                "}\r\n");
+    StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
+    PullMasterWhen(Holds(QStringLiteral("\tTouch\t"), 2));
+    EXPECT_EQ(EndProgram(), 0);
+    ShowLossTraces();
+}
+
+// The master pulled while a script's UsbConnect restarts the agents, as
+// the master is asked for each of these shell steps in turn: UsbConnect
+// does not answer success, and the run stops with Stop.
+TEST_F(LostHandsetE2ETest, PullingTheMasterDuringUsbConnectStopsTheRun)
+{
+    m_home.write("TestSuite/Script/Touches.kx", "function main() {\r\n"
+                                                "    UsbConnect();\r\n"
+                                                "    for (var i = 0; i < 1000; i++) {\r\n"
+                                                "        M.Touch(5, 5, 0);\r\n"
+                                                "    }\r\n"
+                                                "}\r\n");
+    for (const char* step : {"ps qoragent", "/data/local/tmp/qoragent", "getprop"}) {
+        SCOPED_TRACE(step);
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        if (!s_sim->Simulator().Running()) {
+            QString error;
+            ASSERT_TRUE(s_sim->Simulator().Restart(&error)) << error.toStdString();
+            ASSERT_TRUE(s_sim->Server().WaitForDevices({"emulator-5554", "emulator-5556"}, 15000, &error))
+                << error.toStdString();
+        }
+        s_sim->Simulator().ClearLog();
+        StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
+        const auto asked = [step](const QStringList&) {
+            for (const QByteArray& request : s_sim->Simulator().Requests("master", "shell"))
+                if (request.startsWith(step))
+                    return true;
+            return false;
+        };
+        const QStringList after = PullMasterWhen(asked);
+        // Filed only when it ended before the stop ended the step.
+        const QList<QStringList> connects = RecordsOf(after, QStringLiteral("UsbConnect"));
+        ASSERT_LE(connects.size(), 1) << after.join('\n').toStdString();
+        for (const QStringList& connect : connects)
+            EXPECT_TRUE(ReadColumn(connect.value(4)).startsWith(QLatin1String("FALSE ("))) << after.join('\n').toStdString();
+        EXPECT_EQ(EndProgram(), 0);
+        ShowLossTraces();
+    }
 }
 
 TEST_F(LostHandsetE2ETest, PullingTheMasterMidPlanStopsThePlan)
@@ -1382,17 +1447,17 @@ TEST_F(DesktopE2ETest, ClosingOverABoxOfTheWorkerEndsAtOnceWithTheEditsKept)
         SyncKeys(wid);
         m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool type --delay 50 'typed '");
         SyncKeys(wid);
-        // Device Control > Connect, the handsets gone as it restarts the
-        // adb server.
-        PullAtTheNextServerStop([&] {
-            m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
-        });
+        // Device Control > Connect, and no adb server comes back from its
+        // restart: the master's channel to it cannot be opened.
+        m_home.write("ADB/no-server", "");
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
         QElapsedTimer t;
         t.start();
         while (QuibexWindows() < 2 && t.elapsed() < 60000)
             Drain(50);
         ASSERT_GE(QuibexWindows(), 2) << "no box came up" << m_output.constData();
         CloseAndExpectTheEndAtOnce(name, how, wid);
+        QFile::remove(AdbFile("no-server"));
         EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx"), script);
         EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx.unsaved"), "typed " + script);
         RestartHandsets();
@@ -1525,46 +1590,70 @@ TEST_F(DesktopE2ETest, AnEndFromOutsideDuringARunsBoxStopsTheRunBeforeTheBoxGoes
 }
 
 // Device Control > Connect, the handsets pulled while the agent is being
-// installed: the user reads that they went, and no box asks about the step
+// installed or as the adb server restarts: the user reads that they went,
+// no step is said to succeed after that, and no box asks about the step
 // their loss took down.
 TEST_F(DesktopE2ETest, HandsetsLostDuringConnectAreSaidToHaveGoneWithoutABox)
 {
-    // Device Control > Connect.
-    ASSERT_FALSE(StartAndPress({}, "alt+f Right Right Right c").isEmpty());
-    // Pulled in the pause after the agent was made runnable: the agent's
-    // start and its version request fail next.
-    QElapsedTimer t;
-    t.start();
-    while (!s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent")
-           && t.elapsed() < 60000)
-        Drain(5);
-    ASSERT_TRUE(s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent"))
-        << m_output.constData();
-    const qsizetype pulledAt = m_output.size();
-    s_sim->Simulator().Kill();
-    QElapsedTimer sincePull;
-    sincePull.start();
-    int mostWindows = 1;
-    qint64 saidMs = -1;
-    while (!m_output.mid(pulledAt).contains("SUCCESS :: DEVICE : [MSG : DISCONNECT]") && sincePull.elapsed() < 60000) {
-        Drain(20);
-        mostWindows = qMax(mostWindows, QuibexWindows());
-        if (saidMs < 0 && m_output.mid(pulledAt).contains("DISCONNECTED DURING CONNECT"))
-            saidMs = sincePull.elapsed();
+    const auto connect = [this](const QByteArray& wid) {
+        m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key --delay 100 alt+f Right Right Right c");
+    };
+    const struct {
+        const char* when;
+        std::function<void(const QByteArray& wid)> pull;
+    } cases[] = {
+        // In the pause after the agent was made runnable: the agent's start
+        // and its version request fail next.
+        {"during the agent's installation",
+         [&](const QByteArray& wid) {
+             connect(wid);
+             QElapsedTimer t;
+             t.start();
+             while (!s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent")
+                    && t.elapsed() < 60000)
+                 Drain(5);
+             ASSERT_TRUE(s_sim->Simulator().Requests("master", "shell").contains("chmod 755 /data/local/tmp/qoragent"))
+                 << m_output.constData();
+             s_sim->Simulator().Kill();
+         }},
+        {"as the adb server restarts", [&](const QByteArray& wid) { PullAtTheNextServerStop([&] { connect(wid); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        m_output.clear();
+        StartProgram(QStringList());
+        const QByteArray wid = MainWindow();
+        ASSERT_FALSE(wid.isEmpty());
+        SyncKeys(wid);
+        s_sim->Simulator().ClearLog();
+        const qsizetype startedAt = m_output.size();
+        c.pull(wid);
+        if (HasFatalFailure())
+            return;
+        QElapsedTimer sincePull;
+        sincePull.start();
+        int mostWindows = 1;
+        while (!m_output.mid(startedAt).contains("SUCCESS :: DEVICE : [MSG : DISCONNECT]") && sincePull.elapsed() < 60000) {
+            Drain(20);
+            mostWindows = qMax(mostWindows, QuibexWindows());
+        }
+        const QByteArray after = m_output.mid(startedAt);
+        EXPECT_EQ(mostWindows, 1) << after.constData();
+        EXPECT_FALSE(after.contains("MessageBox:")) << after.constData();
+        const qsizetype master = after.indexOf("FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 DISCONNECTED DURING CONNECT]");
+        const qsizetype slave = after.indexOf("FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 DISCONNECTED DURING CONNECT]");
+        const qsizetype disconnected = after.indexOf("SUCCESS :: DEVICE : [MSG : DISCONNECT]");
+        ASSERT_GE(master, 0) << after.constData();
+        EXPECT_GT(slave, master) << after.constData();
+        ASSERT_GT(disconnected, slave) << after.constData();
+        // Between the loss and the disconnect: the failed step, no success.
+        const QByteArray steps = after.mid(slave, disconnected - slave);
+        EXPECT_FALSE(steps.contains("SUCCESS ::")) << after.constData();
+        EXPECT_TRUE(steps.contains("FAIL :: MASTER : 000 : [MSG : ") || steps.contains("FAIL :: DEVICE : [MSG : "))
+            << after.constData();
+        EXPECT_EQ(EndProgram(), 0);
+        RestartHandsets();
     }
-    std::cout << "[ lost handset ] said " << saidMs << " ms after the pull\n";
-    const QByteArray after = m_output.mid(pulledAt);
-    EXPECT_EQ(mostWindows, 1) << after.constData();
-    EXPECT_FALSE(after.contains("MessageBox:")) << after.constData();
-    const qsizetype master = after.indexOf("FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 DISCONNECTED DURING CONNECT]");
-    const qsizetype slave = after.indexOf("FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 DISCONNECTED DURING CONNECT]");
-    const qsizetype failed = after.indexOf("FAIL :: MASTER : 000 : [MSG : QORAGENT GET VERSION]");
-    EXPECT_GE(master, 0) << after.constData();
-    EXPECT_GE(slave, 0) << after.constData();
-    EXPECT_GT(failed, master) << after.constData();
-    EXPECT_GT(failed, slave) << after.constData();
-    EXPECT_EQ(EndProgram(), 0);
-    RestartHandsets();
 }
 
 // A master whose killed agent takes 400 ms to end.

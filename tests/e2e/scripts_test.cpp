@@ -21,64 +21,7 @@ namespace {
 
 using Requests = QList<QByteArray>;
 
-class EndRecorder : public IScriptFrame {
-public:
-    std::vector<int> ends;
-    void OnScriptEnd(int code) override { ends.push_back(code); }
-    void OnStop() override {}
-    void SetStatus(int, const QString&) override {}
-    int GetLoopCount() override { return 0; }
-    ScriptStepInfo CurrentStep() override { return {}; }
-};
-
-class ScriptE2ETest : public DeviceE2ETest {
-protected:
-    void SetUp() override
-    {
-        DeviceE2ETest::SetUp();
-        if (HasFatalFailure())
-            return;
-        CJSParserDlg::Parts parts;
-        parts.cmd = &m_cmd;
-        parts.frame = &m_ends;
-        parts.messageBox = [this](const QString& text) { m_alerts << text; };
-        // Each look at the clock is a second later: polls end without waiting.
-        parts.tickCount = [this] { return m_tick += 1000; };
-        m_dlg = std::make_unique<CJSParserDlg>(parts);
-    }
-    void TearDown() override
-    {
-        m_dlg.reset();
-        DeviceE2ETest::TearDown();
-    }
-
-    // Runs one script on the master ("M") to its end through a run page.
-    void RunScript(const QStringList& body)
-    {
-        const QString prefix = UserFunctionLib::ShippedText()
-                               + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); "
-                                                "var S = new UserFunction(\"S\");\n");
-        QStringList script{"function main() {"};
-        script += body;
-        script << "}";
-        const RunPage page = RunPage::Build(prefix, script);
-        m_folder.write("run.htm", page.html.toUtf8());
-        QSignalSpy finished(m_dlg.get(), &CJSParserDlg::pageFinished);
-        m_dlg->OnRunPage(m_folder.file("run.htm"), page.lines);
-        for (int i = 0; i < 300 && finished.isEmpty(); ++i) // up to 30 s on a loaded machine
-            finished.wait(100);
-        ASSERT_FALSE(finished.isEmpty());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join('\n').toStdString();
-    }
-
-    QString Val(const char* name) const { return m_cmd.GetVal(QString::fromLatin1(name)); }
-
-    EndRecorder m_ends;
-    QStringList m_alerts;
-    quint32 m_tick = 0;
-    std::unique_ptr<CJSParserDlg> m_dlg;
-};
+using ScriptE2ETest = ScriptHostE2ETest;
 
 } // namespace
 

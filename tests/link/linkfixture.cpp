@@ -8,6 +8,7 @@
 #include "iface/agentprocess.h"
 #include "iface/devassign.h"
 #include "iface/ifsadb.h"
+#include "iface/ifsusb.h"
 #include "iface/ifslog.h"
 #include "iface/linktiming.h"
 
@@ -26,6 +27,34 @@ int LinkSimTest::s_handsets = 2;
 
 namespace {
 QTemporaryDir* g_scenarioDir = nullptr;
+
+// A target that calls a hook before each request it carries out.
+class HookedTarget : public IIfsTarget {
+public:
+    HookedTarget(std::unique_ptr<IIfsTarget> target, int type, std::function<void(int)> before)
+        : m_target(std::move(target)), m_type(type), m_before(std::move(before))
+    {
+    }
+    int ProcessRequest(sCmdType cmd) override
+    {
+        m_before(m_type);
+        return m_target->ProcessRequest(cmd);
+    }
+
+private:
+    std::unique_ptr<IIfsTarget> m_target;
+    int m_type;
+    std::function<void(int)> m_before;
+};
+
+IfsTargetFactory Hooked(IfsTargetFactory factory, int type, const std::function<void(int)>& before)
+{
+    if (!before)
+        return factory;
+    return [factory, type, before](CIFSVorrax* vorrax, CBaseFrame* frame) -> std::unique_ptr<IIfsTarget> {
+        return std::make_unique<HookedTarget>(factory(vorrax, frame), type, before);
+    };
+}
 } // namespace
 
 void LinkSimTest::StartSimulator(const std::function<void(QJsonObject&)>& edit)
@@ -107,7 +136,10 @@ void LinkSimTest::SetUp()
     });
     linktiming::SetSleeper([this](int ms) { m_sleeps << ms; });
 
-    m_worker.SetTargetFactory(IFS_ADB, CIFSAdb::TargetFactory());
+    m_worker.SetTargetFactory(IFS_ADB, Hooked(CIFSAdb::TargetFactory(), IFS_ADB, m_beforeRequest));
+    m_worker.SetTargetFactory(
+        IFS_USB, Hooked([](CIFSVorrax* vorrax, CBaseFrame*) { return std::make_unique<CIFSUsb>(vorrax); }, IFS_USB,
+                        m_beforeRequest));
     ASSERT_EQ(m_worker.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_workerBody), 1);
 }
 

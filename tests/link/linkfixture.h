@@ -61,6 +61,10 @@ protected:
     // The body the worker's thread runs (a fixture sets it before SetUp);
     // the worker's own, without a run-state machine, by default.
     std::function<void()> m_workerBody;
+    // Called before each request the worker's adb-server switch (IFS_USB)
+    // or handset links (IFS_ADB) carry out, on the caller's thread (a
+    // fixture sets it before SetUp): where a test pulls the handsets.
+    std::function<void(int type)> m_beforeRequest;
     HandsetRequest m_req;
     QByteArray m_param;
     QStringList m_lines;

@@ -152,7 +152,9 @@ TEST_F(PlanFileTest, MissingOrBrokenFileLoadsNothing)
 {
     CPlanFile missing;
     missing.SetFile(dir.file("none.plan"));
-    EXPECT_EQ(missing.Load(tree), 0);
+    QString why;
+    EXPECT_EQ(missing.Load(tree, &why), 0);
+    EXPECT_TRUE(why.isEmpty()) << "a missing plan is no plan chosen yet";
     dir.write("broken.plan", "<TestPlan name=\"x\">");
     missing.SetFile(dir.file("broken.plan"));
     EXPECT_EQ(missing.Load(tree), 0);
@@ -202,8 +204,10 @@ TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
     }
 }
 
-// A plan that cannot be read loads nothing and tells the user why.
-TEST(PlanUnreadable, TheUserIsToldWhy)
+// A plan that cannot be read loads nothing and says why to its caller,
+// without a box: whether anybody is there to read one is the caller's to
+// know.
+TEST(PlanUnreadable, TheCallerIsToldWhyWithoutABox)
 {
     struct Case {
         const char* name;
@@ -218,13 +222,15 @@ TEST(PlanUnreadable, TheUserIsToldWhy)
         SCOPED_TRACE(c.name);
         TempProgramFolder dir;
         dir.write("Bad.Plan", c.bytes);
-        QString shown;
-        SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
+        int boxes = 0;
+        SetMessageBoxHandler([&](const QString&, const QString&, int) { ++boxes; return 1; });
         CPlanFile plan;
         plan.SetFile(dir.file("Bad.Plan"));
         MemoryTree tree;
-        EXPECT_EQ(plan.Load(tree), 0);
+        QString shown;
+        EXPECT_EQ(plan.Load(tree, &shown), 0);
         SetMessageBoxHandler({});
+        EXPECT_EQ(boxes, 0);
         EXPECT_TRUE(tree.Children(0).isEmpty());
         EXPECT_TRUE(shown.contains("The plan could not be read")) << shown.toStdString();
         EXPECT_TRUE(shown.contains("Bad.Plan")) << shown.toStdString();
@@ -244,7 +250,7 @@ QByteArray NestedPlan(int levels)
     return xml + "</TestPlan>";
 }
 
-TEST(PlanDepth, PlansNestedTooDeepAreRefusedWithAMessage)
+TEST(PlanDepth, PlansNestedTooDeepAreRefusedWithAReason)
 {
     struct Case {
         int suites; // the plan is level 1, the case one below the last suite
@@ -253,14 +259,17 @@ TEST(PlanDepth, PlansNestedTooDeepAreRefusedWithAMessage)
     for (const Case& c : cases) {
         TempProgramFolder dir;
         dir.write("Deep.Plan", NestedPlan(c.suites));
-        QString shown;
-        SetMessageBoxHandler([&](const QString& text, const QString&, int) { shown = text; return 1; });
+        int boxes = 0;
+        SetMessageBoxHandler([&](const QString&, const QString&, int) { ++boxes; return 1; });
         CPlanFile plan;
         plan.SetFile(dir.file("Deep.Plan"));
         MemoryTree tree;
-        EXPECT_EQ(plan.Load(tree), c.loaded) << c.suites;
+        QString shown;
+        EXPECT_EQ(plan.Load(tree, &shown), c.loaded) << c.suites;
         EXPECT_EQ(shown.contains("more than 256 levels deep"), !c.loaded) << c.suites;
+        EXPECT_TRUE(shown.isEmpty() || shown.contains("Deep.Plan")) << shown.toStdString();
         EXPECT_EQ(tree.Children(0).isEmpty(), !c.loaded) << c.suites;
+        EXPECT_EQ(boxes, 0);
         SetMessageBoxHandler({});
     }
 }

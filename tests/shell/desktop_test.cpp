@@ -3,6 +3,7 @@
 // window manager.
 #include "support/desktop.h"
 #include "support/tempprogramfolder.h"
+#include "xvfbdrive.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ QByteArray RunOnDesktop(const Desktop& desktop, const TempProgramFolder& home, c
                         const QString& args = QString())
 {
     QTemporaryDir data;
-    return desktop.Shell(QStringLiteral(R"sh(
+    return desktop.Shell(QLatin1String(kShellHelpers) + QStringLiteral(R"sh(
 export QUIBEX_HOME='%1' XDG_DATA_HOME='%2' ANDROID_ADB_SERVER_PORT=5999
 '%3' %4 2>/dev/null & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
@@ -160,26 +161,28 @@ TEST_F(DesktopTest, UndoneTypingLeavesNothingToSave)
     const QByteArray original = "M.Push(\"OK\");\r\n";
     m_home.write("TestSuite/Script/Typed.kx", original);
     const QString script = m_home.file("TestSuite/Script/Typed.kx");
+    // The About box, up and taking keys and then gone, marks that the keys
+    // before it have reached the window (and, the first time, that the
+    // script is open).
     const QString typeAndUndo = QStringLiteral(R"sh(
-about() { xdotool key --delay 100 alt+h a; timeout 60 xdotool search --sync --onlyvisible --name 'Orvanti Infomation' >/dev/null || echo "no about box"; }
-about; xdotool key Escape
-timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+open_about && close_about
 xdotool windowactivate --sync "$wid"
 xdotool type --delay 50 'x'
 xdotool key ctrl+z
-about; xdotool key Escape
-timeout 60 sh -c 'while xdotool search --onlyvisible --name "Orvanti Infomation" >/dev/null; do sleep 0.1; done'
+open_about && close_about
 xdotool windowactivate --sync "$wid"
 )sh");
     const QByteArray closed = RunOnDesktop(m_desktop, m_home, typeAndUndo + QStringLiteral(R"sh(
 xdotool key alt+F4
 n=0; while kill -0 $app 2>/dev/null; do n=$((n+1)); [ $n -lt 100 ] || { echo "still open"; break; }; sleep 0.1; done
 )sh"), QStringLiteral("--open '%1'").arg(script));
-    EXPECT_FALSE(closed.contains("no about box")) << closed.constData();
+    EXPECT_FALSE(closed.contains("driver:")) << closed.constData();
+    EXPECT_FALSE(closed.contains("shell did not finish")) << closed.constData();
     EXPECT_FALSE(closed.contains("still open")) << "the save question was asked";
 
     const QByteArray terminated = RunOnDesktop(m_desktop, m_home, typeAndUndo, QStringLiteral("--open '%1'").arg(script));
-    EXPECT_FALSE(terminated.contains("no about box")) << terminated.constData();
+    EXPECT_FALSE(terminated.contains("driver:")) << terminated.constData();
+    EXPECT_FALSE(terminated.contains("shell did not finish")) << terminated.constData();
     EXPECT_EQ(m_home.read("TestSuite/Script/Typed.kx"), original);
     EXPECT_FALSE(QFileInfo::exists(script + ".unsaved"));
 }

@@ -27,7 +27,10 @@
 #include <sys/un.h>
 #include <QDataStream>
 #include <unistd.h>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -357,6 +360,57 @@ TEST(ProgramTest, AHandOverPeerThatNeverEndsIsDropped)
     EXPECT_EQ(holder.process.exitCode(), 0) << holder.process.readAll().constData();
 }
 
+// What happens to one file of a folder, as inotify reports it: the events
+// of `mask` that name the file (for its writes: a save in place closes it
+// written, an atomic save moves a copy onto it).
+class FileEvents {
+public:
+    FileEvents(const QString& folder, const QByteArray& name, uint32_t mask) : m_name(name)
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), mask) < 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileEvents()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    // The events seen so far.
+    int Count()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QByteArray(event->name) == m_name)
+                    ++m_count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_count = 0;
+};
+
+// Waits until the program has done its whole start (its desktop entry is
+// written last); false when it ended or took more than a minute.
+bool WaitForTheWholeStart(ProgramOnFolder& program, const QTemporaryDir& data)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && program.Running() && t.elapsed() < 60000)
+        QThread::msleep(50);
+    return program.Running() && QFileInfo::exists(data.path() + "/applications/quibex.desktop");
+}
+
 // However large, the option file is read once while the program starts:
 // every setting, the COM ports and the other sections come from that one
 // reading (the file last changed long ago, as a user's file has).
@@ -371,30 +425,14 @@ TEST(ProgramTest, TheOptionFileIsReadOnceAtStart)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
     }
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(home.path()).constData(), IN_OPEN), 0);
+    FileEvents opens(home.path(), "Quibex_Option.ini", IN_OPEN);
+    ASSERT_TRUE(opens.Watching());
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QTemporaryDir data;
     ProgramOnFolder program(home, runtime.path(), data.path());
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(data.path() + "/applications/quibex.desktop") && program.Running() && t.elapsed() < 60000)
-        QThread::msleep(50);
-    ASSERT_TRUE(program.Running()) << program.process.readAll().constData();
-    int opened = 0;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
-        for (char* at = buffer; at < buffer + n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len > 0 && QByteArray(event->name) == "Quibex_Option.ini")
-                ++opened;
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    close(watch);
-    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(WaitForTheWholeStart(program, data)) << program.process.readAll().constData();
+    EXPECT_EQ(opens.Count(), 1);
     SendTerm(program.process);
     ASSERT_TRUE(program.process.waitForFinished(30000));
     EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
@@ -434,7 +472,9 @@ TEST(ProgramTest, TheEngineLibrariesAreLoadedOnlyAfterTheWindowIsUp)
     home.write("Quibex_Option.ini", kWindowsOptions);
     home.write("DeviceInfo.cfg", DeviceInfo());
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"SH(
-echo "needed=$(readelf -d "$QUIBEX" | grep NEEDED | grep -c -e libQt6Qml -e libQt6Network -e libquibex_scriptengine)"
+program="$(dirname "$QUIBEX")/libquibex_program.so"
+[ -f "$program" ] || echo "no program module"
+echo "needed=$(readelf -d "$QUIBEX" "$program" | grep NEEDED | grep -c -e libQt6Qml -e libQt6Network -e libquibex_scriptengine)"
 "$QUIBEX" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
@@ -443,6 +483,7 @@ echo "module=$(grep -c libquibex_scriptengine /proc/$app/maps)"
 kill -TERM $app; wait "$app"; echo "exit=$?"
 )SH"));
     EXPECT_TRUE(out.contains("needed=0\n")) << out.constData();
+    EXPECT_FALSE(out.contains("no program module")) << out.constData();
     EXPECT_FALSE(out.contains("module=0\n")) << out.constData();
     EXPECT_TRUE(out.contains("module=")) << out.constData();
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
@@ -505,13 +546,12 @@ chmod 0755 "$QUIBEX_HOME"
     EXPECT_EQ(FolderSnapshot(home.path()), before);
 }
 
-// A start that shows a box while it starts (here its plan cannot be read)
-// already answers later starts: they hand their file over and end.
+// A start that shows a box while it starts (here its option file cannot be
+// read) already answers later starts: they hand their file over and end.
 TEST(ProgramTest, ALaterStartIsAnsweredWhileTheFirstShowsAStartupBox)
 {
     TempProgramFolder home;
-    home.write("Quibex_Option.ini", kWindowsOptions);
-    home.write("TestSuite/Plan.Plan", "<TestPlan name=\"broken\"");
+    home.write("Quibex_Option.ini/x", "a folder where the option file should be");
     home.write("TestSuite/Script/Later.kx", "SendToLog(\"later\", \"BLUE\");\r\n");
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 "$QUIBEX" & app=$!
@@ -541,6 +581,243 @@ wait "$app"; echo "exit=$?"
 )sh"));
     EXPECT_TRUE(out.contains("box up")) << out.constData();
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+}
+
+// A program folder of its own (with `options` as its option file, none when
+// empty) and runtime and data folders of its own, for a program to start on.
+struct OwnStart {
+    explicit OwnStart(const QByteArray& options = {})
+    {
+        if (!options.isEmpty())
+            home.write("Quibex_Option.ini", options);
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ProgramOnFolder& Start() { return program.emplace(home, runtime.path(), data.path()); }
+    qint64 Pid() const { return program->process.processId(); }
+    // Sends SIGTERM and expects the program to end by itself with status 0.
+    void ExpectCleanEndOnSigterm()
+    {
+        SendTerm(program->process);
+        ASSERT_TRUE(program->process.waitForFinished(30000));
+        EXPECT_EQ(program->process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->process.exitCode(), 0) << program->process.readAll().constData();
+    }
+
+    TempProgramFolder home;
+    QTemporaryDir runtime;
+    QTemporaryDir data;
+    std::optional<ProgramOnFolder> program;
+};
+
+// The first start on a fresh program folder writes its option file once,
+// with every default in it, and nothing more until it ends.
+TEST(ProgramTest, TheFirstStartWritesTheOptionFileOnce)
+{
+    OwnStart start;
+    FileEvents writes(start.home.path(), "Quibex_Option.ini", IN_CLOSE_WRITE | IN_MOVED_TO);
+    ASSERT_TRUE(writes.Watching());
+    ASSERT_TRUE(WaitForTheWholeStart(start.Start(), start.data)) << start.program->process.readAll().constData();
+    start.ExpectCleanEndOnSigterm();
+    EXPECT_EQ(writes.Count(), 1);
+    const QByteArray options = start.home.read("Quibex_Option.ini");
+    EXPECT_TRUE(options.contains("\r\nIs Object Max Wait Time Set=5000\r\n")) << options.constData();
+    EXPECT_TRUE(options.contains("[MODEL]\r\nModel Name=MODEL NAME\r\n")) << options.constData();
+}
+
+// Whether a process catches SIGTERM or holds it back for its handler, from
+// /proc (false when it has gone).
+bool TakesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    quint64 mask = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:") || line.startsWith("SigBlk:"))
+            mask |= line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return mask & (1ull << (SIGTERM - 1));
+}
+
+// SIGTERM at any moment of the start, from the first the program runs its
+// own code (it takes the signal from then on) to a window that is up, ends
+// it cleanly with status 0, on a fresh folder and on a used one. Before its
+// first instruction no program can catch anything.
+TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
+{
+    const int delaysMs[] = {0, 0, 1, 2, 5, 10, 20, 35, 50, 75, 100, 150, 200, 300, 500, 800, 1200};
+    for (const bool fresh : {true, false}) {
+        for (const int delay : delaysMs) {
+            SCOPED_TRACE(fresh ? "fresh folder" : "used folder");
+            SCOPED_TRACE(delay);
+            OwnStart start(fresh ? QByteArray() : kWindowsOptions);
+            ProgramOnFolder& program = start.Start();
+            const qint64 pid = start.Pid();
+            ASSERT_GT(pid, 0);
+            QElapsedTimer t;
+            t.start();
+            while (!TakesSigterm(pid) && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
+            }
+            ASSERT_TRUE(TakesSigterm(pid)) << "the program never takes SIGTERM";
+            if (delay > 0)
+                QThread::msleep(unsigned(delay));
+            start.ExpectCleanEndOnSigterm();
+        }
+    }
+}
+
+// The program takes SIGTERM before its start does anything: before it
+// loads its libraries (Qt, tens of milliseconds) and before it takes its
+// program folder (the lock file it makes there on a fresh one). Read in
+// turns of the two, either order is proven once seen; a turn that proves
+// neither (the program was quicker than the reading) is tried on a new
+// start.
+TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
+{
+    const std::pair<const char*, std::function<bool(qint64, const TempProgramFolder&)>> steps[] = {
+        {"loads Qt", [](qint64 pid, const TempProgramFolder&) {
+             QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+             return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Core");
+         }},
+        {"takes its program folder",
+         [](qint64, const TempProgramFolder& home) { return QFileInfo::exists(home.file("Quibex.lock")); }},
+    };
+    for (const auto& [step, done] : steps) {
+        SCOPED_TRACE(step);
+        bool proven = false, refuted = false;
+        for (int attempt = 0; attempt < 10 && !proven && !refuted; ++attempt) {
+            OwnStart start;
+            ProgramOnFolder& program = start.Start();
+            const qint64 pid = start.Pid();
+            ASSERT_GT(pid, 0);
+            QElapsedTimer t;
+            t.start();
+            while (!proven && !refuted && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
+                const bool doneBefore = done(pid, start.home);
+                const bool taken = TakesSigterm(pid);
+                const bool doneAfter = done(pid, start.home);
+                proven = taken && !doneAfter;    // taken while the step was not yet done
+                refuted = doneBefore && !taken;  // the step done while a signal would kill
+                if (taken && doneBefore)
+                    break; // neither: too quick to tell
+            }
+            start.ExpectCleanEndOnSigterm();
+        }
+        EXPECT_TRUE(proven);
+        EXPECT_FALSE(refuted);
+    }
+}
+
+// A plan that is there but cannot be read (cut short, random bytes, suites
+// nested deeper than a plan may be), named on the command line, handed over
+// by a later start or restored from the last session: no box; the output
+// pane says so in red and the run log records it as a plan that cannot be
+// opened.
+TEST(ProgramTest, APlanThatCannotBeReadIsRecordedWithoutABox)
+{
+    QByteArray deep = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">";
+    deep += QByteArray("<TestSuite name=\"S\" checked=\"1\" loop=\"1\">").repeated(300);
+    deep += QByteArray("</TestSuite>").repeated(300) + "</TestPlan>";
+    QByteArray random(4096, '\0');
+    std::mt19937 bytes(7);
+    for (char& c : random)
+        c = char(bytes());
+    const std::pair<const char*, QByteArray> plans[] = {
+        {"cut short", "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n  <TestSuite name=\"S\" che"},
+        {"random bytes", random},
+        {"nested 300 deep", deep},
+    };
+    const std::pair<const char*, const char*> roads[] = {
+        {"command line", R"sh("$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Broken.Plan" & app=$!)sh"},
+        {"command line, run", R"sh("$QUIBEX" "$QUIBEX_HOME/TestSuite/Broken.Plan" & app=$!)sh"},
+        {"hand-over", R"sh("$QUIBEX" & app=$!
+timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' >/dev/null
+"$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Broken.Plan"; echo "later=$?")sh"},
+        {"restored", R"sh("$QUIBEX" & app=$!)sh"},
+    };
+    for (const auto& [plan, bytes] : plans) {
+        for (const auto& [road, start] : roads) {
+            SCOPED_TRACE(plan);
+            SCOPED_TRACE(road);
+            TempProgramFolder home;
+            QByteArray options = kWindowsOptions;
+            if (QByteArray(road) == "restored")
+                options.replace("PlanFilePath=Plan.Plan", "PlanFilePath=Broken.Plan");
+            home.write("Quibex_Option.ini", options);
+            home.write("TestSuite/Broken.Plan", bytes);
+            const QByteArray out = DriveUnderXvfb(home, QLatin1String(start) + QStringLiteral(R"sh(
+n=0
+until grep -rqs --include='*.Log' 'Plan file cannot be opened' "$QUIBEX_HOME/TestSuite/Log"; do
+  n=$((n+1)); [ $n -lt 600 ] || { echo "no record"; break; }; sleep 0.1
+done
+sleep 1
+echo "windows=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh"));
+            EXPECT_FALSE(out.contains("no record")) << out.constData();
+            EXPECT_TRUE(out.contains("windows=1\n")) << out.constData();
+            EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+            EXPECT_FALSE(out.contains("later=") && !out.contains("later=0")) << out.constData();
+            EXPECT_EQ(home.read("TestSuite/Broken.Plan"), bytes);
+        }
+    }
+}
+
+// Later starts hand over file after file while the program asks whether to
+// save the edits of its open script: one box stays up, whatever they name
+// (missing files, other scripts), and once it is answered the last script
+// named opens; a missing file opens no box at all.
+TEST(ProgramTest, HandOversNeverStackBoxes)
+{
+    TempProgramFolder home;
+    home.write("Quibex_Option.ini", kWindowsOptions);
+    for (const char* name : {"First", "Second", "Third", "Last"})
+        home.write(QStringLiteral("TestSuite/Script/%1.kx").arg(QLatin1String(name)), "M.Push(\"OK\");\r\n");
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+S="$QUIBEX_HOME/TestSuite/Script"
+"$QUIBEX" --open "$QUIBEX_HOME/None0.kx" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+for i in 1 2 3 4 5 6 7 8 9; do "$QUIBEX" --open "$QUIBEX_HOME/None$i.kx" || echo "later failed"; done
+sleep 1
+echo "missing=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+"$QUIBEX" --open "$S/First.kx"
+focus "$wid"
+open_about && close_about
+focus "$wid"
+xdotool type --delay 50 'typed '
+open_about && close_about
+"$QUIBEX" --open "$S/Second.kx"
+box_up
+for name in None1 Third None2 Second None3 Last; do "$QUIBEX" --open "$S/$name.kx" || echo "later failed"; done
+sleep 1
+echo "asking=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+keys_on 'Quibex Tool'
+xdotool key alt+n
+sleep 1
+echo "answered=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
+focus "$wid"
+open_about && close_about
+focus "$wid"
+xdotool type --delay 50 'z'
+open_about
+kill -TERM $app
+wait "$app"; echo "exit=$?"
+)sh"));
+    EXPECT_TRUE(out.contains("missing=1\n")) << out.constData();
+    EXPECT_TRUE(out.contains("box up")) << out.constData();
+    EXPECT_TRUE(out.contains("asking=2\n")) << out.constData();
+    EXPECT_TRUE(out.contains("answered=1\n")) << out.constData();
+    EXPECT_FALSE(out.contains("later failed")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    // Answered No: the first script's edits are gone, and the last script
+    // named is the one open (its edit is kept in a copy at the end).
+    EXPECT_EQ(home.read("TestSuite/Script/First.kx"), "M.Push(\"OK\");\r\n");
+    EXPECT_FALSE(QFileInfo::exists(home.file("TestSuite/Script/First.kx.unsaved")));
+    EXPECT_FALSE(QFileInfo::exists(home.file("TestSuite/Script/Second.kx.unsaved")));
+    EXPECT_FALSE(QFileInfo::exists(home.file("TestSuite/Script/Third.kx.unsaved")));
+    EXPECT_EQ(home.read("TestSuite/Script/Last.kx.unsaved"), "zM.Push(\"OK\");\r\n");
 }
 
 TEST(StartupProblems, AnUnreadableOptionFileIsListed)

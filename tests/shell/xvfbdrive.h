@@ -1,5 +1,6 @@
 #pragma once
 // Drives the real program with a shell script under a private X server.
+#include "support/patientxdotool.h"
 #include "support/tempprogramfolder.h"
 #include "support/xvfbserver.h"
 
@@ -70,26 +71,7 @@ inline QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& s
     env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
     env.insert(QStringLiteral("QUIBEX"), QStringLiteral(QUIBEX_EXE));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // xdotool's search walks the window tree and dies of an X error
-    // (BadWindow) when a window goes while it looks, as a closing menu, box
-    // or tooltip does; such a search is made again. Every other answer is
-    // xdotool's own.
-    QFile search(data.filePath(QStringLiteral("xdotool")));
-    if (search.open(QIODevice::WriteOnly)) {
-        search.write(R"sh(#!/bin/sh
-[ "$1" = search ] || exec /usr/bin/xdotool "$@"
-err=$(mktemp); tries=0
-while :; do
-  /usr/bin/xdotool "$@" 2>"$err"; rc=$?
-  tries=$((tries+1))
-  if [ $rc -ne 0 ] && [ $tries -lt 100 ] && grep -q BadWindow "$err"; then continue; fi
-  cat "$err" >&2; rm -f "$err"; exit $rc
-done
-)sh");
-        search.close();
-        search.setPermissions(search.permissions() | QFile::ExeOwner);
-        env.insert(QStringLiteral("PATH"), data.path() + u':' + env.value(QStringLiteral("PATH")));
-    }
+    env.insert(QStringLiteral("PATH"), PatientXdotoolPath(data.path(), env.value(QStringLiteral("PATH"))));
     driver.setProcessEnvironment(env);
     driver.setProcessChannelMode(QProcess::MergedChannels);
     const QString managed = QStringLiteral(R"sh(

@@ -1,4 +1,5 @@
 #include "support/desktop.h"
+#include "support/patientxdotool.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -13,6 +14,7 @@ Desktop::Desktop(const QString& screen)
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert("DISPLAY", m_xvfb.Display());
     m_env.insert("HOME", m_home.path());
+    m_env.insert("PATH", PatientXdotoolPath(m_home.path(), m_env.value("PATH")));
     m_env.remove("QT_QPA_PLATFORM");
     m_wm.setProcessEnvironment(m_env);
     m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -48,7 +50,13 @@ QByteArray Desktop::Shell(const QString& command) const
     QProcess run;
     run.setProcessEnvironment(m_env);
     run.start("/bin/sh", {"-c", command});
-    run.waitForFinished(60000);
+    // Room for a script's own waits (a minute each at most) under load; one
+    // that runs over is said, so no test reads its cut-off output as passed.
+    if (!run.waitForFinished(300000)) {
+        run.kill();
+        run.waitForFinished();
+        return run.readAllStandardOutput().trimmed() + "\nshell did not finish";
+    }
     return run.readAllStandardOutput().trimmed();
 }
 

@@ -126,13 +126,14 @@ QString CNewFolderTreeWnd::PlanRootFolder() const
     return StoredPath::Join(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH));
 }
 
-bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile)
+bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile,
+                                 QString* why)
 {
     m_tree->Clear();
     m_tree->m_hCurrentItem = 0;
     m_planFile.SetFile(programFolder + QLatin1Char('/') + StoredPath::ToNative(planRoot) + QLatin1Char('/')
                        + StoredPath::ToNative(planFile));
-    if (!m_planFile.Load(*m_tree))
+    if (!m_planFile.Load(*m_tree, why))
         return false;
     StoreRootState();
     const QList<CCheckTree::Item> top = m_tree->Children(0);

@@ -41,8 +41,10 @@ public:
     ~CNewFolderTreeWnd() override;
 
     // Loads "<program folder>/<plan root>/<plan file>" into an emptied tree;
-    // on success the two names are written to the options.
-    bool LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile);
+    // on success the two names are written to the options. A file that is
+    // there but cannot be loaded gives its reason in `why` (no box).
+    bool LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile,
+                  QString* why = nullptr);
 
     // Status and progress may be set from any thread: from another thread
     // they are queued to the window's thread and keep their order.

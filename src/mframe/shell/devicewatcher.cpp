@@ -9,8 +9,9 @@
 RemovalAction DecideRemoval(const DeviceRemoval& removal, const HandsetLinkView& links)
 {
     RemovalAction action;
-    const bool assignedSerial = !removal.serial.isEmpty()
-                                && (removal.serial == links.masterSerial || removal.serial == links.slaveSerial);
+    const bool assignedSerial = removal.lost
+                                || (!removal.serial.isEmpty()
+                                    && (removal.serial == links.masterSerial || removal.serial == links.slaveSerial));
     if (!removal.adbInterface && !assignedSerial)
         return action;
     if (!links.masterLinked) {

@@ -13,6 +13,7 @@ struct udev_monitor;
 struct DeviceRemoval {
     bool adbInterface = false; // a USB interface of class ff/42/01 (adb)
     QString serial;            // the USB device's serial number, when the event names one
+    bool lost = false;         // the program saw this handset of its own go
 };
 
 // What the window does about a removal: lines for output tab 0 and whether

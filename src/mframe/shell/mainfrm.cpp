@@ -8,6 +8,7 @@
 #include "common/outsidewaits.h"
 #include "common/messagebox.h"
 #include "common/storedpath.h"
+#include "iface/handsetloss.h"
 #include "iface/ifsexcept.h"
 #include "editor/mframedoc.h"
 #include "run/scriptrunhooks.h"
@@ -40,6 +41,8 @@
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
+#include <QDir>
 
 CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent), m_lora(lora)
 {
@@ -78,6 +81,15 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
     connect(m_objectLoader, &CObjectTreeLoader::runningChanged, m_pLoadingDlg, &QWidget::setVisible);
     connect(m_doc.get(), &CMFrameDoc::modifiedChanged, this, [this] { UpdateToolbarButtons(); });
+    // One arming at a time: a command line armed again before its timer came
+    // opens (and connects) once.
+    for (auto [timer, fired] : {std::pair{&m_commandLineOpen, &CMainFrame::OnCommandLineOpen},
+                                std::pair{&m_commandLineRun, &CMainFrame::OnCommandLineRun},
+                                std::pair{&m_handOverTurn, &CMainFrame::OnHandOverTurn}}) {
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, fired);
+    }
+    m_handOverTurn.setInterval(kCommandLineOpenMs);
     FitToScreen();
 }
 
@@ -100,6 +112,7 @@ void CMainFrame::FitToScreen()
 
 CMainFrame::~CMainFrame()
 {
+    handsetloss::SetSink({});
     // The panes still report their hiding while the base goes; the frame's
     // rules read members that are gone by then.
     for (QDockWidget* dock : std::initializer_list<QDockWidget*>{m_wndObjectTree, m_wndPropertyTree})
@@ -185,6 +198,8 @@ void CMainFrame::CreateDocks()
 
 void CMainFrame::Start(const CommandLineRequest& commandLine)
 {
+    if (m_ending || m_closed)
+        return; // a signal came before the first frame: nothing to start
     m_commandLine = commandLine;
     PublishCommandLine(commandLine);
 
@@ -217,12 +232,26 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     RunHooks().SetDeviceHooks(hooks);
 
     m_wndPlanTree->SetStatus(6, QString());
-    m_wndPlanTree->LoadPlan(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
-                            g_MFrameOption.Get(OPT_PLAN_FILE_PATH));
+    // The plan of the last session, when there is one: one that can no
+    // longer be read is said as a plan named to the program is, no box.
+    QString unreadable;
+    if (!m_wndPlanTree->LoadPlan(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
+                                 g_MFrameOption.Get(OPT_PLAN_FILE_PATH), &unreadable)
+        && !unreadable.isEmpty())
+        m_ExecuteMgr->ReportUnopenedFile(m_wndPlanTree->PlanFile().File(), RecordKind::PlanUnopened, unreadable);
 
     qApp->installEventFilter(this);
     m_deviceWatcher = new CDeviceWatcher(this);
     connect(m_deviceWatcher, &CDeviceWatcher::removed, this, &CMainFrame::OnDeviceRemoved);
+    // A handset seen to go by any part of the program (on any thread) is
+    // handled here, queued as the watcher's removals are.
+    handsetloss::SetSink([frame = QPointer<CMainFrame>(this)](const QByteArray& serial) {
+        if (frame)
+            QMetaObject::invokeMethod(frame.data(), [frame, serial] {
+                if (frame)
+                    frame->OnHandsetLost(serial);
+            }, Qt::QueuedConnection);
+    });
     m_deviceWatcher->Start();
 
     ArmCommandLine();
@@ -232,9 +261,9 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
 void CMainFrame::ArmCommandLine()
 {
     if (m_commandLine.script || m_commandLine.plan)
-        QTimer::singleShot(100, this, &CMainFrame::OnCommandLineOpen);
+        m_commandLineOpen.start(kCommandLineOpenMs);
     if (m_commandLine.autoRun)
-        QTimer::singleShot(2000, this, &CMainFrame::OnCommandLineRun);
+        m_commandLineRun.start(kCommandLineRunMs);
 }
 
 void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
@@ -243,15 +272,45 @@ void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
         showNormal();
     raise();
     activateWindow();
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise(); // the question stays on top of the window it holds
+        box->activateWindow();
+    }
     if (!request.script && !request.plan)
         return;
+    m_handedOver = request;
+    if (!m_handOverTurn.isActive())
+        m_handOverTurn.start();
+}
+
+bool CMainFrame::AnythingAsked() const
+{
+    // A box or dialog is up, or a question (the save question, a menu, a
+    // file dialog) holds a wait of its own on this thread.
+    return QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1;
+}
+
+void CMainFrame::OnHandOverTurn()
+{
+    if (!m_handedOver || m_ending || m_closed)
+        return;
+    if (AnythingAsked()) {
+        m_handOverTurn.start(); // looked at again until it has gone
+        return;
+    }
+    const CommandLineRequest request = *std::exchange(m_handedOver, std::nullopt);
     if (!CommandRule(ID_OPEN_SCRIPT, Context()).enabled) {
-        ShowMessage(QStringLiteral("Cannot open script during RUN."));
+        COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]Cannot open script during RUN. %1")
+                                                   .arg(QDir::toNativeSeparators(request.path)));
         return;
     }
     m_commandLine = request;
     PublishCommandLine(request);
-    ArmCommandLine();
+    // Its turn came after timer 1's time: it opens now, and timer 2 keeps
+    // its time after timer 1.
+    OnCommandLineOpen();
+    if (m_commandLine.autoRun)
+        m_commandLineRun.start(kCommandLineRunMs - kCommandLineOpenMs);
 }
 
 void CMainFrame::SwitchToView(int viewId)

@@ -7,6 +7,7 @@
 #include "run/runinterfaces.h"
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/commandrows.h"
+#include "output/recordkinds.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDeviceWatcher;
@@ -105,7 +107,11 @@ public:
 
     // Arguments a later start on the same program folder handed over: the
     // window comes to the front and opens (and runs) the file as a start
-    // with these arguments would; refused during a run.
+    // with these arguments would. While a box or dialog is up (or another
+    // question is being asked) the file waits, the last one named replacing
+    // the one before, and opens once it is gone: hand-overs never stack
+    // boxes. What cannot be opened (a missing or unreadable file, or any
+    // file during a run) is said in the output pane, never in a box.
     void OpenHandedOver(const CommandLineRequest& request);
 
     // Runs a command when its rule allows it; false when refused.
@@ -137,7 +143,16 @@ public:
     // question for unsaved edits; refused during a run, for a script without
     // a file, and (with a message) when the bytes cannot be read so.
     bool ReopenScriptAs(StoredEncoding reading);
+    // Opens a plan someone chose: a box says why it cannot be opened.
     bool OpenPlan(const QString& path);
+    // Opens a plan without a box: what went wrong is answered, its record
+    // kind and the words that say it, for the caller to tell.
+    struct PlanOpening {
+        bool opened = false;
+        RecordKind kind = RecordKind::PlanUnopened;
+        QString why;
+    };
+    PlanOpening TryOpenPlan(const QString& path);
     enum class PlanAccess { Openable, OutsideProgramFolder, Missing };
     PlanAccess CheckPlanFile(const QString& resolved) const;
     void OnStop();
@@ -152,6 +167,10 @@ public:
     // A script line from the object or property pane, inserted at the caret.
     void InsertScriptLine(const QString& line);
     void OnDeviceRemoved(const DeviceRemoval& removal);
+    // A handset of ours that the program saw go, once per loss.
+    void OnHandsetLost(const QByteArray& serial);
+    // What a removal of a handset does: lines, the run log's record, the stop.
+    void HandleRemoval(const DeviceRemoval& removal);
     void ShowObjectProperties(const ViewNode& node);
 
     CNewFolderTreeWnd* PlanDock() const { return m_wndPlanTree; }
@@ -202,6 +221,10 @@ private:
     void RefreshActions();
     void OnOpenNextScript();
     void ArmCommandLine();
+    // The handed-over file's turn: opened when nothing else is asked now,
+    // else it waits for the next turn.
+    void OnHandOverTurn();
+    bool AnythingAsked() const;
     void OnCommandLineOpen();
     void OnCommandLineRun();
     void PostRunCommand(int command);
@@ -244,6 +267,12 @@ private:
     QHash<int, std::function<void()>> m_handlers;
     QHash<int, QAction*> m_actions;
     CommandLineRequest m_commandLine;
+    std::optional<CommandLineRequest> m_handedOver; // the last file a later start named, waiting
+    QTimer m_handOverTurn;
+    QTimer m_commandLineOpen; // timer 1
+    QTimer m_commandLineRun;  // timer 2
+    static constexpr int kCommandLineOpenMs = 100;
+    static constexpr int kCommandLineRunMs = 2000;
     std::atomic<bool> m_bMasterLogcat{false};
     std::atomic<bool> m_bSlaveLogcat{false};
     bool m_bEditorShown = false;

@@ -274,14 +274,21 @@ CMainFrame::PlanAccess CMainFrame::CheckPlanFile(const QString& resolved) const
 
 bool CMainFrame::OpenPlan(const QString& path)
 {
+    const PlanOpening opening = TryOpenPlan(path);
+    if (!opening.opened)
+        ShowMessage(opening.why);
+    return opening.opened;
+}
+
+CMainFrame::PlanOpening CMainFrame::TryOpenPlan(const QString& path)
+{
     const QString resolved = StoredPath::Resolve(path);
     switch (CheckPlanFile(resolved)) {
     case PlanAccess::OutsideProgramFolder:
-        ShowMessage(QStringLiteral("Can not be selected the Parent Folder."));
-        return false;
+        return {false, RecordKind::PlanOutside, QStringLiteral("Can not be selected the Parent Folder.")};
     case PlanAccess::Missing:
-        ShowMessage(QStringLiteral("The plan could not be opened: %1").arg(QDir::toNativeSeparators(resolved)));
-        return false;
+        return {false, RecordKind::PlanUnopened,
+                QStringLiteral("The plan could not be opened: %1").arg(QDir::toNativeSeparators(resolved))};
     case PlanAccess::Openable:
         break;
     }
@@ -295,9 +302,11 @@ bool CMainFrame::OpenPlan(const QString& path)
     const QString root = CAppUtils::GetPlanRootFolder();
     for (const char* sub : {"/Script", "/Exeception", "/UserFunction"})
         CAppUtils::CreateFolder(root + QLatin1String(sub));
-    m_wndPlanTree->LoadPlan(program, g_MFrameOption.Get(OPT_PLAN_ROOT_PATH), g_MFrameOption.Get(OPT_PLAN_FILE_PATH));
+    PlanOpening opening;
+    opening.opened = m_wndPlanTree->LoadPlan(program, g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
+                                             g_MFrameOption.Get(OPT_PLAN_FILE_PATH), &opening.why);
     UpdateToolbarButtons();
-    return true;
+    return opening;
 }
 
 void CMainFrame::OnFileOpen()

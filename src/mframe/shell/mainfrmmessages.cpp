@@ -8,6 +8,7 @@
 #include "common/storedpath.h"
 #include "iface/devicelink.h"
 #include "iface/devicestate.h"
+#include "iface/handsetloss.h"
 #include "iface/ifsexcept.h"
 #include "editor/mframedoc.h"
 #include "run/scriptrunhooks.h"
@@ -158,29 +159,33 @@ void CMainFrame::OnScriptEnd(int code)
 // snapshot here, on the window's thread, for the worker to start it.
 void CMainFrame::OnCommandLineOpen()
 {
-    // Nobody attends a run named on the command line: a file that cannot be
-    // opened gets no box and no run; the output pane and the run log say why.
-    const auto unopened = [this](RecordKind kind) {
+    // Nobody may be there to answer a box for a file named to the program:
+    // one that cannot be opened gets no box and no run; the output pane and
+    // the run log say why.
+    const CommandLineRequest request = m_commandLine;
+    const auto unopened = [this, &request](RecordKind kind, const QString& why) {
         m_commandLine.autoRun = false;
         PublishCommandLine(m_commandLine);
-        m_ExecuteMgr->ReportUnopenedCommandLineFile(m_commandLine.path, kind);
+        m_ExecuteMgr->ReportUnopenedFile(request.path, kind, why);
     };
-    if (m_commandLine.script) {
+    if (request.script) {
         SwitchToView(kEditorViewId);
         QFile script;
-        if (m_commandLine.autoRun && !DiskPath::Open(script, m_commandLine.path, QIODevice::ReadOnly)) {
-            unopened(RecordKind::ScriptUnopened);
+        QString why;
+        if (!DiskPath::Open(script, StoredPath::Resolve(request.path), QIODevice::ReadOnly, &why)) {
+            unopened(RecordKind::ScriptUnopened, why);
             return;
         }
-        if (OpenScript(m_commandLine.path) && m_commandLine.autoRun)
+        script.close();
+        if (OpenScript(request.path) && request.autoRun)
             m_ExecuteMgr->PrepareScriptRun(*m_doc);
-    } else if (m_commandLine.plan) {
-        const PlanAccess access = CheckPlanFile(StoredPath::Resolve(m_commandLine.path));
-        if (m_commandLine.autoRun && access != PlanAccess::Openable) {
-            unopened(access == PlanAccess::Missing ? RecordKind::PlanUnopened : RecordKind::PlanOutside);
+    } else if (request.plan) {
+        const PlanOpening opening = TryOpenPlan(request.path);
+        if (!opening.opened) {
+            unopened(opening.kind, opening.why);
             return;
         }
-        if (OpenPlan(m_commandLine.path) && m_commandLine.autoRun)
+        if (request.autoRun)
             m_ExecuteMgr->PreparePlanRun(m_wndPlanTree->PlanTree(), m_wndPlanTree->PlanFile());
     }
 }
@@ -193,7 +198,28 @@ void CMainFrame::OnCommandLineRun()
 
 // ---- Device removal
 
+// A removal that names a handset of ours goes to the loss record, which
+// hands it to OnHandsetLost once, whichever part of the program saw the loss
+// first.
 void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
+{
+    const QByteArray serial = removal.serial.toUtf8();
+    if (handsetloss::OurHandset(serial)) {
+        handsetloss::Seen(serial);
+        return;
+    }
+    HandleRemoval(removal);
+}
+
+void CMainFrame::OnHandsetLost(const QByteArray& serial)
+{
+    DeviceRemoval removal;
+    removal.serial = QString::fromUtf8(serial);
+    removal.lost = true;
+    HandleRemoval(removal);
+}
+
+void CMainFrame::HandleRemoval(const DeviceRemoval& removal)
 {
     HandsetLinkView links;
     // A plan whose cases link and unlink the handsets uses them between

@@ -184,7 +184,7 @@ void CProgramFolderLock::DropLapsedPeers()
         m_lapse.start(int(m_peers.front().lapses.remainingTime()));
 }
 
-bool CProgramFolderLock::HandOver(const QStringList& arguments, int timeoutMs) const
+bool CProgramFolderLock::HandOver(const QStringList& arguments, int timeoutMs, bool (*giveUp)()) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     const QByteArray path = QFile::encodeName(ChannelPath(m_folder));
@@ -200,6 +200,8 @@ bool CProgramFolderLock::HandOver(const QStringList& arguments, int timeoutMs) c
             }
         if (answer.startsWith(kAnswer))
             return true;
+        if (giveUp && giveUp())
+            return false;
         QThread::msleep(unsigned(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
     }
     return false;

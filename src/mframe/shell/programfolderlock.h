@@ -34,8 +34,9 @@ public:
     // The holder starts taking hand-overs; false when it cannot listen.
     bool Listen();
     // A later start: sends the arguments to the holder and waits for its
-    // answer; false when no holder answered within the time.
-    bool HandOver(const QStringList& arguments, int timeoutMs) const;
+    // answer; false when no holder answered within the time, or when
+    // `giveUp` says so between two tries.
+    bool HandOver(const QStringList& arguments, int timeoutMs, bool (*giveUp)() = nullptr) const;
 
     // The socket's path for a program folder.
     static QString ChannelPath(const QString& folder);
