@@ -236,19 +236,25 @@ bool CKxTextBuffer::InsertLinesNoUndo(CKxTextBufferListener* source, int line, i
     if (!m_initialized || m_readOnly || !IsValidPosition(line, charIndex) || pieces.isEmpty())
         return false;
     QByteArray& first = m_lines[size_t(line)].text;
-    const QByteArray tail = first.mid(charIndex);
-    first.truncate(charIndex);
-    first.append(pieces.front());
-    if (pieces.size() > 1) {
+    if (pieces.size() == 1) {
+        // Within the line: the bytes after the insertion move in place, so
+        // typing into a long line costs no copy of it.
+        first.insert(charIndex, pieces.front());
+        endLine = line;
+        endChar = charIndex + int(pieces.front().size());
+    } else {
+        const QByteArray tail = first.mid(charIndex);
+        first.truncate(charIndex);
+        first.append(pieces.front());
         std::vector<SLineInfo> added(size_t(pieces.size() - 1));
         for (qsizetype i = 1; i < pieces.size(); ++i)
             added[size_t(i - 1)].text = pieces[i];
         m_lines.insert(m_lines.begin() + line + 1, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        endLine = line + int(pieces.size()) - 1;
+        QByteArray& last = m_lines[size_t(endLine)].text;
+        endChar = int(last.size());
+        last.append(tail);
     }
-    endLine = line + int(pieces.size()) - 1;
-    QByteArray& last = m_lines[size_t(endLine)].text;
-    endChar = int(last.size());
-    last.append(tail);
 
     const CInsertContext context(TextPos{charIndex, line}, TextPos{endChar, endLine});
     NotifyViews(source, &context, pieces.size() > 1 ? (UPDATE_LINELEN | UPDATE_LINECOUNT) : (UPDATE_SINGLELINE | UPDATE_LINELEN), line);

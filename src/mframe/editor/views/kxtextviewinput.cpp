@@ -75,14 +75,14 @@ void CKxTextView::PlaceCursor(TextPos pos)
 
 int CKxTextView::CalculateActualOffset(int line, int charIndex)
 {
-    return LineLayout(line).CellOfByte(charIndex);
+    return LayoutAtByte(line, charIndex).CellOfByte(charIndex);
 }
 
 int CKxTextView::ApproxActualOffset(int line, int column)
 {
     if (column <= 0)
         return 0;
-    const KxLineLayout& layout = LineLayout(line);
+    const KxLineLayout& layout = LayoutAtCell(line, column);
     for (int c = 0; c < layout.CharCount(); ++c) {
         const int end = layout.cellStart[size_t(c) + 1];
         if (end >= column)
@@ -96,7 +96,7 @@ TextPos CKxTextView::ClientToText(QPoint point)
     const int count = GetLineCount();
     const int line = std::clamp(point.y() / GetLineHeight() + m_firstLine, 0, count - 1);
     const int column = std::max(0, (point.x() - GetMarginWidth()) / GetCharWidth() + m_firstColumn);
-    const KxLineLayout& layout = LineLayout(line);
+    const KxLineLayout& layout = LayoutAtCell(line, column + 1);
     for (int c = 0; c < layout.CharCount(); ++c)
         if (layout.cellStart[size_t(c) + 1] > column)
             return TextPos{layout.ByteOfChar(c), line};
@@ -117,12 +117,12 @@ QPoint CKxTextView::TextToClient(TextPos pos)
 
 int CKxTextView::PrevCharPos(TextPos pos)
 {
-    return LineLayout(pos.y).PrevBoundary(pos.x);
+    return LayoutAtByte(pos.y, pos.x).PrevBoundary(pos.x);
 }
 
 int CKxTextView::NextCharPos(TextPos pos)
 {
-    return LineLayout(pos.y).NextBoundary(pos.x);
+    return LayoutAtByte(pos.y, pos.x).NextBoundary(pos.x);
 }
 
 TextPos CKxTextView::WordToLeft(TextPos pos)
@@ -180,7 +180,8 @@ void CKxTextView::UpdateCaret()
         viewport()->update(m_caretRect);
         m_blinkOn = true;
     }
-    const int character = LineLayout(m_cursor.y).CharOfByte(m_cursor.x);
+    const KxLineLayout& layout = LayoutAtByte(m_cursor.y, m_cursor.x);
+    const int character = layout.firstChar + layout.CharOfByte(m_cursor.x);
     const QString text = QStringLiteral("Ln %1, Col %2").arg(m_cursor.y + 1).arg(character + 1);
     if (text != m_positionText) {
         m_positionText = text;
@@ -697,7 +698,8 @@ void CKxTextView::MoveCommand(int id)
             ScrollToLine(first);
         cur.y = std::clamp(cur.y + delta, 0, count - 1);
         cur.x = std::min(cur.x, GetLineLength(cur.y));
-        cur.x = LineLayout(cur.y).ByteOfChar(LineLayout(cur.y).CharOfByte(cur.x));
+        const KxLineLayout& layout = LayoutAtByte(cur.y, cur.x);
+        cur.x = layout.ByteOfChar(layout.CharOfByte(cur.x));
         break;
     }
     case ID_EDIT_LINE_END:
@@ -1013,6 +1015,7 @@ void CKxTextView::AdjustCachesForUpdate(const CUpdateContext* context, unsigned 
     if (bits & UPDATE_FLAGSONLY)
         return; // colours and lengths do not depend on flags
     m_cookiesValid = std::min(m_cookiesValid, from);
+    AdjustLongLines(context, bits, line);
     if (bits & UPDATE_SINGLELINE) {
         if (size_t(line) >= m_expandedLengths.size())
             return;

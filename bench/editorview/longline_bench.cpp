@@ -1,0 +1,118 @@
+// Typing into a script with one very long line, through the real script view:
+// a key pressed in the middle of the line, the events it posts and the repaint
+// the user waits for. Beside it in the same run, a key in a small script of
+// 1 KB is the floor. Goal: a key in a 5 MB line within 2x the floor.
+#include "editor/mframedoc.h"
+#include "mframe/editor/views/screditerview.h"
+#include "support/tempprogramfolder.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// Script text with keywords, numbers, strings, block comments and Korean,
+// without line breaks and without "//", so colouring has work along the whole
+// line.
+QByteArray LongLine(qsizetype bytes)
+{
+    static const QByteArray piece = QByteArray(" M.PushByText(\"com.app\", \"Main\", \"확인\", 12); /* 설정 */ ")
+                                    + "var n = GetVal('count') + 0x1F;\tSetWait(500);";
+    QByteArray line;
+    line.reserve(bytes + piece.size());
+    while (line.size() < bytes)
+        line += piece;
+    return line;
+}
+
+QByteArray SmallScript()
+{
+    QByteArrayList lines;
+    for (int i = 0; lines.join("\r\n").size() < 1024; ++i)
+        lines.append("    M.PushByText(\"com.app\", \"Main\", \"OK\", " + QByteArray::number(i) + "); // step");
+    return lines.join("\r\n");
+}
+
+// Counts the paints of the text area, so a measure knows the repaint happened.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The script view of the main window on a script file, shown offscreen with
+// the focus, the cursor at `cursor`.
+struct ScriptEditor {
+    TempProgramFolder home;
+    CMFrameDoc document;
+    std::unique_ptr<CScrEditerView> view;
+    PaintCounter counter;
+
+    ScriptEditor(const QByteArray& text, TextPos cursor)
+    {
+        home.write("script.kx", text);
+        document.OnOpenDocument(home.file("script.kx"));
+        view = std::make_unique<CScrEditerView>(&document);
+        view->resize(1200, 800);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        view->setFocus();
+        view->viewport()->installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        view->PlaceCursor(cursor);
+        QCoreApplication::processEvents();
+    }
+    ~ScriptEditor()
+    {
+        view.reset();
+        document.DeleteContents();
+    }
+    // One key and everything it makes the window do, up to the repaint.
+    // Nanoseconds; -1 when no repaint came.
+    qint64 Key(char key)
+    {
+        const int before = counter.paints;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(view.get(), key);
+        QCoreApplication::processEvents();
+        const qint64 ns = clock.nsecsElapsed();
+        return counter.paints > before ? ns : -1;
+    }
+};
+
+// Arg: the long line's size in KB. The iteration's time is a key in the long
+// line; a key in the small script, in the same iteration, is the floor.
+void BM_KeyInLongLine(benchmark::State& state)
+{
+    const qsizetype bytes = state.range(0) * 1024;
+    ScriptEditor small(SmallScript(), TextPos{10, 12});
+    ScriptEditor large(LongLine(bytes), TextPos{int(bytes / 2), 0});
+    const qint64 firstNs = large.Key('x');
+    small.Key('x');
+    qint64 floorNs = 0, longestNs = 0;
+    for (auto _ : state) {
+        const qint64 smallNs = small.Key('x');
+        const qint64 largeNs = large.Key('x');
+        if (smallNs < 0 || largeNs < 0 || firstNs < 0) {
+            state.SkipWithError("a key was not repainted");
+            break;
+        }
+        floorNs += smallNs;
+        longestNs = std::max(longestNs, largeNs);
+        state.SetIterationTime(double(largeNs) / 1e9);
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["first_key_ms"] = double(firstNs) / 1e6;
+    state.counters["floor_ms"] = double(floorNs) / 1e6 / iterations;
+    state.counters["longest_ms"] = double(longestNs) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_KeyInLongLine)->Arg(1024)->Arg(5 * 1024)->UseManualTime()->Unit(benchmark::kMillisecond);
