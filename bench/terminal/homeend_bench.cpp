@@ -1,0 +1,98 @@
+// Home and End on one very long line in the terminal window (the real dialog,
+// shown, its main page with the focus): each key and the repaint the user
+// waits for. Goal: Home within 2x End, at 10 MB and at 40 MB.
+#include "mixedlog.h"
+#include "terminal/receiveprocessor.h"
+#include "terminal/scrollablepage.h"
+#include "terminal/sorbequintdlg.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The terminal window on a temporary profile whose port does not exist (its
+// message is answered), the main page holding one line of `bytes` of a modem
+// log (colours, digit runs, tabs) without a line end, shown at its end.
+struct TerminalOnLongLine {
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> profile;
+    std::unique_ptr<CSorbequintDlg> dialog;
+    PaintCounter counter;
+
+    explicit TerminalOnLongLine(qsizetype bytes)
+    {
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
+        profile->setValue("Connection/Port", dir.filePath("no-such-port"));
+        dialog = std::make_unique<CSorbequintDlg>(*profile);
+        dialog->SetMessageBoxHook([](const QString&, const QString&) {});
+        dialog->resize(1280, 800);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        CScrollablePage* page = dialog->MainPage();
+        page->setFocus();
+        page->viewport()->installEventFilter(&counter);
+        QByteArray line = MixedLog(bytes);
+        line.replace("\r\n", "  ");
+        ReceiveProcessor processor(page->Lines(), LocalTimeOfDayMs);
+        processor.StartPage();
+        processor.Process(line);
+        page->FollowEnd();
+        QCoreApplication::processEvents();
+    }
+    // A key on the main page and its repaint, in nanoseconds; -1 without a repaint.
+    qint64 Key(Qt::Key key)
+    {
+        const int before = counter.paints;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(dialog->MainPage(), key);
+        QCoreApplication::processEvents();
+        const qint64 ns = clock.nsecsElapsed();
+        return counter.paints > before ? ns : -1;
+    }
+};
+
+// Arg: the line's size in MB. The iteration's time is Home; End, in the same
+// iteration, is the floor beside it. The first End, which walks the whole
+// line once, is reported apart.
+void BM_HomeAndEndOnLongLine(benchmark::State& state)
+{
+    TerminalOnLongLine terminal(state.range(0) * 1024 * 1024);
+    const qint64 firstEndNs = terminal.Key(Qt::Key_End);
+    terminal.Key(Qt::Key_Home);
+    qint64 endNs = 0, longestHomeNs = 0;
+    for (auto _ : state) {
+        const qint64 end = terminal.Key(Qt::Key_End);
+        const qint64 home = terminal.Key(Qt::Key_Home);
+        if (end < 0 || home < 0 || firstEndNs < 0) {
+            state.SkipWithError("a key was not repainted");
+            break;
+        }
+        endNs += end;
+        longestHomeNs = std::max(longestHomeNs, home);
+        state.SetIterationTime(double(home) / 1e9);
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["first_end_ms"] = double(firstEndNs) / 1e6;
+    state.counters["end_ms"] = double(endNs) / 1e6 / iterations;
+    state.counters["longest_home_ms"] = double(longestHomeNs) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_HomeAndEndOnLongLine)->Arg(10)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond);
