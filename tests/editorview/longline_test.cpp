@@ -171,3 +171,85 @@ TEST(KxLongLine, EditThatColoursTheRestOfTheLine)
         ExpectAsWholeLine(longLine, line, 4, 0, edit.name);
     }
 }
+
+namespace {
+
+// The script view of the main window on a one-line script, shown offscreen.
+struct OneLineScript {
+    TempProgramFolder home;
+    CMFrameDoc document;
+    std::unique_ptr<CScrEditerView> view;
+
+    explicit OneLineScript(const QByteArray& line)
+    {
+        home.write("line.kx", line);
+        document.OnOpenDocument(home.file("line.kx"));
+        view = std::make_unique<CScrEditerView>(&document);
+        view->resize(640, 120);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        view->setFocus();
+        // Only one window has the focus; the caret, which blinks, is left out.
+        view->HideCursor();
+        QCoreApplication::processEvents();
+    }
+    ~OneLineScript()
+    {
+        view.reset();
+        document.DeleteContents();
+    }
+    QImage Shown()
+    {
+        QCoreApplication::processEvents();
+        return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+} // namespace
+
+// Typing into a long line shows what typing into a short line with the same
+// text in view shows: the same characters in the same cells and colours,
+// whatever state (a comment, a string) the part before carried into view.
+TEST(LongLineView, TypingShowsWhatAShortLineShows)
+{
+    const QByteArray filler = "M.Touch(1, 22); "; // 16 bytes: the tab stops stay where they were
+    const QByteArray shown = "SetText(\"\xEA\xB2\xBD\xEB\xA1\x9C\", 0x1F); /* \xEC\xA3\xBC\xEC\x84\x9D */ var s = "
+                             "\"a\\\"b\";\tGetVal('c') // \xEB\x81\x9D";
+    struct Row {
+        const char* name;
+        QByteArray opener; // four bytes
+    };
+    const Row rows[] = {
+        {"plain code before", "    "},
+        {"a block comment open before", "/*  "},
+        {"a string open before", "  \" "},
+    };
+    for (const Row& row : rows) {
+        const QByteArray longLine = row.opener + filler.repeated(4000) + shown + filler.repeated(20);
+        const QByteArray shortLine = row.opener + filler.repeated(3) + shown + filler.repeated(20);
+        ASSERT_GE(longLine.size(), KxLongLine::kMinLength);
+        ASSERT_LT(shortLine.size(), KxLongLine::kMinLength);
+        OneLineScript big(longLine), small(shortLine);
+        auto scrollToShown = [](OneLineScript& script, int fillers) {
+            const int start = 4 + 16 * fillers;
+            script.view->PlaceCursor(TextPos{start + 12, 0});
+            script.view->ScrollToChar(start - 3);
+            script.view->UpdateCaret();
+        };
+        scrollToShown(big, 4000);
+        scrollToShown(small, 3);
+        ASSERT_EQ(big.Shown(), small.Shown()) << row.name << ": before typing";
+        // A quote opens a string that runs past the view; a tab moves what follows.
+        for (const char* typed : {"x", "\"", "\t", "\xED\x95\x9C"}) {
+            big.view->TypeText(QString::fromUtf8(typed));
+            small.view->TypeText(QString::fromUtf8(typed));
+            ASSERT_EQ(big.Shown(), small.Shown()) << row.name << ": after typing " << typed;
+        }
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(big.view.get(), Qt::Key_Backspace);
+            QTest::keyClick(small.view.get(), Qt::Key_Backspace);
+        }
+        ASSERT_EQ(big.Shown(), small.Shown()) << row.name << ": after Backspace";
+        EXPECT_EQ(big.view->GetPositionText().section(',', 0, 0), small.view->GetPositionText().section(',', 0, 0));
+    }
+}
