@@ -64,7 +64,7 @@ int KxLineLayout::PrevBoundary(int byte) const
     const int index = CharOfByte(byte);
     if (ByteOfChar(index) < byte)
         return ByteOfChar(index);
-    return index > 0 ? ByteOfChar(index - 1) : 0;
+    return index > 0 ? ByteOfChar(index - 1) : ByteOfChar(0);
 }
 
 int KxLineLayout::NextBoundary(int byte) const
