@@ -253,3 +253,19 @@ TEST(LongLineView, TypingShowsWhatAShortLineShows)
         EXPECT_EQ(big.view->GetPositionText().section(',', 0, 0), small.view->GetPositionText().section(',', 0, 0));
     }
 }
+
+// Word moves and word selection on a long line find the ends of a word far
+// longer than the part of the line around the cursor.
+TEST(LongLineView, WordMovesCrossAWordLongerThanAPart)
+{
+    const int word = 5 * KxLongLine::kSpacing;
+    OneLineScript script("var " + QByteArray(word, 'w') + "  end");
+    const TextPos inside{4 + word / 2, 0};
+    EXPECT_EQ(script.view->WordToLeft(inside), (TextPos{4, 0}));
+    EXPECT_EQ(script.view->WordToRight(inside), (TextPos{4 + word, 0}));
+    script.view->PlaceCursor(inside);
+    QTest::keyClick(script.view.get(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(script.view->GetCursorPos(), (TextPos{4 + word + 2, 0})); // over the word and the blanks
+    QTest::keyClick(script.view.get(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(script.view->GetCursorPos(), (TextPos{4, 0}));
+}

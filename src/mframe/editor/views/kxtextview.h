@@ -213,6 +213,10 @@ protected:
     // A layout that holds the characters of a line from the one before cell
     // `cell` to the one over it (the whole line's, or a part of a long line).
     const KxLineLayout& LayoutAtCell(int line, int cell);
+    // A walk over the characters of a line from byte `byte` that returns the
+    // byte it stops at: on a long line first over the part around the byte,
+    // and over the whole line only when it stopped at the part's edge.
+    int WalkLine(int line, int byte, const std::function<int(const KxLineLayout&)>& walk);
     // The line's bytes without a copy; valid until the line changes.
     QByteArrayView PeekLine(int line) const;
     int PrevCharPos(TextPos pos);

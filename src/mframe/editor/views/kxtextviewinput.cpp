@@ -127,20 +127,24 @@ int CKxTextView::NextCharPos(TextPos pos)
 
 TextPos CKxTextView::WordToLeft(TextPos pos)
 {
-    const KxLineLayout& layout = LineLayout(pos.y);
-    int c = layout.CharOfByte(pos.x);
-    while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
-        --c;
-    return TextPos{layout.ByteOfChar(c), pos.y};
+    return TextPos{WalkLine(pos.y, pos.x, [&](const KxLineLayout& layout) {
+                       int c = layout.CharOfByte(pos.x);
+                       while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
+                           --c;
+                       return layout.ByteOfChar(c);
+                   }),
+                   pos.y};
 }
 
 TextPos CKxTextView::WordToRight(TextPos pos)
 {
-    const KxLineLayout& layout = LineLayout(pos.y);
-    int c = layout.CharOfByte(pos.x);
-    while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
-        ++c;
-    return TextPos{layout.ByteOfChar(c), pos.y};
+    return TextPos{WalkLine(pos.y, pos.x, [&](const KxLineLayout& layout) {
+                       int c = layout.CharOfByte(pos.x);
+                       while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
+                           ++c;
+                       return layout.ByteOfChar(c);
+                   }),
+                   pos.y};
 }
 
 TextPos CKxTextView::LineBreakOf(int line) const
@@ -623,18 +627,19 @@ void CKxTextView::MoveCommand(int id)
                 return;
             if (cur.x == 0)
                 cur = TextPos{GetLineLength(cur.y - 1), cur.y - 1};
-            const KxLineLayout& layout = LineLayout(cur.y);
-            int c = layout.CharOfByte(cur.x);
-            while (c > 0 && layout.CodePoint(c - 1) == ' ')
-                --c;
-            if (c > 0 && IsWordChar(layout.CodePoint(c - 1))) {
-                while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
+            cur.x = WalkLine(cur.y, cur.x, [&](const KxLineLayout& layout) {
+                int c = layout.CharOfByte(cur.x);
+                while (c > 0 && layout.CodePoint(c - 1) == ' ')
                     --c;
-            } else {
-                while (c > 0 && !IsWordChar(layout.CodePoint(c - 1)) && layout.CodePoint(c - 1) != ' ')
-                    --c;
-            }
-            cur.x = layout.ByteOfChar(c);
+                if (c > 0 && IsWordChar(layout.CodePoint(c - 1))) {
+                    while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
+                        --c;
+                } else {
+                    while (c > 0 && !IsWordChar(layout.CodePoint(c - 1)) && layout.CodePoint(c - 1) != ' ')
+                        --c;
+                }
+                return layout.ByteOfChar(c);
+            });
         }
         break;
     case ID_EDIT_CHAR_RIGHT:
@@ -660,18 +665,19 @@ void CKxTextView::MoveCommand(int id)
                 cur = TextPos{0, cur.y + 1};
             break;
         }
-        const KxLineLayout& layout = LineLayout(cur.y);
-        int c = layout.CharOfByte(cur.x);
-        if (IsWordChar(layout.CodePoint(c))) {
-            while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
+        cur.x = WalkLine(cur.y, cur.x, [&](const KxLineLayout& layout) {
+            int c = layout.CharOfByte(cur.x);
+            if (IsWordChar(layout.CodePoint(c))) {
+                while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
+                    ++c;
+            } else {
+                while (c < layout.CharCount() && !IsWordChar(layout.CodePoint(c)) && layout.CodePoint(c) != ' ')
+                    ++c;
+            }
+            while (c < layout.CharCount() && layout.CodePoint(c) == ' ')
                 ++c;
-        } else {
-            while (c < layout.CharCount() && !IsWordChar(layout.CodePoint(c)) && layout.CodePoint(c) != ' ')
-                ++c;
-        }
-        while (c < layout.CharCount() && layout.CodePoint(c) == ' ')
-            ++c;
-        cur.x = layout.ByteOfChar(c);
+            return layout.ByteOfChar(c);
+        });
         break;
     }
     case ID_EDIT_LINE_UP:

@@ -56,6 +56,19 @@ const KxLineLayout& CKxTextView::LayoutAtCell(int line, int cell)
     return PartLayout(line, longLine->MarkBeforeCell(cell), longLine->MarkAfterCell(cell));
 }
 
+int CKxTextView::WalkLine(int line, int byte, const std::function<int(const KxLineLayout&)>& walk)
+{
+    if (LongLine(line)) {
+        const KxLineLayout& part = LayoutAtByte(line, byte);
+        const int stop = walk(part);
+        const bool atStart = stop == part.ByteOfChar(0) && part.firstChar > 0;
+        const bool atEnd = stop == part.ByteOfChar(part.CharCount()) && stop < GetLineLength(line);
+        if (!atStart && !atEnd)
+            return stop;
+    }
+    return walk(LineLayout(line));
+}
+
 KxLongLine::ColourSpan CKxTextView::SpanColourer(int line)
 {
     return [this, line](ScriptColorState& state, int from, int to) {
