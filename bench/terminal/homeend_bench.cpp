@@ -1,11 +1,13 @@
 // Home and End on one very long line in the terminal window (the real dialog,
-// shown, its main page with the focus): each key and the repaint the user
-// waits for. Goal: Home within 2x End, at 10 MB and at 40 MB.
+// shown, its main page with the focus, the line received through its port):
+// each key and the repaint the user waits for. Goal: Home within 2x End, at
+// 10 MB and at 40 MB.
 #include "mixedlog.h"
-#include "terminal/receiveprocessor.h"
+#include "terminal/ptyfixture.h"
 #include "terminal/scrollablepage.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,20 +26,26 @@ struct PaintCounter : QObject {
     }
 };
 
-// The terminal window on a temporary profile whose port does not exist (its
-// message is answered), the main page holding one line of `bytes` of a modem
-// log (colours, digit runs, tabs) without a line end, shown at its end.
+// The terminal window on a temporary profile with line numbers, times and
+// number highlighting on, connected to a pseudo-terminal that sent one line of
+// `bytes` of a modem log (colours, digit runs, tabs) without a line end,
+// shown at its end.
 struct TerminalOnLongLine {
     QTemporaryDir dir;
+    PtyPeer peer;
     std::unique_ptr<QSettings> profile;
     std::unique_ptr<CSorbequintDlg> dialog;
     PaintCounter counter;
+    bool ready = false;
 
     explicit TerminalOnLongLine(qsizetype bytes)
     {
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
-        profile->setValue("Connection/Port", dir.filePath("no-such-port"));
+        profile->setValue("Connection/Port", peer.Device());
+        for (const char* key : {"Misc/Show Linenumber", "Misc/Show Time", "Misc/Highlight Numbers"})
+            profile->setValue(key, 1);
+        profile->setValue("Window/fdlg_showing", 0);
         dialog = std::make_unique<CSorbequintDlg>(*profile);
         dialog->SetMessageBoxHook([](const QString&, const QString&) {});
         dialog->resize(1280, 800);
@@ -46,12 +54,29 @@ struct TerminalOnLongLine {
         CScrollablePage* page = dialog->MainPage();
         page->setFocus();
         page->viewport()->installEventFilter(&counter);
+        QDeadlineTimer connecting(20000);
+        while (!dialog->IsConnected() && !connecting.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QByteArray line = MixedLog(bytes);
         line.replace("\r\n", "  ");
-        ReceiveProcessor processor(page->Lines(), LocalTimeOfDayMs);
-        processor.StartPage();
-        processor.Process(line);
-        page->FollowEnd();
+        if (!dialog->IsConnected() || !peer.Send(line, 120000))
+            return;
+        // Until the page holds the whole line (its colour codes taken out):
+        // the line stops growing.
+        QDeadlineTimer receiving(120000);
+        qsizetype held = -1;
+        QElapsedTimer still;
+        still.start();
+        while (!receiving.hasExpired() && still.elapsed() < 500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const qsizetype now = page->Lines().Read(
+                [](const LineStore::Lines& lines) { return lines.empty() ? qsizetype(0) : lines.back().text.size(); });
+            if (now != held) {
+                held = now;
+                still.restart();
+            }
+        }
+        ready = held > bytes * 3 / 4 && page->Lines().Count() == 1;
         QCoreApplication::processEvents();
     }
     // A key on the main page and its repaint, in nanoseconds; -1 without a repaint.
@@ -73,6 +98,10 @@ struct TerminalOnLongLine {
 void BM_HomeAndEndOnLongLine(benchmark::State& state)
 {
     TerminalOnLongLine terminal(state.range(0) * 1024 * 1024);
+    if (!terminal.ready) {
+        state.SkipWithError("the line did not arrive");
+        return;
+    }
     const qint64 firstEndNs = terminal.Key(Qt::Key_End);
     terminal.Key(Qt::Key_Home);
     qint64 endNs = 0, longestHomeNs = 0;
