@@ -5,8 +5,8 @@
 #include "editor/mframedoc.h"
 #include "mframe/editor/views/screditerview.h"
 #include "support/tempprogramfolder.h"
+#include "../support/repaintclock.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -35,23 +35,13 @@ QByteArray SmallScript()
     return lines.join("\r\n");
 }
 
-// Counts the paints of the text area, so a measure knows the repaint happened.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // The script view of the main window on a script file, shown offscreen with
 // the focus, the cursor at `cursor`.
 struct ScriptEditor {
     TempProgramFolder home;
     CMFrameDoc document;
     std::unique_ptr<CScrEditerView> view;
-    PaintCounter counter;
+    std::unique_ptr<RepaintClock> clock;
 
     ScriptEditor(const QByteArray& text, TextPos cursor)
     {
@@ -62,7 +52,7 @@ struct ScriptEditor {
         view->show();
         QApplication::setActiveWindow(view.get());
         view->setFocus();
-        view->viewport()->installEventFilter(&counter);
+        clock = std::make_unique<RepaintClock>(view->viewport());
         QCoreApplication::processEvents();
         view->PlaceCursor(cursor);
         QCoreApplication::processEvents();
@@ -76,13 +66,7 @@ struct ScriptEditor {
     // Nanoseconds; -1 when no repaint came.
     qint64 Key(char key)
     {
-        const int before = counter.paints;
-        QElapsedTimer clock;
-        clock.start();
-        QTest::keyClick(view.get(), key);
-        QCoreApplication::processEvents();
-        const qint64 ns = clock.nsecsElapsed();
-        return counter.paints > before ? ns : -1;
+        return clock->Time([&] { QTest::keyClick(view.get(), key); });
     }
 };
 
@@ -95,22 +79,12 @@ void BM_KeyInLongLine(benchmark::State& state)
     ScriptEditor large(LongLine(bytes), TextPos{int(bytes / 2), 0});
     const qint64 firstNs = large.Key('x');
     small.Key('x');
-    qint64 floorNs = 0, longestNs = 0;
-    for (auto _ : state) {
-        const qint64 smallNs = small.Key('x');
-        const qint64 largeNs = large.Key('x');
-        if (smallNs < 0 || largeNs < 0 || firstNs < 0) {
-            state.SkipWithError("a key was not repainted");
-            break;
-        }
-        floorNs += smallNs;
-        longestNs = std::max(longestNs, largeNs);
-        state.SetIterationTime(double(largeNs) / 1e9);
+    if (firstNs < 0) {
+        state.SkipWithError("a key was not repainted");
+        return;
     }
-    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["first_key_ms"] = double(firstNs) / 1e6;
-    state.counters["floor_ms"] = double(floorNs) / 1e6 / iterations;
-    state.counters["longest_ms"] = double(longestNs) / 1e6;
+    TimeBesideFloor(state, [&] { return large.Key('x'); }, [&] { return small.Key('x'); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // 10 MB and at 40 MB.
 #include "mixedlog.h"
 #include "terminal/ptyfixture.h"
+#include "../support/repaintclock.h"
 #include "terminal/scrollablepage.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
@@ -17,15 +18,6 @@
 
 namespace {
 
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // The terminal window on a temporary profile with line numbers, times and
 // number highlighting on, connected to a pseudo-terminal that sent one line of
 // `bytes` of a modem log (colours, digit runs, tabs) without a line end,
@@ -35,7 +27,7 @@ struct TerminalOnLongLine {
     PtyPeer peer;
     std::unique_ptr<QSettings> profile;
     std::unique_ptr<CSorbequintDlg> dialog;
-    PaintCounter counter;
+    std::unique_ptr<RepaintClock> clock;
     bool ready = false;
 
     explicit TerminalOnLongLine(qsizetype bytes)
@@ -53,7 +45,7 @@ struct TerminalOnLongLine {
         QApplication::setActiveWindow(dialog.get());
         CScrollablePage* page = dialog->MainPage();
         page->setFocus();
-        page->viewport()->installEventFilter(&counter);
+        clock = std::make_unique<RepaintClock>(page->viewport());
         QDeadlineTimer connecting(20000);
         while (!dialog->IsConnected() && !connecting.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -82,19 +74,13 @@ struct TerminalOnLongLine {
     // A key on the main page and its repaint, in nanoseconds; -1 without a repaint.
     qint64 Key(Qt::Key key)
     {
-        const int before = counter.paints;
-        QElapsedTimer clock;
-        clock.start();
-        QTest::keyClick(dialog->MainPage(), key);
-        QCoreApplication::processEvents();
-        const qint64 ns = clock.nsecsElapsed();
-        return counter.paints > before ? ns : -1;
+        return clock->Time([&] { QTest::keyClick(dialog->MainPage(), key); });
     }
 };
 
 // Arg: the line's size in MB. The iteration's time is Home; End, in the same
-// iteration, is the floor beside it. The first End, which walks the whole
-// line once, is reported apart.
+// iteration, is the floor beside it (floor_ms). The first End, which walks
+// the whole line once, is reported apart.
 void BM_HomeAndEndOnLongLine(benchmark::State& state)
 {
     TerminalOnLongLine terminal(state.range(0) * 1024 * 1024);
@@ -104,22 +90,12 @@ void BM_HomeAndEndOnLongLine(benchmark::State& state)
     }
     const qint64 firstEndNs = terminal.Key(Qt::Key_End);
     terminal.Key(Qt::Key_Home);
-    qint64 endNs = 0, longestHomeNs = 0;
-    for (auto _ : state) {
-        const qint64 end = terminal.Key(Qt::Key_End);
-        const qint64 home = terminal.Key(Qt::Key_Home);
-        if (end < 0 || home < 0 || firstEndNs < 0) {
-            state.SkipWithError("a key was not repainted");
-            break;
-        }
-        endNs += end;
-        longestHomeNs = std::max(longestHomeNs, home);
-        state.SetIterationTime(double(home) / 1e9);
+    if (firstEndNs < 0) {
+        state.SkipWithError("End was not repainted");
+        return;
     }
-    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["first_end_ms"] = double(firstEndNs) / 1e6;
-    state.counters["end_ms"] = double(endNs) / 1e6 / iterations;
-    state.counters["longest_home_ms"] = double(longestHomeNs) / 1e6;
+    TimeBesideFloor(state, [&] { return terminal.Key(Qt::Key_Home); }, [&] { return terminal.Key(Qt::Key_End); });
 }
 
 } // namespace
