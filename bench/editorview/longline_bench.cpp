@@ -36,7 +36,7 @@ QByteArray SmallScript()
 }
 
 // The script view of the main window on a script file, shown offscreen with
-// the focus, the cursor at `cursor`.
+// the focus, the cursor at `cursor` in the middle of the window.
 struct ScriptEditor {
     TempProgramFolder home;
     CMFrameDoc document;
@@ -54,7 +54,11 @@ struct ScriptEditor {
         view->setFocus();
         clock = std::make_unique<RepaintClock>(view->viewport());
         QCoreApplication::processEvents();
+        // The cursor in the middle of the window, so typing does not scroll it.
         view->PlaceCursor(cursor);
+        const int column = view->CalculateActualOffset(cursor.y, cursor.x);
+        view->ScrollToChar(std::max(0, column - view->GetScreenChars() / 2));
+        view->UpdateCaret();
         QCoreApplication::processEvents();
     }
     ~ScriptEditor()

@@ -455,9 +455,13 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
     if (longLine) {
         const int firstCell = m_firstColumn;
         const int lastCell = m_firstColumn + rect.width() / charWidth + 1;
-        const int fromMark = longLine->MarkBeforeCell(firstCell + 1);
-        layout = &PartLayout(line, fromMark, longLine->MarkAfterCell(lastCell));
+        if (PartLayoutHolds(line, m_partLayout.cellStart.front(), firstCell + 1, m_partLayout.Cells(), lastCell,
+                            longLine->End().cell))
+            layout = &m_partLayout;
+        else
+            layout = &PartLayout(line, longLine->MarkBeforeCell(firstCell + 1), longLine->MarkAfterCell(lastCell));
         cells = longLine->End().cell;
+        const int fromMark = longLine->MarkAfter(layout->ByteOfChar(0)) - 1;
         ColourLongLinePart(*longLine, line, fromMark, layout->ByteOfChar(0), layout->ByteOfChar(layout->CharCount()));
     } else {
         layout = &LineLayout(line);

@@ -275,6 +275,10 @@ private:
     KxLongLine* LongLine(int line);
     // The layout of a long line between two of its marks (the mark count for its end).
     const KxLineLayout& PartLayout(int line, int fromMark, int toMark);
+    // Whether the part laid out last is of this line as it is now, starts
+    // before fromLimit (or at the line's start) and ends after toLimit (or at
+    // the line's end, `end`); in bytes or in cells.
+    bool PartLayoutHolds(int line, int from, int fromLimit, int to, int toLimit, int end) const;
     KxLongLine::ColourSpan SpanColourer(int line);
     // The cookie at the end of a line that starts in `cookie`.
     int LineEndCookie(int cookie, int line);

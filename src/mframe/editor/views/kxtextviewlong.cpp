@@ -40,11 +40,21 @@ const KxLineLayout& CKxTextView::PartLayout(int line, int fromMark, int toMark)
     return m_partLayout;
 }
 
+// The part laid out last serves when it holds what is asked: the caret and
+// the painting mostly ask for the same part of a line.
+bool CKxTextView::PartLayoutHolds(int line, int from, int fromLimit, int to, int toLimit, int end) const
+{
+    return m_partLine == line && m_partEpoch == m_epoch && (from < fromLimit || from == 0)
+        && (to > toLimit || to == end);
+}
+
 const KxLineLayout& CKxTextView::LayoutAtByte(int line, int byte)
 {
     KxLongLine* longLine = LongLine(line);
     if (!longLine)
         return LineLayout(line);
+    if (PartLayoutHolds(line, m_partFrom, byte, m_partTo, byte, longLine->End().byte))
+        return m_partLayout;
     return PartLayout(line, longLine->MarkBefore(byte), longLine->MarkAfter(byte));
 }
 
@@ -53,6 +63,8 @@ const KxLineLayout& CKxTextView::LayoutAtCell(int line, int cell)
     KxLongLine* longLine = LongLine(line);
     if (!longLine)
         return LineLayout(line);
+    if (PartLayoutHolds(line, m_partLayout.cellStart.front(), cell, m_partLayout.Cells(), cell, longLine->End().cell))
+        return m_partLayout;
     return PartLayout(line, longLine->MarkBeforeCell(cell), longLine->MarkAfterCell(cell));
 }
 
