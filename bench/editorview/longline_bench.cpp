@@ -72,6 +72,14 @@ struct ScriptEditor {
     {
         return clock->Time([&] { QTest::keyClick(view.get(), key); });
     }
+    // A letter typed and timed, then taken back untimed: the script stays as
+    // it was, so every iteration measures the same.
+    qint64 TypeAndTakeBack()
+    {
+        const qint64 ns = Key('x');
+        clock->Time([&] { QTest::keyClick(view.get(), Qt::Key_Backspace); });
+        return ns;
+    }
 };
 
 // Arg: the long line's size in KB. The iteration's time is a key in the long
@@ -88,7 +96,7 @@ void BM_KeyInLongLine(benchmark::State& state)
         return;
     }
     state.counters["first_key_ms"] = double(firstNs) / 1e6;
-    TimeBesideFloor(state, [&] { return large.Key('x'); }, [&] { return small.Key('x'); });
+    TimeBesideFloor(state, [&] { return large.TypeAndTakeBack(); }, [&] { return small.TypeAndTakeBack(); });
 }
 
 } // namespace
