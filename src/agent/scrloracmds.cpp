@@ -6,6 +6,7 @@
 #include "common/winutils.h"
 #include "iface/ifsdefs.h"
 #include "iface/linkfault.h"
+#include "output/outputformat.h"
 
 #include <cstring>
 
@@ -242,10 +243,11 @@ QString CScrUserCmd::devGetATCmd(const QString& atText)
 }
 
 // The text goes whole, whatever its length or bytes: a log line is never
-// cut or dropped.
+// cut or dropped, and a lone surrogate, which has no UTF-8 form, goes as
+// the record writes it.
 void CScrUserCmd::SendToLog(const QString& text, const QString& colour)
 {
-    const QByteArray textBytes = text.toUtf8();
+    const QByteArray textBytes = OutputFormat::LoneSurrogatesEscaped(text).toUtf8();
     const QByteArray colourBytes = colour.toUtf8();
     Lora(LORA_COLOR_LOG_CMD, [&](LoraRequest& r) {
         r.logText = textBytes.constData();

@@ -9,22 +9,9 @@ thread_local std::shared_ptr<CInterruptibleWait> t_current;
 
 bool CInterruptibleWait::Sleep(int ms)
 {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration left = std::chrono::milliseconds(ms > 0 ? ms : 0);
     std::unique_lock<std::mutex> lock(m_lock);
-    while (!m_interrupted) {
-        if (m_paused) {
-            m_changed.wait(lock, [this] { return m_interrupted || !m_paused; });
-            continue;
-        }
-        const Clock::time_point start = Clock::now();
-        if (!m_changed.wait_for(lock, left, [this] { return m_interrupted || m_paused; }))
-            return true; // the time ran out
-        left -= Clock::now() - start;
-        if (left <= Clock::duration::zero())
-            return !m_interrupted;
-    }
-    return false;
+    m_changed.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return m_interrupted; });
+    return !m_interrupted;
 }
 
 bool CInterruptibleWait::WaitUntil(const std::function<bool()>& done, int pollMs)
@@ -63,15 +50,6 @@ void CInterruptibleWait::Interrupt()
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_interrupted = true;
-    }
-    m_changed.notify_all();
-}
-
-void CInterruptibleWait::SetPaused(bool paused)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_paused = paused;
     }
     m_changed.notify_all();
 }

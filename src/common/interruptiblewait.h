@@ -11,8 +11,7 @@
 // stopped, and nothing spins a core or runs a nested event loop meanwhile.
 class CInterruptibleWait {
 public:
-    // Waits up to `ms`, not counting the time it is paused; false when the
-    // wait was (or already is) interrupted.
+    // Waits up to `ms`; false when the wait was (or already is) interrupted.
     bool Sleep(int ms);
     // Waits until `done` answers true; `done` is asked at the start, after
     // every Wake and, with pollMs > 0, at least every pollMs (for state no one
@@ -22,9 +21,6 @@ public:
     void Wake();
     // Ends every wait, now and later. Any thread.
     void Interrupt();
-    // Stops (and restarts) the clock of a Sleep: a paused run holds inside
-    // its SetWait. Any thread.
-    void SetPaused(bool paused);
     bool IsInterrupted() const;
 
     // The calling thread's wait, null on threads without one.
@@ -46,6 +42,5 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_interrupted = false;
-    bool m_paused = false;
     unsigned long long m_wakes = 0;
 };

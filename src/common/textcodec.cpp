@@ -76,35 +76,56 @@ std::optional<StoredText> DecodeAs(StoredEncoding e, const QByteArray& bytes)
     return std::nullopt;
 }
 
-// UTF-16 without a mark: Latin text has a NUL high byte in nearly every
-// character, always on the same side (odd bytes little-endian, even bytes
-// big-endian), and hardly any on the other. A stray NUL in 8-bit text is not
-// that, and neither is text that is mostly NULs. The count stops as soon as
-// neither side can reach "nearly every" (8-bit text: within its first quarter).
+// Characters of Korean text besides ASCII: Hangul syllables and letters,
+// Latin, Greek and Cyrillic letters, punctuation and the signs of general
+// and CJK use, full-width forms. Pairs of 8-bit bytes (ASCII or not) read
+// as UTF-16 fall into other blocks nearly always: ideographs, Yi, the
+// blocks of Indic scripts, surrogates, private use.
+bool IsKoreanTextUnit(char16_t u)
+{
+    return (u >= 0x0080 && u <= 0x04FF) || (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2000 && u <= 0x27BF)
+        || (u >= 0x3000 && u <= 0x318F) || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+// UTF-16 without a mark, told by its NULs: each character of ASCII has one,
+// always on the same side (odd bytes little-endian, even bytes
+// big-endian), and 8-bit text has none (a stray NUL aside). Latin text has
+// a NUL in nearly every character and hardly any on the other side.
+// Mostly Korean text has fewer (a line end, the spaces, the code), on one
+// side only, and the rest of its characters read as Korean text, where a
+// stray NUL in 8-bit text leaves pairs of bytes that read as nothing like it.
 std::optional<StoredEncoding> UnmarkedUtf16(QByteArrayView bytes)
 {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || !std::memchr(bytes.data(), 0, size_t(bytes.size())))
         return std::nullopt;
     const qsizetype units = bytes.size() / 2;
-    const auto nearlyAll = [units](qsizetype zeros) { return zeros * 4 >= units * 3; };
-    const auto hardlyAny = [units](qsizetype zeros) { return zeros * 8 < units; };
-    constexpr qsizetype kStretch = 4096; // bytes between two looks at the counts
     qsizetype oddZeros = 0, evenZeros = 0;
-    for (qsizetype from = 0; from < bytes.size(); from += kStretch) {
-        const qsizetype to = std::min(bytes.size(), from + kStretch);
-        for (qsizetype i = from; i < to; i += 2) { // stretches start at even bytes; the size is even
-            evenZeros += bytes[i] == '\0';
-            oddZeros += bytes[i + 1] == '\0';
-        }
-        const qsizetype unitsLeft = (bytes.size() - to) / 2;
-        if (!nearlyAll(oddZeros + unitsLeft) && !nearlyAll(evenZeros + unitsLeft))
-            return std::nullopt;
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        evenZeros += bytes[i] == '\0';
+        oddZeros += bytes[i + 1] == '\0';
     }
-    if (nearlyAll(oddZeros) && hardlyAny(evenZeros))
-        return StoredEncoding::Utf16Le;
-    if (nearlyAll(evenZeros) && hardlyAny(oddZeros))
-        return StoredEncoding::Utf16Be;
-    return std::nullopt;
+    const bool little = oddZeros >= evenZeros;
+    const StoredEncoding order = little ? StoredEncoding::Utf16Le : StoredEncoding::Utf16Be;
+    const qsizetype zeros = little ? oddZeros : evenZeros;
+    const qsizetype otherZeros = little ? evenZeros : oddZeros;
+    if (zeros * 4 >= units * 3 && otherZeros * 8 < units)
+        return order;
+    if (zeros * 32 < units || otherZeros * 8 >= zeros)
+        return std::nullopt;
+    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || !text.isValidUtf16())
+        return std::nullopt;
+    qsizetype wide = 0, korean = 0, hangul = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        ++wide;
+        korean += IsKoreanTextUnit(u);
+        hangul += u >= 0xAC00 && u <= 0xD7A3;
+    }
+    return hangul > 0 && korean * 10 >= wide * 9 ? std::optional(order) : std::nullopt;
 }
 
 // Where the first byte that is not ASCII stands, or the size when there is none.
@@ -492,6 +513,35 @@ std::optional<QByteArray> EncodeStoredText(const QString& text, StoredEncoding e
     // Without its mark the text would be taken for another encoding.
     const std::optional<StoredEncoding> marked = MarkedForm(encoding);
     return marked ? EncodeAs(text, *marked) : std::nullopt;
+}
+
+std::optional<QByteArray> EncodeStoredTextIn(const QString& text, StoredEncoding encoding)
+{
+    return EncodeAs(text, encoding);
+}
+
+std::optional<StoredEncoding> StoredEncodingNamed(QStringView name)
+{
+    for (const Codec& c : kCodecs)
+        if (name == QLatin1StringView(c.shown))
+            return c.encoding;
+    return std::nullopt;
+}
+
+QString WhyNotReadableAs(const QByteArray& bytes, StoredEncoding encoding)
+{
+    const QString name = StoredEncodingName(encoding);
+    const std::optional<QString> text = DecodeStoredFileAs(bytes, encoding);
+    if (!text)
+        return QStringLiteral("Its bytes cannot be read as %1.").arg(name);
+    if (IsUtf16(encoding)) {
+        const bool ascii = std::any_of(text->begin(), text->end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!text->isEmpty() && !ascii)
+            return QStringLiteral("Its bytes are 8-bit text, not %1.").arg(name);
+    } else if (UnmarkedUtf16(bytes)) {
+        return QStringLiteral("Its bytes are UTF-16 text, not %1.").arg(name);
+    }
+    return QString();
 }
 
 // One converter a thread, kept: opening one looks the code page up by name,

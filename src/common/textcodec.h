@@ -102,6 +102,22 @@ std::array<StoredEncoding, 4> StoredReadingsOf(const QByteArray& bytes);
 // or CP949 bytes would read as something else.
 std::optional<QByteArray> EncodeStoredText(const QString& text, StoredEncoding encoding);
 
+// The bytes of a text in exactly the encoding given, with its mark only
+// when the encoding has one: what a file read in that encoding is written
+// back as, whatever another reader would take the bytes for. nullopt when a
+// character has no form in the encoding.
+std::optional<QByteArray> EncodeStoredTextIn(const QString& text, StoredEncoding encoding);
+
+// The encoding whose StoredEncodingName is `name`.
+std::optional<StoredEncoding> StoredEncodingNamed(QStringView name);
+
+// Why the bytes cannot be read in the encoding, in words for the user; an
+// empty text when they can. Beyond bytes that do not decode, a reading the
+// bytes plainly are not is refused: 8-bit text (no character of ASCII in
+// its UTF-16 reading) as UTF-16, and UTF-16 (told by its NULs) as 8-bit
+// text.
+QString WhyNotReadableAs(const QByteArray& bytes, StoredEncoding encoding);
+
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(QByteArrayView bytes);
 

@@ -44,6 +44,8 @@ bool CKxTextBuffer::InitEmpty(int crlfMode)
     m_modified = false;
     m_crlfMode = crlfMode;
     m_reading = StoredEncoding::Utf8;
+    m_readingChosen = false;
+    m_bytesStamp = {};
     ResetUndo();
     NotifyViews(nullptr, nullptr, UPDATE_RESET, -1);
     return true;

@@ -3,6 +3,7 @@
 #include "kxtextpos.h"
 #include "kxundorecord.h"
 #include "lineendsplitter.h"
+#include "common/scriptreadings.h"
 #include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 #include <QByteArray>
@@ -67,12 +68,15 @@ public:
     // Lifetime and file.
     bool InitEmpty(int crlfMode = CRLF_MODE_CRLF);
     // Mode -1 detects the line-end style from the first block. The text is
-    // read as every stored text is (StoredEncodingOf), or in the reading
-    // given; a file whose bytes cannot be read so is refused.
+    // read in the reading chosen for the file's bytes, else as every stored
+    // text is (ScriptReadings::ChosenFor, StoredReadingOf), or in the reading given; a file whose
+    // bytes cannot be read so (WhyNotReadableAs) is refused.
     bool LoadFromFile(const QString& path, int crlfMode = -1, std::optional<StoredEncoding> reading = std::nullopt);
-    // Mode -1 writes the buffer's own style. The file is replaced only when
-    // the whole text was written; on failure the old file, the modified
-    // state and the saved position stay as they were.
+    // Mode -1 writes the buffer's own style, in the reading the text was read
+    // in exactly (a mark only where the reading has one), so an unchanged
+    // text is written back as the bytes it was read from. The file is
+    // replaced only when the whole text was written; on failure the old
+    // file, the modified state and the saved position stay as they were.
     bool SaveToFile(const QString& path, int crlfMode = -1, bool clearModified = true);
     // Why the last load or save failed.
     QString GetLastError() const { return m_lastError; }
@@ -90,6 +94,13 @@ public:
     {
         return m_reading == StoredEncoding::Cp949 ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8;
     }
+    // True when the reading was chosen for the file (given to the load, or
+    // chosen earlier for its bytes) rather than told from the bytes; also
+    // once UTF-16 is saved as bytes that would not be told as it.
+    bool IsReadingChosen() const { return m_readingChosen; }
+    // Where the reading is chosen: the stamp of the file's bytes as last
+    // loaded or saved (no stamp otherwise).
+    const BytesStamp& GetBytesStamp() const { return m_bytesStamp; }
     void SetCRLFMode(int mode);
     bool IsModified() const { return m_modified; }
     // Stores the modified flag; the document overrides it to mark itself.
@@ -178,6 +189,8 @@ private:
     bool m_modified = false;
     int m_crlfMode = CRLF_MODE_CRLF;
     StoredEncoding m_reading = StoredEncoding::Utf8;
+    bool m_readingChosen = false;
+    BytesStamp m_bytesStamp;
     QString m_lastError;
 
     std::vector<SUndoRecord> m_undo;

@@ -4,6 +4,7 @@
 #include "common/consoletrace.h"
 #include "common/savefile.h"
 #include "common/textcodec.h"
+#include <QCryptographicHash>
 #include <QFile>
 #include "common/diskpath.h"
 #include <algorithm>
@@ -86,10 +87,17 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
         m_lastError = file.errorString();
         return false;
     }
-    // Read as every stored text is, or as asked.
-    const bool asked = reading.has_value();
-    const StoredEncoding encoding = asked ? *reading : StoredReadingOf(bytes);
-    if (asked || IsUtf16(encoding)) {
+    // Read as asked, else as chosen for these bytes, else as every stored
+    // text is.
+    if (reading) {
+        m_lastError = ScriptReadings::WhyNotChoosable(path, bytes, *reading);
+        if (!m_lastError.isEmpty())
+            return false;
+    }
+    const std::optional<StoredEncoding> chosen = reading ? reading : ScriptReadings::ChosenFor(path, bytes);
+    const StoredEncoding encoding = chosen ? *chosen : StoredReadingOf(bytes);
+    const BytesStamp stamp = chosen ? BytesStamp::Of(bytes) : BytesStamp{};
+    if (chosen || IsUtf16(encoding)) {
         const std::optional<QString> read = DecodeStoredFileAs(bytes, encoding);
         if (!read) {
             m_lastError = QStringLiteral("Its bytes cannot be read as %1.").arg(StoredEncodingName(encoding));
@@ -122,6 +130,8 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     addLine(rest, size - rest);
 
     m_reading = encoding;
+    m_readingChosen = chosen.has_value();
+    m_bytesStamp = stamp;
     m_crlfMode = crlfMode;
     m_initialized = true;
     m_readOnly = !DiskPath::IsWritable(path);
@@ -133,7 +143,8 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
 }
 
 // Written in the encoding the text was read in: a UTF-8 mark goes first,
-// UTF-16 is gathered whole and turned back from the UTF-8 it is held as.
+// UTF-16 is gathered whole and turned back from the UTF-8 it is held as,
+// with a mark only where the reading has one.
 bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModified)
 {
     if (!m_initialized || (crlfMode != -1 && !IsCRLFMode(crlfMode)))
@@ -148,9 +159,19 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     }
     const bool wide = IsUtf16(m_reading);
     QByteArray wholeText;
+    // Where the reading is chosen, the bytes written are stamped for it.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 written = 0;
+    const auto write = [&](const QByteArray& bytes) {
+        if (m_readingChosen) {
+            hash.addData(bytes);
+            written += bytes.size();
+        }
+        return file.Write(bytes);
+    };
     const auto put = [&](const QByteArray& bytes) {
         if (!wide)
-            return file.Write(bytes);
+            return write(bytes);
         wholeText.append(bytes);
         return true;
     };
@@ -186,12 +207,16 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     }
     if (wide) {
         const std::optional<QByteArray> bytes =
-            IsValidUtf8(wholeText) ? EncodeStoredText(QString::fromUtf8(wholeText), m_reading) : std::nullopt;
+            IsValidUtf8(wholeText) ? EncodeStoredTextIn(QString::fromUtf8(wholeText), m_reading) : std::nullopt;
         if (!bytes) {
             m_lastError = QStringLiteral("The text cannot be written as %1.").arg(StoredEncodingName(m_reading));
             return false;
         }
-        if (!file.Write(*bytes)) {
+        // UTF-16 without its mark that its bytes no longer tell (Latin text
+        // turned to ideographs) is held as chosen, so it is read back so.
+        if (!m_readingChosen && StoredReadingOf(*bytes) != m_reading)
+            m_readingChosen = true;
+        if (!write(*bytes)) {
             m_lastError = file.ErrorString();
             return false;
         }
@@ -200,6 +225,8 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         m_lastError = file.ErrorString();
         return false;
     }
+    if (m_readingChosen)
+        m_bytesStamp = {written, hash.result()};
     m_lastError.clear();
     if (clearModified) {
         MarkModified(false);

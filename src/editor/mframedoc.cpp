@@ -1,5 +1,7 @@
 #include "mframedoc.h"
 #include "common/apputils.h"
+#include "common/consoletrace.h"
+#include "common/scriptreadings.h"
 #include "common/diskpath.h"
 #include "common/messagebox.h"
 #include "common/textcodec.h"
@@ -64,14 +66,23 @@ bool CMFrameDoc::ReopenAs(StoredEncoding reading)
     const QString path = GetPathName();
     QFile file;
     QString error;
-    if (DiskPath::Open(file, path, QIODevice::ReadOnly, &error) && !DecodeStoredFileAs(file.readAll(), reading))
-        error = QStringLiteral("Its bytes cannot be read as %1.").arg(StoredEncodingName(reading));
+    if (DiskPath::Open(file, path, QIODevice::ReadOnly, &error))
+        error = ScriptReadings::WhyNotChoosable(path, file.readAll(), reading);
     if (!error.isEmpty()) {
         ShowMessageBox(QStringLiteral("Cannot open %1 as %2.\n%3\nThe script stays as it was.")
                            .arg(path, StoredEncodingName(reading), error));
         return false;
     }
-    return Load(path, reading);
+    if (!Load(path, reading))
+        return false;
+    KeepChosenReading(path);
+    return true;
+}
+
+void CMFrameDoc::KeepChosenReading(const QString& path)
+{
+    if (m_buffer.IsReadingChosen() && !ScriptReadings::Choose(path, m_buffer.GetBytesStamp(), m_buffer.GetReading()))
+        ConsoleTrace("The reading of %s is not kept for its next reading\n", path.toUtf8().constData());
 }
 
 bool CMFrameDoc::Load(const QString& path, std::optional<StoredEncoding> reading)
@@ -97,8 +108,10 @@ bool CMFrameDoc::Load(const QString& path, std::optional<StoredEncoding> reading
 
 bool CMFrameDoc::OnSaveDocument(const QString& path)
 {
-    if (m_buffer.SaveToFile(path, -1, true))
+    if (m_buffer.SaveToFile(path, -1, true)) {
+        KeepChosenReading(path);
         return true;
+    }
     ShowMessageBox(QStringLiteral("Cannot save %1.\n%2").arg(path, m_buffer.GetLastError()));
     return false;
 }
@@ -131,6 +144,7 @@ QString CMFrameDoc::SaveUnsavedCopy(QString* error)
         targets << FreeCopyName(base);
     for (const QString& copy : targets) {
         if (m_buffer.SaveToFile(copy, -1, false)) {
+            KeepChosenReading(copy);
             m_unsavedCopy = copy;
             return copy;
         }

@@ -46,9 +46,12 @@ public:
     // script takes its place. The path becomes the document's on success.
     bool OnOpenDocument(const QString& path);
     // Reads the script's file again in another reading (its bytes as they
-    // are on the disk; they change only with a save). Refused with a message,
-    // the script staying as it was, when the bytes cannot be read so or the
-    // script has no file yet. Unsaved edits are the caller's to settle.
+    // are on the disk; they change only with a save), which then holds for
+    // the file wherever it is read (ScriptReadings) and is what it is saved
+    // in. Refused with a message, the script staying as it was, when the
+    // bytes cannot be read so or plainly are not text of that reading
+    // (WhyNotChoosable), or the script has no file yet. Unsaved edits are
+    // the caller's to settle.
     bool ReopenAs(StoredEncoding reading);
     // Writes the script to the path (its own line-end style) without changing
     // the document's path. On failure the old file and the modified flag stay
@@ -83,6 +86,9 @@ signals:
 
 private:
     bool Load(const QString& path, std::optional<StoredEncoding> reading);
+    // A reading chosen for the script holds for the file just read or
+    // written at `path`.
+    void KeepChosenReading(const QString& path);
 
     CScrTextBuffer m_buffer{this};
     EditorFont m_font;

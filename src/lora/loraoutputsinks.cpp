@@ -15,9 +15,8 @@ namespace {
 // script's own log lines are kept whole.
 constexpr int kMaxLogText = 6142;
 
-// Each piece between line feeds becomes one line (a trailing carriage
-// return dropped; nothing after a final line feed); a colour tag at the
-// start of a piece colours that line.
+// Each piece between line feeds becomes one line (COutputWnd::AddLogText);
+// a colour tag at the start of a piece colours that line.
 void ToOutput(int tab, const char* text, int length, int maxText = kMaxLogText)
 {
     if (!text || length <= 0)
@@ -25,14 +24,7 @@ void ToOutput(int tab, const char* text, int length, int maxText = kMaxLogText)
     int n = std::min(length, maxText);
     while (n < length && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
         --n; // never cut a UTF-8 sequence
-    QStringList pieces = QString::fromUtf8(text, n).split(QLatin1Char('\n'));
-    if (pieces.size() > 1 && pieces.back().isEmpty())
-        pieces.removeLast();
-    for (QString& piece : pieces) {
-        if (piece.endsWith(QLatin1Char('\r')))
-            piece.chop(1);
-        COutputWnd::AddLogLine(tab, piece);
-    }
+    COutputWnd::AddLogText(tab, QString::fromUtf8(text, n));
     COutputWnd::ScrollTabToEnd(tab);
 }
 

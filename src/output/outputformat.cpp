@@ -183,6 +183,23 @@ QString RecordField(const QString& text)
     return out;
 }
 
+QString LoneSurrogatesEscaped(const QString& text)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!LoneSurrogate(text, i))
+            continue;
+        out += QStringView(text).mid(copied, i - copied);
+        AppendEscaped(out, text[i]);
+        copied = i + 1;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
 TaggedText SplitColorTag(const QString& text)
 {
     for (const ColorTag& tag : kColorTags) {

@@ -36,6 +36,11 @@ QString LineStamp(const QDateTime& time);
 // paths included, is kept byte for byte.
 QString RecordField(const QString& text);
 
+// The text with each surrogate that is not half of a pair written as a
+// record field writes it (\uHHHH), and nothing else changed: a text that
+// goes out as UTF-8 keeps such a unit readable instead of losing it.
+QString LoneSurrogatesEscaped(const QString& text);
+
 // The report-file line of a record (without "\r\n"); nothing for the plan and
 // suite events and for a command above the debug level.
 std::optional<QString> ReportFileLine(const ReportRecord& record, int debugLevel);

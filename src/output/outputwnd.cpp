@@ -9,6 +9,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 #include <vector>
 
 namespace {
@@ -93,15 +94,38 @@ ReportRecord ScriptEndRecord(bool planRun, const QString& name, const QString& p
     return record;
 }
 
-void COutputWnd::AddLogLine(int tab, const QString& line)
+namespace {
+
+// One stamped line; `filed`: its copy goes to the tab's run-log file.
+void AddStampedLine(int tab, const QString& line, bool filed)
 {
-    if (!ValidTab(tab))
-        return;
     const OutputFormat::TaggedText tagged = OutputFormat::SplitColorTag(line);
     Post(OutputCommand::StampedLine, tab, CurrentStamp() + tagged.text, tagged.color);
     // The file keeps the caller's text as it came, tag included.
-    if (const int file = FileOfTab(tab); file >= 0)
+    if (const int file = FileOfTab(tab); file >= 0 && filed)
         State().runLog.WriteLine(CRunLog::LogFile(file), line, t_batches > 0);
+}
+
+} // namespace
+
+void COutputWnd::AddLogLine(int tab, const QString& line)
+{
+    if (ValidTab(tab))
+        AddStampedLine(tab, line, !line.isEmpty());
+}
+
+void COutputWnd::AddLogText(int tab, const QString& text)
+{
+    if (!ValidTab(tab) || text.isEmpty())
+        return;
+    QStringList pieces = text.split(QLatin1Char('\n'));
+    if (pieces.size() > 1 && pieces.back().isEmpty())
+        pieces.removeLast();
+    for (QString& piece : pieces) {
+        if (piece.endsWith(QLatin1Char('\r')))
+            piece.chop(1);
+        AddStampedLine(tab, piece, true);
+    }
 }
 
 COutputWnd::Batch::Batch() { ++t_batches; }

@@ -46,6 +46,11 @@ class COutputWnd {
 public:
     // Lines. A list index outside 0..6 is ignored.
     static void AddLogLine(int tab, const QString& line); // time stamp, colour tag, run-log copy for 4, 5, 6
+    // A text of several lines, each added as AddLogLine adds one: every piece
+    // between line feeds is a line (a trailing carriage return dropped,
+    // nothing after a final line feed), an empty piece an empty line in the
+    // list and in the run-log file alike. An empty text adds nothing.
+    static void AddLogText(int tab, const QString& text);
     static void AppendLine(int tab, const QString& text); // as it is, then scrolled to
     static void ClearTab(int tab);
     static void ScrollTabToEnd(int tab);

@@ -166,8 +166,6 @@ void CRunLog::FlushLocked()
 
 void CRunLog::WriteLine(LogFile file, const QString& line, bool hold)
 {
-    if (line.isEmpty())
-        return;
     const QByteArray bytes = line.toUtf8() + "\r\n";
     Write(file, bytes.constData(), bytes.size(), hold);
 }

@@ -46,7 +46,7 @@ public:
     void OpenLogFiles(const QString& name, int count, int index);
     void CloseLogFiles();
 
-    // Appends `line` + "\r\n" when the file is open and the line not empty.
+    // Appends `line` + "\r\n" when the file is open.
     // With `hold` the bytes wait in the file's buffer until Flush, the files'
     // close, the next run or the end of the object, so that a burst of lines
     // costs one write a file; held bytes are handed over together, as the

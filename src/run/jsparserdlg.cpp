@@ -14,6 +14,7 @@
 #include "run/scriptmessages.h"
 #include "run/scriptenginemodule.h"
 #include "run/scriptpageview.h"
+#include "run/statementlines.h"
 #include "run/storedobjects.h"
 
 #include <QFile>
@@ -134,6 +135,8 @@ int CScrRun::Start(const QStringList& lines)
         std::lock_guard<std::mutex> lock(m_lock);
         prefix = m_strPrefix;
     }
+    if (m_editor)
+        m_editor->SetRunStatements(StatementLines::Of(lines));
     const RunPage page = RunPage::Build(prefix, lines);
     const QString path = WritePage(page);
     if (path.isEmpty())

@@ -38,32 +38,35 @@ void CScriptRunHooks::CopyBreakpoints()
     m_breakpoints.swap(lines);
 }
 
-bool CScriptRunHooks::IsBreakpoint(int index) const
+bool CScriptRunHooks::HasBreakpoint(int index) const
 {
+    const auto byFirst = [](const StatementSpan& s, int line) { return s.first < line; };
     std::lock_guard<std::mutex> lock(m_lock);
-    return std::binary_search(m_breakpoints.begin(), m_breakpoints.end(), index);
+    auto bp = std::lower_bound(m_breakpoints.begin(), m_breakpoints.end(), index);
+    if (bp != m_breakpoints.end() && *bp == index)
+        return true;
+    const int line = index + 1;
+    const auto own = std::lower_bound(m_statements.begin(), m_statements.end(), line, byFirst);
+    if (own == m_statements.end() || own->first != line)
+        return false;
+    for (; bp != m_breakpoints.end() && *bp + 1 <= own->last; ++bp) {
+        const auto at = std::lower_bound(own, m_statements.end(), *bp + 1, byFirst);
+        if (at == m_statements.end() || at->first != *bp + 1)
+            return true; // no statement of its own starts there
+    }
+    return false;
 }
 
 void CScriptRunHooks::SetStepFlag(bool step)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_stepFlag.store(step);
-        if (const std::shared_ptr<CInterruptibleWait> run = m_run.lock())
-            run->SetPaused(step);
-    }
+    m_stepFlag.store(step);
     WakeHold();
 }
 
-// The engine's thread has come to a line (or holds one): from here on the
-// line holds, and a pause no longer stops the clock of the run's waits.
-// Under the lock with SetStepFlag, so a pause is never left on behind a hold.
-void CScriptRunHooks::ArriveAtLine()
+void CScriptRunHooks::SetRunStatements(std::vector<StatementSpan> statements)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_run = CInterruptibleWait::Current();
-    if (const std::shared_ptr<CInterruptibleWait> run = m_run.lock())
-        run->SetPaused(false);
+    m_statements = std::move(statements);
 }
 
 void CScriptRunHooks::StepOnce()
@@ -86,7 +89,6 @@ void CScriptRunHooks::WakeHold()
 int CScriptRunHooks::OnScriptLine(int lineNumber)
 {
     const int index = lineNumber < 1 ? 0 : lineNumber - 1;
-    ArriveAtLine();
     if (m_device.exceptionPending && m_device.exceptionPending()) {
         m_stepFlag = false;
         WaitWhileException();
@@ -96,7 +98,7 @@ int CScriptRunHooks::OnScriptLine(int lineNumber)
         m_stepFlag = false;
         return 0;
     }
-    if (m_stepFlag || IsBreakpoint(index))
+    if (m_stepFlag || HasBreakpoint(index))
         WaitForStepKey(index);
     return 1;
 }
@@ -133,7 +135,6 @@ void CScriptRunHooks::Hold(WaitKind kind, int markIndex, const std::function<boo
     std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current();
     if (!wait)
         wait = std::make_shared<CInterruptibleWait>();
-    ArriveAtLine();
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_hold = wait;

@@ -21,8 +21,10 @@ class CInterruptibleWait;
 // the break-point lines (kept in step with the buffer through its
 // notifications), holds a line with the engine thread's interruptible wait
 // (a stop of the run ends the hold at once) and reaches the buffer only by
-// queued calls. While a line is held, F5 and F10 are taken application-wide
-// by an event filter on the UI thread; nothing else waits there.
+// queued calls. A break point on a later line of a statement that spans
+// lines holds the run at that statement, whose first line gets the mark.
+// While a line is held, F5 and F10 are taken application-wide by an event
+// filter on the UI thread; nothing else waits there.
 //
 // The buffer must outlive the hooks (they listen to it).
 class CScriptRunHooks : public QObject, public IScriptEditor, private CKxTextBufferListener {
@@ -53,10 +55,12 @@ public:
     // The step flag: while set, every script line stops. Any thread may set
     // or clear it; clearing it lets a held line run on at once (Continue,
     // Stop, the pause command's second press). Setting it (the pause
-    // command) also stops the clock of a SetWait or poll pause the run is
-    // in, until the next line holds or the flag is cleared.
+    // command) holds the next statement: a wait the run is in (a SetWait, a
+    // poll's pause, a device's answer) takes its full time first, so the
+    // script's timing and the handset see the same run as without a pause.
     bool GetStepFlag() const override { return m_stepFlag.load(); }
     void SetStepFlag(bool step) override;
+    void SetRunStatements(std::vector<StatementSpan> statements) override;
     // F10: the held line runs, the next one stops again. Any thread.
     void StepOnce();
     // A line is held (any thread).
@@ -73,14 +77,15 @@ private:
     enum class WaitKind { None, StepKey, Exception };
     void OnBufferUpdate(CKxTextBufferListener* source, const CUpdateContext* context, unsigned bits, int line) override;
     void CopyBreakpoints();
-    bool IsBreakpoint(int index) const;
+    // A break point on the line, or on a later line of the statement's own
+    // text that starts no statement itself.
+    bool HasBreakpoint(int index) const;
     void WaitForStepKey(int index);
     void WaitWhileException();
     // Holds the calling (engine) thread until `finished`; the UI thread shows
     // the hold (mark, key filter) by queued calls.
     void Hold(WaitKind kind, int markIndex, const std::function<bool()>& finished, int pollMs);
     void WakeHold();
-    void ArriveAtLine();
     // UI thread.
     void ShowHold(WaitKind kind, int markIndex);
     void ClearExecutionMark();
@@ -91,10 +96,10 @@ private:
     std::atomic<unsigned> m_steps{0}; // F10 presses
     std::atomic<bool> m_waiting{false};
 
-    mutable std::mutex m_lock; // the two below
+    mutable std::mutex m_lock; // the three below
     std::vector<int> m_breakpoints; // sorted line indexes, copied on the UI thread
+    std::vector<StatementSpan> m_statements; // the run's statements, by line (from 1)
     std::shared_ptr<CInterruptibleWait> m_hold; // the wait of the held line
-    std::weak_ptr<CInterruptibleWait> m_run;    // the wait of the run that reported the last line
 
     WaitKind m_shownHold = WaitKind::None; // UI thread: the key filter is installed
 };

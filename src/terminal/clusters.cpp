@@ -1,6 +1,7 @@
 // Extended grapheme clusters as Unicode's text segmentation (UAX #29)
 // defines them, with the properties read from QChar and a few tables.
 #include "terminal/clusters.h"
+#include "common/charwidths.h"
 #include <algorithm>
 #include <iterator>
 
@@ -54,22 +55,6 @@ constexpr CodeRange kExtendingSpacingMarks[] = {
     {0x0DCF, 0x0DCF},   {0x0DDF, 0x0DDF},   {0x1B35, 0x1B35},   {0x302E, 0x302F},   {0x1133E, 0x1133E},
     {0x11357, 0x11357}, {0x114B0, 0x114B0}, {0x114BD, 0x114BD}, {0x115AF, 0x115AF}, {0x11930, 0x11930},
     {0x1D165, 0x1D165}, {0x1D16E, 0x1D172},
-};
-
-// East Asian wide and fullwidth characters and emoji shown wide.
-constexpr CodeRange kWide[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},
-    {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},
-    {0x2693, 0x2693},   {0x26A1, 0x26A1},   {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},
-    {0x26CE, 0x26CE},   {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
-    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},
-    {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},
-    {0x27B0, 0x27B0},   {0x27BF, 0x27BF},   {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},
-    {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
-    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
-    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x18CFF}, {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004},
-    {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F251}, {0x1F300, 0x1F64F},
-    {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
 enum class Gcb : unsigned char { Other, CR, LF, Control, Extend, ZWJ, Regional, Prepend, SpacingMark, L, V, T, LV, LVT };
@@ -242,26 +227,21 @@ qsizetype StartOfCharacter(QStringView text, qsizetype i)
     return i;
 }
 
-// Display cells of a code point: two for East Asian wide and fullwidth
-// characters (Hangul, CJK, fullwidth forms, most emoji), one otherwise.
-int CellWidth(char32_t code)
-{
-    return code >= kWide[0].first && InRanges(kWide, code) ? 2 : 1;
-}
-
+// A character takes the cells of its code points together (CodePointCells),
+// so a spacing vowel or a halfwidth voicing mark that Unicode keeps with
+// the letter before it still takes its own cell, as it does in the editor.
 int CellsOf(QStringView text, qsizetype start, qsizetype end, int cell, int tabSize)
 {
     const char32_t base = CodePointAt(text, start);
     if (base == '\t')
         return tabSize - cell % tabSize;
-    if (IsRegional(base))
-        return end - start >= 4 && IsRegional(CodePointAt(text, start + 2)) ? 2 : 1;
-    if (IsLeadingJamo(base))
-        return 2;
-    const int width = CellWidth(base);
-    if (width == 1 && QStringView(text).sliced(start, end - start).contains(QChar(0xFE0F)))
-        return 2; // an emoji presentation sequence
-    return width;
+    if (base == '\r')
+        return 1; // a line end, CR LF or CR alone
+    const QStringView character = text.sliced(start, end - start);
+    int cells = 0;
+    for (qsizetype i = 0; i < character.size(); i += CodePointUnits(character, i))
+        cells += CodePointCells(CodePointAt(character, i));
+    return cells;
 }
 
 } // namespace

@@ -17,9 +17,9 @@ qsizetype CharacterEnd(const QString& text, qsizetype start, qsizetype end);
 qsizetype CharacterStart(const QString& text, qsizetype i);
 
 // The cells of the character text[start, end) drawn at `cell`: a TAB runs to
-// the next multiple of the tab size; a character is as wide as its base,
-// and two cells when it is a flag, Hangul jamo from a leading consonant on,
-// or an emoji presentation sequence (U+FE0F).
+// the next multiple of the tab size, a line end (CR LF) takes one cell, and
+// any other character the sum of its code points' cells (CodePointCells, the
+// rule the script editor draws by too).
 int CharacterCells(const QString& text, qsizetype start, qsizetype end, int cell, int tabSize);
 
 // The display cell after unit `i` of `text` when unit i - 1 ended at `cell`:

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 const QString CFilterDlg::AddFilterText = QStringLiteral("<Add filter>");
 
@@ -37,6 +38,11 @@ CFilterDlg::CFilterDlg(QWidget* owner) : QDialog(owner, Qt::Tool)
     connect(m_wholeWord, &QCheckBox::clicked, this, &CFilterDlg::filtersChanged);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { EditFirstSelected(); });
     connect(m_list, &QListWidget::itemChanged, this, &CFilterDlg::OnItemChanged);
+    // After the list's own handling of the closed editor.
+    connect(m_list->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (std::exchange(m_chooseAddRowAfterEdit, false))
+            ChooseAddRow();
+    });
 }
 
 QListWidgetItem* CFilterDlg::NewRow(const QString& text, bool ticked)
@@ -110,15 +116,24 @@ void CFilterDlg::OnItemChanged(QListWidgetItem* item)
         item->setData(PreviousTickRole, true);
         if (m_list->item(m_list->count() - 1)->text() != AddFilterText) {
             m_list->addItem(NewRow(AddFilterText, false));
-            item->setSelected(false);
-            QListWidgetItem* last = m_list->item(m_list->count() - 1);
-            m_list->setCurrentItem(last);
-            last->setSelected(true);
+            // While the row's editor is still open (the text is taken before
+            // the editor closes), moving the current row would close it a
+            // second time and leave the edited row selected: the new row is
+            // chosen once the editor has closed.
+            if (m_list->indexWidget(m_list->model()->index(m_list->row(item), 0)))
+                m_chooseAddRowAfterEdit = true;
+            else
+                ChooseAddRow();
         }
     }
     m_filling = false;
     if (item->text() != previousText || ticked != previousTick)
         emit filtersChanged();
+}
+
+void CFilterDlg::ChooseAddRow()
+{
+    m_list->setCurrentItem(m_list->item(m_list->count() - 1), QItemSelectionModel::ClearAndSelect);
 }
 
 void CFilterDlg::EditFirstSelected()

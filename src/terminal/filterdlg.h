@@ -39,6 +39,8 @@ protected:
 private:
     void OnItemChanged(QListWidgetItem* item);
     QListWidgetItem* NewRow(const QString& text, bool ticked);
+    // "<Add filter>" becomes the one selected row and the current one.
+    void ChooseAddRow();
     void EditFirstSelected();
     void DeleteSelected();
 
@@ -47,4 +49,5 @@ private:
     QCheckBox* m_wholeWord = nullptr;
     bool m_shown = false;
     bool m_filling = false;
+    bool m_chooseAddRowAfterEdit = false;
 };

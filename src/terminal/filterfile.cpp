@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 QString FilterFilePath()
 {
@@ -14,52 +17,69 @@ QString FilterFilePath()
 
 namespace {
 
-// Whether the backslash at text[i] must be written doubled: when the
-// character after it would read with it as an escape.
-bool BackslashNeedsEscape(const QString& text, qsizetype i)
+// The first character of a line in the escaped form: a noncharacter, which
+// text typed or pasted into a filter does not hold and a file written in
+// CP949 cannot hold, so no file of the plain form starts a line with it.
+constexpr QChar kEscapedMark(0xFDD0);
+
+// A text with a line break, one that starts with the mark, and one that
+// starts with U+FEFF (which, first in the file, would read as UTF-8's mark).
+bool NeedsEscapedForm(const QString& text)
 {
-    if (i + 1 >= text.size())
-        return false;
-    const QChar next = text[i + 1];
-    return next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n')
-           || next == QLatin1Char('\r') || next == QLatin1Char('\n');
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.startsWith(kEscapedMark)
+           || text.startsWith(QChar(0xFEFF));
 }
 
-QString EscapedFilterText(const QString& text)
+// The escapes of the escaped form: the letter after a backslash and the
+// character it stands for.
+constexpr std::pair<char16_t, char16_t> kEscapes[] = {{u'r', u'\r'}, {u'n', u'\n'}, {u'\\', u'\\'}};
+
+QString EscapedLine(const QString& text)
 {
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r'))
-            line += QLatin1String("\\r");
-        else if (c == QLatin1Char('\n'))
-            line += QLatin1String("\\n");
-        else if (c == QLatin1Char('\\') && BackslashNeedsEscape(text, i))
-            line += QLatin1String("\\\\");
+    QString line(kEscapedMark);
+    line.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                         [c](const auto& e) { return e.second == c.unicode(); });
+        if (escape != std::end(kEscapes))
+            line += QLatin1Char('\\') + QChar(escape->first);
         else
             line += c;
     }
     return line;
 }
 
-QString UnescapedFilterText(const QString& line)
+// The text of a line in the escaped form, its mark removed; a backslash that
+// starts no escape is itself.
+QString UnescapedText(QStringView escaped)
 {
-    if (!line.contains(QLatin1Char('\\')))
-        return line;
     QString text;
-    text.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
-        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
-            text += next == QLatin1Char('r') ? QLatin1Char('\r') : next == QLatin1Char('n') ? QLatin1Char('\n') : next;
+    text.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const char16_t next = i + 1 < escaped.size() ? escaped[i + 1].unicode() : 0;
+        const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                         [next](const auto& e) { return e.first == next; });
+        if (escaped[i] == QLatin1Char('\\') && escape != std::end(kEscapes)) {
+            text += QChar(escape->second);
             ++i;
         } else {
-            text += c;
+            text += escaped[i];
         }
     }
     return text;
+}
+
+QByteArray FileBytes(const QString& content)
+{
+    // UTF-8; with its mark whenever a character is past ASCII, so that the
+    // file reads back the same whatever the reading of unmarked bytes takes
+    // them for. A lone surrogate has no UTF-8 form: it is written as a
+    // replacement character.
+    const bool ascii = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const StoredEncoding encoding = ascii ? StoredEncoding::Utf8 : StoredEncoding::Utf8Bom;
+    if (const std::optional<QByteArray> bytes = EncodeStoredText(content, encoding))
+        return *bytes;
+    return StoredEncodingMark(StoredEncoding::Utf8Bom).toByteArray() + content.toUtf8();
 }
 
 } // namespace
@@ -75,19 +95,22 @@ QStringList LoadFilterTexts(const QString& path)
     for (QString& text : texts) {
         if (text.endsWith(QLatin1Char('\r')))
             text.chop(1);
-        text = UnescapedFilterText(text);
+        if (text.startsWith(kEscapedMark))
+            text = UnescapedText(QStringView(text).sliced(1));
     }
     return texts;
 }
 
 bool SaveFilterTexts(const QString& path, const QStringList& texts)
 {
+    QString content;
+    for (const QString& text : texts)
+        content += (NeedsEscapedForm(text) ? EscapedLine(text) : text) + QLatin1String("\r\n");
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (const QString& text : texts)
-        file.write(EscapedFilterText(text).toUtf8() + "\r\n");
+    file.write(FileBytes(content));
     return file.commit();
 }
 

@@ -10,16 +10,17 @@
 QString FilterFilePath();
 
 // Every line whole: the last one also without a line end, long ones in one
-// piece, CR LF or LF. UTF-8, else CP949. Empty when the file is missing.
-// In a line, \r, \n and \\ stand for CR, LF and a backslash; any other
-// backslash is itself, so a file written before these escapes reads the
-// same unless it holds one of the three.
+// piece, CR LF or LF; UTF-8 (with or without its mark), else CP949. A line
+// is the text as it stands, backslashes included, unless it starts with the
+// mark of the escaped form (U+FDD0), in which \\, \r and \n stand for a
+// backslash, CR and LF. Empty when the file is missing.
 QStringList LoadFilterTexts(const QString& path);
 // Replaces the file, each text on one line ended by CR LF, so that the load
-// gives the texts back: CR and LF in a text are written as \r and \n, and
-// a backslash as \\ only where it would otherwise read as an escape (a text
-// without line breaks is written as it is, unless it holds \r, \n or \\).
-// False when the file cannot be written.
+// gives the texts back: a text with a line break (CR or LF), or one that
+// starts with the mark or with U+FEFF, is written in the escaped form, every
+// other one as it is. The file is UTF-8, with its mark when it holds anything past ASCII
+// (a file of ASCII alone is the same as ever). False when the file cannot be
+// written.
 bool SaveFilterTexts(const QString& path, const QStringList& texts);
 
 // Ticks from and to "Filter Flag": rows after the 32nd have no bit.

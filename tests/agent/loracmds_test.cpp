@@ -83,12 +83,21 @@ TEST_F(LoraCmdsTest, RequestFieldsPerCommand)
     EXPECT_EQ(link.requests.back().intArg, 3);
     // A log line goes whole, whatever its length or bytes.
     const std::string longText = std::string(300, 'x') + '\0' + "after the NUL";
-    for (const std::string& text : {std::string("hello"), longText}) {
+    // A lone surrogate has no UTF-8 form: it goes as the record writes it.
+    const struct {
+        QString text;
+        std::string sent;
+    } logged[] = {
+        {QStringLiteral("hello"), "hello"},
+        {QString::fromUtf8(longText.data(), qsizetype(longText.size())), longText},
+        {QStringLiteral("A") + QChar(0xD800) + QStringLiteral("Z\n\nb"), "A\\uD800Z\n\nb"},
+    };
+    for (const auto& c : logged) {
         link.requests.clear();
-        cmd.SendToLog(QString::fromUtf8(text.data(), qsizetype(text.size())), "red");
+        cmd.SendToLog(c.text, "red");
         ASSERT_EQ(link.requests.size(), 1u);
         EXPECT_EQ(link.requests.back().code, 23);
-        EXPECT_EQ(link.logs.back(), std::make_pair(text, std::string("red")));
+        EXPECT_EQ(link.logs.back(), std::make_pair(c.sent, std::string("red")));
     }
 
     link.requests.clear();

@@ -71,25 +71,24 @@ TEST(InterruptibleWait, WakeMakesAHoldAskAgain)
     EXPECT_EQ(asked.load(), 2); // once at the start, once on the wake: no polling
 }
 
-TEST(InterruptibleWait, APausedSleepKeepsItsTimeUntilResumed)
+// A sleep (a script's SetWait) keeps its time whatever wakes the thread's
+// holds meanwhile (the keys and commands of a paused run); only a stop ends
+// it early.
+TEST(InterruptibleWait, OnlyAStopCutsASleepShort)
 {
     auto wait = std::make_shared<CInterruptibleWait>();
-    wait->SetPaused(true); // the run is paused before its SetWait begins
     std::atomic<bool> ended{false};
-    bool slept = false;
+    bool slept = true;
     OnWaitingThread(wait, [&] {
-        slept = wait->Sleep(30);
+        slept = wait->Sleep(600000);
         ended = true;
     }, [&] {
-        std::this_thread::sleep_for(200ms); // far past its 30 ms
+        for (int i = 0; i < 5; ++i)
+            wait->Wake();
+        std::this_thread::sleep_for(50ms);
         EXPECT_FALSE(ended.load());
-        wait->SetPaused(false);
+        wait->Interrupt();
     });
-    EXPECT_TRUE(slept);
-
-    // Stop ends a paused sleep too.
-    wait->SetPaused(true);
-    OnWaitingThread(wait, [&] { slept = wait->Sleep(30); }, [&] { wait->Interrupt(); });
     EXPECT_FALSE(slept);
 }
 

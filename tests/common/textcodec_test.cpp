@@ -341,7 +341,13 @@ TEST(StoredText, UnmarkedTextOfBothKindsIsReadByItsMajority)
     EXPECT_EQ(marked->text, Text("// üũ"));
 }
 
-TEST(StoredText, Utf16NeedsItsMarkOrNulsOnOneSideOfNearlyEveryCharacter)
+// A script that is mostly Korean: a third of its characters are ASCII.
+const QString kMostlyKorean = Text("// 시험용 스크립트입니다\r\n// 화면을 켜고 확인합니다\r\n시작();\r\n");
+
+// UTF-16 without a mark: Latin text by a NUL in nearly every character,
+// mostly Korean text by NULs on one side only, its other characters read as
+// Korean; 8-bit text with a stray NUL is none of these.
+TEST(StoredText, Utf16NeedsItsMarkOrNulsOnOneSide)
 {
     const QString options = Text("[MFrame OPTION]\r\nDebug Level=2\r\nModel=시험\r\n");
     const QByteArray le = *EncodeStoredText(options, StoredEncoding::Utf16Le);
@@ -359,6 +365,12 @@ TEST(StoredText, Utf16NeedsItsMarkOrNulsOnOneSideOfNearlyEveryCharacter)
         {"half the characters with a NUL", Bytes("a\0b\0cdef"), StoredEncoding::Utf8},
         {"utf-16le with mark, no NULs", Bytes("\xFF\xFE\xDC\xC2\xD8\xD5"),
          StoredEncoding::Utf16LeBom},
+        {"mostly Korean utf-16le without mark", *EncodeStoredTextIn(kMostlyKorean, StoredEncoding::Utf16Le),
+         StoredEncoding::Utf16Le},
+        {"mostly Korean utf-16be without mark", *EncodeStoredTextIn(kMostlyKorean, StoredEncoding::Utf16Be),
+         StoredEncoding::Utf16Be},
+        {"a NUL beside ASCII pairs", Bytes("// a\0bc\r\nx = 12;\r\n"), StoredEncoding::Utf8},
+        {"a NUL beside CP949 pairs", EncodeCp949(Text("// 한국어 시험\r\n")) + Bytes("x\0"), StoredEncoding::Cp949},
     };
     for (const Case& c : cases) {
         const auto stored = DecodeStoredFile(c.bytes);
@@ -388,6 +400,68 @@ TEST(StoredText, WrittenTextReadsBackTheSame)
         ASSERT_TRUE(bytes) << c.name;
         EXPECT_EQ(*bytes, c.bytes) << c.name;
         EXPECT_EQ(DecodeStoredFile(*bytes)->text, c.text) << c.name;
+    }
+}
+
+// A file read in a reading is written back in it exactly: no mark is put in
+// front of bytes that another reader would take for something else.
+TEST(StoredText, TextIsWrittenInExactlyTheReadingAsked)
+{
+    const struct {
+        const char* name;
+        QString text;
+        StoredEncoding encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf-16le of Hangul only", Text("시험"), StoredEncoding::Utf16Le, "\xDC\xC2\xD8\xD5"},
+        {"utf-16be of ASCII", Text("a;"), StoredEncoding::Utf16Be, Bytes("\0a\0;")},
+        {"utf-16le with its mark", Text("a"), StoredEncoding::Utf16LeBom, Bytes("\xFF\xFE" "a\0")},
+        {"utf-8 that spells Korean in CP949", Text("üũ"), StoredEncoding::Utf8, "\xC3\xBC\xC5\xA9"},
+        {"cp949", Text("한"), StoredEncoding::Cp949, "\xC7\xD1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeStoredTextIn(c.text, c.encoding), c.bytes) << c.name;
+        EXPECT_EQ(DecodeStoredFileAs(c.bytes, c.encoding), c.text) << c.name;
+    }
+    EXPECT_FALSE(EncodeStoredTextIn(Text("é"), StoredEncoding::Cp949));
+}
+
+// A reading the bytes plainly are not is refused with its reason: 8-bit
+// text as UTF-16 (its UTF-16 reading holds no character of ASCII), UTF-16
+// as 8-bit text; the bytes' own readings are not.
+TEST(StoredText, AReadingTheBytesPlainlyAreNotIsRefused)
+{
+    using E = StoredEncoding;
+    // 60 bytes of a CP949 script: even, so they decode as UTF-16 of either order.
+    const QByteArray cp949 = EncodeCp949(Text("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"));
+    ASSERT_EQ(cp949.size() % 2, 0);
+    ASSERT_TRUE(DecodeStoredFileAs(cp949, E::Utf16Le) && DecodeStoredFileAs(cp949, E::Utf16Be));
+    const QByteArray le = *EncodeStoredTextIn(kMostlyKorean, E::Utf16Le);
+    const QByteArray latinLe = *EncodeStoredTextIn(Text("x = 1;\r\n"), E::Utf16Le);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        E reading;
+        const char* reason; // null: readable
+    } rows[] = {
+        {"cp949 as cp949", cp949, E::Cp949, nullptr},
+        {"cp949 as utf-16le", cp949, E::Utf16Le, "8-bit text, not UTF-16LE"},
+        {"cp949 as utf-16be", cp949, E::Utf16Be, "8-bit text, not UTF-16BE"},
+        {"cp949 as utf-8", cp949, E::Utf8, "cannot be read as UTF-8"},
+        {"korean utf-16le as utf-16le", le, E::Utf16Le, nullptr},
+        {"korean utf-16le as cp949", le, E::Cp949, "CP949"},
+        {"latin utf-16le as cp949", latinLe, E::Cp949, "UTF-16 text, not CP949"},
+        {"latin utf-16le as utf-8", latinLe, E::Utf8, "UTF-16 text, not UTF-8"},
+        {"latin utf-16le as utf-16be", latinLe, E::Utf16Be, "8-bit text, not UTF-16BE"},
+        {"odd length as utf-16le", cp949 + "x", E::Utf16Le, "cannot be read as UTF-16LE"},
+        {"empty as utf-16le", QByteArray(), E::Utf16Le, nullptr},
+    };
+    for (const auto& row : rows) {
+        const QString why = WhyNotReadableAs(row.bytes, row.reading);
+        if (!row.reason)
+            EXPECT_TRUE(why.isEmpty()) << row.name << ": " << why.toStdString();
+        else
+            EXPECT_TRUE(why.contains(QLatin1String(row.reason))) << row.name << ": " << why.toStdString();
     }
 }
 

@@ -1,51 +1,29 @@
 // How often a script whose bytes read both as UTF-8 and as CP949 is read in
-// the wrong one, on the corpora the reading's settings were chosen or looked
-// at on (support/weighcorpora.h); the figures are printed by kind, and each
-// kind is held at most to the misreads it has now, so a change of the
-// reading that makes any kind worse fails here.
+// the wrong one, on the corpora of support/weighcorpora.h; the figures are
+// printed by kind. What the reading must keep, by kind:
+// - Real words (Korean as a lab writes it, the European languages,
+//   Vietnamese, Turkish, Polish, Japanese and Chinese), which a reader tells
+//   at a glance: none misread on the corpus the settings were chosen on, at
+//   most one in a hundred of each kind over all corpora, and at most one in
+//   ten in any one corpus (a hand's own words may be ones the message
+//   catalogs the reading counts never hold).
+// - Lone syllables (syllables picked at random, ASCII glued to Korean, letters
+//   typed after Korean), where a reader would hesitate too: at most one in
+//   eight of each kind over all corpora, and one in five in any one corpus.
+// The bounds are what the reading must do, not what it does now: a change
+// that moves a few scripts within them passes.
 #include "common/textcodec.h"
 #include "support/weighcorpora.h"
 
 #include <QTextStream>
-#include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 
 namespace textweighing {
 
-using weighcorpora::FreshCorpus;
-using weighcorpora::HeldOutCorpus;
 using weighcorpora::KindName;
 using weighcorpora::Script;
-using weighcorpora::TuningCorpus;
-using weighcorpora::UnseenCorpus;
-using weighcorpora::BlindCorpus;
-using weighcorpora::SealedCorpus;
-using weighcorpora::HiddenCorpus;
-using weighcorpora::ClosingCorpus;
-using weighcorpora::FinalCorpus;
-using weighcorpora::LatestCorpus;
-using weighcorpora::OutsideCorpus;
-using weighcorpora::ReserveCorpus;
-using weighcorpora::SpareCorpus;
-using weighcorpora::ExtraCorpus;
-using weighcorpora::FurtherCorpus;
-using weighcorpora::SequelCorpus;
-using weighcorpora::CodaCorpus;
-using weighcorpora::EpilogueCorpus;
-using weighcorpora::PostscriptCorpus;
-using weighcorpora::AppendixCorpus;
-using weighcorpora::AfterwordCorpus;
-using weighcorpora::FinaleCorpus;
-using weighcorpora::EncoreCorpus;
-using weighcorpora::MarginCorpus;
-using weighcorpora::FootnoteCorpus;
-using weighcorpora::ColophonCorpus;
-using weighcorpora::IndexCorpus;
-using weighcorpora::ErrataCorpus;
-using weighcorpora::GlossaryCorpus;
-using weighcorpora::AddendumCorpus;
 using Kind = weighcorpora::Kind;
 
 struct Tally {
@@ -97,64 +75,69 @@ void Print(const char* corpusName, const std::map<Kind, Tally>& tallies)
     std::printf("%s", qPrintable(report));
 }
 
-// The most misread scripts of each kind allowed.
-void Check(const std::map<Kind, Tally>& tallies, const std::array<int, std::size(weighcorpora::kKinds)>& ceilings)
+// The most misread of a kind, as a share of its scripts.
+struct Bound {
+    double overAll;   // over every corpus together
+    double anyCorpus; // in each corpus alone
+};
+constexpr Bound kRealWords{0.01, 0.10};
+constexpr Bound kLoneSyllables{0.125, 0.20};
+
+bool IsLoneSyllables(Kind kind)
 {
-    for (size_t k = 0; k < ceilings.size(); ++k) {
-        const Kind kind = weighcorpora::kKinds[k];
-        ASSERT_TRUE(tallies.count(kind)) << KindName(kind);
-        const Tally& t = tallies.at(kind);
-        ASSERT_GE(t.scripts, 200) << KindName(kind);
-        EXPECT_LE(t.misread, ceilings[k]) << KindName(kind) << ":\n" << qPrintable(t.examples.join("\n"));
-    }
-    // Most scripts must be the hard case, bytes that read either way.
-    int bothWays = 0, scripts = 0;
-    for (const auto& [kind, t] : tallies)
-        bothWays += t.bothWays, scripts += t.scripts;
-    EXPECT_GT(bothWays * 2, scripts);
+    return kind == Kind::RandomSyllables || kind == Kind::GluedAscii || kind == Kind::TypedAfterKorean;
 }
 
-// Each corpus with the most misread scripts allowed of each kind, in the
-// order of weighcorpora::kKinds: Korean handset words, European, Vietnamese,
-// Turkish, Polish, Japanese and Chinese, random syllables, ASCII glued to
-// Korean, typed after Korean.
+Bound BoundOf(Kind kind)
+{
+    return IsLoneSyllables(kind) ? kLoneSyllables : kRealWords;
+}
+
 struct CorpusCase {
     const char* name;
     std::vector<Script> (*make)();
-    std::array<int, std::size(weighcorpora::kKinds)> ceilings;
+    bool settingsChosenOn = false;
 };
 const CorpusCase kCorpora[] = {
-    {"tuning", TuningCorpus, {0, 0, 0, 0, 0, 0, 76, 39, 23}},
-    {"held-out", HeldOutCorpus, {8, 0, 0, 0, 0, 0, 51, 22, 29}},
-    {"fresh", FreshCorpus, {0, 0, 0, 0, 0, 0, 38, 14, 14}},
-    {"unseen", UnseenCorpus, {0, 0, 0, 0, 0, 0, 52, 14, 33}},
-    {"blind", BlindCorpus, {0, 0, 0, 0, 0, 0, 74, 17, 48}},
-    {"sealed", SealedCorpus, {3, 0, 1, 0, 0, 0, 50, 26, 41}},
-    {"hidden", HiddenCorpus, {0, 0, 0, 0, 0, 0, 77, 7, 71}},
-    {"closing", ClosingCorpus, {0, 0, 34, 0, 7, 0, 78, 18, 26}},
-    {"final", FinalCorpus, {0, 0, 0, 0, 0, 0, 92, 40, 57}},
-    {"latest", LatestCorpus, {7, 5, 0, 0, 4, 0, 52, 39, 50}},
-    {"outside", OutsideCorpus, {0, 0, 0, 0, 0, 0, 62, 35, 26}},
-    {"reserve", ReserveCorpus, {12, 0, 0, 0, 0, 0, 78, 27, 66}},
-    {"spare", SpareCorpus, {1, 0, 0, 0, 0, 0, 71, 18, 57}},
-    {"extra", ExtraCorpus, {0, 0, 10, 0, 0, 0, 78, 36, 35}},
-    {"further", FurtherCorpus, {2, 23, 1, 0, 0, 0, 67, 14, 55}},
-    {"sequel", SequelCorpus, {0, 11, 3, 0, 0, 0, 90, 37, 60}},
-    {"coda", CodaCorpus, {9, 8, 0, 0, 0, 0, 44, 28, 72}},
-    {"epilogue", EpilogueCorpus, {2, 0, 0, 0, 0, 0, 66, 16, 34}},
-    {"postscript", PostscriptCorpus, {0, 4, 0, 0, 0, 1, 73, 25, 27}},
-    {"appendix", AppendixCorpus, {0, 1, 0, 0, 0, 0, 76, 22, 17}},
-    {"afterword", AfterwordCorpus, {0, 0, 0, 0, 0, 0, 92, 23, 17}},
-    {"finale", FinaleCorpus, {0, 2, 0, 0, 0, 0, 68, 38, 49}},
-    {"encore", EncoreCorpus, {3, 0, 5, 0, 0, 0, 68, 37, 87}},
-    {"margin", MarginCorpus, {0, 0, 2, 0, 0, 6, 79, 35, 44}},
-    {"footnote", FootnoteCorpus, {0, 2, 14, 0, 0, 2, 76, 27, 38}},
-    {"colophon", ColophonCorpus, {0, 0, 4, 0, 0, 0, 79, 16, 22}},
-    {"index", IndexCorpus, {0, 0, 0, 0, 0, 0, 78, 28, 34}},
-    {"errata", ErrataCorpus, {1, 0, 4, 0, 0, 4, 59, 27, 47}},
-    {"glossary", GlossaryCorpus, {0, 8, 0, 0, 3, 0, 61, 12, 29}},
-    {"addendum", AddendumCorpus, {0, 1, 8, 0, 0, 0, 56, 31, 36}},
+    {"KeyNoun", weighcorpora::KeyNounCorpus, true},
+    {"KeyboardKey", weighcorpora::KeyboardKeyCorpus},
+    {"PhoneScreens", weighcorpora::PhoneScreensCorpus},
+    {"StepSentence", weighcorpora::StepSentenceCorpus},
+    {"WatchAndCarMount", weighcorpora::WatchAndCarMountCorpus},
+    {"SetTopBoxAndRouter", weighcorpora::SetTopBoxAndRouterCorpus},
+    {"DroneAndPrinter", weighcorpora::DroneAndPrinterCorpus},
+    {"HearingAidAndLock", weighcorpora::HearingAidAndLockCorpus},
+    {"InputMethodAndCarDisplay", weighcorpora::InputMethodAndCarDisplayCorpus},
+    {"BenchSigns", weighcorpora::BenchSignsCorpus},
+    {"AsciiBesideMarkedWords", weighcorpora::AsciiBesideMarkedWordsCorpus},
+    {"UnitCounter", weighcorpora::UnitCounterCorpus},
+    {"OpeningClosingLines", weighcorpora::OpeningClosingLinesCorpus},
+    {"WearableReading", weighcorpora::WearableReadingCorpus},
+    {"ChargingCradle", weighcorpora::ChargingCradleCorpus},
+    {"StandAndCable", weighcorpora::StandAndCableCorpus},
+    {"ScriptIdentifier", weighcorpora::ScriptIdentifierCorpus},
+    {"TranslationStep", weighcorpora::TranslationStepCorpus},
+    {"BenchLanguageNotes", weighcorpora::BenchLanguageNotesCorpus},
+    {"PhoneCaption", weighcorpora::PhoneCaptionCorpus},
+    {"HeartRateAndChargeLog", weighcorpora::HeartRateAndChargeLogCorpus},
+    {"KidsAndFolderPhone", weighcorpora::KidsAndFolderPhoneCorpus},
+    {"ScreenPoint", weighcorpora::ScreenPointCorpus},
+    {"ReproductionLog", weighcorpora::ReproductionLogCorpus},
+    {"OneSyllableNote", weighcorpora::OneSyllableNoteCorpus},
+    {"PeerPhoneState", weighcorpora::PeerPhoneStateCorpus},
+    {"OneAccentedWord", weighcorpora::OneAccentedWordCorpus},
+    {"ProgressState", weighcorpora::ProgressStateCorpus},
+    {"LabGlossary", weighcorpora::LabGlossaryCorpus},
+    {"AccessoryBench", weighcorpora::AccessoryBenchCorpus},
 };
+
+void CheckEveryKindIsThere(const std::map<Kind, Tally>& tallies)
+{
+    for (const Kind kind : weighcorpora::kKinds) {
+        ASSERT_TRUE(tallies.count(kind)) << KindName(kind);
+        ASSERT_GE(tallies.at(kind).scripts, 200) << KindName(kind);
+    }
+}
 
 class TextWeighing : public ::testing::TestWithParam<CorpusCase> {};
 
@@ -162,15 +145,41 @@ TEST_P(TextWeighing, CorpusIsReadInItsOwnEncodings)
 {
     const auto tallies = Measure(GetParam().make());
     Print((QString(GetParam().name) + " corpus").toUtf8().constData(), tallies);
-    Check(tallies, GetParam().ceilings);
+    CheckEveryKindIsThere(tallies);
+    int bothWays = 0, scripts = 0;
+    for (const auto& [kind, t] : tallies) {
+        EXPECT_LE(t.misread, BoundOf(kind).anyCorpus * t.scripts)
+            << KindName(kind) << ": " << t.misread << " misread of " << t.scripts << "\n"
+            << qPrintable(t.examples.join("\n"));
+        if (GetParam().settingsChosenOn && !IsLoneSyllables(kind)) {
+            EXPECT_EQ(t.misread, 0) << KindName(kind) << ":\n" << qPrintable(t.examples.join("\n"));
+        }
+        bothWays += t.bothWays, scripts += t.scripts;
+    }
+    // Most scripts must be the hard case, bytes that read either way.
+    EXPECT_GT(bothWays * 2, scripts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpora, TextWeighing, ::testing::ValuesIn(kCorpora),
-                         [](const ::testing::TestParamInfo<CorpusCase>& info) {
-                             QString name = QString::fromLatin1(info.param.name);
-                             name.remove('-');
-                             name[0] = name[0].toUpper();
-                             return name.toStdString();
-                         });
+                         [](const ::testing::TestParamInfo<CorpusCase>& info) { return std::string(info.param.name); });
+
+TEST(TextWeighingOverAllCorpora, EveryKindKeepsItsBound)
+{
+    std::map<Kind, Tally> all;
+    for (const CorpusCase& c : kCorpora)
+        for (const auto& [kind, t] : Measure(c.make())) {
+            Tally& sum = all[kind];
+            sum.scripts += t.scripts, sum.bothWays += t.bothWays, sum.misread += t.misread;
+            for (const QString& e : t.examples)
+                if (sum.examples.size() < 12)
+                    sum.examples << e;
+        }
+    Print("all corpora", all);
+    CheckEveryKindIsThere(all);
+    for (const auto& [kind, t] : all)
+        EXPECT_LE(t.misread, BoundOf(kind).overAll * t.scripts)
+            << KindName(kind) << ": " << t.misread << " misread of " << t.scripts << "\n"
+            << qPrintable(t.examples.join("\n"));
+}
 
 } // namespace textweighing

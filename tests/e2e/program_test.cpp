@@ -740,24 +740,31 @@ void WritePlan(TempProgramFolder& home, const QByteArray& plan, const QList<std:
     home.write("TestSuite/" + plan + ".Plan", xml + "</TestPlan>\r\n");
 }
 
-// Long texts, a NUL, a text far beyond any field: each reaches the
-// SendToLog file whole with its colour tag, and its record gives it back.
+// Long texts, a NUL, a text far beyond any field, empty lines inside a
+// text, a lone surrogate: each reaches the SendToLog file whole with its
+// colour tag, one file line for each of its lines (empty ones too), a lone
+// surrogate written as the record writes it; and its record gives it back.
 TEST_F(ProgramE2ETest, EveryTextAScriptLogsReachesItsFileWhole)
 {
     const struct {
         QString text;
         const char* colour;
         const char* tag;
+        QByteArray filed; // empty: the text's own UTF-8 bytes
     } cases[] = {
-        {QStringLiteral("긴 문장 and words, ").repeated(20), "BLUE", "[[BLUE]]"},
-        {QStringLiteral("before") + QChar(0) + QStringLiteral("after"), "RED", "[[RED]]"},
-        {QString(7000, u'x') + QStringLiteral("end"), "", ""},
+        {QStringLiteral("긴 문장 and words, ").repeated(20), "BLUE", "[[BLUE]]", {}},
+        {QStringLiteral("before") + QChar(0) + QStringLiteral("after"), "RED", "[[RED]]", {}},
+        {QString(7000, u'x') + QStringLiteral("end"), "", "", {}},
+        {QStringLiteral("a\n\nb"), "GREEN", "[[GREEN]]", "a\r\n\r\nb"},
+        {QStringLiteral("a\r\n\r\n\r\nb\n"), "", "", "a\r\n\r\n\r\nb"},
+        {QStringLiteral("A") + QChar(0xD800) + QStringLiteral("Z"), "BLUE", "[[BLUE]]", "A\\uD800Z"},
+        {QChar(0xDC00) + QStringLiteral("\U0001F600") + QChar(0xDBFF), "", "", "\\uDC00\xF0\x9F\x98\x80\\uDBFF"},
     };
     QByteArray script = "function main() {\r\n";
     QByteArray expected;
     for (const auto& c : cases) {
         script += "    SendToLog(" + JsLiteral(c.text) + ", \"" + c.colour + "\");\r\n";
-        expected += c.tag + c.text.toUtf8() + "\r\n";
+        expected += c.tag + (c.filed.isEmpty() ? c.text.toUtf8() : c.filed) + "\r\n";
     }
     script += "}\r\n";
     ASSERT_GT(cases[0].text.toUtf8().size(), 259);

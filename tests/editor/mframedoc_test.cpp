@@ -3,6 +3,7 @@
 #include "bufferrecorder.h"
 #include "common/apputils.h"
 #include "common/messagebox.h"
+#include "common/textcodec.h"
 #include "editor/mframedoc.h"
 #include "support/tempprogramfolder.h"
 #include <QSignalSpy>
@@ -140,6 +141,105 @@ TEST_F(MFrameDocTest, AReadingTheBytesRefuseLeavesTheScript)
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_FALSE(doc.ReopenAs(StoredEncoding::Cp949));
     EXPECT_EQ(messages.size(), 1);
+}
+
+// Files of every kind reopened in every reading offered: a reading taken is
+// saved back byte for byte with nothing typed, holds at the file's next
+// open, and the file's own reading is always taken again; a reading the
+// bytes plainly are not (8-bit text as UTF-16) is refused.
+TEST_F(MFrameDocTest, EveryReopenSavesTheBytesReadAndTheOwnReadingStaysChoosable)
+{
+    const auto utf16 = [](const char* utf8, StoredEncoding e) { return *EncodeStoredTextIn(QString::fromUtf8(utf8), e); };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"cp949, 60 bytes", EncodeCp949(QString::fromUtf8("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"))},
+        {"utf-8 or cp949", "// Kakao\xC3\xA2\r\nx = 1;\r\n"},
+        {"utf-8 with mark", "\xEF\xBB\xBF// \xEC\x8B\x9C\xED\x97\x98\nx = 1;\n"},
+        {"utf-16le without mark", utf16("// test\r\nx = 1;\r\n", StoredEncoding::Utf16Le)},
+        {"korean utf-16be without mark", utf16("// 시험용 스크립트입니다\r\n시작();\r\n", StoredEncoding::Utf16Be)},
+        {"utf-16le with mark", utf16("// 시험\r\nx = 1;\r\n", StoredEncoding::Utf16LeBom)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        home.write(QStringLiteral("s.kx"), f.bytes);
+        const QString path = home.file(QStringLiteral("s.kx"));
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const StoredEncoding own = doc.GetTextBuffer().GetReading();
+        for (const StoredEncoding reading : StoredReadingsOf(f.bytes)) {
+            SCOPED_TRACE(StoredEncodingName(reading).toStdString());
+            messages.clear();
+            const bool fits = WhyNotReadableAs(f.bytes, reading).isEmpty();
+            if (!doc.ReopenAs(reading)) {
+                EXPECT_FALSE(fits);
+                EXPECT_EQ(messages.size(), 1);
+                EXPECT_EQ(doc.GetTextBuffer().GetReading(), own);
+                continue;
+            }
+            ASSERT_TRUE(doc.OnSaveDocument(path));
+            EXPECT_EQ(home.read(QStringLiteral("s.kx")), f.bytes);
+            CMFrameDoc next;
+            ASSERT_TRUE(next.OnOpenDocument(path));
+            EXPECT_EQ(next.GetTextBuffer().GetReading(), reading);
+            ASSERT_TRUE(doc.ReopenAs(own)) << (messages.isEmpty() ? std::string() : messages.last().toStdString());
+            ASSERT_TRUE(doc.OnSaveDocument(path));
+            EXPECT_EQ(home.read(QStringLiteral("s.kx")), f.bytes);
+        }
+    }
+}
+
+// UTF-16 without a mark that is mostly Korean opens as UTF-16, and what is
+// typed is saved in it.
+TEST_F(MFrameDocTest, UnmarkedMostlyKoreanUtf16OpensAndIsSavedAsUtf16)
+{
+    const QString text = QString::fromUtf8("// 시험용 스크립트입니다\r\n시작();\r\n");
+    for (const StoredEncoding order : {StoredEncoding::Utf16Le, StoredEncoding::Utf16Be}) {
+        SCOPED_TRACE(StoredEncodingName(order).toStdString());
+        home.write(QStringLiteral("u.kx"), *EncodeStoredTextIn(text, order));
+        ASSERT_TRUE(doc.OnOpenDocument(home.file(QStringLiteral("u.kx"))));
+        EXPECT_EQ(doc.GetTextBuffer().GetReading(), order);
+        Type("\xEA\xB0\x80"); // "가", as the buffer holds UTF-16 (UTF-8)
+        ASSERT_TRUE(doc.OnSaveDocument(home.file(QStringLiteral("u.kx"))));
+        EXPECT_EQ(home.read(QStringLiteral("u.kx")), *EncodeStoredTextIn(QString::fromUtf8("가") + text, order));
+    }
+}
+
+// UTF-16 without a mark whose bytes no longer tell it once saved (Latin
+// text turned to ideographs) is still read as UTF-16 at the next open.
+TEST_F(MFrameDocTest, Utf16SavedAsBytesThatNoLongerTellItIsReadBackAsUtf16)
+{
+    home.write(QStringLiteral("w.kx"), *EncodeStoredTextIn(QStringLiteral("x = 1;\r\n"), StoredEncoding::Utf16Le));
+    const QString path = home.file(QStringLiteral("w.kx"));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetTextBuffer().GetReading(), StoredEncoding::Utf16Le);
+    const QString hanja = QString::fromUtf8("漢字").repeated(8);
+    Type(hanja.toUtf8());
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const QByteArray saved = home.read(QStringLiteral("w.kx"));
+    ASSERT_EQ(saved, *EncodeStoredTextIn(hanja + QStringLiteral("x = 1;\r\n"), StoredEncoding::Utf16Le));
+    ASSERT_NE(StoredReadingOf(saved), StoredEncoding::Utf16Le); // the bytes alone no longer tell it
+    CMFrameDoc next;
+    ASSERT_TRUE(next.OnOpenDocument(path));
+    EXPECT_EQ(next.GetTextBuffer().GetReading(), StoredEncoding::Utf16Le);
+}
+
+// What is typed into a file in a chosen reading is saved in it, and the
+// changed file is still read in it.
+TEST_F(MFrameDocTest, ASavedEditKeepsTheChosenReading)
+{
+    const QByteArray twoWays = "// Kakao\xC3\xA2\r\nx = 1;\r\n";
+    home.write(QStringLiteral("k.kx"), twoWays);
+    const QString path = home.file(QStringLiteral("k.kx"));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(doc.ReopenAs(StoredEncoding::Cp949));
+    Type("// \xC3\xA2\r\n"); // "창", as the CP949 buffer holds it
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const QByteArray saved = home.read(QStringLiteral("k.kx"));
+    EXPECT_EQ(saved, "// \xC3\xA2\r\n" + twoWays);
+    CMFrameDoc next;
+    ASSERT_TRUE(next.OnOpenDocument(path));
+    EXPECT_EQ(next.GetTextBuffer().GetReading(), StoredEncoding::Cp949);
 }
 
 TEST_F(MFrameDocTest, ReadOnlyScriptOpensReadOnly)

@@ -127,6 +127,50 @@ TEST_F(ScriptRunHooksTest, BreakpointWaitsForF5AndShowsTheMarkMeanwhile)
     }
 }
 
+// A break point on a later line of a statement that spans lines holds the
+// run at that statement, with the mark on the statement's first line; a
+// line that starts a statement of its own holds only there.
+TEST_F(ScriptRunHooksTest, ABreakPointInsideAStatementHoldsAtTheStatement)
+{
+    // Lines from 1: a statement on 3 to 5, one that starts on 5 as well,
+    // one on 6; line 7 is no statement's (a comment, a brace).
+    hooks.SetRunStatements({{3, 5}, {5, 5}, {6, 6}});
+    struct Case {
+        const char* name;
+        int breakpointLine; // from 1
+        int reported;       // the line the run reports
+        int markedLine;     // from 1; 0: the line runs on
+    };
+    const Case cases[] = {
+        {"on the statement's second line", 4, 3, 3},
+        {"on its first line", 3, 3, 3},
+        {"on a line where another statement starts", 5, 3, 0},
+        {"that statement holds there itself", 5, 5, 5},
+        {"inside it, reached by the other statement", 4, 5, 0},
+        {"on a line outside any statement", 7, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buffer.SetLineFlag(c.breakpointLine - 1, LF_BREAKPOINT, true, false);
+        int marked = 0;
+        WhenHeld([&] {
+            marked = buffer.FindLineWithFlag(LF_EXECUTION) + 1;
+            PostKey(Qt::Key_F5);
+        });
+        EXPECT_EQ(RunLine(c.reported), 1);
+        qDeleteAll(target.findChildren<QTimer*>()); // a hold that never came
+        EXPECT_EQ(marked, c.markedLine);
+        EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
+        buffer.SetLineFlag(c.breakpointLine - 1, LF_BREAKPOINT, false, false);
+    }
+    // A new run's statements replace the last run's.
+    hooks.SetRunStatements({});
+    buffer.SetLineFlag(3, LF_BREAKPOINT, true, false);
+    EXPECT_EQ(RunLine(3), 1);
+    qDeleteAll(target.findChildren<QTimer*>());
+    buffer.SetLineFlag(3, LF_BREAKPOINT, false, false);
+}
+
 TEST_F(ScriptRunHooksTest, F10StepsToTheNextLine)
 {
     buffer.SetLineFlag(1, LF_BREAKPOINT, true, false);

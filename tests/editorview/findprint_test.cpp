@@ -5,6 +5,8 @@
 #include "mframe/editor/views/kxprofile.h"
 #include "viewfixture.h"
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -51,6 +53,30 @@ TEST(KxFind, MatchesInOneLine)
     };
     for (const Row& row : rows)
         EXPECT_EQ(KxFindInLine(row.line, ScriptEncoding::Cp949, row.pattern, row.flags, row.from), row.expected) << row.name;
+
+    // Whole word: letters, digits and combining marks of every script are
+    // word characters, as '_' is; spaces, punctuation and symbols are not.
+    const QByteArray touch = QStringLiteral("터치").toUtf8();
+    const Row wordRows[] = {
+        {"Hangul after Hangul", QStringLiteral("터치터치").toUtf8(), touch, FIND_WHOLE_WORD, 0, -1},
+        {"Hangul before Hangul", QStringLiteral("한글터치").toUtf8(), touch, FIND_WHOLE_WORD, 0, -1},
+        {"past a Hangul word to the whole one", QStringLiteral("한글터치 터치").toUtf8(), touch, FIND_WHOLE_WORD, 0, 13},
+        {"between punctuation", QStringLiteral("(터치)").toUtf8(), touch, FIND_WHOLE_WORD, 0, 1},
+        {"after a Latin letter with its accent", QStringLiteral("é터치").toUtf8(), touch, FIND_WHOLE_WORD, 0, -1},
+        {"before a combining mark", QStringLiteral("abc\u0301 abc").toUtf8(), "abc", FIND_WHOLE_WORD, 0, 6},
+        {"after an Arabic-Indic digit", QStringLiteral("\u0663abc").toUtf8(), "abc", FIND_WHOLE_WORD, 0, -1},
+        {"after a letter beyond the BMP", QStringLiteral("\U0001D400abc").toUtf8(), "abc", FIND_WHOLE_WORD, 0, -1},
+        {"after an emoji (a symbol)", QStringLiteral("\U0001F600abc").toUtf8(), "abc", FIND_WHOLE_WORD, 0, 4},
+        {"after an ideographic space", QStringLiteral("\u3000터치").toUtf8(), touch, FIND_WHOLE_WORD, 0, 3},
+        {"beside '_'", QStringLiteral("_터치").toUtf8(), touch, FIND_WHOLE_WORD, 0, -1},
+    };
+    for (const Row& row : wordRows)
+        EXPECT_EQ(KxFindInLine(row.line, ScriptEncoding::Utf8, row.pattern, row.flags, row.from), row.expected) << row.name;
+    const QByteArray cp949 = *EncodeScriptText(QStringLiteral("한글터치 터치"), ScriptEncoding::Cp949);
+    const QByteArray touch949 = *EncodeScriptText(QStringLiteral("터치"), ScriptEncoding::Cp949);
+    EXPECT_EQ(KxFindInLine(cp949, ScriptEncoding::Cp949, touch949, FIND_WHOLE_WORD, 0), 9) << "CP949 script";
+    const QByteArray upward = QStringLiteral("터치 터치터치").toUtf8();
+    EXPECT_EQ(KxFindLastInLine(upward, ScriptEncoding::Utf8, touch, FIND_WHOLE_WORD, int(upward.size())), 0) << "upward";
     EXPECT_EQ(KxFindLastInLine("ab ab ab", ScriptEncoding::Utf8, "ab", 0, 6), 3);
     EXPECT_EQ(KxFindLastInLine("ab ab ab", ScriptEncoding::Utf8, "ab", 0, 0), -1);
 }
@@ -218,6 +244,44 @@ TEST_F(ToolsFixture, ReplaceCommandKeepsTheSelectionAndTheProfile)
     EXPECT_EQ(s, (TextPos{1, 0})); // the selection as moved by the replacements
     EXPECT_EQ(e, (TextPos{0, 1}));
     EXPECT_EQ(OpenEditorProfile()->value("KxEdit/Replace/FindWhat").toString(), QStringLiteral("b"));
+}
+
+// The replace command with "Match whole word only", as the user runs it:
+// only the standing words change, not the same letters inside a word of
+// any script.
+TEST_F(ToolsFixture, ReplaceAllWholeWordsOfEveryScript)
+{
+    struct ScriptedReplace : CKxEditView {
+        using CKxEditView::CKxEditView;
+        void RunReplaceDialog(CEditReplaceDlg& dialog) override
+        {
+            dialog.LoadValues();
+            const QList<QLineEdit*> edits = dialog.findChildren<QLineEdit*>();
+            ASSERT_EQ(edits.size(), 2);
+            edits[0]->setText(QStringLiteral("터치"));
+            edits[1]->setText(QStringLiteral("누름"));
+            for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+                if (box->text().contains(QStringLiteral("whole word")))
+                    box->setChecked(true);
+            for (QRadioButton* button : dialog.findChildren<QRadioButton*>())
+                if (button->text() == QStringLiteral("Wh&ole file"))
+                    button->setChecked(true);
+            dialog.OnReplaceAll();
+            dialog.reject();
+        }
+    };
+    ViewFixture f;
+    const QStringList lines{QStringLiteral("M.Push(\"터치\"); // 터치터치"), QStringLiteral("한글터치 터치_1 (터치)"),
+                            QStringLiteral("터치")};
+    QByteArrayList bytes;
+    for (const QString& line : lines)
+        bytes.append(line.toUtf8());
+    f.Load(bytes);
+    f.view = std::make_unique<ScriptedReplace>(&f.buffer);
+    f.Show(QSize(400, 200));
+    f.Key(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(f.Lines(), (QByteArrayList{QStringLiteral("M.Push(\"누름\"); // 터치터치").toUtf8(),
+                                         QStringLiteral("한글터치 터치_1 (누름)").toUtf8(), QStringLiteral("누름").toUtf8()}));
 }
 
 TEST(TextViewMarks, BookmarksAndBreakPoints)

@@ -38,7 +38,55 @@ TEST(ColorTag, OnlyALeadingTagCounts)
     }
 }
 
+// A lone surrogate has no UTF-8 form: a text that goes out as UTF-8 writes
+// it as the record does, and every other character stays as it is.
+TEST(LoneSurrogates, AreWrittenAsTheRecordWritesThem)
+{
+    const QString high(QChar(0xD800)), low(QChar(0xDFFF));
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("A") + high + QStringLiteral("Z"), QStringLiteral("A\\uD800Z")},
+        {low + high, QStringLiteral("\\uDFFF\\uD800")},
+        {high + low, high + low}, // a pair is one character
+        {QStringLiteral("C:\\new\ttab\r\n"), QStringLiteral("C:\\new\ttab\r\n")}, // nothing else is escaped
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutputFormat::LoneSurrogatesEscaped(c.in), c.out);
+        EXPECT_EQ(QString::fromUtf8(OutputFormat::LoneSurrogatesEscaped(c.in).toUtf8()), c.out) << "kept through UTF-8";
+    }
+    EXPECT_EQ(OutputFormat::LoneSurrogatesEscaped(high), OutputFormat::RecordField(high));
+    EXPECT_EQ(OutputFormat::LoneSurrogatesEscaped(low), OutputFormat::RecordField(low));
+}
+
 class LinesTest : public OutputFixture {};
+
+// A text of several lines: each line of the text is a line of the list and
+// of the run-log file, empty ones included, with no line after a final
+// line feed; an empty text adds nothing.
+TEST_F(LinesTest, ATextOfSeveralLinesKeepsItsEmptyLines)
+{
+    COutputWnd::BeginRunLog();
+    COutputWnd::OpenLogFiles(QStringLiteral("step"), 1, 1);
+    m_view.commands_.clear();
+    COutputWnd::AddLogText(TAB_SEND_TO_LOG, QStringLiteral("[[BLUE]]a\n\nb"));
+    COutputWnd::AddLogText(TAB_SEND_TO_LOG, QStringLiteral("c\r\n\r\nd\r\n"));
+    COutputWnd::AddLogText(TAB_SEND_TO_LOG, QString());
+    COutputWnd::AddLogText(TAB_SEND_TO_LOG, QStringLiteral("\n"));
+    COutputWnd::CloseLogFiles();
+
+    const QString dir = RunFolder() + u'/';
+    EXPECT_EQ(ReadBytes(dir + QStringLiteral("step__SendToLog_0001-0001.Log")),
+              QByteArray("[[BLUE]]a\r\n\r\nb\r\nc\r\n\r\nd\r\n\r\n"));
+    const QString stamp = QStringLiteral("2026-03-04 05:06:07  ::: ");
+    QStringList shown;
+    for (const OutputCommand& c : m_view.commands_)
+        if (c.kind == OutputCommand::StampedLine && c.text.startsWith(stamp))
+            shown << c.text.mid(stamp.size());
+    EXPECT_EQ(shown, (QStringList{"a", "", "b", "c", "", "d", ""}));
+}
 
 TEST_F(LinesTest, LinesAreStampedAndColouredByTheirTag)
 {

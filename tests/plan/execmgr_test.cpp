@@ -4,6 +4,7 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "common/textcodec.h"
 #include "editor/mframedoc.h"
 #include "output/outputwnd.h"
 #include "output/outputtestsupport.h"
@@ -284,6 +285,53 @@ TEST_F(ExecMgrTest, SingleRunNeedsASavedScriptAndPassesWithoutLintTool)
     host.runLines.clear();
     EXPECT_EQ(manager->RunScript(), 1);
     EXPECT_EQ(host.runLines, QStringList({"function main() {", "    M.Touch(1, 2);", "}", ""}));
+}
+
+// A reading chosen for a script in the editor is the one its runs read it
+// in: a plan run, a run the window did not prepare (the command line's) and
+// the window's own run.
+TEST_F(ExecMgrTest, RunsReadAScriptInTheReadingChosenForIt)
+{
+    // "Kakao창" in CP949, "Kakaoâ" (with a C1 sign) in UTF-8.
+    const QByteArray twoWays = "// Kakao\xC3\xA2\r\nSendToLog(\"\xC3\xA2\");\r\n";
+    home.write("TestSuite/k.kx", twoWays);
+    const QString path = home.file("TestSuite/k.kx");
+    loadPlan("<TestPlan name=\"P\" loop=\"1\" checked=\"1\"><TestCase name=\"K\" path=\"k.kx\" checked=\"1\" loop=\"1\"/></TestPlan>");
+    const QStringList utf8Lines{QString::fromUtf8("// Kakao\u00e2"), QString::fromUtf8("SendToLog(\"\u00e2\");"), ""};
+    const QStringList cp949Lines{QString::fromUtf8("// Kakao창"), QString::fromUtf8("SendToLog(\"창\");"), ""};
+    const bool guessedCp949 = StoredReadingOf(twoWays) == StoredEncoding::Cp949;
+    const StoredEncoding chosen = guessedCp949 ? StoredEncoding::Utf8 : StoredEncoding::Cp949;
+    const QStringList chosenLines = guessedCp949 ? utf8Lines : cp949Lines;
+    {
+        CMFrameDoc document;
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        ASSERT_TRUE(document.ReopenAs(chosen));
+    }
+
+    manager->PreparePlanRun(host.tree, host.plan);
+    ASSERT_EQ(manager->StartPlan(), 1);
+    ASSERT_EQ(manager->NextStep(), 1);
+    manager->RunCurrent();
+    EXPECT_EQ(host.runLines, chosenLines);
+    EXPECT_EQ(manager->NextStep(), 0);
+
+    CMFrameDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(path)); // the next open
+    EXPECT_EQ(document.GetTextBuffer().GetReading(), chosen);
+    host.runLines.clear();
+    EXPECT_EQ(manager->RunScript(), 1); // the command line's: the file as saved
+    EXPECT_EQ(host.runLines, chosenLines);
+    host.runLines.clear();
+    manager->PrepareScriptRun(document); // F5: saved first, nothing typed
+    EXPECT_EQ(manager->RunScript(), 1);
+    EXPECT_EQ(host.runLines, chosenLines);
+    EXPECT_EQ(home.read("TestSuite/k.kx"), twoWays);
+
+    // Once the bytes change outside the program, they are read as they read.
+    home.write("TestSuite/k.kx", twoWays + "\r\n");
+    host.runLines.clear();
+    EXPECT_EQ(manager->RunScript(), 1);
+    EXPECT_EQ(host.runLines.value(0), (guessedCp949 ? cp949Lines : utf8Lines).value(0));
 }
 
 TEST_F(ExecMgrTest, StopWithoutRunnerDoesNothing)

@@ -177,21 +177,26 @@ TEST_F(RunControlTest, PauseHoldsALoopOfDeviceCommandsAndResumeRunsOn)
     EXPECT_TRUE(frame.ends.empty());
 }
 
-TEST_F(RunControlTest, PauseDuringASetWaitStopsItsClockUntilResumed)
+// Pause during a SetWait: the wait takes its full time, then the next
+// statement holds before its command reaches the handset; Resume runs it.
+TEST_F(RunControlTest, PauseDuringASetWaitHoldsTheNextStatementOnceTheWaitIsOver)
 {
     std::atomic<bool> waiting{false};
+    std::atomic<bool> waited{false};
     cmd.onWait = [&](int ms) {
         waiting = true;
         CAppUtils::WaitWithMessagePump(unsigned(ms));
+        waited = true;
     };
     Open({"function main() {", "    SetWait(1500);", "    M.Touch(1, 2);", "}"}, &output);
     QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
     Run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }, 5000));
     hooks->SetStepFlag(true); // Pause, from this (the UI) thread
-    QTest::qWait(2500);       // well past the wait's own 1.5 s
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hooks->IsWaiting(); }, 10000)) << "no statement held after the wait";
+    EXPECT_TRUE(waited.load());
     EXPECT_EQ(attempts.load(), 0);
-    hooks->SetStepFlag(false); // Resume: the rest of the wait, then the touch
+    hooks->SetStepFlag(false); // Resume: the touch
     ASSERT_TRUE(Finished(spy, CScrRun::PagePath()));
     EXPECT_EQ(attempts.load(), 1);
     EXPECT_FALSE(hooks->IsWaiting());

@@ -67,8 +67,8 @@ TEST_F(LoraServerTest, EveryPushDataOfABurstIsAcknowledgedInOrder)
 
 // A burst of confirmed uplinks while a script step's log files are open:
 // the "Lora Server" list shows every line of every uplink in order, and the
-// step's server file holds the same lines (less the empty ones) once the run
-// ends.
+// step's server file holds the same lines, the blank ones between blocks
+// too, once the run ends.
 TEST_F(LoraServerTest, EveryLineOfABurstIsShownAndFiledInOrder)
 {
     ASSERT_TRUE(TurnServerOn());
@@ -124,7 +124,6 @@ TEST_F(LoraServerTest, EveryLineOfABurstIsShownAndFiledInOrder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList filed = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_EQ(filed.takeLast(), QString());
-    shown.removeAll(QString());
     EXPECT_EQ(filed, shown);
 }
 

@@ -54,6 +54,17 @@ box_gone() {
   done
   focus "$wid"
 }
+# Runs the program on the file $1 named on the command line until the run
+# log $2 (a pattern) says its script ended; then ends the program and
+# answers its exit status.
+run_from_command_line() {
+  "$QUIBEX" "$1" & app=$!
+  n=0
+  until cat $2 2>/dev/null | grep -q "SCRIPT END"; do
+    n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the run of $1 did not end"; break; }; sleep 0.1
+  done
+  kill -TERM $app; wait "$app"
+}
 # Saves are atomic: the file is a new one once it is saved, same bytes or not.
 save_and_wait() {
   ino=$(stat -c %i "$1")
@@ -145,12 +156,8 @@ for name in %1; do
   echo "saved $name"
 done
 kill -TERM $app; wait "$app"; echo "exit=$?"
-"$QUIBEX" "$QUIBEX_HOME/TestSuite/Reading.Plan" & app=$!
-n=0
-until cat "$QUIBEX_HOME"/TestSuite/Log/*/Reading__0001-0001/LeNoMark__0001-0001.Log 2>/dev/null | grep -q "SCRIPT END"; do
-  n=$((n+1)); [ $n -lt 600 ] || { echo "driver: the plan did not end"; break; }; sleep 0.1
-done
-kill -TERM $app; wait "$app"; echo "plan exit=$?"
+run_from_command_line "$QUIBEX_HOME/TestSuite/Reading.Plan" "$QUIBEX_HOME/TestSuite/Log/*/Reading__0001-0001/LeNoMark__0001-0001.Log"
+echo "plan exit=$?"
 )sh").arg(names.join(QLatin1Char(' '))));
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();
     EXPECT_TRUE(out.contains("plan exit=0")) << out.constData();
@@ -237,6 +244,150 @@ kill -TERM $app; wait "$app"; echo "exit=$?"
         EXPECT_TRUE(DecodeStoredFileAs(saved, other[i])) << "not all " << StoredEncodingName(other[i]).toStdString();
     }
     EXPECT_EQ(home.read("TestSuite/Script/refused.kx"), notUtf8 + EncodeCp949(kTypedComment));
+}
+
+struct ReopenedFile {
+    const char* name;
+    QByteArray bytes;
+};
+
+// Each file is opened, then reopened through the status bar in each reading
+// the menu offers, each followed by a save with nothing typed. Answers what
+// the driver printed; `refusals` is how many boxes are due.
+QByteArray ReopenEachReadingAndSave(const TempProgramFolder& home, const std::vector<ReopenedFile>& files, int& refusals)
+{
+    QStringList steps;
+    refusals = 0;
+    for (const ReopenedFile& f : files) {
+        home.write(QStringLiteral("TestSuite/Script/") + QLatin1String(f.name), f.bytes);
+        const std::array<StoredEncoding, 4> readings = StoredReadingsOf(f.bytes);
+        for (int item = 0; item < 4; ++item) {
+            const bool refused = !WhyNotReadableAs(f.bytes, readings[size_t(item)]).isEmpty();
+            refusals += refused;
+            steps << QStringLiteral("%1:%2:%3").arg(QLatin1String(f.name)).arg(item).arg(refused ? "refused" : "taken");
+        }
+    }
+    return DriveReading(home, QStringLiteral(R"sh(
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+mkdir -p "$QUIBEX_HOME/after"
+opened=
+for step in %1; do
+  name=${step%%:*}; rest=${step#*:}; item=${rest%%:*}; how=${rest#*:}
+  f="$QUIBEX_HOME/TestSuite/Script/$name"
+  if [ "$opened" != "$name" ]; then open_script "$f" || break; opened=$name; fi
+  reading_menu || break
+  choose "$item" || break
+  if [ "$how" = refused ]; then box_up; xdotool key Return; box_gone || break; fi
+  save_and_wait "$f" || break
+  cp "$f" "$QUIBEX_HOME/after/$name.$item"
+done
+kill -TERM $app; wait "$app"; echo "exit=$?"
+)sh").arg(steps.join(QLatin1Char(' '))));
+}
+
+// Every file is saved as the bytes it was read from, whatever reading was
+// chosen, and every refusal came as a box.
+void ExpectEveryReopenKeptTheFile(const TempProgramFolder& home, const std::vector<ReopenedFile>& files,
+                                  const QByteArray& out, int refusals)
+{
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    EXPECT_EQ(out.count("box up"), refusals) << out.constData();
+    for (const ReopenedFile& f : files) {
+        for (int item = 0; item < 4; ++item) {
+            const QString after = QStringLiteral("after/%1.%2").arg(QLatin1String(f.name)).arg(item);
+            EXPECT_EQ(home.read(after), f.bytes)
+                << after.toStdString() << " (" << StoredEncodingName(StoredReadingsOf(f.bytes)[size_t(item)]).toStdString()
+                << ")\nsaved    " << HexOf(home.read(after)).toStdString() << "\nexpected " << HexOf(f.bytes).toStdString();
+        }
+    }
+}
+
+// 8-bit scripts reopened through the status bar in each reading the menu
+// offers, each followed by a save with nothing typed: the file keeps its
+// bytes whatever was chosen, and a reading the bytes plainly are not (8-bit
+// text as UTF-16) is refused with a box, so the file's own reading is
+// always there to go back to.
+TEST(ReadingProgramTest, EveryReopenOfAn8BitScriptFollowedByAnUnchangedSaveKeepsTheFile)
+{
+    const std::vector<ReopenedFile> files = {
+        // 60 bytes: an even number, so both UTF-16 orders decode them.
+        {"cp949.kx", EncodeCp949(QString::fromUtf8("// 화면 켜기 시험\r\nfunction main() {\r\n    M.Wait(1000);\r\n}\r\n"))},
+        {"twoways.kx", "// Kakao\xC3\xA2\r\nfunction main() {\r\n}\r\n"},
+    };
+    TempProgramFolder home;
+    int refusals = 0;
+    const QByteArray out = ReopenEachReadingAndSave(home, files, refusals);
+    EXPECT_GE(refusals, 4); // each file as UTF-16LE and UTF-16BE
+    ExpectEveryReopenKeptTheFile(home, files, out, refusals);
+}
+
+// The same for UTF-16 without a mark, Latin and mostly Korean: no mark is
+// put in front at the save, and 8-bit readings of them are refused.
+TEST(ReadingProgramTest, EveryReopenOfAnUnmarkedUtf16ScriptFollowedByAnUnchangedSaveKeepsTheFile)
+{
+    const std::vector<ReopenedFile> files = {
+        {"le.kx", *EncodeStoredTextIn(QStringLiteral("// test\r\nfunction main() {\r\n}\r\n"), StoredEncoding::Utf16Le)},
+        {"korean.kx", *EncodeStoredTextIn(QString::fromUtf8("// 시험용 스크립트입니다\r\n// 화면을 켜고 확인합니다\r\nmain();\r\n"),
+                                          StoredEncoding::Utf16Le)},
+    };
+    TempProgramFolder home;
+    int refusals = 0;
+    const QByteArray out = ReopenEachReadingAndSave(home, files, refusals);
+    EXPECT_GE(refusals, 4); // each file as UTF-8 and CP949
+    ExpectEveryReopenKeptTheFile(home, files, out, refusals);
+}
+
+// A script whose bytes read both ways is reopened from the status bar in
+// the reading the program did not take and the program ends. That reading
+// holds for the file: a plan run and a run of the script from the command
+// line log its words as they read in it, and the next open shows it so (a
+// character typed then is saved in it).
+TEST(ReadingProgramTest, AChosenReadingHoldsForRunsAndTheNextOpen)
+{
+    // "Kakao창" and "창" in CP949, "Kakaoâ" and "â" in UTF-8.
+    const QByteArray bytes = "// Kakao\xC3\xA2\r\nfunction main() {\r\n    SendToLog(\"\xC3\xA2\", \"BLUE\");\r\n}\r\n";
+    const StoredEncoding guessed = *StoredEncodingOf(bytes);
+    const StoredEncoding chosen = guessed == StoredEncoding::Cp949 ? StoredEncoding::Utf8 : StoredEncoding::Cp949;
+    const QString word = *DecodeStoredFileAs(QByteArray("\xC3\xA2"), chosen);
+    TempProgramFolder home;
+    home.write("TestSuite/Script/Kakao.kx", bytes);
+    home.write("TestSuite/Kakao.Plan", "<TestPlan name=\"Chosen\" loop=\"1\" checked=\"1\">\r\n"
+                                       "\t<TestCase name=\"Case\" loop=\"1\" checked=\"1\" path=\"Script\\Kakao.kx\"/>\r\n</TestPlan>\r\n");
+
+    const QByteArray out = DriveReading(home, QStringLiteral(R"sh(
+f="$QUIBEX_HOME/TestSuite/Script/Kakao.kx"
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+open_script "$f" && reading_menu && choose %1 && echo "reopened"
+kill -TERM $app; wait "$app"; echo "exit=$?"
+run_from_command_line "$QUIBEX_HOME/TestSuite/Kakao.Plan" "$QUIBEX_HOME/TestSuite/Log/*/Chosen__0001-0001/Case__0001-0001.Log"
+echo "plan exit=$?"
+run_from_command_line "$f" "$QUIBEX_HOME/TestSuite/Log/*/Kakao.kx__0001-0001.Log"
+echo "script exit=$?"
+"$QUIBEX" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill $app; exit 2; }
+open_script "$f" || exit 2
+xdotool key ctrl+End
+xdotool type --delay 50 "// "
+held_key UAC00
+save_and_wait "$f" && echo "typed"
+kill -TERM $app; wait "$app"; echo "last exit=$?"
+)sh").arg(chosen == StoredEncoding::Utf8 ? 0 : 1));
+    EXPECT_TRUE(out.contains("reopened")) << out.constData();
+    EXPECT_TRUE(out.contains("typed")) << out.constData();
+    EXPECT_FALSE(out.contains("driver:")) << out.constData();
+    for (const char* exit : {"\nexit=0", "plan exit=0", "script exit=0", "last exit=0"})
+        EXPECT_TRUE(out.contains(exit)) << exit << "\n" << out.constData();
+    const QString logged = QStringLiteral("[[BLUE]]%1\r\n").arg(word);
+    EXPECT_EQ(SendToLogTexts(home, QStringLiteral("Case")), QStringList(logged)) << "plan run";
+    EXPECT_EQ(SendToLogTexts(home, QStringLiteral("Kakao.kx")), QStringList(logged)) << "command-line run";
+    const QByteArray typed = *EncodeScriptText(kTypedComment, chosen == StoredEncoding::Cp949 ? ScriptEncoding::Cp949 : ScriptEncoding::Utf8);
+    EXPECT_EQ(home.read("TestSuite/Script/Kakao.kx"), bytes + typed) << HexOf(home.read("TestSuite/Script/Kakao.kx")).toStdString();
 }
 
 } // namespace

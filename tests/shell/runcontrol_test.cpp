@@ -6,6 +6,10 @@
 #include "mframe/shell/commandids.h"
 #include "mframe/controls/skinbutton.h"
 #include "mframe/controls/toolbarview.h"
+#include "mframe/controls/colorlistbox.h"
+#include "mframe/editor/views/screditerview.h"
+#include "mframe/outputpane.h"
+#include "output/outputwnd.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "run/scriptrunhooks.h"
 #include "ifstestsupport.h"
@@ -65,6 +69,13 @@ protected:
     {
         const QStringList& lines = m_frame->PlanDock()->StatusLines();
         return WaitFor([&] { return lines[3].startsWith(":: LINE : "); });
+    }
+    // Waits until the run holds a line with the execution mark on `index`.
+    bool HeldWithMarkAt(int index)
+    {
+        return WaitFor([&] {
+            return m_frame->RunHooks().IsWaiting() && (m_frame->EditorView()->GetLineFlags(index) & LF_EXECUTION);
+        });
     }
     // The run log's report lines so far, for failure messages.
     std::string Report() const
@@ -140,8 +151,6 @@ TEST_F(RunControlTest, ThePlanPaneShowsTheRunningScriptAndItsStop)
 
 TEST_F(RunControlTest, PauseHoldsTheNextLineAndPauseAgainGoesOn)
 {
-    // No SetWait in the loop: a Pause that comes during one holds inside the
-    // wait (its clock stops) rather than at a line.
     ASSERT_TRUE(m_frame->OpenScript(Script("    while (true) {\r\n"
                                            "        SetVal(\"tick\", \"1\");\r\n"
                                            "    }")));
@@ -209,6 +218,79 @@ TEST_F(RunControlTest, BreakPointsAndSingleStepsHoldAtEveryStatement)
     }
     hooks.SetStepFlag(false); // F5
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
+}
+
+// Pause while the script waits in SetWait: the wait takes its time, then
+// the next statement holds with the mark; F10 pressed in the window steps
+// to the statement after it (over a statement of two lines), and F5 runs
+// the script to its end.
+TEST_F(RunControlTest, PauseDuringAWaitHoldsTheNextStatementAndTheKeysWorkFromThere)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SetVal(\"a\", \"1\");\r\n"  // 2
+                                           "    SetWait(2000);\r\n"         // 3
+                                           "    SetVal(\"b\",\r\n"          // 4
+                                           "           \"2\");\r\n"         // 5
+                                           "    SetVal(\"c\", \"3\");")));  // 6
+    m_frame->show();
+    CScrEditerView* view = m_frame->EditorView();
+    const QStringList& lines = m_frame->PlanDock()->StatusLines();
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(WaitFor([&] { return lines[3].endsWith(QLatin1String(" >> 0003")); })) << lines[3].toStdString() << Report();
+    ASSERT_TRUE(m_frame->Dispatch(ID_PAUSE));
+    ASSERT_TRUE(HeldWithMarkAt(3)) << lines[3].toStdString() << Report();
+    EXPECT_TRUE(WaitFor([&] { return m_frame->ToolbarDock()->Button(ID_PAUSE)->GetText() == "Resume"; }));
+
+    QTest::keyClick(view, Qt::Key_F10);
+    ASSERT_TRUE(HeldWithMarkAt(5)) << lines[3].toStdString() << Report();
+    EXPECT_EQ(view->GetLineFlags(3) & LF_EXECUTION, 0u);
+
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
+    EXPECT_FALSE(m_frame->RunHooks().GetStepFlag());
+    EXPECT_TRUE(WaitFor([&] { return view->GetLineFlags(5) == 0; }));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+// A break point (F9) on the second line of a statement over two lines holds
+// the run at that statement, its first line marked; F5 runs on to the end.
+TEST_F(RunControlTest, ABreakPointInsideAStatementOverTwoLinesHoldsAtTheStatement)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SetVal(\"a\", \"1\");\r\n"  // 2
+                                           "    SetVal(\"b\",\r\n"          // 3
+                                           "           \"2\");\r\n"         // 4
+                                           "    SetVal(\"c\", \"3\");")));  // 5
+    m_frame->show();
+    CScrEditerView* view = m_frame->EditorView();
+    view->SetCursorPos({0, 3});
+    ASSERT_TRUE(m_frame->Dispatch(ID_BREAK_POINT));
+    ASSERT_TRUE(view->GetLineFlags(3) & LF_BREAKPOINT);
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(HeldWithMarkAt(2)) << Report();
+    EXPECT_EQ(view->GetLineFlags(3) & LF_EXECUTION, 0u);
+
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
+    EXPECT_TRUE(WaitFor([&] { return !(view->GetLineFlags(2) & LF_EXECUTION); }));
+}
+
+// What a script logs shows in the "SendToLog" tab line by line, an empty
+// line inside a text too, and a lone surrogate as the record writes it.
+TEST_F(RunControlTest, TheSendToLogTabShowsEveryLineOfALoggedText)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SendToLog(\"a\\n\\nb\", \"GREEN\");\r\n"
+                                           "    SendToLog(\"A\\ud800Z\", \"\");")));
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    CColorListBox* list = m_frame->OutputPane()->List(TAB_SEND_TO_LOG);
+    const QStringList expected{QStringLiteral("a"), QString(), QStringLiteral("b"), QStringLiteral("A\\uD800Z")};
+    QStringList shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown.clear();
+        for (int i = 0; i < list->GetCount(); ++i)
+            shown << list->GetText(i).section(QStringLiteral("  ::: "), 1);
+        return shown.size() >= expected.size();
+    })) << Report();
+    EXPECT_EQ(shown, expected) << shown.join('|').toStdString();
+    EXPECT_TRUE(WaitForState(UI_STATE_READY)) << Report();
 }
 
 TEST_F(RunControlTest, SrvOnFromAScriptOpensTheWindowsSocket)

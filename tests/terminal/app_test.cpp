@@ -4,6 +4,8 @@
 // and a drag with the pointer copies whole characters to the clipboard.
 #include "ptyfixture.h"
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
@@ -267,13 +269,14 @@ public:
 // A drag over a wide character or a combining mark takes whole characters:
 // an emoji started on its right half is copied and highlighted whole, and an
 // accent shares the cell of its letter, so the letters after it stay in
-// their own cells. So do joined emoji, a flag and a syllable written as
-// jamo: two cells each, taken whole, with the letters after them in theirs.
+// their own cells. So do joined emoji (the cells of their emoji), a flag
+// and a syllable written as jamo (two cells each): taken whole, with the
+// letters after them in theirs.
 TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
 {
     PageOnDesktop page;
-    // Line 3: x, a woman joined to a computer, y, the flag of Korea, z, the
-    // jamo of one syllable, w.
+    // Line 3: x, a woman joined to a computer (four cells: two emoji of two
+    // cells), y, the flag of Korea, z, the jamo of one syllable, w.
     ASSERT_TRUE(page.Start("MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\ne\xCC\x81xyz\r\n"
                            "x" + QString::fromUtf8("\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw")
                                      .toUtf8() + "\r\n"))
@@ -297,11 +300,11 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
         {"the letters after the accent by their cells", 2, 1.5, 2, 3.5, QStringLiteral("xyz"), 1, 4},
         {"down onto the emoji's right half", 0, 8.5, 1, 1.75, QStringLiteral("MM\r\n\U0001F600"), 0, 2},
         {"down onto the accented letter", 1, 3.5, 2, 0.5, QStringLiteral("b\r\ne\u0301"), 0, 1},
-        {"from the joined emoji's right half", 3, 2.5, 3, 3.5, QStringLiteral("\U0001F469\u200D\U0001F4BBy"), 1, 4},
-        {"from the flag's right half into the syllable", 3, 5.5, 3, 8.5,
-         QStringLiteral("\U0001F1F0\U0001F1F7z\u1112\u1161\u11AB"), 4, 9},
-        {"from the syllable's right half to the letter after it", 3, 8.5, 3, 9.5,
-         QStringLiteral("\u1112\u1161\u11ABw"), 7, 10},
+        {"from the joined emoji's last cell", 3, 4.5, 3, 5.5, QStringLiteral("\U0001F469\u200D\U0001F4BBy"), 1, 6},
+        {"from the flag's right half into the syllable", 3, 7.5, 3, 10.5,
+         QStringLiteral("\U0001F1F0\U0001F1F7z\u1112\u1161\u11AB"), 6, 11},
+        {"from the syllable's right half to the letter after it", 3, 10.5, 3, 11.5,
+         QStringLiteral("\u1112\u1161\u11ABw"), 9, 12},
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.name);
@@ -313,6 +316,48 @@ TEST(SorbequintProgram, ADragCopiesAndShowsWholeCharacters)
     }
     if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
         QFile::copy(page.Shot(), dir + "/terminal-characters.png");
+}
+
+// Characters take the cells the Unicode data gives them, as in the script
+// editor: emoji and symbols of East Asian width two cells, a Thai vowel
+// and a halfwidth voicing mark that join the letter before them a cell of
+// their own, a zero-width space none. The letters after them are found by
+// their cells: a drag over two cells copies and highlights those two.
+TEST(SorbequintProgram, CharactersTakeTheCellsOfTheUnicodeData)
+{
+    PageOnDesktop page;
+    struct Line
+    {
+        const char* name;
+        QString before; // followed by "xy"
+        int cells;      // of `before`
+    };
+    const Line lines[] = {
+        {"a watch, a check mark and a rocket", QStringLiteral("\u231A\u2705\U0001F680"), 6},
+        {"an umbrella with rain, high voltage, a sun", QStringLiteral("\u2614\u26A1\u2600"), 5},
+        {"Thai KO KAI with SARA AM, twice", QStringLiteral("\u0E01\u0E33\u0E01\u0E33"), 4},
+        {"halfwidth KA with its voiced sound mark, twice", QStringLiteral("\uFF76\uFF9E\uFF76\uFF9E"), 4},
+        {"letters around zero-width spaces", QStringLiteral("a\u200Bb\u200B"), 2},
+        {"a vertical comma and a small comma", QStringLiteral("\uFE10\uFE50"), 4},
+        {"Korean", QStringLiteral("\uD55C\uAE00"), 4},
+    };
+    QByteArray sent = "MMMMMMMMMM\r\n\xF0\x9F\x98\x80" "ab\r\n";
+    for (const Line& line : lines)
+        sent += (line.before + QStringLiteral("xy\r\n")).toUtf8();
+    ASSERT_TRUE(page.Start(sent)) << "the lines did not show as ten cells and four";
+    const CellGrid& grid = *page.grid;
+    for (int i = 0; i < int(std::size(lines)); ++i) {
+        SCOPED_TRACE(lines[i].name);
+        const int row = 2 + i;
+        const QByteArray copied =
+            page.Drag(grid.At(row, lines[i].cells + 0.5), grid.At(row, lines[i].cells + 1.5));
+        EXPECT_EQ(copied.toStdString(), "xy");
+        const auto span = SelectedColumns(page.Shoot(), grid.top + row * grid.lineHeight);
+        EXPECT_EQ(span, std::pair(grid.left + lines[i].cells * grid.cellWidth,
+                                  grid.left + (lines[i].cells + 2) * grid.cellWidth - 1));
+    }
+    if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
+        QFile::copy(page.Shot(), dir + "/terminal-widths.png");
 }
 
 // A line of 10 MB without a line end: End shows its end and Home its start
@@ -367,9 +412,12 @@ QStringList FilterRows(const Desktop& desktop, const QString& filters)
     return rows;
 }
 
-// Filters entered in the list, one pasted with a line break in it and one
-// typed with backslashes, are one line each in the filter file and come back
-// after a restart of the program as the same rows.
+// A filter file of the old form (backslashes as they are) reads as it was
+// written; filters added from the keyboard one after another (F2 or
+// Backspace, the text, Return), one pasted with a line break in it and one
+// with an accented letter, are one row and one line each; after a restart of
+// the program every row comes back as it was, and the old lines are written
+// back byte for byte.
 TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
 {
     Desktop desktop;
@@ -377,7 +425,18 @@ TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
     PtyPeer peer;
     ASSERT_TRUE(peer.IsOpen());
     QTemporaryDir config;
-    const QStringList entered = {QStringLiteral("ab\r\ncd"), QStringLiteral("C:\\new\\x")};
+    const QString filterFile = config.filePath("folquette/Sorbequint/sorbequint.ini");
+    const QByteArray oldLines = "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(filterFile).absolutePath()));
+    {
+        QFile file(filterFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oldLines);
+    }
+    const QStringList old = {QStringLiteral("C:\\new\\readme"), QStringLiteral("\\\\server\\share"),
+                             QStringLiteral("fmt %s\\r\\n")};
+    const QStringList entered = {QStringLiteral("ab\r\ncd"), QString::fromUtf8("OK\xc3\xa9"),
+                                 QStringLiteral("C:\\new\\x")};
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start == 0 ? "first start" : "after the restart");
         QProcess app;
@@ -387,20 +446,29 @@ TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
             desktop.Shell("xdotool search --sync --onlyvisible --name '^Filters$' | head -n 1"));
         ASSERT_FALSE(filters.isEmpty());
         if (start == 0) {
-            // "<Add filter>" edited: the first time by a paste, the second by keys.
+            EXPECT_EQ(FilterRows(desktop, filters), old + QStringList{QStringLiteral("<Add filter>")});
+            // "<Add filter>" edited three times in a row from the keyboard,
+            // with nothing but the keys between: by a paste, and by typing.
             desktop.Shell("printf 'ab\\r\\ncd' | xclip -selection clipboard -i >/dev/null 2>&1");
             desktop.Shell(ClickIntoList(filters) + " Home End F2");
             desktop.Shell("xdotool key --delay 100 ctrl+a ctrl+v Return");
-            desktop.Shell(ClickIntoList(filters) + " Home End F2");
-            desktop.Shell("xdotool type --delay 50 'C:\\new\\x'; xdotool key Return");
+            desktop.Shell("xdotool key --delay 100 F2; xdotool type --delay 50 'OK\xc3\xa9'; xdotool key Return");
+            desktop.Shell("xdotool key --delay 100 BackSpace; xdotool type --delay 50 'C:\\new\\x'; "
+                          "xdotool key Return");
         }
-        EXPECT_EQ(FilterRows(desktop, filters), entered + QStringList{QStringLiteral("<Add filter>")});
+        const QStringList rows = FilterRows(desktop, filters);
+        EXPECT_EQ(rows, old + entered + QStringList{QStringLiteral("<Add filter>")}) << rows.join("|").toStdString();
         app.terminate();
         ASSERT_TRUE(app.waitForFinished(30000));
         EXPECT_EQ(app.exitCode(), 0);
-        QFile file(config.filePath("folquette/Sorbequint/sorbequint.ini"));
+        QFile file(filterFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray("ab\\r\\ncd\r\nC:\\\\new\\x\r\n"));
+        QByteArray written = file.readAll();
+        if (written.startsWith("\xef\xbb\xbf"))
+            written.remove(0, 3); // UTF-8's mark
+        // The old lines as they were; the text with a line break in the
+        // escaped form, which starts with U+FDD0.
+        EXPECT_EQ(written, oldLines + "\xef\xb7\x90" "ab\\r\\ncd\r\nOK\xc3\xa9\r\nC:\\new\\x\r\n");
     }
 }
 

@@ -7,6 +7,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -113,20 +115,25 @@ TEST(Characters, TakeTheCellsOfTheirWidth)
         int cells; // of the text, which ends in x
     } cases[] = {
         {"a letter and its accent", QStringLiteral("e\u0301x"), 2},
-        {"a person joined to a computer", QStringLiteral("\U0001F469\u200D\U0001F4BBx"), 3},
+        // Each code point takes its own cells, joined or not, as in the editor.
+        {"a person joined to a computer", QStringLiteral("\U0001F469\u200D\U0001F4BBx"), 5},
         {"a flag", QStringLiteral("\U0001F1F0\U0001F1F7x"), 3},
         {"two flags", QStringLiteral("\U0001F1F0\U0001F1F7\U0001F1F0\U0001F1F7x"), 5},
         {"an emoji and then a flag", QStringLiteral("\U0001F469\U0001F1F0\U0001F1F7x"), 5},
         {"a lone regional indicator", QStringLiteral("\U0001F1F0x"), 2},
         {"jamo of one syllable", QStringLiteral("\u1112\u1161\u11ABx"), 3},
         {"the same syllable composed", QStringLiteral("\uD55Cx"), 3},
-        {"a vowel alone", QStringLiteral("\u1161x"), 2},
-        {"a heart as an emoji", QStringLiteral("\u2764\uFE0Fx"), 3},
-        {"a heart as text", QStringLiteral("\u2764\uFE0Ex"), 2},
-        {"a keycap", QStringLiteral("1\uFE0F\u20E3x"), 3},
-        {"a thumb with a skin tone", QStringLiteral("\U0001F44D\U0001F3FBx"), 3},
-        {"halfwidth katakana with its voicing mark", QStringLiteral("\uFF76\uFF9Ex"), 2},
+        {"a vowel alone", QStringLiteral("\u1161x"), 1},
+        {"a heart with the emoji selector", QStringLiteral("\u2764\uFE0Fx"), 2},
+        {"a heart with the text selector", QStringLiteral("\u2764\uFE0Ex"), 2},
+        {"a keycap", QStringLiteral("1\uFE0F\u20E3x"), 2},
+        {"a thumb with a skin tone", QStringLiteral("\U0001F44D\U0001F3FBx"), 5},
+        {"halfwidth katakana with its voicing mark", QStringLiteral("\uFF76\uFF9Ex"), 3},
+        {"a Thai consonant with its spacing vowel", QStringLiteral("\u0E01\u0E33x"), 3},
+        {"a zero-width space", QStringLiteral("a\u200Bx"), 2},
+        {"a watch, a check mark and a rocket", QStringLiteral("\u231A\u2705\U0001F680x"), 7},
         {"a TAB after a wide character", QStringLiteral("\uD55C\tx"), 5},
+        {"a line end", QStringLiteral("x\r\n"), 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WholeCells(c.text, 4), c.cells) << c.name;
@@ -145,6 +152,24 @@ TEST(Characters, UnitByUnitCountsAsTheWholeLine)
             ASSERT_EQ(cell, WholeCells(text.left(i + 1), 4)) << Hex(text).toStdString() << "after " << i;
         }
     }
+}
+
+// A click is placed by walking a line's cells, which passes runs of plain
+// units without asking each one's width: for every code point the walk ends
+// where the characters' cells end.
+TEST(Characters, WalksCountEveryCodePointAsItsCharacterDoes)
+{
+    std::vector<std::string> differ;
+    for (char32_t code = 0; code <= 0x10FFFF && differ.size() < 20; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF)
+            continue;
+        const QString text = QLatin1Char('a') + QString::fromUcs4(&code, 1) + QStringLiteral("bc");
+        const int walked = WalkToCell(text, text.size(), INT_MAX, 4).cell;
+        if (walked != WholeCells(text, 4))
+            differ.push_back(QString::number(uint(code), 16).toStdString() + ": walked " + std::to_string(walked)
+                             + ", characters " + std::to_string(WholeCells(text, 4)));
+    }
+    EXPECT_TRUE(differ.empty()) << differ.front();
 }
 
 // A long line walked from its marks reaches the same characters as a walk

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -36,6 +37,8 @@ TEST(FilterDialog, RowsTicksEditsAndDeletes)
     dlg.List()->item(3)->setText("timeout"); // what editing "<Add filter>" ends with
     EXPECT_EQ(Rows(dlg), (QStringList{"[x] err", "[ ] warn", "[ ] ", "[x] timeout", "[ ] <Add filter>"}));
     EXPECT_TRUE(dlg.List()->item(4)->isSelected());
+    EXPECT_FALSE(dlg.List()->item(3)->isSelected());
+    EXPECT_EQ(dlg.List()->currentRow(), 4);
     EXPECT_EQ(changed.count(), 1);
 
     dlg.List()->item(0)->setCheckState(Qt::Unchecked);
@@ -56,6 +59,40 @@ TEST(FilterDialog, RowsTicksEditsAndDeletes)
     dlg.SetShown(true);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.IsShown());
+}
+
+// Filters added one after another from the keyboard: the key that starts
+// editing (F2 or Backspace), the text, Return; each time on the fresh
+// "<Add filter>" row, never again on the row just added.
+TEST(FilterDialog, FiltersAddedFromTheKeyboardAreKeptOneAfterAnother)
+{
+    for (const Qt::Key start : {Qt::Key_F2, Qt::Key_Backspace}) {
+        SCOPED_TRACE(start == Qt::Key_F2 ? "F2" : "Backspace");
+        CFilterDlg dlg;
+        dlg.SetFilters({"err"}, 0xFFFFFFFFu, false, false);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 5000));
+        dlg.List()->setFocus();
+        QTest::keyClick(dlg.List(), Qt::Key_End);
+        for (const char* text : {"one", "two", "three"}) {
+            QTest::keyClick(dlg.List(), start);
+            QLineEdit* editor = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                return editor != nullptr;
+            }));
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            const QPointer<QLineEdit> closing = editor;
+            ASSERT_TRUE(WaitUntil([&] { return !closing || !closing->isVisible(); }));
+            QCoreApplication::processEvents();
+            const auto selected = dlg.List()->selectedItems();
+            ASSERT_EQ(selected.size(), 1) << text;
+            EXPECT_EQ(selected.first()->text(), CFilterDlg::AddFilterText) << text;
+            EXPECT_EQ(dlg.List()->currentItem(), selected.first()) << text;
+        }
+        EXPECT_EQ(Rows(dlg), (QStringList{"[x] err", "[x] one", "[x] two", "[x] three", "[ ] <Add filter>"}));
+    }
 }
 
 TEST(FindDialog, KeysAndButtonsAskForASearch)

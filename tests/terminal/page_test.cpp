@@ -259,16 +259,20 @@ TEST(PageHitTest, AccentsTakeNoCellAndWideCharactersAreHitWhole)
 // the cell of a joiner or a vowel inside them, is the character's start.
 TEST(PageHitTest, CharactersOfSeveralCodePointsTakeTheirOwnCells)
 {
-    // x, the joined emoji (units 1-5), y, the flag (7-10), z, the jamo (12-14), w
+    // x, the joined emoji (units 1-5, cells 1-4: two emoji of two cells and
+    // a joiner of none), y, the flag (units 7-10, cells 6-7), z, the jamo
+    // (units 12-14, cells 9-10: a leading consonant of two cells, a vowel and
+    // a final of none), w
     const TextLine line = Line(QStringLiteral("x\U0001F469\u200D\U0001F4BBy\U0001F1F0\U0001F1F7z\u1112\u1161\u11ABw"), 1);
     int endOfLine = 0;
     LineSpans(line, 0, PageColours{}, DrawOptions{}, &endOfLine);
-    EXPECT_EQ(endOfLine, 10);
+    EXPECT_EQ(endOfLine, 12);
     PageGeometry g;
     g.lineHeight = 10;
     g.charWidth = 10;
     g.marginWidth = 0;
-    const std::pair<int, int> cells[] = {{0, 0}, {1, 1}, {2, 1}, {3, 6}, {4, 7}, {5, 7}, {6, 11}, {7, 12}, {8, 12}, {9, 15}};
+    const std::pair<int, int> cells[] = {{0, 0},  {1, 1},  {4, 1},   {5, 6},   {6, 7},
+                                         {7, 7},  {8, 11}, {9, 12}, {10, 12}, {11, 15}};
     for (const auto& [cell, index] : cells)
         EXPECT_EQ(HitTest(TextLines{line}, g, cell * 10 + 3, 5), (TextPos{0, index})) << "cell " << cell;
 }

@@ -3,6 +3,7 @@
 #include "terminal/portname.h"
 #include "terminal/terminalsettings.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -104,6 +105,9 @@ TEST(TerminalSettings, SaveAndLoadRoundTrip)
     EXPECT_EQ(again.value("Color/Text").toLongLong(), 0x030201);
 }
 
+// The mark that starts a line of the escaped form (U+FDD0) in UTF-8.
+#define ESCAPED "\xef\xb7\x90"
+
 TEST(FilterFile, LinesAreReadWhole)
 {
     QTemporaryDir dir;
@@ -120,29 +124,40 @@ TEST(FilterFile, LinesAreReadWhole)
         {longLine + "\nshort\n", {QString(longLine), "short"}},
         {"", {}},
         {"\xed\x95\x9c\xea\xb8\x80\n", {QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80")}},
-        // Escapes: \r, \n and \\; every other backslash is itself.
-        {"ab\\r\\ncd\r\nback\\\\slash\r\n", {"ab\r\ncd", "back\\slash"}},
-        {"C:\\temp\\\nd+\\d\\\n\\x\\\\\\\n", {"C:\\temp\\", "d+\\d\\", "\\x\\\\"}},
+        {"\xef\xbb\xbf" "OK\xc3\xa9\r\n", {QString::fromUtf8("OK\xc3\xa9")}},
+        // The escaped form: \r, \n and \\ after the mark; any other backslash
+        // is itself.
+        {ESCAPED "ab\\r\\ncd\r\n" ESCAPED "back\\\\slash\\d\r\n", {"ab\r\ncd", "back\\slash\\d"}},
     };
     for (const auto& c : cases) {
         WriteFile(path, c.bytes);
         EXPECT_EQ(LoadFilterTexts(path), c.texts) << c.bytes.left(40).constData();
     }
     EXPECT_EQ(LoadFilterTexts(dir.filePath("missing.ini")), QStringList{});
+}
 
-    // A save gives back on load what was read, carriage returns included.
-    WriteFile(path, "ends in CR\r\r\n\r\r\nmid\rdle\n");
-    const QStringList read = LoadFilterTexts(path);
-    EXPECT_EQ(read, (QStringList{"ends in CR\r", "\r", "mid\rdle"}));
-    const QStringList texts = read + QStringList{"err", "", "timeout", QString(longLine),
-                                                 QString::fromUtf8("\xec\x8b\xa4\xed\x8c\xa8")};
-    const QString nested = dir.filePath("new/folder/sorbequint.ini");
-    ASSERT_TRUE(SaveFilterTexts(nested, texts));
-    EXPECT_EQ(LoadFilterTexts(nested), texts);
+// A file written before texts with line breaks had a form of their own: every
+// line is its text, backslashes and all, and a save writes the same bytes.
+TEST(FilterFile, AnOldFileReadsAndIsWrittenByteForByteAsBefore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sorbequint.ini");
+    const QByteArray old = "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n\\\r\n\\\\\r\n"
+                           "ends in CR\r\r\nmid\rdle\r\n\r\n";
+    WriteFile(path, old);
+    const QStringList texts = LoadFilterTexts(path);
+    EXPECT_EQ(texts, (QStringList{"C:\\new\\readme", "\\\\server\\share", "fmt %s\\r\\n", "\\", "\\\\",
+                                  "ends in CR\r", "mid\rdle", ""}));
+    // Written back, the texts without line breaks are the same lines.
+    const QStringList plain = texts.filter(QRegularExpression("^[^\r\n]*$"));
+    ASSERT_TRUE(SaveFilterTexts(path, plain));
+    EXPECT_EQ(ReadFile(path), "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n\\\r\n\\\\\r\n\r\n");
+    ASSERT_TRUE(SaveFilterTexts(path, texts));
+    EXPECT_EQ(LoadFilterTexts(path), texts);
 }
 
 // Whatever a filter holds, it is one line of the file and one filter again
-// when read; a text without line breaks or escapes is written as it is.
+// when read; a text without line breaks is written as it is.
 TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
 {
     QTemporaryDir dir;
@@ -152,16 +167,19 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
         QString text;
         QByteArray line; // as written, without its CR LF
     } cases[] = {
-        {"ab\r\ncd", "ab\\r\\ncd"},
-        {"lf\nonly", "lf\\nonly"},
-        {"\r", "\\r"},
+        {"ab\r\ncd", ESCAPED "ab\\r\\ncd"},
+        {"lf\nonly", ESCAPED "lf\\nonly"},
+        {"\r", ESCAPED "\\r"},
         {"C:\\temp\\", "C:\\temp\\"},
         {"\\d+", "\\d+"},
-        {"a\\nb", "a\\\\nb"},
-        {"\\\\", "\\\\\\"},
-        {"\\\r\n\\", "\\\\\\r\\n\\"},
+        {"a\\nb", "a\\nb"},
+        {"\\\\", "\\\\"},
+        {"\\\r\n\\", ESCAPED "\\\\\\r\\n\\\\"},
         {"ends in \\", "ends in \\"},
-        {QString::fromUtf8("\xed\x95\x9c\\n"), "\xed\x95\x9c\\\\n"},
+        {QString::fromUtf8("\xed\x95\x9c\\n"), "\xed\x95\x9c\\n"},
+        {QString(QChar(0xFDD0)) + "x\\n", ESCAPED ESCAPED "x\\\\n"},
+        {"x" + QString(QChar(0xFDD0)), "x" ESCAPED},
+        {QString(QChar(0xFEFF)) + "x", ESCAPED "\xef\xbb\xbfx"},
     };
     QStringList texts;
     QByteArray file;
@@ -170,11 +188,12 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
         file += c.line + "\r\n";
     }
     ASSERT_TRUE(SaveFilterTexts(path, texts));
-    EXPECT_EQ(ReadFile(path), file);
+    EXPECT_EQ(ReadFile(path), "\xef\xbb\xbf" + file); // UTF-8's mark: past ASCII
     EXPECT_EQ(LoadFilterTexts(path), texts);
 
     // Texts pieced together from the characters that matter.
-    const QString pieces[] = {"\\", "r", "n", "\r", "\n", "x", "\\\\", QString::fromUtf8("\xed\x95\x9c")};
+    const QString pieces[] = {"\\", "r", "n", "\r", "\n", "x", "\\\\", QString(QChar(0xFDD0)), QString(QChar(0xFEFF)),
+                              QString::fromUtf8("\xed\x95\x9c"), QString::fromUtf8("\xc3\xa9")};
     std::mt19937 rng(7);
     texts.clear();
     for (int i = 0; i < 500; ++i) {
@@ -188,13 +207,43 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
     EXPECT_EQ(LoadFilterTexts(path), texts);
 }
 
+// A file the program writes reads back as it was written, whatever the
+// reading of bytes without a mark would take them for (now or after a change
+// of its weights): accented letters
+// whose UTF-8 bytes are Korean syllables in CP949 too, Korean, and both.
+TEST(FilterFile, AccentedAndKoreanFiltersComeBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sorbequint.ini");
+    const QStringList cases[] = {
+        {QString::fromUtf8("OK\xc3\xa9")},
+        {QString::fromUtf8("Touch\xc3\xa5")},
+        {QString::fromUtf8("Log\xc3\xa2x")},
+        {QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\xa0 \xc3\xa9t\xc3\xa9")},
+        {QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80"), QString::fromUtf8("\xec\x8b\xa4\xed\x8c\xa8")},
+        {"err", QString::fromUtf8("Men\xc3\xbc"), QString::fromUtf8("\xed\x99\x88\xed\x82\xa4")},
+        {QString(QChar(0xFEFF)) + "starts with a mark"},
+    };
+    for (const QStringList& texts : cases) {
+        ASSERT_TRUE(SaveFilterTexts(path, texts));
+        EXPECT_EQ(LoadFilterTexts(path), texts) << texts.join('|').toStdString();
+        // Marked as UTF-8, so that no reading of unmarked bytes decides it.
+        EXPECT_TRUE(ReadFile(path).startsWith("\xef\xbb\xbf")) << texts.join('|').toStdString();
+    }
+    // ASCII alone needs no mark.
+    ASSERT_TRUE(SaveFilterTexts(path, {"err", "warn"}));
+    EXPECT_EQ(ReadFile(path), "err\r\nwarn\r\n");
+}
+
 TEST(FilterFile, StoredCp949IsReadWhenNotUtf8)
 {
     if (!QStringDecoder("CP949").isValid())
         GTEST_SKIP() << "no CP949 converter in this Qt";
     QTemporaryDir dir;
-    WriteFile(dir.filePath("f.ini"), "\xc7\xd1\xb1\xdb\n");
-    EXPECT_EQ(LoadFilterTexts(dir.filePath("f.ini")), QStringList{QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80")});
+    // Korean, and a path whose backslashes stay as they are.
+    WriteFile(dir.filePath("f.ini"), "\xc7\xd1\xb1\xdb\r\nC:\\\xc7\xd1\\new\r\n");
+    EXPECT_EQ(LoadFilterTexts(dir.filePath("f.ini")),
+              (QStringList{QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80"), QString::fromUtf8("C:\\\xed\x95\x9c\\new")}));
 }
 
 TEST(FilterFile, LivesInTheUsersConfigurationFolder)

@@ -1,26 +1,41 @@
 #include "kxfind.h"
+#include <QChar>
 #include <cctype>
 #include <vector>
 
 namespace {
 
 // The bytes with ASCII letters upper-cased where they are characters of their
-// own (never the second byte of a CP949 pair), and where characters start.
+// own (never the second byte of a CP949 pair), and for text beyond ASCII its
+// characters with the byte where each starts.
 struct SearchText {
     QByteArray bytes;
-    std::vector<bool> starts; // empty: every byte starts a character
-    bool StartsAt(int i) const { return starts.empty() || i >= int(starts.size()) || starts[size_t(i)]; }
+    DecodedScriptLine decoded;
+    std::vector<int> charAt; // by byte: the character starting there, -1 inside one; empty: ASCII text
+
+    bool StartsAt(int i) const { return charAt.empty() || i >= int(charAt.size()) || charAt[size_t(i)] >= 0; }
+    // The character that starts at byte i (a start).
+    char32_t CharAt(int i) const
+    {
+        if (charAt.empty())
+            return static_cast<unsigned char>(bytes[i]);
+        const int k = charAt[size_t(i)];
+        const QString& text = decoded.text;
+        const int at = decoded.textStart[size_t(k)];
+        if (decoded.textStart[size_t(k) + 1] - at == 2)
+            return QChar::surrogateToUcs4(text[at], text[at + 1]);
+        return text[at].unicode();
+    }
 };
 
 SearchText Prepare(const QByteArray& text, ScriptEncoding encoding, bool matchCase)
 {
-    SearchText out{text, {}};
+    SearchText out{text, {}, {}};
     if (!IsAsciiText(text)) {
-        DecodedScriptLine decoded;
-        DecodeScriptLineChars(text, encoding, decoded);
-        out.starts.assign(size_t(text.size()), false);
-        for (int i = 0; i < decoded.CharCount(); ++i)
-            out.starts[size_t(decoded.byteStart[size_t(i)])] = true;
+        DecodeScriptLineChars(text, encoding, out.decoded);
+        out.charAt.assign(size_t(text.size()), -1);
+        for (int i = 0; i < out.decoded.CharCount(); ++i)
+            out.charAt[size_t(out.decoded.byteStart[size_t(i)])] = i;
     }
     if (!matchCase)
         for (int i = 0; i < out.bytes.size(); ++i)
@@ -29,9 +44,10 @@ SearchText Prepare(const QByteArray& text, ScriptEncoding encoding, bool matchCa
     return out;
 }
 
-bool IsWordByte(char c)
+// Letters, digits and combining marks of every script, and '_'.
+bool IsWordCharOfAnyScript(char32_t c)
 {
-    return static_cast<unsigned char>(c) < 0x80 && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    return c == U'_' || QChar::isLetterOrNumber(c) || QChar::isMark(c);
 }
 
 bool Counts(const SearchText& line, int pos, int length, bool wholeWord)
@@ -44,8 +60,8 @@ bool Counts(const SearchText& line, int pos, int length, bool wholeWord)
     int before = pos - 1;
     while (before >= 0 && !line.StartsAt(before))
         --before;
-    const bool wordBefore = before >= 0 && IsWordByte(line.bytes[before]);
-    const bool wordAfter = end < line.bytes.size() && IsWordByte(line.bytes[end]);
+    const bool wordBefore = before >= 0 && IsWordCharOfAnyScript(line.CharAt(before));
+    const bool wordAfter = end < line.bytes.size() && IsWordCharOfAnyScript(line.CharAt(end));
     return !wordBefore && !wordAfter;
 }
 

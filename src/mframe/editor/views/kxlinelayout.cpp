@@ -1,18 +1,7 @@
 #include "kxlinelayout.h"
+#include "common/charwidths.h"
 #include <algorithm>
 #include <cstring>
-
-int KxCharCells(char32_t c)
-{
-    if (c < 0x1100)
-        return 1;
-    const bool wide = (c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
-        || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
-        || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
-        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
-        || (c >= 0x1F300 && c <= 0x1F64F) || (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-    return wide ? 2 : 1;
-}
 
 void KxLineLayout::Build(const QByteArray& line, ScriptEncoding encoding, int tabSize)
 {
@@ -33,7 +22,7 @@ void KxLineLayout::BuildPart(const QByteArray& bytes, ScriptEncoding encoding, i
         if (c == '\t')
             cell += tabSize > 0 ? tabSize - cell % tabSize : 0;
         else
-            cell += KxCharCells(c);
+            cell += CodePointCells(c);
     }
     cellStart[size_t(n)] = cell;
 }

@@ -4,14 +4,10 @@
 #include <QByteArrayView>
 #include <vector>
 
-// Display cells of one character: 2 for East Asian wide characters (Hangul,
-// CJK ideographs, full-width forms), 1 for any other.
-int KxCharCells(char32_t codePoint);
-
 // One line as the view shows it: its characters with their bytes and their
-// display cells, tabs expanded to the next multiple of the tab size. Caret
-// and column arithmetic works through it, so a CP949 or UTF-8 character is
-// always crossed whole.
+// display cells (CodePointCells), tabs expanded to the next multiple of the
+// tab size. Caret and column arithmetic works through it, so a CP949 or
+// UTF-8 character is always crossed whole.
 //
 // A layout may hold a part of a long line only: its bytes from byteOffset on,
 // its first character the line's character firstChar, standing at cell

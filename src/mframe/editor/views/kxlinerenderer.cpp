@@ -12,6 +12,27 @@ QFont KxLineRenderer::CellFont(QFont font, QPaintDevice* device)
     return font;
 }
 
+namespace {
+// A character of no cells (a combining mark, a joiner) but a tab.
+bool ZeroCells(const KxLineLayout& layout, int c)
+{
+    return layout.cellStart[size_t(c) + 1] == layout.cellStart[size_t(c)]
+        && layout.chars.text[layout.chars.textStart[size_t(c)]] != QLatin1Char('\t');
+}
+
+// A format character (a zero-width space, a joiner): it shows nothing.
+bool IsFormat(const KxLineLayout& layout, int c)
+{
+    return QChar::category(layout.CodePoint(c)) == QChar::Other_Format;
+}
+
+QString Chars(const KxLineLayout& layout, int c)
+{
+    const int from = layout.chars.textStart[size_t(c)];
+    return layout.chars.text.mid(from, layout.chars.textStart[size_t(c) + 1] - from);
+}
+} // namespace
+
 void KxLineRenderer::DrawRuns(QPainter& painter, const KxLineLayout& layout, const std::vector<KxLineRun>& runs,
                               const QRect& rect, int originX) const
 {
@@ -24,8 +45,14 @@ void KxLineRenderer::DrawRuns(QPainter& painter, const KxLineLayout& layout, con
             const int cells = layout.cellStart[size_t(run.toChar)] - layout.cellStart[size_t(run.fromChar)];
             painter.fillRect(QRect(x, rect.top(), cells * charWidth, rect.height()), run.background);
         }
+        // Marks of no cells go with the letter before them, in its run.
+        int from = run.fromChar, to = run.toChar;
+        while (from > 0 && from < to && ZeroCells(layout, from))
+            ++from;
+        while (to < layout.CharCount() && ZeroCells(layout, to))
+            ++to;
         painter.setPen(run.text);
-        DrawCells(painter, layout, run.fromChar, run.toChar, originX, baseline);
+        DrawCells(painter, layout, from, to, originX, baseline);
     }
 }
 
@@ -58,6 +85,13 @@ void KxLineRenderer::DrawCells(QPainter& painter, const KxLineLayout& layout, in
             }
             continue;
         }
+        if (ZeroCells(layout, c) && IsFormat(layout, c))
+            continue; // nothing to see
+        if (ZeroCells(layout, c) && !run.isEmpty()) {
+            // A combining mark is shaped with the letter it follows.
+            run.append(Chars(layout, c));
+            continue;
+        }
         if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
             if (run.isEmpty())
                 runX = x;
@@ -65,11 +99,14 @@ void KxLineRenderer::DrawCells(QPainter& painter, const KxLineLayout& layout, in
             continue;
         }
         flush();
-        const int from = layout.chars.textStart[size_t(c)];
-        const int to = layout.chars.textStart[size_t(c) + 1];
         if (ch.unicode() >= 0x20) {
-            // Centred in its cells: a fallback glyph rarely fills them exactly.
-            const QString glyph = text.mid(from, to - from);
+            // With the marks that follow it, shaped as one and centred in its
+            // cells: a fallback glyph rarely fills them exactly.
+            QString glyph = Chars(layout, c);
+            for (; c + 1 < toChar && ZeroCells(layout, c + 1); ++c) {
+                if (!IsFormat(layout, c + 1))
+                    glyph += Chars(layout, c + 1);
+            }
             const int advance = painter.fontMetrics().horizontalAdvance(glyph);
             painter.drawText(x + std::max(0, (endX - x - advance) / 2), baseline, glyph);
         }
