@@ -1,4 +1,5 @@
 #include "kxtextbuffer.h"
+#include <cstring>
 #include "common/consoletrace.h"
 #include <algorithm>
 
@@ -239,11 +240,20 @@ bool CKxTextBuffer::InsertLinesNoUndo(CKxTextBufferListener* source, int line, i
         return false;
     QByteArray& first = m_lines[size_t(line)].text;
     if (pieces.size() == 1) {
-        // Within the line: the bytes after the insertion move in place, so
-        // typing into a long line costs no copy of it.
-        first.insert(charIndex, pieces.front());
+        // Within the line: the bytes after the insertion move in place, and
+        // the line grows with room to spare, so typing into a long line
+        // costs no copy of it.
+        const QByteArray& piece = pieces.front();
+        const qsizetype oldSize = first.size();
+        const qsizetype newSize = oldSize + piece.size();
+        if (newSize > first.capacity())
+            first.reserve(newSize + newSize / 8);
+        first.resize(newSize);
+        char* bytes = first.data();
+        std::memmove(bytes + charIndex + piece.size(), bytes + charIndex, size_t(oldSize - charIndex));
+        std::memcpy(bytes + charIndex, piece.constData(), size_t(piece.size()));
         endLine = line;
-        endChar = charIndex + int(pieces.front().size());
+        endChar = charIndex + int(piece.size());
     } else {
         const QByteArray tail = first.mid(charIndex);
         first.truncate(charIndex);

@@ -258,7 +258,7 @@ TEST(LongLineView, TypingShowsWhatAShortLineShows)
 // longer than the part of the line around the cursor.
 TEST(LongLineView, WordMovesCrossAWordLongerThanAPart)
 {
-    const int word = 5 * KxLongLine::kSpacing;
+    const int word = KxLongLine::kMinLength;
     OneLineScript script("var " + QByteArray(word, 'w') + "  end");
     const TextPos inside{4 + word / 2, 0};
     EXPECT_EQ(script.view->WordToLeft(inside), (TextPos{4, 0}));

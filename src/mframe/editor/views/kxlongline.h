@@ -27,9 +27,9 @@ struct KxLineMark {
 // confirms it and every state after it that was known with it.
 class KxLongLine {
 public:
-    static constexpr int kSpacing = 4096;
+    static constexpr int kSpacing = 1024;
     // Lines of this many bytes or more are kept so.
-    static constexpr int kMinLength = 4 * kSpacing;
+    static constexpr int kMinLength = 16 * kSpacing;
 
     // Colours bytes [from, to) of the line from the state before `from`,
     // leaving the state before `to`; at the line's end it returns the cookie
