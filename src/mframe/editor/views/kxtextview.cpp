@@ -455,8 +455,7 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
     if (longLine) {
         const int firstCell = m_firstColumn;
         const int lastCell = m_firstColumn + rect.width() / charWidth + 1;
-        if (PartLayoutHolds(line, m_partLayout.cellStart.front(), firstCell + 1, m_partLayout.Cells(), lastCell,
-                            longLine->End().cell))
+        if (PartLayoutHolds(line, true, firstCell + 1, lastCell, longLine->End().cell))
             layout = &m_partLayout;
         else
             layout = &PartLayout(line, longLine->MarkBeforeCell(firstCell + 1), longLine->MarkAfterCell(lastCell));

@@ -277,8 +277,8 @@ private:
     const KxLineLayout& PartLayout(int line, int fromMark, int toMark);
     // Whether the part laid out last is of this line as it is now, starts
     // before fromLimit (or at the line's start) and ends after toLimit (or at
-    // the line's end, `end`); in bytes or in cells.
-    bool PartLayoutHolds(int line, int from, int fromLimit, int to, int toLimit, int end) const;
+    // the line's end, `end`); in cells or in bytes.
+    bool PartLayoutHolds(int line, bool inCells, int fromLimit, int toLimit, int end) const;
     KxLongLine::ColourSpan SpanColourer(int line);
     // The cookie at the end of a line that starts in `cookie`.
     int LineEndCookie(int cookie, int line);

@@ -42,10 +42,13 @@ const KxLineLayout& CKxTextView::PartLayout(int line, int fromMark, int toMark)
 
 // The part laid out last serves when it holds what is asked: the caret and
 // the painting mostly ask for the same part of a line.
-bool CKxTextView::PartLayoutHolds(int line, int from, int fromLimit, int to, int toLimit, int end) const
+bool CKxTextView::PartLayoutHolds(int line, bool inCells, int fromLimit, int toLimit, int end) const
 {
-    return m_partLine == line && m_partEpoch == m_epoch && (from < fromLimit || from == 0)
-        && (to > toLimit || to == end);
+    if (m_partLine != line || m_partEpoch != m_epoch)
+        return false;
+    const int from = inCells ? m_partLayout.cellStart.front() : m_partFrom;
+    const int to = inCells ? m_partLayout.Cells() : m_partTo;
+    return (from < fromLimit || from == 0) && (to > toLimit || to == end);
 }
 
 const KxLineLayout& CKxTextView::LayoutAtByte(int line, int byte)
@@ -53,7 +56,7 @@ const KxLineLayout& CKxTextView::LayoutAtByte(int line, int byte)
     KxLongLine* longLine = LongLine(line);
     if (!longLine)
         return LineLayout(line);
-    if (PartLayoutHolds(line, m_partFrom, byte, m_partTo, byte, longLine->End().byte))
+    if (PartLayoutHolds(line, false, byte, byte, longLine->End().byte))
         return m_partLayout;
     return PartLayout(line, longLine->MarkBefore(byte), longLine->MarkAfter(byte));
 }
@@ -63,7 +66,7 @@ const KxLineLayout& CKxTextView::LayoutAtCell(int line, int cell)
     KxLongLine* longLine = LongLine(line);
     if (!longLine)
         return LineLayout(line);
-    if (PartLayoutHolds(line, m_partLayout.cellStart.front(), cell, m_partLayout.Cells(), cell, longLine->End().cell))
+    if (PartLayoutHolds(line, true, cell, cell, longLine->End().cell))
         return m_partLayout;
     return PartLayout(line, longLine->MarkBeforeCell(cell), longLine->MarkAfterCell(cell));
 }
