@@ -209,10 +209,10 @@ protected:
     const KxLineLayout& LineLayout(int line);
     // A layout that holds byte `byte` of a line and the character before it:
     // the whole line's, or for a long line the part of it around the byte.
-    const KxLineLayout& LayoutAtByte(int line, int byte);
+    const KxLineLayout& LayoutAtByte(int line, int byte) { return LayoutAt(line, false, byte); }
     // A layout that holds the characters of a line from the one before cell
     // `cell` to the one over it (the whole line's, or a part of a long line).
-    const KxLineLayout& LayoutAtCell(int line, int cell);
+    const KxLineLayout& LayoutAtCell(int line, int cell) { return LayoutAt(line, true, cell); }
     // A walk over the characters of a line from byte `byte` that returns the
     // byte it stops at: on a long line first over the part around the byte,
     // and over the whole line only when it stopped at the part's edge.
@@ -279,6 +279,7 @@ private:
     // before fromLimit (or at the line's start) and ends after toLimit (or at
     // the line's end, `end`); in cells or in bytes.
     bool PartLayoutHolds(int line, bool inCells, int fromLimit, int toLimit, int end) const;
+    const KxLineLayout& LayoutAt(int line, bool inCells, int at);
     KxLongLine::ColourSpan SpanColourer(int line);
     // The cookie at the end of a line that starts in `cookie`.
     int LineEndCookie(int cookie, int line);

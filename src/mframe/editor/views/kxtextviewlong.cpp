@@ -51,24 +51,16 @@ bool CKxTextView::PartLayoutHolds(int line, bool inCells, int fromLimit, int toL
     return (from < fromLimit || from == 0) && (to > toLimit || to == end);
 }
 
-const KxLineLayout& CKxTextView::LayoutAtByte(int line, int byte)
+const KxLineLayout& CKxTextView::LayoutAt(int line, bool inCells, int at)
 {
     KxLongLine* longLine = LongLine(line);
     if (!longLine)
         return LineLayout(line);
-    if (PartLayoutHolds(line, false, byte, byte, longLine->End().byte))
+    if (PartLayoutHolds(line, inCells, at, at, inCells ? longLine->End().cell : longLine->End().byte))
         return m_partLayout;
-    return PartLayout(line, longLine->MarkBefore(byte), longLine->MarkAfter(byte));
-}
-
-const KxLineLayout& CKxTextView::LayoutAtCell(int line, int cell)
-{
-    KxLongLine* longLine = LongLine(line);
-    if (!longLine)
-        return LineLayout(line);
-    if (PartLayoutHolds(line, true, cell, cell, longLine->End().cell))
-        return m_partLayout;
-    return PartLayout(line, longLine->MarkBeforeCell(cell), longLine->MarkAfterCell(cell));
+    if (inCells)
+        return PartLayout(line, longLine->MarkBeforeCell(at), longLine->MarkAfterCell(at));
+    return PartLayout(line, longLine->MarkBefore(at), longLine->MarkAfter(at));
 }
 
 int CKxTextView::WalkLine(int line, int byte, const std::function<int(const KxLineLayout&)>& walk)
