@@ -2,6 +2,7 @@
 // parts and their colouring a part at a time.
 #include "kxtextview.h"
 #include <algorithm>
+#include <climits>
 
 QByteArrayView CKxTextView::PeekLine(int line) const
 {
