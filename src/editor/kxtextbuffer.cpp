@@ -1,4 +1,5 @@
 #include "kxtextbuffer.h"
+#include <cstring>
 #include "common/consoletrace.h"
 #include <algorithm>
 
@@ -238,19 +239,34 @@ bool CKxTextBuffer::InsertLinesNoUndo(CKxTextBufferListener* source, int line, i
     if (!m_initialized || m_readOnly || !IsValidPosition(line, charIndex) || pieces.isEmpty())
         return false;
     QByteArray& first = m_lines[size_t(line)].text;
-    const QByteArray tail = first.mid(charIndex);
-    first.truncate(charIndex);
-    first.append(pieces.front());
-    if (pieces.size() > 1) {
+    if (pieces.size() == 1) {
+        // Within the line: the bytes after the insertion move in place, and
+        // the line grows with room to spare, so typing into a long line
+        // costs no copy of it.
+        const QByteArray& piece = pieces.front();
+        const qsizetype oldSize = first.size();
+        const qsizetype newSize = oldSize + piece.size();
+        if (newSize > first.capacity())
+            first.reserve(newSize + newSize / 8);
+        first.resize(newSize);
+        char* bytes = first.data();
+        std::memmove(bytes + charIndex + piece.size(), bytes + charIndex, size_t(oldSize - charIndex));
+        std::memcpy(bytes + charIndex, piece.constData(), size_t(piece.size()));
+        endLine = line;
+        endChar = charIndex + int(piece.size());
+    } else {
+        const QByteArray tail = first.mid(charIndex);
+        first.truncate(charIndex);
+        first.append(pieces.front());
         std::vector<SLineInfo> added(size_t(pieces.size() - 1));
         for (qsizetype i = 1; i < pieces.size(); ++i)
             added[size_t(i - 1)].text = pieces[i];
         m_lines.insert(m_lines.begin() + line + 1, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        endLine = line + int(pieces.size()) - 1;
+        QByteArray& last = m_lines[size_t(endLine)].text;
+        endChar = int(last.size());
+        last.append(tail);
     }
-    endLine = line + int(pieces.size()) - 1;
-    QByteArray& last = m_lines[size_t(endLine)].text;
-    endChar = int(last.size());
-    last.append(tail);
 
     const CInsertContext context(TextPos{charIndex, line}, TextPos{endChar, endLine});
     NotifyViews(source, &context, pieces.size() > 1 ? (UPDATE_LINELEN | UPDATE_LINECOUNT) : (UPDATE_SINGLELINE | UPDATE_LINELEN), line);

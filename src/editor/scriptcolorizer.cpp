@@ -128,15 +128,21 @@ bool IsScriptNumber(const char* text, int length)
     return true;
 }
 
-int ColorizeScriptLine(int cookie, const QByteArray& line, std::vector<TEXTBLOCK>* blocks)
+namespace {
+
+// The colouring of bytes [from, to) of a line (see ColorizeScriptSpan).
+// Without words only the cookie is followed: no blocks, no words.
+template <bool kWords>
+int ColorizeBytes(ScriptColorState& s, const char* p, int length, int from, int to, std::vector<TEXTBLOCK>* blocks)
 {
-    const int length = int(line.size());
     if (length == 0)
-        return cookie & COOKIE_EXT_COMMENT;
-    const char* p = line.constData();
-    auto add = [blocks](int pos, int colour) {
-        if (blocks && (blocks->empty() || blocks->back().charPos <= pos))
-            blocks->push_back(TEXTBLOCK{pos, colour});
+        return s.cookie & COOKIE_EXT_COMMENT;
+    auto add = [&](int pos, int colour) {
+        if (kWords && s.last.charPos <= pos) {
+            s.last = TEXTBLOCK{pos, colour};
+            if (blocks)
+                blocks->push_back(s.last);
+        }
     };
     auto endWord = [&](int start, int end) {
         if (IsScriptKeyword(p + start, end - start))
@@ -144,88 +150,116 @@ int ColorizeScriptLine(int cookie, const QByteArray& line, std::vector<TEXTBLOCK
         else if (IsScriptNumber(p + start, end - start))
             add(start, COLORINDEX_NUMBER);
     };
-    bool firstChar = (cookie & ~COOKIE_EXT_COMMENT) == 0;
-    bool newBlock = true;
-    bool backOne = false;
-    int wordStart = -1;
-    for (int i = 0;; ++i) {
-        if (newBlock) {
+    for (int i = from; !s.ended; ++i) {
+        if (i == to && to < length)
+            return -1;
+        if (s.newBlock) {
             int colour = COLORINDEX_NORMALTEXT;
-            if (cookie & (COOKIE_COMMENT | COOKIE_EXT_COMMENT))
+            if (s.cookie & (COOKIE_COMMENT | COOKIE_EXT_COMMENT))
                 colour = COLORINDEX_COMMENT;
-            else if (cookie & (COOKIE_STRING | COOKIE_CHAR))
+            else if (s.cookie & (COOKIE_STRING | COOKIE_CHAR))
                 colour = COLORINDEX_STRING;
-            else if (cookie & COOKIE_PREPROCESSOR)
+            else if (s.cookie & COOKIE_PREPROCESSOR)
                 colour = COLORINDEX_PREPROCESSOR;
-            add(backOne ? i - 1 : i, colour);
-            newBlock = backOne = false;
+            add(s.backOne ? i - 1 : i, colour);
+            s.newBlock = s.backOne = false;
         }
         if (i == length)
             break;
         const char c = p[i];
         const char before = i > 0 ? p[i - 1] : '\0';
-        if (cookie & COOKIE_COMMENT) {
+        if (s.cookie & COOKIE_COMMENT) {
             add(i, COLORINDEX_COMMENT);
+            s.ended = true;
             break;
         }
-        if (cookie & (COOKIE_STRING | COOKIE_CHAR)) {
-            const char quote = (cookie & COOKIE_STRING) ? '"' : '\'';
+        if (s.cookie & (COOKIE_STRING | COOKIE_CHAR)) {
+            const char quote = (s.cookie & COOKIE_STRING) ? '"' : '\'';
             if (c == quote && (i == 0 || before != '\\')) {
-                cookie &= ~(COOKIE_STRING | COOKIE_CHAR);
-                newBlock = true;
+                s.cookie &= ~(COOKIE_STRING | COOKIE_CHAR);
+                s.newBlock = true;
             }
             continue;
         }
-        if (cookie & COOKIE_EXT_COMMENT) {
+        if (s.cookie & COOKIE_EXT_COMMENT) {
             if (c == '/' && i > 0 && before == '*') {
-                cookie &= ~COOKIE_EXT_COMMENT;
-                newBlock = true;
+                s.cookie &= ~COOKIE_EXT_COMMENT;
+                s.newBlock = true;
             }
             continue;
         }
         if (c == '/' && i > 0 && before == '/') {
             add(i - 1, COLORINDEX_COMMENT);
-            cookie |= COOKIE_COMMENT;
+            s.cookie |= COOKIE_COMMENT;
+            s.ended = true;
             break;
         }
-        if (cookie & COOKIE_PREPROCESSOR) {
+        if (s.cookie & COOKIE_PREPROCESSOR) {
             if (c == '*' && i > 0 && before == '/') {
                 add(i - 1, COLORINDEX_COMMENT);
-                cookie |= COOKIE_EXT_COMMENT;
+                s.cookie |= COOKIE_EXT_COMMENT;
             }
             continue;
         }
         if (c == '"' || c == '\'') {
             add(i, COLORINDEX_STRING);
-            cookie |= c == '"' ? COOKIE_STRING : COOKIE_CHAR;
+            s.cookie |= c == '"' ? COOKIE_STRING : COOKIE_CHAR;
             continue;
         }
         if (c == '*' && i > 0 && before == '/') {
             add(i - 1, COLORINDEX_COMMENT);
-            cookie |= COOKIE_EXT_COMMENT;
+            s.cookie |= COOKIE_EXT_COMMENT;
             continue;
         }
-        if (firstChar) {
+        if (s.firstChar) {
             if (c == '#') {
                 add(i, COLORINDEX_PREPROCESSOR);
-                cookie |= COOKIE_PREPROCESSOR;
+                s.cookie |= COOKIE_PREPROCESSOR;
                 continue;
             }
             if (c != ' ')
-                firstChar = false;
+                s.firstChar = false;
         }
-        if (!blocks)
+        if (!kWords)
             continue;
         if (IsWordByte(c)) {
-            if (wordStart < 0)
-                wordStart = i;
-        } else if (wordStart >= 0) {
-            endWord(wordStart, i);
-            newBlock = backOne = true;
-            wordStart = -1;
+            if (s.wordStart < 0)
+                s.wordStart = i;
+        } else if (s.wordStart >= 0) {
+            endWord(s.wordStart, i);
+            s.newBlock = s.backOne = true;
+            s.wordStart = -1;
         }
     }
-    if (wordStart >= 0)
-        endWord(wordStart, length);
-    return p[length - 1] == '\\' ? cookie : cookie & COOKIE_EXT_COMMENT;
+    if (to < length)
+        return -1;
+    if (s.wordStart >= 0) {
+        endWord(s.wordStart, length);
+        s.wordStart = -1;
+    }
+    return p[length - 1] == '\\' ? s.cookie : s.cookie & COOKIE_EXT_COMMENT;
+}
+
+} // namespace
+
+ScriptColorState ScriptColorStateAtStart(int cookie)
+{
+    ScriptColorState state;
+    state.cookie = cookie;
+    state.firstChar = (cookie & ~COOKIE_EXT_COMMENT) == 0;
+    return state;
+}
+
+int ColorizeScriptSpan(ScriptColorState& state, QByteArrayView line, int from, int to, std::vector<TEXTBLOCK>* blocks)
+{
+    return ColorizeBytes<true>(state, line.data(), int(line.size()), from, to, blocks);
+}
+
+int ColorizeScriptLine(int cookie, const QByteArray& line, std::vector<TEXTBLOCK>* blocks)
+{
+    ScriptColorState state = ScriptColorStateAtStart(cookie);
+    const int length = int(line.size());
+    if (blocks)
+        return ColorizeBytes<true>(state, line.constData(), length, 0, length, blocks);
+    return ColorizeBytes<false>(state, line.constData(), length, 0, length, nullptr);
 }

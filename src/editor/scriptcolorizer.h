@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 #include <vector>
 
@@ -32,6 +33,33 @@ enum ScriptParseCookie {
 // the cookie for the end of this line out; with blocks, the line's colour
 // blocks are appended (ascending). Without blocks only the state is computed.
 int ColorizeScriptLine(int cookie, const QByteArray& line, std::vector<TEXTBLOCK>* blocks);
+
+// The colouring's state before one byte of a line, as the colouring with
+// blocks has it: colouring resumed from it gives the blocks the whole line's
+// colouring gives from that byte on. So a part of a long line is coloured
+// from the state kept at a point before it.
+struct ScriptColorState {
+    int cookie = 0;
+    bool firstChar = true;
+    bool newBlock = true;
+    bool backOne = false;
+    bool ended = false;  // a line comment took the rest of the line
+    int wordStart = -1;  // the byte the open word starts at
+    TEXTBLOCK last{-1, 0}; // the last block added (charPos -1: none yet)
+    bool operator==(const ScriptColorState& other) const
+    {
+        return cookie == other.cookie && firstChar == other.firstChar && newBlock == other.newBlock
+            && backOne == other.backOne && ended == other.ended && wordStart == other.wordStart
+            && last.charPos == other.last.charPos && last.colorIndex == other.last.colorIndex;
+    }
+};
+// The state at the start of a line that follows a line ending in `cookie`.
+ScriptColorState ScriptColorStateAtStart(int cookie);
+// Colours bytes [from, to) of the line from the state before `from`, the
+// blocks of that part appended; the state is left as it is before `to`. When
+// `to` is the line's length the line is finished too, and the cookie for its
+// end is returned (otherwise -1).
+int ColorizeScriptSpan(ScriptColorState& state, QByteArrayView line, int from, int to, std::vector<TEXTBLOCK>* blocks);
 
 // The keyword table: JavaScript and C words, every device command of the
 // script library with the "M." and "S." prefixes, and the global commands.

@@ -5,10 +5,17 @@
 
 void KxLineLayout::Build(const QByteArray& line, ScriptEncoding encoding, int tabSize)
 {
-    DecodeScriptLineChars(line, encoding, chars);
+    BuildPart(line, encoding, tabSize, 0, 0, 0);
+}
+
+void KxLineLayout::BuildPart(const QByteArray& bytes, ScriptEncoding encoding, int tabSize, int offset, int cell,
+                             int character)
+{
+    byteOffset = offset;
+    firstChar = character;
+    DecodeScriptLineChars(bytes, encoding, chars);
     const int n = chars.CharCount();
     cellStart.resize(size_t(n) + 1);
-    int cell = 0;
     for (int i = 0; i < n; ++i) {
         cellStart[size_t(i)] = cell;
         const char32_t c = CodePoint(i);
@@ -31,6 +38,9 @@ char32_t KxLineLayout::CodePoint(int index) const
 
 int KxLineLayout::CharOfByte(int byte) const
 {
+    byte -= byteOffset;
+    if (byte <= 0)
+        return 0;
     const auto& starts = chars.byteStart;
     if (byte >= starts.back())
         return CharCount();
@@ -43,7 +53,7 @@ int KxLineLayout::PrevBoundary(int byte) const
     const int index = CharOfByte(byte);
     if (ByteOfChar(index) < byte)
         return ByteOfChar(index);
-    return index > 0 ? ByteOfChar(index - 1) : 0;
+    return index > 0 ? ByteOfChar(index - 1) : ByteOfChar(0);
 }
 
 int KxLineLayout::NextBoundary(int byte) const
@@ -54,11 +64,16 @@ int KxLineLayout::NextBoundary(int byte) const
 
 int KxExpandedLength(QByteArrayView line, ScriptEncoding encoding, int tabSize)
 {
+    return KxMeasurePart(line, encoding, tabSize, 0).cell;
+}
+
+KxPartExtent KxMeasurePart(QByteArrayView part, ScriptEncoding encoding, int tabSize, int cell)
+{
     constexpr quint64 kOnes = 0x0101010101010101ull;
     constexpr quint64 kHigh = 0x8080808080808080ull;
-    const char* const p = line.data();
-    const qsizetype n = line.size();
-    int cell = 0;
+    const char* const p = part.data();
+    const qsizetype n = part.size();
+    KxPartExtent extent{cell, 0};
     qsizetype i = 0;
     for (;;) {
         // Eight bytes without a tab or a non-ASCII byte are eight cells.
@@ -68,21 +83,24 @@ int KxExpandedLength(QByteArrayView line, ScriptEncoding encoding, int tabSize)
             const quint64 tabs = word ^ ('\t' * kOnes); // a tab becomes a zero byte
             if ((word & kHigh) || ((tabs - kOnes) & ~tabs & kHigh))
                 break;
-            cell += 8;
+            extent.cell += 8;
+            extent.characters += 8;
         }
         if (i >= n)
-            return cell;
+            return extent;
         for (const qsizetype stop = std::min(n, i + 8); i < stop; ++i) {
             const char ch = p[i];
             if (static_cast<unsigned char>(ch) >= 0x80) {
+                // The rest from this character on, through its layout.
                 KxLineLayout layout;
-                layout.Build(QByteArray::fromRawData(p, n), encoding, tabSize);
-                return layout.Cells();
+                layout.BuildPart(QByteArray::fromRawData(p + i, n - i), encoding, tabSize, 0, extent.cell, 0);
+                return KxPartExtent{layout.Cells(), extent.characters + layout.CharCount()};
             }
             if (ch == '\t')
-                cell += tabSize > 0 ? tabSize - cell % tabSize : 0;
+                extent.cell += tabSize > 0 ? tabSize - extent.cell % tabSize : 0;
             else
-                ++cell;
+                ++extent.cell;
+            ++extent.characters;
         }
     }
 }

@@ -76,6 +76,7 @@ void CKxTextView::ResetViewState()
     m_cookies.clear();
     m_cookiesValid = 0;
     m_expandedLengths.clear();
+    m_longLines.clear();
     StopMouseSelection();
     m_preDrag = false;
     m_horzLock = false;
@@ -95,6 +96,7 @@ void CKxTextView::DropCaches()
 {
     m_screenLines = m_screenChars = m_maxLineLength = -1;
     m_expandedLengths.clear();
+    m_longLines.clear();
     ++m_epoch;
 }
 
@@ -268,10 +270,10 @@ int CKxTextView::GetExpandedLineLength(int line)
         ResizeLineCache(m_expandedLengths, size_t(GetLineCount()), -1);
     int& cached = m_expandedLengths[size_t(line)];
     if (cached < 0) {
-        const bool text = m_buffer && m_buffer->IsInitialized();
-        cached = text ? KxExpandedLength(QByteArrayView(m_buffer->GetLineChars(line), m_buffer->GetLineLength(line)),
-                                         m_encoding, m_tabSize)
-                      : 0;
+        if (const KxLongLine* longLine = LongLine(line))
+            cached = longLine->End().cell;
+        else
+            cached = KxExpandedLength(PeekLine(line), m_encoding, m_tabSize);
     }
     return cached;
 }
@@ -310,7 +312,7 @@ int CKxTextView::GetParseCookie(int line)
         m_cookiesValid = std::min(m_cookiesValid, int(m_cookies.size()));
     }
     for (int i = m_cookiesValid; i <= line; ++i)
-        m_cookies[size_t(i)] = ColorizeLine(i > 0 ? m_cookies[size_t(i) - 1] : 0, i, nullptr);
+        m_cookies[size_t(i)] = LineEndCookie(i > 0 ? m_cookies[size_t(i) - 1] : 0, i);
     m_cookiesValid = std::max(m_cookiesValid, line + 1);
     return m_cookies[size_t(line)];
 }
@@ -443,33 +445,58 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
     const int originX = rect.left() - m_firstColumn * charWidth;
     const int length = GetLineLength(line);
     const bool showSelection = ShowsSelection() && m_drawSelStart < m_drawSelEnd;
-    const KxLineLayout& layout = LineLayout(line);
 
+    // A long line is laid out and coloured only where it shows, from the
+    // mark before the first cell in view to the mark after the last.
     m_blocks.clear();
-    if (length > 0) {
-        const int cookie = ColorizeLine(GetParseCookie(line - 1), line, &m_blocks);
-        if (line == m_cookiesValid && size_t(line) < m_cookies.size()) {
-            m_cookies[size_t(line)] = cookie;
-            ++m_cookiesValid;
+    KxLongLine* longLine = LongLine(line);
+    const KxLineLayout* layout = nullptr;
+    int cells = 0;
+    if (longLine) {
+        const int firstCell = m_firstColumn;
+        const int lastCell = m_firstColumn + rect.width() / charWidth + 1;
+        if (PartLayoutHolds(line, true, firstCell + 1, lastCell, longLine->End().cell))
+            layout = &m_partLayout;
+        else
+            layout = &PartLayout(line, longLine->MarkBeforeCell(firstCell + 1), longLine->MarkAfterCell(lastCell));
+        cells = longLine->End().cell;
+        const int fromMark = longLine->MarkAfter(layout->ByteOfChar(0)) - 1;
+        ColourLongLinePart(*longLine, line, fromMark, layout->ByteOfChar(0), layout->ByteOfChar(layout->CharCount()));
+    } else {
+        layout = &LineLayout(line);
+        cells = layout->Cells();
+        if (length > 0) {
+            const int cookie = ColorizeLine(GetParseCookie(line - 1), line, &m_blocks);
+            if (line == m_cookiesValid && size_t(line) < m_cookies.size()) {
+                m_cookies[size_t(line)] = cookie;
+                ++m_cookiesValid;
+            }
         }
     }
-    // Cut the line at block starts and the selection bounds; each piece gets
+    const int partFrom = layout->ByteOfChar(0);
+    const int partTo = layout->ByteOfChar(layout->CharCount());
+    // Cut the part at block starts and the selection bounds; each piece gets
     // its colours.
-    std::vector<int> cuts{0, length};
+    std::vector<int> cuts{partFrom, partTo};
     for (const TEXTBLOCK& block : m_blocks)
-        cuts.push_back(std::clamp(block.charPos, 0, length));
+        cuts.push_back(std::clamp(block.charPos, partFrom, partTo));
     int selFrom = -1, selTo = -1;
     if (showSelection && m_drawSelStart.y <= line && line <= m_drawSelEnd.y) {
         selFrom = m_drawSelStart.y == line ? m_drawSelStart.x : 0;
         selTo = m_drawSelEnd.y == line ? m_drawSelEnd.x : length;
-        cuts.push_back(std::clamp(selFrom, 0, length));
-        cuts.push_back(std::clamp(selTo, 0, length));
+        cuts.push_back(std::clamp(selFrom, partFrom, partTo));
+        cuts.push_back(std::clamp(selTo, partFrom, partTo));
     }
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
-    if (!wholeLine)
-        painter.fillRect(QRect(originX, rect.top(), layout.Cells() * charWidth, rect.height()), lineBackground);
+    const qint64 textEnd = qint64(originX) + qint64(cells) * charWidth;
+    if (!wholeLine) {
+        const int left = std::max(originX, rect.left());
+        const int right = int(std::min<qint64>(textEnd, rect.right() + 1));
+        if (right > left)
+            painter.fillRect(QRect(left, rect.top(), right - left, rect.height()), lineBackground);
+    }
     std::vector<KxLineRun> runs;
     size_t block = 0;
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
@@ -477,7 +504,7 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
         while (block < m_blocks.size() && m_blocks[block].charPos <= from)
             ++block;
         const int colorIndex = block > 0 ? m_blocks[block - 1].colorIndex : 2;
-        KxLineRun run{layout.CharOfByte(from), layout.CharOfByte(to), QColor(), QColor()};
+        KxLineRun run{layout->CharOfByte(from), layout->CharOfByte(to), QColor(), QColor()};
         if (from >= selFrom && to <= selTo && selFrom < selTo) {
             run.background = GetColorByIndex(5);
             run.text = GetColorByIndex(6);
@@ -486,10 +513,10 @@ void CKxTextView::PaintLine(QPainter& painter, const QRect& rect, int line)
         }
         runs.push_back(run);
     }
-    ScreenRenderer().DrawRuns(painter, layout, runs, rect, originX);
+    ScreenRenderer().DrawRuns(painter, *layout, runs, rect, originX);
     // The line break of a selected line shows as one selected cell.
     if (showSelection && IsInsideSelBounds(TextPos{length, line})) {
-        const int x = std::max(originX + layout.Cells() * charWidth, rect.left());
+        const int x = int(std::clamp<qint64>(textEnd, rect.left(), rect.right() + 1));
         painter.fillRect(QRect(x, rect.top(), charWidth, rect.height()), GetColorByIndex(5));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/scripttextcodec.h"
 #include "kxlinerenderer.h"
+#include "kxlongline.h"
 #include "editor/kxtextbuffer.h"
 #include "editor/scriptcolorizer.h"
 #include <QAbstractScrollArea>
@@ -8,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -79,6 +81,12 @@ public:
     // ---- Colouring seam: the cookie of the previous line in, the blocks of
     // this line (byte positions, ascending) and the cookie for its end out.
     virtual int ColorizeLine(int cookie, int line, std::vector<TEXTBLOCK>* blocks);
+    // The same colouring for a part of a line, bytes [from, to), from the
+    // state before `from`; the state before `to` is left in `state`, and when
+    // `to` is the line's length the cookie for its end is returned. Long
+    // lines are coloured through this, a part at a time: a view that colours
+    // overrides both.
+    virtual int ColorizeSpan(ScriptColorState& state, int line, int from, int to, std::vector<TEXTBLOCK>* blocks);
     virtual QColor GetColorByIndex(int index) const;
     // Whole-line colours from the line flags (execution line and 0x100000).
     bool GetLineColors(int line, QColor& background, QColor& text) const;
@@ -199,6 +207,18 @@ protected:
     void PrepareSelBounds();
     bool IsInsideSelBounds(TextPos pos) const;
     const KxLineLayout& LineLayout(int line);
+    // A layout that holds byte `byte` of a line and the character before it:
+    // the whole line's, or for a long line the part of it around the byte.
+    const KxLineLayout& LayoutAtByte(int line, int byte) { return LayoutAt(line, false, byte); }
+    // A layout that holds the characters of a line from the one before cell
+    // `cell` to the one over it (the whole line's, or a part of a long line).
+    const KxLineLayout& LayoutAtCell(int line, int cell) { return LayoutAt(line, true, cell); }
+    // A walk over the characters of a line from byte `byte` that returns the
+    // byte it stops at: on a long line first over the part around the byte,
+    // and over the whole line only when it stopped at the part's edge.
+    int WalkLine(int line, int byte, const std::function<int(const KxLineLayout&)>& walk);
+    // The line's bytes without a copy; valid until the line changes.
+    QByteArrayView PeekLine(int line) const;
     int PrevCharPos(TextPos pos);
     int NextCharPos(TextPos pos);
 
@@ -251,6 +271,23 @@ private:
     bool PutOffBars();
     void RecalcScrollBar(QScrollBar* bar, int& first, int total, int screen, bool positionOnly);
     void DropCaches();
+    // What is kept of a long line, made on first use; none for other lines.
+    KxLongLine* LongLine(int line);
+    // The layout of a long line between two of its marks (the mark count for its end).
+    const KxLineLayout& PartLayout(int line, int fromMark, int toMark);
+    // Whether the part laid out last is of this line as it is now, starts
+    // before fromLimit (or at the line's start) and ends after toLimit (or at
+    // the line's end, `end`); in cells or in bytes.
+    bool PartLayoutHolds(int line, bool inCells, int fromLimit, int toLimit, int end) const;
+    const KxLineLayout& LayoutAt(int line, bool inCells, int at);
+    KxLongLine::ColourSpan SpanColourer(int line);
+    // The cookie at the end of a line that starts in `cookie`.
+    int LineEndCookie(int cookie, int line);
+    // Long lines follow an edit of theirs, or move with the lines around them.
+    void AdjustLongLines(const CUpdateContext* context, unsigned bits, int line);
+    // Colour blocks of bytes [from, to) of a long line and the bytes on to
+    // where the colouring of its last byte is settled.
+    void ColourLongLinePart(KxLongLine& longLine, int line, int fromMark, int from, int to);
     void AdjustCachesForUpdate(const CUpdateContext* context, unsigned bits, int line);
     void FinishMove(bool extend);
     void MoveCommand(int id);
@@ -325,6 +362,11 @@ private:
     void OnFilePageSetup();
     void OnFilePrint(int id);
 
+    std::map<int, KxLongLine> m_longLines;
+    KxLineLayout m_partLayout;
+    int m_partLine = -1;
+    unsigned m_partEpoch = 0;
+    int m_partFrom = -1, m_partTo = -1;
     KxLineLayout m_layout;
     int m_layoutLine = -1;
     unsigned m_layoutEpoch = 0;

@@ -75,14 +75,14 @@ void CKxTextView::PlaceCursor(TextPos pos)
 
 int CKxTextView::CalculateActualOffset(int line, int charIndex)
 {
-    return LineLayout(line).CellOfByte(charIndex);
+    return LayoutAtByte(line, charIndex).CellOfByte(charIndex);
 }
 
 int CKxTextView::ApproxActualOffset(int line, int column)
 {
     if (column <= 0)
         return 0;
-    const KxLineLayout& layout = LineLayout(line);
+    const KxLineLayout& layout = LayoutAtCell(line, column);
     for (int c = 0; c < layout.CharCount(); ++c) {
         const int end = layout.cellStart[size_t(c) + 1];
         if (end >= column)
@@ -96,7 +96,7 @@ TextPos CKxTextView::ClientToText(QPoint point)
     const int count = GetLineCount();
     const int line = std::clamp(point.y() / GetLineHeight() + m_firstLine, 0, count - 1);
     const int column = std::max(0, (point.x() - GetMarginWidth()) / GetCharWidth() + m_firstColumn);
-    const KxLineLayout& layout = LineLayout(line);
+    const KxLineLayout& layout = LayoutAtCell(line, column + 1);
     for (int c = 0; c < layout.CharCount(); ++c)
         if (layout.cellStart[size_t(c) + 1] > column)
             return TextPos{layout.ByteOfChar(c), line};
@@ -117,30 +117,34 @@ QPoint CKxTextView::TextToClient(TextPos pos)
 
 int CKxTextView::PrevCharPos(TextPos pos)
 {
-    return LineLayout(pos.y).PrevBoundary(pos.x);
+    return LayoutAtByte(pos.y, pos.x).PrevBoundary(pos.x);
 }
 
 int CKxTextView::NextCharPos(TextPos pos)
 {
-    return LineLayout(pos.y).NextBoundary(pos.x);
+    return LayoutAtByte(pos.y, pos.x).NextBoundary(pos.x);
 }
 
 TextPos CKxTextView::WordToLeft(TextPos pos)
 {
-    const KxLineLayout& layout = LineLayout(pos.y);
-    int c = layout.CharOfByte(pos.x);
-    while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
-        --c;
-    return TextPos{layout.ByteOfChar(c), pos.y};
+    return TextPos{WalkLine(pos.y, pos.x, [&](const KxLineLayout& layout) {
+                       int c = layout.CharOfByte(pos.x);
+                       while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
+                           --c;
+                       return layout.ByteOfChar(c);
+                   }),
+                   pos.y};
 }
 
 TextPos CKxTextView::WordToRight(TextPos pos)
 {
-    const KxLineLayout& layout = LineLayout(pos.y);
-    int c = layout.CharOfByte(pos.x);
-    while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
-        ++c;
-    return TextPos{layout.ByteOfChar(c), pos.y};
+    return TextPos{WalkLine(pos.y, pos.x, [&](const KxLineLayout& layout) {
+                       int c = layout.CharOfByte(pos.x);
+                       while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
+                           ++c;
+                       return layout.ByteOfChar(c);
+                   }),
+                   pos.y};
 }
 
 TextPos CKxTextView::LineBreakOf(int line) const
@@ -180,7 +184,8 @@ void CKxTextView::UpdateCaret()
         viewport()->update(m_caretRect);
         m_blinkOn = true;
     }
-    const int character = LineLayout(m_cursor.y).CharOfByte(m_cursor.x);
+    const KxLineLayout& layout = LayoutAtByte(m_cursor.y, m_cursor.x);
+    const int character = layout.firstChar + layout.CharOfByte(m_cursor.x);
     const QString text = QStringLiteral("Ln %1, Col %2").arg(m_cursor.y + 1).arg(character + 1);
     if (text != m_positionText) {
         m_positionText = text;
@@ -622,18 +627,19 @@ void CKxTextView::MoveCommand(int id)
                 return;
             if (cur.x == 0)
                 cur = TextPos{GetLineLength(cur.y - 1), cur.y - 1};
-            const KxLineLayout& layout = LineLayout(cur.y);
-            int c = layout.CharOfByte(cur.x);
-            while (c > 0 && layout.CodePoint(c - 1) == ' ')
-                --c;
-            if (c > 0 && IsWordChar(layout.CodePoint(c - 1))) {
-                while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
+            cur.x = WalkLine(cur.y, cur.x, [&](const KxLineLayout& layout) {
+                int c = layout.CharOfByte(cur.x);
+                while (c > 0 && layout.CodePoint(c - 1) == ' ')
                     --c;
-            } else {
-                while (c > 0 && !IsWordChar(layout.CodePoint(c - 1)) && layout.CodePoint(c - 1) != ' ')
-                    --c;
-            }
-            cur.x = layout.ByteOfChar(c);
+                if (c > 0 && IsWordChar(layout.CodePoint(c - 1))) {
+                    while (c > 0 && IsWordChar(layout.CodePoint(c - 1)))
+                        --c;
+                } else {
+                    while (c > 0 && !IsWordChar(layout.CodePoint(c - 1)) && layout.CodePoint(c - 1) != ' ')
+                        --c;
+                }
+                return layout.ByteOfChar(c);
+            });
         }
         break;
     case ID_EDIT_CHAR_RIGHT:
@@ -659,18 +665,19 @@ void CKxTextView::MoveCommand(int id)
                 cur = TextPos{0, cur.y + 1};
             break;
         }
-        const KxLineLayout& layout = LineLayout(cur.y);
-        int c = layout.CharOfByte(cur.x);
-        if (IsWordChar(layout.CodePoint(c))) {
-            while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
+        cur.x = WalkLine(cur.y, cur.x, [&](const KxLineLayout& layout) {
+            int c = layout.CharOfByte(cur.x);
+            if (IsWordChar(layout.CodePoint(c))) {
+                while (c < layout.CharCount() && IsWordChar(layout.CodePoint(c)))
+                    ++c;
+            } else {
+                while (c < layout.CharCount() && !IsWordChar(layout.CodePoint(c)) && layout.CodePoint(c) != ' ')
+                    ++c;
+            }
+            while (c < layout.CharCount() && layout.CodePoint(c) == ' ')
                 ++c;
-        } else {
-            while (c < layout.CharCount() && !IsWordChar(layout.CodePoint(c)) && layout.CodePoint(c) != ' ')
-                ++c;
-        }
-        while (c < layout.CharCount() && layout.CodePoint(c) == ' ')
-            ++c;
-        cur.x = layout.ByteOfChar(c);
+            return layout.ByteOfChar(c);
+        });
         break;
     }
     case ID_EDIT_LINE_UP:
@@ -697,7 +704,8 @@ void CKxTextView::MoveCommand(int id)
             ScrollToLine(first);
         cur.y = std::clamp(cur.y + delta, 0, count - 1);
         cur.x = std::min(cur.x, GetLineLength(cur.y));
-        cur.x = LineLayout(cur.y).ByteOfChar(LineLayout(cur.y).CharOfByte(cur.x));
+        const KxLineLayout& layout = LayoutAtByte(cur.y, cur.x);
+        cur.x = layout.ByteOfChar(layout.CharOfByte(cur.x));
         break;
     }
     case ID_EDIT_LINE_END:
@@ -1013,6 +1021,7 @@ void CKxTextView::AdjustCachesForUpdate(const CUpdateContext* context, unsigned 
     if (bits & UPDATE_FLAGSONLY)
         return; // colours and lengths do not depend on flags
     m_cookiesValid = std::min(m_cookiesValid, from);
+    AdjustLongLines(context, bits, line);
     if (bits & UPDATE_SINGLELINE) {
         if (size_t(line) >= m_expandedLengths.size())
             return;

@@ -25,6 +25,10 @@ public:
     {
         return ColorizeScriptLine(cookie, GetLine(line), blocks);
     }
+    int ColorizeSpan(ScriptColorState& state, int line, int from, int to, std::vector<TEXTBLOCK>* blocks) override
+    {
+        return ColorizeScriptSpan(state, PeekLine(line), from, to, blocks);
+    }
 
 private:
     CMFrameDoc* m_document;

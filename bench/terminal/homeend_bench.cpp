@@ -1,0 +1,103 @@
+// Home and End on one very long line in the terminal window (the real dialog,
+// shown, its main page with the focus, the line received through its port):
+// each key and the repaint the user waits for. Goal: Home within 2x End, at
+// 10 MB and at 40 MB.
+#include "mixedlog.h"
+#include "terminal/ptyfixture.h"
+#include "../support/repaintclock.h"
+#include "terminal/scrollablepage.h"
+#include "terminal/sorbequintdlg.h"
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// The terminal window on a temporary profile with line numbers, times and
+// number highlighting on, connected to a pseudo-terminal that sent one line of
+// `bytes` of a modem log (colours, digit runs, tabs) without a line end,
+// shown at its end.
+struct TerminalOnLongLine {
+    QTemporaryDir dir;
+    PtyPeer peer;
+    std::unique_ptr<QSettings> profile;
+    std::unique_ptr<CSorbequintDlg> dialog;
+    std::unique_ptr<RepaintClock> clock;
+    bool ready = false;
+
+    explicit TerminalOnLongLine(qsizetype bytes)
+    {
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
+        profile->setValue("Connection/Port", peer.Device());
+        for (const char* key : {"Misc/Show Linenumber", "Misc/Show Time", "Misc/Highlight Numbers"})
+            profile->setValue(key, 1);
+        profile->setValue("Window/fdlg_showing", 0);
+        dialog = std::make_unique<CSorbequintDlg>(*profile);
+        dialog->SetMessageBoxHook([](const QString&, const QString&) {});
+        dialog->resize(1280, 800);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        CScrollablePage* page = dialog->MainPage();
+        page->setFocus();
+        clock = std::make_unique<RepaintClock>(page->viewport());
+        QDeadlineTimer connecting(20000);
+        while (!dialog->IsConnected() && !connecting.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QByteArray line = MixedLog(bytes);
+        line.replace("\r\n", "  ");
+        if (!dialog->IsConnected() || !peer.Send(line, 120000))
+            return;
+        // Until the page holds the whole line (its colour codes taken out):
+        // the line stops growing.
+        QDeadlineTimer receiving(120000);
+        qsizetype held = -1;
+        QElapsedTimer still;
+        still.start();
+        while (!receiving.hasExpired() && still.elapsed() < 500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const qsizetype now = page->Lines().Read(
+                [](const LineStore::Lines& lines) { return lines.empty() ? qsizetype(0) : lines.back().text.size(); });
+            if (now != held) {
+                held = now;
+                still.restart();
+            }
+        }
+        ready = held > bytes * 3 / 4 && page->Lines().Count() == 1;
+        QCoreApplication::processEvents();
+    }
+    // A key on the main page and its repaint, in nanoseconds; -1 without a repaint.
+    qint64 Key(Qt::Key key)
+    {
+        return clock->Time([&] { QTest::keyClick(dialog->MainPage(), key); });
+    }
+};
+
+// Arg: the line's size in MB. The iteration's time is Home; End, in the same
+// iteration, is the floor beside it (floor_ms). The first End, which walks
+// the whole line once, is reported apart.
+void BM_HomeAndEndOnLongLine(benchmark::State& state)
+{
+    TerminalOnLongLine terminal(state.range(0) * 1024 * 1024);
+    if (!terminal.ready) {
+        state.SkipWithError("the line did not arrive");
+        return;
+    }
+    const qint64 firstEndNs = terminal.Key(Qt::Key_End);
+    terminal.Key(Qt::Key_Home);
+    if (firstEndNs < 0) {
+        state.SkipWithError("End was not repainted");
+        return;
+    }
+    state.counters["first_end_ms"] = double(firstEndNs) / 1e6;
+    TimeBesideFloor(state, [&] { return terminal.Key(Qt::Key_Home); }, [&] { return terminal.Key(Qt::Key_End); });
+}
+
+} // namespace
+
+BENCHMARK(BM_HomeAndEndOnLongLine)->Arg(10)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond);
