@@ -2,6 +2,7 @@
 // of which script line each of its lines came from.
 #include "run/scriptpagebody.h"
 #include "common/consoletrace.h"
+#include "run/joinedscript.h"
 #include "run/jstokenizer.h"
 #include "run/linereports.h"
 
@@ -10,25 +11,6 @@
 namespace ScriptPage {
 
 namespace {
-
-// The script's lines as one text, joined as the editor splits them, with
-// the offset where each line starts.
-struct JoinedScript {
-    QString text;
-    QList<qsizetype> starts;
-
-    explicit JoinedScript(const QStringList& lines)
-    {
-        for (const QString& line : lines) {
-            if (!starts.isEmpty())
-                text += QLatin1Char('\n');
-            starts.append(text.size());
-            text += line;
-        }
-    }
-    // The script line (from 1) of an offset; 0 for an empty script.
-    int LineOf(qsizetype at) const { return int(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()); }
-};
 
 // Where the engine's lines start in `page`: it ends a line at \n, \r, \r\n,
 // U+2028 and U+2029, wherever the editor ends them.

@@ -1,29 +1,13 @@
 // Where each reported statement of a script lies, so that a break point on
 // any line of a statement's own text holds the run at that statement.
 #include "run/statementlines.h"
+#include "run/joinedscript.h"
 #include "run/jstokenizer.h"
 #include "run/linereports.h"
 
 #include <algorithm>
 
 namespace {
-
-// The lines joined as the page builder joins them, with each line's start.
-struct Joined {
-    QString text;
-    QList<qsizetype> starts;
-
-    explicit Joined(const QStringList& lines)
-    {
-        for (const QString& line : lines) {
-            if (!starts.isEmpty())
-                text += QLatin1Char('\n');
-            starts.append(text.size());
-            text += line;
-        }
-    }
-    int LineOf(qsizetype at) const { return int(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()); }
-};
 
 bool ClosesBracket(const JsToken& t) { return t.IsPunct(")") || t.IsPunct("]") || t.IsPunct("}"); }
 bool OpensBracket(const JsToken& t) { return t.IsPunct("(") || t.IsPunct("[") || t.IsPunct("{"); }
@@ -68,7 +52,7 @@ namespace StatementLines {
 
 std::vector<StatementSpan> Of(const QStringList& lines)
 {
-    const Joined script(lines);
+    const JoinedScript script(lines);
     const auto lineOf = [&script](qsizetype at) { return script.LineOf(at); };
     const LineReportPlan plan = LineReports::Place(script.text, lineOf);
     std::vector<StatementSpan> spans;
