@@ -31,7 +31,11 @@ Desktop::Desktop(const QString& screen)
         if (!m_up)
             QThread::msleep(50);
     }
-    if (!m_up)
+    // A key is pressed once: the server's autorepeat would turn a release
+    // that comes late (xdotool held back under load) into more presses.
+    if (m_up)
+        Shell("xset r off");
+    else
         m_problem = QStringLiteral("no window manager on %1 (openbox %2, exit code %3); xprop: %4")
                         .arg(m_xvfb.Display(),
                              m_wm.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))

@@ -449,6 +449,11 @@ TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
             EXPECT_EQ(FilterRows(desktop, filters), old + QStringList{QStringLiteral("<Add filter>")});
             // "<Add filter>" edited three times in a row from the keyboard,
             // with nothing but the keys between: by a paste, and by typing.
+            // "é" is typed on a keycode that keeps it, as on a keyboard that
+            // has it: xdotool maps a character the keyboard lacks only while
+            // it types it, and a program slow to read the key (under load)
+            // finds the keycode empty by then and loses the character.
+            desktop.Shell("xmodmap -e 'keycode 253 = eacute'");
             desktop.Shell("printf 'ab\\r\\ncd' | xclip -selection clipboard -i >/dev/null 2>&1");
             desktop.Shell(ClickIntoList(filters) + " Home End F2");
             desktop.Shell("xdotool key --delay 100 ctrl+a ctrl+v Return");
