@@ -3,6 +3,7 @@
 #include "common/allocatorsettings.h"
 #include "common/consoletrace.h"
 #include "common/savefile.h"
+#include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 #include <QCryptographicHash>
 #include <QFile>
@@ -159,14 +160,18 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     }
     const bool wide = IsUtf16(m_reading);
     QByteArray wholeText;
-    // Where the reading is chosen, the bytes written are stamped for it.
+    // The bytes written are stamped, for a reading that is or becomes
+    // chosen; unmarked 8-bit text is also read as a later open would read
+    // it, so that a text the guess would take for the other reading is
+    // held as chosen and read back as it was written.
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 written = 0;
+    const bool guessed = !wide && StoredEncodingMark(m_reading).isEmpty();
+    EightBitTextDetector guess;
+    bool beyondAscii = false;
     const auto write = [&](const QByteArray& bytes) {
-        if (m_readingChosen) {
-            hash.addData(bytes);
-            written += bytes.size();
-        }
+        hash.addData(bytes);
+        written += bytes.size();
         return file.Write(bytes);
     };
     const auto put = [&](const QByteArray& bytes) {
@@ -185,6 +190,13 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     const size_t last = m_lines.size() - 1;
     for (size_t i = 0; i <= last; ++i) {
         const QByteArray& text = m_lines[i].text;
+        // As a reading does: from the first line beyond ASCII on.
+        if (guessed && (beyondAscii || !IsAsciiText(text))) {
+            beyondAscii = true;
+            guess.Feed(text);
+            if (i != last)
+                guess.Feed(lineEnd);
+        }
         if (text.size() >= kWriteBlockSize) {
             // A line longer than a block goes out as it is.
             if (!writeBlock() || !put(text)) {
@@ -225,6 +237,8 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         m_lastError = file.ErrorString();
         return false;
     }
+    if (!m_readingChosen && beyondAscii && guess.IsCp949() != (m_reading == StoredEncoding::Cp949))
+        m_readingChosen = true;
     if (m_readingChosen)
         m_bytesStamp = {written, hash.result()};
     m_lastError.clear();

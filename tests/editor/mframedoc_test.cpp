@@ -242,6 +242,40 @@ TEST_F(MFrameDocTest, ASavedEditKeepsTheChosenReading)
     EXPECT_EQ(next.GetTextBuffer().GetReading(), StoredEncoding::Cp949);
 }
 
+// A script the program writes is read back in the reading it was written
+// in, also where its bytes alone would be taken for the other reading: a
+// one-line UTF-8 script holding an accented word, and CP949 text typed into
+// a CP949 script.
+TEST_F(MFrameDocTest, ASavedScriptIsReadBackInTheReadingItWasWrittenIn)
+{
+    struct Case {
+        const char* name;
+        QByteArray original; // read as `reading`
+        StoredEncoding reading;
+        QByteArray typed;    // as the buffer holds it
+    };
+    const Case cases[] = {
+        {"an accented word in UTF-8", "x = 1;", StoredEncoding::Utf8, "// OK\xC3\xA9\r\n"},
+        {"a Latin word typed in UTF-8", "x = 1;", StoredEncoding::Utf8, "// Touch\xC3\xA5\r\n"},
+        {"Korean typed in CP949", "// \xC7\xD1\xB1\xDB\r\n", StoredEncoding::Cp949, "// 1\xC2\xBA\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.write(QStringLiteral("w.kx"), c.original);
+        const QString path = home.file(QStringLiteral("w.kx"));
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_EQ(doc.GetTextBuffer().GetReading(), c.reading);
+        Type(c.typed);
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        const QByteArray saved = home.read(QStringLiteral("w.kx"));
+        CMFrameDoc next;
+        ASSERT_TRUE(next.OnOpenDocument(path));
+        EXPECT_EQ(next.GetTextBuffer().GetReading(), c.reading);
+        ASSERT_TRUE(next.OnSaveDocument(path));
+        EXPECT_EQ(home.read(QStringLiteral("w.kx")), saved);
+    }
+}
+
 TEST_F(MFrameDocTest, ReadOnlyScriptOpensReadOnly)
 {
     home.write(QStringLiteral("ro.kx"), "fixed");
