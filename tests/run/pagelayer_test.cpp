@@ -87,6 +87,9 @@ protected:
     }
     QString StopPagePath() const { return home.file(QStringLiteral("CurScriptStopFile.htm")); }
     QStringList RedLines() const { return output.lines.filter(QStringLiteral("SCRIPT ERROR")); }
+    // Runs each script of the table in the file at path, which must hold at
+    // least `least` scripts.
+    void RunTable(const QString& path, qsizetype least);
 };
 
 TEST_F(PageLayerTest, ScriptRunsCommandsAndEndsThroughToolQuit)
@@ -142,10 +145,10 @@ TEST_F(PageLayerTest, ScriptsOverSeveralLinesRunAsWritten)
 // itself: the same SendToLog calls and commands in the same order, no
 // error, one normal end; and every record carries the line of the
 // statement whose call made it, on every pass of a loop.
-TEST_F(PageLayerTest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
+void PageLayerTest::RunTable(const QString& path, qsizetype least)
 {
-    const QList<pagebuildscripts::Script> scripts = pagebuildscripts::Load();
-    ASSERT_GE(scripts.size(), 60);
+    const QList<pagebuildscripts::Script> scripts = pagebuildscripts::Load(path);
+    ASSERT_GE(scripts.size(), least);
     for (const pagebuildscripts::Script& script : scripts) {
         SCOPED_TRACE(script.name.toStdString());
         const pagebuildscripts::DirectRun direct = pagebuildscripts::RunDirectly(script.text);
@@ -168,15 +171,25 @@ TEST_F(PageLayerTest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsState
         QString text = script.text;
         text.chop(1); // the last line end
         ASSERT_TRUE(Load(WriteScript(script.name + QStringLiteral(".htm"), text.split(u'\n'))));
-        EXPECT_EQ(cmd.calls.filter(QStringLiteral("SendToLog(")), logged);
+        EXPECT_EQ(cmd.calls.filter(QStringLiteral("SendToLog(")).join(u'\n').toStdString(), logged.join(u'\n').toStdString());
         QStringList records;
         for (const auto& record : output.records)
             if (record.command != QLatin1String("SCRIPT END"))
                 records << record.command + u'@' + QString::number(record.line);
-        EXPECT_EQ(records, expectedRecords);
+        EXPECT_EQ(records.join(u' ').toStdString(), expectedRecords.join(u' ').toStdString());
         EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
         EXPECT_EQ(frame.ends, std::vector<int>{0});
     }
+}
+
+TEST_F(PageLayerTest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
+{
+    RunTable(QStringLiteral(PAGE_BUILD_SCRIPTS), 60);
+}
+
+TEST_F(PageLayerTest, BlindTableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
+{
+    RunTable(QStringLiteral(PAGE_BUILD_SCRIPTS_BLIND), 39);
 }
 
 // Nesting as deep as the engine takes keeps every report and record at its

@@ -1,6 +1,6 @@
 #pragma once
-// The table of valid scripts for the page build (data/pagebuildscripts.txt)
-// and what the engine does running each of them by itself: what SendToLog
+// The tables of valid scripts for the page build (data/pagebuildscripts.txt,
+// and data/pagebuildscripts-blind.txt written apart from the page build) and what the engine does running each of them by itself: what SendToLog
 // gets and which commands are called, each with the line the engine gives
 // its call.
 #include <QFile>
@@ -18,10 +18,10 @@ struct Script {
     QList<int> recordLines; // the line each record must carry, in order
 };
 
-// The table, read from its file; empty when it cannot be read.
-inline QList<Script> Load()
+// A table, read from its file; empty when it cannot be read.
+inline QList<Script> Load(const QString& path = QStringLiteral(PAGE_BUILD_SCRIPTS))
 {
-    QFile file(QStringLiteral(PAGE_BUILD_SCRIPTS));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<Script> scripts;
