@@ -371,7 +371,7 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
 
     // The page has returned: its step ends here, with its records, however
     // it ended. A page whose main never reached End_Execute (a script
-    // error, or a last "}" that was not main's) would leave the run waiting
+    // error, or a script the quit could not be placed in) would leave the run waiting
     // for ever; one that asked for its end and went on may have failed
     // after it. When the page's script already failed (a syntax error),
     // main's failure is only its consequence and is not reported again.
@@ -379,8 +379,16 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
         const CScriptPageView::Error& error = running->OnloadError();
         if (!m_pageError && !error.message.isEmpty() && !IsEndThrow(error.message))
             ReportScriptError(error.message, ScriptLineOf(error.pageLines));
-        else if (!m_pageError && error.message.isEmpty() && !m_endCode)
-            ReportScriptError(QStringLiteral("the script ended without End_Execute"), ScriptLineOf(error.pageLines));
+        else if (!m_pageError && error.message.isEmpty() && !m_endCode) {
+            // main returned before its last statement (a `return` in main):
+            // the quit that statement holds ends the script as it would.
+            {
+                CInterruptibleWait::ThreadScope waits(running->RunWait());
+                running->Evaluate(QStringLiteral("ToolQuit();"), QStringLiteral("onload"));
+            }
+            if (!m_endCode && !running->IsUnloaded())
+                ReportScriptError(QStringLiteral("the script ended without End_Execute"), ScriptLineOf(error.pageLines));
+        }
         // A stop asked for by the script is on its way and ends the step.
         if (m_endCode.value_or(0) == 0) {
             if (!m_services.endReported)

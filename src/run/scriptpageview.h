@@ -94,7 +94,7 @@ public:
     void Click(const QString& id, const ScriptCallers& callers) override;
     void Alert(const QString& text) override;
 
-    // Evaluates a script in the page (tests and benchmarks).
+    // Evaluates a script in the page.
     ScriptResult Evaluate(const QString& program, const QString& fileName = QStringLiteral("page"), int line = 1);
 
 private:

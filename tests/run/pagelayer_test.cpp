@@ -189,7 +189,7 @@ TEST_F(PageLayerTest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsState
 
 TEST_F(PageLayerTest, BlindTableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
 {
-    RunTable(QStringLiteral(PAGE_BUILD_SCRIPTS_BLIND), 39);
+    RunTable(QStringLiteral(PAGE_BUILD_SCRIPTS_BLIND), 41);
 }
 
 // Nesting as deep as the engine takes keeps every report and record at its
