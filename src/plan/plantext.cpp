@@ -536,6 +536,11 @@ bool PlanText::Save(const QString& path, QString* error)
             *error = QStringLiteral("the edits left no well-formed document");
         return false;
     }
+    // UTF-8 without a mark that edits made look like CP949 (a name "OKé")
+    // gets the mark, so the plan is read back as it is written.
+    if (m_stored == StoredEncoding::Utf8 && StoredEncodingOf(m_bytes) != StoredEncoding::Utf8)
+        return SaveFileAtomically(StoredPath::ToNative(path), StoredEncodingMark(StoredEncoding::Utf8Bom).toByteArray() + m_bytes,
+                                  error);
     if (!IsUtf16(m_stored))
         return SaveFileAtomically(StoredPath::ToNative(path), m_bytes, error);
     const std::optional<QByteArray> utf16 = EncodeStoredText(QString::fromUtf8(m_bytes), m_stored);

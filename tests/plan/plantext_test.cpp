@@ -2,6 +2,8 @@
 #include "common/textcodec.h"
 #include "plan/plantext.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -78,4 +80,28 @@ TEST(PlanTextTest, Cp949PlanIsReadAndEditedInCp949)
     ASSERT_TRUE(text.Apply());
     EXPECT_EQ(text.Bytes(), EncodeCp949(QString::fromUtf8("<TestPlan name=\"체크\">\r\n\t<TestCase name=\"표 &#233; &#128512;\" path=\"철회.kx\"/>\r\n</TestPlan>\r\n")));
     EXPECT_EQ(text.Value(testCase, "name"), QString::fromUtf8("표 é 😀"));
+}
+
+// A UTF-8 plan the program saves is read back as written, also where a
+// name typed into it would make its bytes alone read as CP949; a plan
+// whose bytes still read as UTF-8 is written as it is.
+TEST(PlanTextTest, SavedUtf8PlanIsReadBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.Plan"));
+    for (const char* name : {"OK\xC3\xA9", "Touch\xC3\xA5", "caf\xC3\xA9", "plain"}) {
+        SCOPED_TRACE(name);
+        PlanText text;
+        ASSERT_TRUE(text.Parse("<TestPlan name=\"a\">\r\n</TestPlan>\r\n"));
+        text.SetValue(text.Root(), "name", QString::fromUtf8(name));
+        ASSERT_TRUE(text.Save(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        PlanText again;
+        ASSERT_TRUE(again.Parse(saved));
+        EXPECT_EQ(again.Value(again.Root(), "name"), QString::fromUtf8(name));
+        if (StoredEncodingOf(text.Bytes()) == StoredEncoding::Utf8)
+            EXPECT_EQ(saved, text.Bytes());
+    }
 }
