@@ -49,7 +49,14 @@ TEST_P(HandOverPeerTest, LeavesTheWindowAnsweringAndTheProgramEndingWithItsCopy)
     const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 mem() {
   printf '%s VmPeak=%s VmHWM=%s' "$1" $(sed -n 's/^VmPeak:[[:space:]]*\([0-9]*\) kB/\1/p; s/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/$app/status)
-  echo " files=$(ls /proc/$app/fd | wc -l)"
+  adb_links > "$XDG_RUNTIME_DIR/adb.links"
+  echo " files=$(ls -l /proc/$app/fd | sed -n 's/.* -> //p' | grep -cvxF -f "$XDG_RUNTIME_DIR/adb.links")"
+}
+# The program's connections to the adb server: the device watcher follows
+# the server, which the handset tests beside this one restart, so they come
+# and go on their own and are not counted.
+adb_links() {
+  awk 'NR > 1 && toupper($3) ~ /:13AD$/ { print "socket:[" $10 "]" }' /proc/$app/net/tcp /proc/$app/net/tcp6 2>/dev/null
 }
 ( ulimit -n 1024 && exec "$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Edited.kx" ) & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
