@@ -40,12 +40,12 @@ private:
 
 // Each iteration times `floor` and then `measured` (both return nanoseconds,
 // -1 for an input that was not repainted): the iteration's time is the
-// measured one; counters floor_ms (the floor's mean) and longest_ms (the
-// measured one's longest).
+// measured one; counters floor_ms (the floor's mean), longest_ms (the
+// measured one's longest) and per_floor (the measured mean over the floor's).
 template <typename Measured, typename Floor>
 void TimeBesideFloor(benchmark::State& state, Measured&& measured, Floor&& floor)
 {
-    qint64 floorNs = 0, longestNs = 0;
+    qint64 floorNs = 0, measuredNs = 0, longestNs = 0;
     for (auto _ : state) {
         const qint64 floorOnce = floor();
         const qint64 measuredOnce = measured();
@@ -54,10 +54,12 @@ void TimeBesideFloor(benchmark::State& state, Measured&& measured, Floor&& floor
             break;
         }
         floorNs += floorOnce;
+        measuredNs += measuredOnce;
         longestNs = std::max(longestNs, measuredOnce);
         state.SetIterationTime(double(measuredOnce) / 1e9);
     }
     const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["floor_ms"] = double(floorNs) / 1e6 / iterations;
     state.counters["longest_ms"] = double(longestNs) / 1e6;
+    state.counters["per_floor"] = floorNs > 0 ? double(measuredNs) / double(floorNs) : 0.0;
 }

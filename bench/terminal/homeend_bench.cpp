@@ -1,7 +1,8 @@
 // Home and End on one very long line in the terminal window (the real dialog,
 // shown, its main page with the focus, the line received through its port):
 // each key and the repaint the user waits for. Goal: Home within 2x End, at
-// 10 MB and at 40 MB.
+// 10 MB and at 40 MB, on a modem log (colours, digit runs, tabs) and on plain
+// text (no tabs, no colours, no digits).
 #include "mixedlog.h"
 #include "terminal/ptyfixture.h"
 #include "../support/repaintclock.h"
@@ -18,10 +19,18 @@
 
 namespace {
 
+// One line of plain words, `size` bytes, without a line end.
+QByteArray PlainLine(qsizetype size)
+{
+    const QByteArray words = "plain text line without any number in it at all, just words ";
+    QByteArray out = words.repeated(size / words.size() + 1);
+    out.truncate(size);
+    return out;
+}
+
 // The terminal window on a temporary profile with line numbers, times and
-// number highlighting on, connected to a pseudo-terminal that sent one line of
-// `bytes` of a modem log (colours, digit runs, tabs) without a line end,
-// shown at its end.
+// number highlighting on, connected to a pseudo-terminal that sent `line`
+// (one line without a line end), shown at its end.
 struct TerminalOnLongLine {
     QTemporaryDir dir;
     PtyPeer peer;
@@ -30,8 +39,9 @@ struct TerminalOnLongLine {
     std::unique_ptr<RepaintClock> clock;
     bool ready = false;
 
-    explicit TerminalOnLongLine(qsizetype bytes)
+    explicit TerminalOnLongLine(const QByteArray& line)
     {
+        const qsizetype bytes = line.size();
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
         profile->setValue("Connection/Port", peer.Device());
@@ -49,8 +59,6 @@ struct TerminalOnLongLine {
         QDeadlineTimer connecting(20000);
         while (!dialog->IsConnected() && !connecting.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QByteArray line = MixedLog(bytes);
-        line.replace("\r\n", "  ");
         if (!dialog->IsConnected() || !peer.Send(line, 120000))
             return;
         // Until the page holds the whole line (its colour codes taken out):
@@ -78,12 +86,17 @@ struct TerminalOnLongLine {
     }
 };
 
-// Arg: the line's size in MB. The iteration's time is Home; End, in the same
-// iteration, is the floor beside it (floor_ms). The first End, which walks
-// the whole line once, is reported apart.
+// Args: the line's size in MB, and 1 for plain text (0 for the modem log).
+// The iteration's time is Home; End, in the same iteration, is the floor
+// beside it (floor_ms); per_floor is Home's mean over End's. The first End, which
+// walks the whole line once, is reported apart.
 void BM_HomeAndEndOnLongLine(benchmark::State& state)
 {
-    TerminalOnLongLine terminal(state.range(0) * 1024 * 1024);
+    const qsizetype bytes = state.range(0) * 1024 * 1024;
+    QByteArray line = state.range(1) ? PlainLine(bytes) : MixedLog(bytes);
+    line.replace("\r\n", "  ");
+    TerminalOnLongLine terminal(line);
+    line = QByteArray();
     if (!terminal.ready) {
         state.SkipWithError("the line did not arrive");
         return;
@@ -100,4 +113,11 @@ void BM_HomeAndEndOnLongLine(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HomeAndEndOnLongLine)->Arg(10)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeAndEndOnLongLine)
+    ->ArgNames({"MB", "plain"})
+    ->Args({10, 0})
+    ->Args({40, 0})
+    ->Args({10, 1})
+    ->Args({40, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

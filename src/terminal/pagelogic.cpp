@@ -86,8 +86,11 @@ CellPos WalkFrom(const QString& text, CellPos at, qsizetype end, int cell, int t
         }
         // Before the next special unit every unit is a character of one
         // cell, but the last, which the special unit may join. (The search
-        // stops at the next mark too, taking the unit before it as special.)
-        const qsizetype special = NextSpecialUnit(chars, at.index, std::min(end, markAt));
+        // stops at the next mark too, and two units past the cell sought,
+        // taking the unit before either as special: a walk to a cell near
+        // the start of a long plain line looks at what it passes only.)
+        const qsizetype past = at.index + (static_cast<qsizetype>(cell) - at.cell) + 2;
+        const qsizetype special = NextSpecialUnit(chars, at.index, std::min({end, markAt, past}));
         const qsizetype plain = special - at.index - (special < end ? 1 : 0);
         if (plain > 0) {
             if (at.cell + plain > cell)

@@ -172,6 +172,38 @@ TEST(Characters, WalksCountEveryCodePointAsItsCharacterDoes)
     EXPECT_TRUE(differ.empty()) << differ.front();
 }
 
+// A walk to a cell ends on the character whose cells pass it, stepped
+// character by character, for every cell: plain runs of every length end
+// just before, at and past the cell asked, where a joining unit, a TAB or a
+// wide character follows.
+TEST(Characters, AWalkStopsAtTheCharacterThatPassesTheCell)
+{
+    const QString after[] = {QStringLiteral("\u0301"), QStringLiteral("\t"), QStringLiteral("\U0001F469"),
+                             QStringLiteral("\uD55C"), QStringLiteral("\r\n")};
+    for (const QString& special : after) {
+        for (int plain = 0; plain < 40; ++plain) {
+            const QString text = QString(plain, QLatin1Char('x')) + special + QStringLiteral("yz") + special;
+            std::vector<CellPos> starts; // each character's start, and the end
+            CellPos at;
+            while (at.index < text.size()) {
+                starts.push_back(at);
+                const qsizetype end = CharacterEnd(text, at.index, text.size());
+                at = {end, at.cell + CharacterCells(text, at.index, end, at.cell, 4)};
+            }
+            for (int cell = 0; cell <= at.cell + 1; ++cell) {
+                CellPos expected = at;
+                for (size_t k = 0; k < starts.size(); ++k)
+                    if ((k + 1 < starts.size() ? starts[k + 1].cell : at.cell) > cell) {
+                        expected = starts[k];
+                        break;
+                    }
+                ASSERT_EQ(WalkToCell(text, text.size(), cell, 4), expected)
+                    << plain << " plain units, cell " << cell << ", then U+" << std::hex << int(special[0].unicode());
+            }
+        }
+    }
+}
+
 // A long line walked from its marks reaches the same characters as a walk
 // from its start, for every cell asked, also after the line was cut back
 // and grew again and after the tab size changed.
