@@ -13,6 +13,7 @@ const QString CFilterDlg::AddFilterText = QStringLiteral("<Add filter>");
 namespace {
 constexpr int PreviousTextRole = Qt::UserRole + 1;
 constexpr int PreviousTickRole = Qt::UserRole + 2;
+constexpr int FileLineRole = Qt::UserRole + 3;
 } // namespace
 
 CFilterDlg::CFilterDlg(QWidget* owner) : QDialog(owner, Qt::Tool)
@@ -45,13 +46,14 @@ CFilterDlg::CFilterDlg(QWidget* owner) : QDialog(owner, Qt::Tool)
     });
 }
 
-QListWidgetItem* CFilterDlg::NewRow(const QString& text, bool ticked)
+QListWidgetItem* CFilterDlg::NewRow(const QString& text, bool ticked, int line)
 {
     auto* item = new QListWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     item->setData(PreviousTextRole, text);
     item->setData(PreviousTickRole, ticked);
+    item->setData(FileLineRole, line);
     return item;
 }
 
@@ -61,7 +63,7 @@ void CFilterDlg::SetFilters(const QStringList& texts, uint32_t filterFlag, bool 
     m_list->clear();
     const std::vector<bool> ticks = TicksFromFlag(filterFlag, static_cast<int>(texts.size()));
     for (int i = 0; i < texts.size(); ++i)
-        m_list->addItem(NewRow(texts[i], ticks[i]));
+        m_list->addItem(NewRow(texts[i], ticks[i], i));
     m_list->addItem(NewRow(AddFilterText, false));
     m_matchCase->setChecked(matchCase);
     m_wholeWord->setChecked(wholeWord);
@@ -72,26 +74,16 @@ FilterSet CFilterDlg::Filters() const
 {
     FilterSet set;
     for (int i = 0; i + 1 < m_list->count(); ++i)
-        set.rows.push_back({m_list->item(i)->text(), m_list->item(i)->checkState() == Qt::Checked});
+        set.rows.push_back({m_list->item(i)->text(), m_list->item(i)->checkState() == Qt::Checked,
+                            m_list->item(i)->data(FileLineRole).toInt()});
     set.matchCase = m_matchCase->isChecked();
     set.wholeWord = m_wholeWord->isChecked();
     return set;
 }
 
-QStringList CFilterDlg::Texts() const
+bool CFilterDlg::AddRowTicked() const
 {
-    QStringList texts;
-    for (int i = 0; i + 1 < m_list->count(); ++i)
-        texts << m_list->item(i)->text();
-    return texts;
-}
-
-uint32_t CFilterDlg::FilterFlag() const
-{
-    std::vector<bool> ticks;
-    for (int i = 0; i < m_list->count(); ++i)
-        ticks.push_back(m_list->item(i)->checkState() == Qt::Checked);
-    return FlagFromTicks(ticks);
+    return m_list->item(m_list->count() - 1)->checkState() == Qt::Checked;
 }
 
 void CFilterDlg::SetShown(bool shown)

@@ -18,11 +18,10 @@ public:
 
     explicit CFilterDlg(QWidget* owner = nullptr);
 
+    // The rows of the filter file's lines, in order, ticked by "Filter Flag".
     void SetFilters(const QStringList& texts, uint32_t filterFlag, bool matchCase, bool wholeWord);
     FilterSet Filters() const;
-    QStringList Texts() const;
-    // "Filter Flag" from the ticks of every row, "<Add filter>" included.
-    uint32_t FilterFlag() const;
+    bool AddRowTicked() const;
     bool IsShown() const { return m_shown; }
     void SetShown(bool shown);
 
@@ -38,7 +37,8 @@ protected:
 
 private:
     void OnItemChanged(QListWidgetItem* item);
-    QListWidgetItem* NewRow(const QString& text, bool ticked);
+    // `line`: the line of the filter file the row came from, -1 for none.
+    QListWidgetItem* NewRow(const QString& text, bool ticked, int line = -1);
     // "<Add filter>" becomes the one selected row and the current one.
     void ChooseAddRow();
     void EditFirstSelected();

@@ -1,4 +1,5 @@
 #pragma once
+#include "terminal/filterrow.h"
 #include "terminal/pagelogic.h"
 #include "terminal/textline.h"
 #include <QString>
@@ -8,13 +9,6 @@
 #include <vector>
 
 // Matching of the filter list and of find, apart from threads and widgets.
-
-struct FilterRow
-{
-    QString text;
-    bool ticked = false;
-    bool operator==(const FilterRow&) const = default;
-};
 
 struct FilterSet
 {

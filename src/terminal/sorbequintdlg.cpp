@@ -1,7 +1,6 @@
 #include "terminal/sorbequintdlg.h"
 #include "terminal/aboutdlg.h"
 #include "terminal/filterdlg.h"
-#include "terminal/filterfile.h"
 #include "terminal/finddlg.h"
 #include "common/allocatorsettings.h"
 #include "terminal/keybytes.h"
@@ -10,6 +9,7 @@
 #include "terminal/windowplacement.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -130,7 +130,10 @@ CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock
     ApplyViewOptions();
 
     m_filterDlg = new CFilterDlg(this);
-    m_filterDlg->SetFilters(LoadFilterTexts(FilterFilePath()), m_settings.filterFlag, m_settings.filterMatchCase,
+    QFile filterFile(FilterFilePath());
+    m_filtersAsRead = {ReadFilterFile(filterFile.open(QIODevice::ReadOnly) ? filterFile.readAll() : QByteArray()),
+                       m_settings.filterFlag};
+    m_filterDlg->SetFilters(m_filtersAsRead.file.Texts(), m_settings.filterFlag, m_settings.filterMatchCase,
                             m_settings.filterWholeWord);
     m_filterDlg->setGeometry(m_settings.filterDialog);
     m_findDlg = new CFindDlg(this);
@@ -619,7 +622,6 @@ void CSorbequintDlg::SaveSettings()
     const FilterSet filters = m_filterDlg->Filters();
     m_settings.filterMatchCase = filters.matchCase;
     m_settings.filterWholeWord = filters.wholeWord;
-    m_settings.filterFlag = m_filterDlg->FilterFlag();
     m_settings.filterDialog = m_filterDlg->normalGeometry().isValid() ? m_filterDlg->normalGeometry()
                                                                       : m_filterDlg->geometry();
     m_settings.filterDialogShowing = m_filterDlg->IsShown();
@@ -633,12 +635,20 @@ void CSorbequintDlg::SaveSettings()
     m_profile.sync();
 }
 
+void CSorbequintDlg::SaveFilters()
+{
+    m_profile.sync(); // what another window stored meanwhile
+    const uint32_t flagNow = LoadTerminalSettings(m_profile).filterFlag;
+    m_settings.filterFlag = SaveFilterRows(FilterFilePath(), m_filtersAsRead, m_filterDlg->Filters().rows,
+                                           m_filterDlg->AddRowTicked(), flagNow);
+}
+
 void CSorbequintDlg::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
         m_closed = true;
+        SaveFilters();
         SaveSettings();
-        SaveFilterTexts(FilterFilePath(), m_filterDlg->Texts());
         m_search->Stop();
         m_filterDlg->hide();
         m_findDlg->hide();

@@ -1,4 +1,5 @@
 #pragma once
+#include "terminal/filtermerge.h"
 #include "terminal/receiveprocessor.h"
 #include "terminal/searchthread.h"
 #include "terminal/scrollablepage.h"
@@ -73,6 +74,10 @@ public:
     void OnConnect();
     void ClearPages(bool filterOnly);
     void SaveSettings();
+    // Carries this window's filter changes into the filter file as it is on
+    // disk now (another window's changes stay), and the ticks of the rows it
+    // then holds into the settings' "Filter Flag".
+    void SaveFilters();
     void OnSetup();
     void OnAbout();
 
@@ -107,6 +112,7 @@ private:
 
     QSettings& m_profile;
     TerminalSettings m_settings;
+    FilterState m_filtersAsRead; // the filter file and flag at the start
     CSerial m_port;
     CScrollablePage* m_mainPage = nullptr;
     CScrollablePage* m_filterPage = nullptr;

@@ -7,16 +7,40 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 
 namespace {
+
+// The filter file of the window's user (the fixture's configuration folder).
+void WriteFilterFile(const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(FilterFilePath()).absolutePath()));
+    QFile file(FilterFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::optional<QByteArray> FilterFileBytes()
+{
+    QFile file(FilterFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
 
 QStringList Rows(const CFilterDlg& dlg)
 {
@@ -46,8 +70,10 @@ TEST(FilterDialog, RowsTicksEditsAndDeletes)
     QTest::mouseClick(dlg.findChildren<QCheckBox*>().first(), Qt::LeftButton);
     EXPECT_EQ(changed.count(), 4);
     EXPECT_TRUE(dlg.Filters().matchCase);
-    EXPECT_EQ(dlg.Texts(), (QStringList{"err", "warn", "", "timeout"}));
-    EXPECT_EQ(dlg.FilterFlag(), 0x90000000u);
+    // Each row with the line of the file it came from; the new one has none.
+    EXPECT_EQ(dlg.Filters().rows,
+              (std::vector<FilterRow>{{"err", true, 0}, {"warn", false, 1}, {"", false, 2}, {"timeout", true, -1}}));
+    EXPECT_FALSE(dlg.AddRowTicked());
 
     dlg.List()->setFocus();
     QTest::keyClick(dlg.List(), Qt::Key_A, Qt::ControlModifier);
@@ -59,6 +85,24 @@ TEST(FilterDialog, RowsTicksEditsAndDeletes)
     dlg.SetShown(true);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.IsShown());
+}
+
+// Edits the current row of the filter list as a user does: `start` (F2 or
+// Backspace), the text, Return; back when the editor has closed.
+void EditCurrentRowFromKeys(CFilterDlg& dlg, const QString& text, Qt::Key start = Qt::Key_F2)
+{
+    QTest::keyClick(dlg.List(), start);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor != nullptr;
+    }));
+    for (const QChar c : text) // as keys that carry their character, accented and Korean ones too
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QPointer<QLineEdit> closing = editor;
+    ASSERT_TRUE(WaitUntil([&] { return !closing || !closing->isVisible(); }));
+    QCoreApplication::processEvents();
 }
 
 // Filters added one after another from the keyboard: the key that starts
@@ -75,17 +119,7 @@ TEST(FilterDialog, FiltersAddedFromTheKeyboardAreKeptOneAfterAnother)
         dlg.List()->setFocus();
         QTest::keyClick(dlg.List(), Qt::Key_End);
         for (const char* text : {"one", "two", "three"}) {
-            QTest::keyClick(dlg.List(), start);
-            QLineEdit* editor = nullptr;
-            ASSERT_TRUE(WaitUntil([&] {
-                editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                return editor != nullptr;
-            }));
-            QTest::keyClicks(editor, text);
-            QTest::keyClick(editor, Qt::Key_Return);
-            const QPointer<QLineEdit> closing = editor;
-            ASSERT_TRUE(WaitUntil([&] { return !closing || !closing->isVisible(); }));
-            QCoreApplication::processEvents();
+            EditCurrentRowFromKeys(dlg, text, start);
             const auto selected = dlg.List()->selectedItems();
             ASSERT_EQ(selected.size(), 1) << text;
             EXPECT_EQ(selected.first()->text(), CFilterDlg::AddFilterText) << text;
@@ -169,10 +203,8 @@ TEST(TerminalWindowSearch, MatchingLinesReachTheFilterPageAndFilterChangesRebuil
 {
     TerminalWindow w;
 
-    {
-        ASSERT_TRUE(SaveFilterTexts(FilterFilePath(), {"err", "ok"}));
-        w.profile->setValue("Misc/Filter Flag", static_cast<int>(0x80000000u));
-    }
+    WriteFilterFile("err\r\nok\r\n");
+    w.profile->setValue("Misc/Filter Flag", static_cast<int>(0x80000000u));
     w.Open();
     ASSERT_TRUE(w.dialog->IsConnected());
     ASSERT_TRUE(w.peer.Send("boot\r\nError: x\r\nok\r\nerr 2\r\nopen err"));
@@ -204,9 +236,9 @@ TEST(TerminalWindowSearch, MatchingLinesReachTheFilterPageAndFilterChangesRebuil
     filter->Lines().Line(1, openLine);
     EXPECT_EQ(openLine.text, "open err\r\n");
 
-    // Closing keeps the filters and their ticks.
+    // Closing keeps the filters, as they were, and their ticks.
     w.Close();
-    EXPECT_EQ(LoadFilterTexts(FilterFilePath()), (QStringList{"err", "ok"}));
+    EXPECT_EQ(FilterFileBytes(), "err\r\nok\r\n");
     EXPECT_EQ(static_cast<uint32_t>(w.profile->value("Misc/Filter Flag").toInt()), 0xC0000000u);
 }
 
@@ -271,3 +303,130 @@ TEST(TerminalWindowSearch, SetupReconnectsOnlyWhenAPortParameterChanged)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Utf16(const QString& text, QStringConverter::Encoding order)
+{
+    return QStringEncoder(order).encode(text);
+}
+
+// Bytes of no encoding, each line of them too: never UTF-8, never CP949.
+QByteArray RandomBytes()
+{
+    std::mt19937 rng(11);
+    QByteArray bytes;
+    while (bytes.size() < 1000) {
+        const char c = static_cast<char>(rng() % 256);
+        bytes += c == '\0' ? '\x80' : c;
+    }
+    bytes[0] = '\x80'; // no mark
+    return bytes + "\x80\n";
+}
+
+} // namespace
+
+// Filter files written apart, by hand, by the Windows program and by earlier
+// builds: a start and a close with nothing changed leave each as it was, byte
+// for byte; a filter added from the keyboard goes to the end in the file's
+// own reading (its mark or none, its encoding, its line ends), every old line
+// keeps its bytes, and the next start shows every filter as it was.
+TEST(TerminalWindowFilters, FilesStayAsTheyWereAndTakeANewFilterInTheirReading)
+{
+    if (!QStringDecoder("CP949").isValid())
+        GTEST_SKIP() << "no CP949 converter in this Qt";
+    const QByteArray mark = "\xef\xbb\xbf";
+    const QByteArray hangeul = "\xc7\xd1\xb1\xdb"; // in CP949
+    const QString silpae = QString::fromUtf8("\xec\x8b\xa4\xed\x8c\xa8");
+    const QString eAcute = QString::fromUtf8("\xc3\xa9");
+    const QByteArray garbage = RandomBytes();
+    const auto le = [](const char* text) { return Utf16(QString::fromUtf8(text), QStringConverter::Utf16LE); };
+    const auto be = [](const char* text) { return Utf16(QString::fromUtf8(text), QStringConverter::Utf16BE); };
+    struct
+    {
+        const char* name;
+        std::optional<QByteArray> bytes; // none: no file
+        QString added;
+        QByteArray after;
+    } cases[] = {
+        {"no file", std::nullopt, "timeout", "timeout\r\n"},
+        {"empty", "", "timeout", "timeout\r\n"},
+        {"ASCII, LF", "err\nwarn\n", "timeout", "err\nwarn\ntimeout\n"},
+        {"ASCII, CR LF", "err\r\nwarn\r\n", "timeout", "err\r\nwarn\r\ntimeout\r\n"},
+        {"ASCII, LF, no final line end", "err\nwarn", "timeout", "err\nwarn\ntimeout\n"},
+        {"ASCII, one line without a line end", "err", "timeout", "err\r\ntimeout\r\n"},
+        {"ASCII, mixed line ends", "a\r\nb\n", "timeout", "a\r\nb\ntimeout\n"},
+        {"empty lines", "\r\n\r\n", "timeout", "\r\n\r\ntimeout\r\n"},
+        {"a long line", QByteArray(300, 'L') + "\n", "timeout", QByteArray(300, 'L') + "\ntimeout\n"},
+        {"CRs inside lines", "mid\rdle\r\nends in CR\r\r\n", "timeout", "mid\rdle\r\nends in CR\r\r\ntimeout\r\n"},
+        {"UTF-8, LF", "OK\xc3\xa9\n", "timeout", "OK\xc3\xa9\ntimeout\n"},
+        {"UTF-8, Korean, CR LF", "\xed\x95\x9c\xea\xb8\x80\r\n", silpae,
+         "\xed\x95\x9c\xea\xb8\x80\r\n\xec\x8b\xa4\xed\x8c\xa8\r\n"},
+        {"UTF-8, no final line end", "OK\xc3\xa9", "timeout", "OK\xc3\xa9\r\ntimeout\r\n"},
+        {"ASCII taking an accented letter", "err\n", eAcute, "err\n\xc3\xa9\n"},
+        {"UTF-8 that CP949 would read as Korean", "Kakao\xc3\xa2\r\n", "timeout", "Kakao\xc3\xa2\r\ntimeout\r\n"},
+        {"UTF-8 mark, CR LF", mark + "err\r\n", eAcute, mark + "err\r\n\xc3\xa9\r\n"},
+        {"UTF-8 mark, Korean, LF", mark + "\xed\x95\x9c\n", "timeout", mark + "\xed\x95\x9c\ntimeout\n"},
+        {"UTF-8 mark alone", mark, "timeout", mark + "timeout\r\n"},
+        {"UTF-8 mark, accented", mark + "OK\xc3\xa9\r\n", "timeout", mark + "OK\xc3\xa9\r\ntimeout\r\n"},
+        {"CP949, CR LF", hangeul + "\r\n", "timeout", hangeul + "\r\ntimeout\r\n"},
+        {"CP949 taking Korean", hangeul + "\r\n", silpae, hangeul + "\r\n\xbd\xc7\xc6\xd0\r\n"},
+        {"CP949, LF", hangeul + "\nerr\n", "timeout", hangeul + "\nerr\ntimeout\n"},
+        {"CP949 with a line that alone would read as UTF-8", "Kakao\xc3\xa2\r\n" + hangeul + "\r\n", "timeout",
+         "Kakao\xc3\xa2\r\n" + hangeul + "\r\ntimeout\r\n"},
+        {"CP949 path", "C:\\\xc7\xd1\\new\r\n", "timeout", "C:\\\xc7\xd1\\new\r\ntimeout\r\n"},
+        {"CP949 taking an accented letter", hangeul + "\r\n", eAcute,
+         mark + "\xed\x95\x9c\xea\xb8\x80\r\n\xc3\xa9\r\n"},
+        {"old form, backslashes", "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n", "timeout",
+         "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\ntimeout\r\n"},
+        {"old form, an escaped line break", "ab\\r\\ncd\r\n", "timeout", "ab\\r\\ncd\r\ntimeout\r\n"},
+        {"old form, backslashes alone", "\\\r\n\\\\\r\n", "timeout", "\\\r\n\\\\\r\ntimeout\r\n"},
+        {"escaped form", "\xef\xb7\x90" "ab\\r\\ncd\r\n", "timeout", "\xef\xb7\x90" "ab\\r\\ncd\r\ntimeout\r\n"},
+        {"escaped form with the UTF-8 mark", mark + "\xef\xb7\x90" "ab\\r\\ncd\r\nOK\xc3\xa9\r\n", "timeout",
+         mark + "\xef\xb7\x90" "ab\\r\\ncd\r\nOK\xc3\xa9\r\ntimeout\r\n"},
+        {"UTF-16LE with its mark", "\xff\xfe" + le("err\r\n"), eAcute, "\xff\xfe" + le("err\r\n\xc3\xa9\r\n")},
+        {"UTF-16BE with its mark", "\xfe\xff" + be("err\n"), "timeout", "\xfe\xff" + be("err\ntimeout\n")},
+        {"UTF-16LE without a mark", le("err\r\nwarn\r\n"), "timeout", le("err\r\nwarn\r\ntimeout\r\n")},
+        {"bytes of no encoding", "\x80\x81\x82 err\n\xc3\x28 bad\r\n\xff\xff\n", "timeout",
+         "\x80\x81\x82 err\n\xc3\x28 bad\r\n\xff\xff\ntimeout\n"},
+        {"random bytes", garbage, "timeout", garbage + "timeout\n"},
+        {"random bytes taking Korean", garbage, silpae, garbage + "\xbd\xc7\xc6\xd0\n"},
+    };
+    TerminalWindow w;
+    w.profile->setValue("Connection/Port", w.peer.Device());
+    const auto shownRows = [&w] {
+        QStringList texts;
+        for (const FilterRow& row : w.dialog->FilterDialog()->Filters().rows)
+            texts << row.text;
+        return texts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(FilterFilePath());
+        if (c.bytes)
+            WriteFilterFile(*c.bytes);
+        const QStringList old = ReadFilterFile(c.bytes.value_or(QByteArray())).Texts();
+
+        w.OpenAsStored();
+        EXPECT_EQ(shownRows(), old);
+        w.Close();
+        EXPECT_EQ(FilterFileBytes(), c.bytes);
+
+        w.OpenAsStored();
+        CFilterDlg* filters = w.dialog->FilterDialog();
+        filters->SetShown(true);
+        filters->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(filters, 5000));
+        QListWidget* list = filters->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(list->count() - 1)).center());
+        EditCurrentRowFromKeys(*filters, c.added);
+        w.Close();
+        EXPECT_EQ(FilterFileBytes().value_or("(none)").toHex(' '), c.after.toHex(' '));
+
+        w.OpenAsStored();
+        EXPECT_EQ(shownRows(), old + QStringList{c.added});
+        w.Close();
+        EXPECT_EQ(FilterFileBytes(), c.after);
+    }
+}

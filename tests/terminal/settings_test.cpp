@@ -1,9 +1,8 @@
 // Settings from a temporary profile, and the filter file.
-#include "terminal/filterfile.h"
+#include "terminal/filtermerge.h"
 #include "terminal/portname.h"
 #include "terminal/terminalsettings.h"
 #include <QFile>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -18,12 +17,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(TerminalSettings, MissingProfileGivesTheDefaults)
@@ -108,10 +101,17 @@ TEST(TerminalSettings, SaveAndLoadRoundTrip)
 // The mark that starts a line of the escaped form (U+FDD0) in UTF-8.
 #define ESCAPED "\xef\xb7\x90"
 
+// A new file of `texts`, as a window that started without one writes it.
+QByteArray NewFileOf(const QStringList& texts)
+{
+    std::vector<LineToWrite> lines;
+    for (const QString& text : texts)
+        lines.push_back({text, -1});
+    return FilterFileBytes(FilterFile{}, lines);
+}
+
 TEST(FilterFile, LinesAreReadWhole)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("sorbequint.ini");
     const QByteArray longLine(300, 'L');
     struct
     {
@@ -125,43 +125,45 @@ TEST(FilterFile, LinesAreReadWhole)
         {"", {}},
         {"\xed\x95\x9c\xea\xb8\x80\n", {QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80")}},
         {"\xef\xbb\xbf" "OK\xc3\xa9\r\n", {QString::fromUtf8("OK\xc3\xa9")}},
+        // Valid UTF-8 is UTF-8, whatever the same bytes would be in CP949.
+        {"OK\xc3\xa9\n", {QString::fromUtf8("OK\xc3\xa9")}},
+        {"Kakao\xc3\xa2\r\n", {QString::fromUtf8("Kakao\xc3\xa2")}},
+        {QByteArray("\xff\xfe" "e\0r\0r\0\r\0\n\0\x5c\xd5\n\0", 16), {"err", QString::fromUtf8("\xed\x95\x9c")}},
+        {QByteArray("\0o\0k\0\n\0n\0o", 10), {"ok", "no"}},
         // The escaped form: \r, \n and \\ after the mark; any other backslash
         // is itself.
         {ESCAPED "ab\\r\\ncd\r\n" ESCAPED "back\\\\slash\\d\r\n", {"ab\r\ncd", "back\\slash\\d"}},
     };
-    for (const auto& c : cases) {
-        WriteFile(path, c.bytes);
-        EXPECT_EQ(LoadFilterTexts(path), c.texts) << c.bytes.left(40).constData();
-    }
-    EXPECT_EQ(LoadFilterTexts(dir.filePath("missing.ini")), QStringList{});
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadFilterFile(c.bytes).Texts(), c.texts) << c.bytes.toHex(' ').left(60).constData();
 }
 
 // A file written before texts with line breaks had a form of their own: every
-// line is its text, backslashes and all, and a save writes the same bytes.
+// line is its text, backslashes and all, and lines written back keep their
+// bytes.
 TEST(FilterFile, AnOldFileReadsAndIsWrittenByteForByteAsBefore)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("sorbequint.ini");
     const QByteArray old = "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n\\\r\n\\\\\r\n"
                            "ends in CR\r\r\nmid\rdle\r\n\r\n";
-    WriteFile(path, old);
-    const QStringList texts = LoadFilterTexts(path);
+    const FilterFile file = ReadFilterFile(old);
+    const QStringList texts = file.Texts();
     EXPECT_EQ(texts, (QStringList{"C:\\new\\readme", "\\\\server\\share", "fmt %s\\r\\n", "\\", "\\\\",
                                   "ends in CR\r", "mid\rdle", ""}));
-    // Written back, the texts without line breaks are the same lines.
-    const QStringList plain = texts.filter(QRegularExpression("^[^\r\n]*$"));
-    ASSERT_TRUE(SaveFilterTexts(path, plain));
-    EXPECT_EQ(ReadFile(path), "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n\\\r\n\\\\\r\n\r\n");
-    ASSERT_TRUE(SaveFilterTexts(path, texts));
-    EXPECT_EQ(LoadFilterTexts(path), texts);
+    std::vector<LineToWrite> all, plain;
+    for (int i = 0; i < texts.size(); ++i) {
+        all.push_back({texts[i], i});
+        if (!texts[i].contains('\r'))
+            plain.push_back({texts[i], i});
+    }
+    EXPECT_EQ(FilterFileBytes(file, all), old);
+    EXPECT_EQ(FilterFileBytes(file, plain), "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n\\\r\n\\\\\r\n\r\n");
 }
 
 // Whatever a filter holds, it is one line of the file and one filter again
-// when read; a text without line breaks is written as it is.
+// when read; a text without line breaks is written as it is, in UTF-8 without
+// a mark, which reads back as UTF-8.
 TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("sorbequint.ini");
     struct
     {
         QString text;
@@ -180,6 +182,7 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
         {QString(QChar(0xFDD0)) + "x\\n", ESCAPED ESCAPED "x\\\\n"},
         {"x" + QString(QChar(0xFDD0)), "x" ESCAPED},
         {QString(QChar(0xFEFF)) + "x", ESCAPED "\xef\xbb\xbfx"},
+        {QString::fromUtf8("OK\xc3\xa9"), "OK\xc3\xa9"},
     };
     QStringList texts;
     QByteArray file;
@@ -187,9 +190,8 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
         texts << c.text;
         file += c.line + "\r\n";
     }
-    ASSERT_TRUE(SaveFilterTexts(path, texts));
-    EXPECT_EQ(ReadFile(path), "\xef\xbb\xbf" + file); // UTF-8's mark: past ASCII
-    EXPECT_EQ(LoadFilterTexts(path), texts);
+    EXPECT_EQ(NewFileOf(texts), file);
+    EXPECT_EQ(ReadFilterFile(file).Texts(), texts);
 
     // Texts pieced together from the characters that matter.
     const QString pieces[] = {"\\", "r", "n", "\r", "\n", "x", "\\\\", QString(QChar(0xFDD0)), QString(QChar(0xFEFF)),
@@ -202,48 +204,104 @@ TEST(FilterFile, EveryTextSurvivesSaveAndLoadAsOneFilter)
             text += pieces[rng() % std::size(pieces)];
         texts << text;
     }
-    ASSERT_TRUE(SaveFilterTexts(path, texts));
-    EXPECT_EQ(ReadFile(path).count('\n'), texts.size());
-    EXPECT_EQ(LoadFilterTexts(path), texts);
-}
-
-// A file the program writes reads back as it was written, whatever the
-// reading of bytes without a mark would take them for (now or after a change
-// of its weights): accented letters
-// whose UTF-8 bytes are Korean syllables in CP949 too, Korean, and both.
-TEST(FilterFile, AccentedAndKoreanFiltersComeBackAsWritten)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("sorbequint.ini");
-    const QStringList cases[] = {
-        {QString::fromUtf8("OK\xc3\xa9")},
-        {QString::fromUtf8("Touch\xc3\xa5")},
-        {QString::fromUtf8("Log\xc3\xa2x")},
-        {QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\xa0 \xc3\xa9t\xc3\xa9")},
-        {QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80"), QString::fromUtf8("\xec\x8b\xa4\xed\x8c\xa8")},
-        {"err", QString::fromUtf8("Men\xc3\xbc"), QString::fromUtf8("\xed\x99\x88\xed\x82\xa4")},
-        {QString(QChar(0xFEFF)) + "starts with a mark"},
-    };
-    for (const QStringList& texts : cases) {
-        ASSERT_TRUE(SaveFilterTexts(path, texts));
-        EXPECT_EQ(LoadFilterTexts(path), texts) << texts.join('|').toStdString();
-        // Marked as UTF-8, so that no reading of unmarked bytes decides it.
-        EXPECT_TRUE(ReadFile(path).startsWith("\xef\xbb\xbf")) << texts.join('|').toStdString();
-    }
-    // ASCII alone needs no mark.
-    ASSERT_TRUE(SaveFilterTexts(path, {"err", "warn"}));
-    EXPECT_EQ(ReadFile(path), "err\r\nwarn\r\n");
+    const QByteArray written = NewFileOf(texts);
+    EXPECT_EQ(written.count('\n'), texts.size());
+    EXPECT_EQ(ReadFilterFile(written).Texts(), texts);
 }
 
 TEST(FilterFile, StoredCp949IsReadWhenNotUtf8)
 {
     if (!QStringDecoder("CP949").isValid())
         GTEST_SKIP() << "no CP949 converter in this Qt";
-    QTemporaryDir dir;
     // Korean, and a path whose backslashes stay as they are.
-    WriteFile(dir.filePath("f.ini"), "\xc7\xd1\xb1\xdb\r\nC:\\\xc7\xd1\\new\r\n");
-    EXPECT_EQ(LoadFilterTexts(dir.filePath("f.ini")),
+    const FilterFile file = ReadFilterFile("\xc7\xd1\xb1\xdb\r\nC:\\\xc7\xd1\\new\r\n");
+    EXPECT_EQ(file.encoding, StoredEncoding::Cp949);
+    EXPECT_EQ(file.Texts(),
               (QStringList{QString::fromUtf8("\xed\x95\x9c\xea\xb8\x80"), QString::fromUtf8("C:\\\xed\x95\x9c\\new")}));
+}
+
+// A changed file keeps its reading where its bytes then read back as its
+// lines, and is written whole as UTF-8 with its mark where they would not.
+TEST(FilterFile, AChangedFileKeepsItsReadingWhereItReadsBack)
+{
+    if (!QStringDecoder("CP949").isValid())
+        GTEST_SKIP() << "no CP949 converter in this Qt";
+    const QString han = QString::fromUtf8("\xed\x95\x9c");           // CP949 C7 D1
+    const QString kakao = QString::fromUtf8("Kakao\xec\xb0\xbd");   // CP949 "Kakao" C3 A2
+    const QString eAcute = QString::fromUtf8("\xc3\xa9");
+    struct
+    {
+        const char* name;
+        QByteArray bytes;
+        std::vector<LineToWrite> lines; // of the file as read
+        QByteArray written;
+    } cases[] = {
+        {"an edited line keeps its place and its line end", "a\nb\r\nc", {{"a", 0}, {"B", 1}, {"c", 2}},
+         "a\nB\r\nc"},
+        {"a last line without its end that is no longer last gets one", "a\r\nb", {{"a", 0}, {"b", 1}, {"new", -1}},
+         "a\r\nb\r\nnew\r\n"},
+        {"CP949 takes Korean", "\xc7\xd1\n", {{han, 0}, {han + han, -1}}, "\xc7\xd1\n\xc7\xd1\xc7\xd1\n"},
+        {"CP949 cannot hold an accented letter", "\xc7\xd1\n", {{han, 0}, {eAcute, -1}},
+         "\xef\xbb\xbf\xed\x95\x9c\n\xc3\xa9\n"},
+        // Without its other line the file would read as UTF-8 ("Kakaoâ").
+        {"CP949 that would read as UTF-8", "Kakao\xc3\xa2\r\n\xc7\xd1\r\n", {{kakao, 0}},
+         "\xef\xbb\xbfKakao\xec\xb0\xbd\r\n"},
+        {"UTF-16 takes anything", QByteArray("\xff\xfe" "a\0\n\0", 6), {{"a", 0}, {eAcute, -1}},
+         QByteArray("\xff\xfe" "a\0\n\0\xe9\0\n\0", 10)},
+        {"bytes of no encoding keep them beside ASCII", "\x80\x81\n", {{ReadFilterFile("\x80\x81\n").Texts()[0], 0},
+         {"ok", -1}}, "\x80\x81\nok\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray written = FilterFileBytes(ReadFilterFile(c.bytes), c.lines);
+        EXPECT_EQ(written.toHex(' '), c.written.toHex(' '));
+        QStringList texts;
+        for (const LineToWrite& line : c.lines)
+            texts << line.text;
+        EXPECT_EQ(ReadFilterFile(written).Texts(), texts);
+    }
+}
+
+// Two windows on one file: each one's changes against the file as it read
+// it, carried into the file as the other left it; ticks the window changed
+// are its own.
+TEST(FilterFile, AWindowsChangesAreCarriedIntoTheFileAsItIsNow)
+{
+    const auto file = [](const QStringList& texts) {
+        QByteArray bytes;
+        for (const QString& text : texts)
+            bytes += text.toUtf8() + "\n";
+        return ReadFilterFile(bytes);
+    };
+    struct
+    {
+        const char* name;
+        QStringList read;
+        std::vector<FilterRow> rows;
+        QStringList now;
+        QStringList merged;
+    } cases[] = {
+        {"both add", {"a"}, {{"a", true, 0}, {"mine", true, -1}}, {"a", "theirs"}, {"a", "theirs", "mine"}},
+        {"they deleted, I added", {"a", "b"}, {{"a", true, 0}, {"b", true, 1}, {"mine", true, -1}}, {"a"},
+         {"a", "mine"}},
+        {"I deleted, they added", {"a", "b"}, {{"a", true, 0}}, {"a", "b", "theirs"}, {"a", "theirs"}},
+        {"I edited, they added", {"a", "b"}, {{"a", true, 0}, {"B", true, 1}}, {"a", "b", "theirs"},
+         {"a", "B", "theirs"}},
+        {"I edited what they deleted", {"a", "b"}, {{"a", true, 0}, {"B", true, 1}}, {"a"}, {"a", "B"}},
+        {"I deleted the first of two equal lines", {"x", "x"}, {{"x", true, 1}}, {"x", "x", "theirs"},
+         {"x", "theirs"}},
+        {"nobody changed anything", {"a", "b"}, {{"a", true, 0}, {"b", true, 1}}, {"a", "b"}, {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MergedFilters merged = MergeFilterRows({file(c.read), 0xFFFFFFFFu}, c.rows, {file(c.now), 0xFFFFFFFFu});
+        EXPECT_EQ(ReadFilterFile(merged.bytes).Texts(), c.merged);
+    }
+
+    // Ticks: I ticked b, they unticked a and added c unticked.
+    const MergedFilters merged = MergeFilterRows({file({"a", "b"}), 0x80000000u}, {{"a", true, 0}, {"b", true, 1}},
+                                                 {file({"a", "b", "c"}), 0x00000000u});
+    EXPECT_EQ(merged.ticks, (std::vector<bool>{false, true, false}));
 }
 
 TEST(FilterFile, LivesInTheUsersConfigurationFolder)
