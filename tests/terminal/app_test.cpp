@@ -78,8 +78,8 @@ TEST(SorbequintProgram, TypedLineReachesTheDeviceUnderXvfb)
 const char* const kProfile = "folquette/Sorbequint.ini"; // below XDG_CONFIG_HOME
 
 // Starts the program on the desktop with `peer` as its port, its profile in
-// `config` and no filter dialog; answers its window, made active (empty when
-// none came up).
+// `config` and no filter dialog; answers its window (the program's own, when
+// others are up), made active (empty when none came up).
 QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTemporaryDir& config, QProcess& app)
 {
     {
@@ -94,8 +94,9 @@ QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTe
     app.start(SORBEQUINT_PROGRAM, {});
     if (!app.waitForStarted(20000))
         return {};
-    const QByteArray wid =
-        desktop.Shell("xdotool search --sync --onlyvisible --name '^\\[.*\\] - Sorbequint$' | head -n 1");
+    const QByteArray wid = desktop.Shell(QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 "
+                                                        "--name '^\\[.*\\] - Sorbequint$' | head -n 1")
+                                             .arg(app.processId()));
     if (!wid.isEmpty())
         desktop.Shell("xdotool windowactivate --sync " + wid);
     return wid;
@@ -475,6 +476,51 @@ TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
         // escaped form, which starts with U+FDD0.
         EXPECT_EQ(written, oldLines + "\xef\xb7\x90" "ab\\r\\ncd\r\nOK\xc3\xa9\r\nC:\\new\\x\r\n");
     }
+}
+
+// Two windows of the program on one filter file, each adding a filter from
+// the keyboard, closed one after the other: the file keeps the old filters
+// byte for byte and both new ones, and "Filter Flag" ticks all of them.
+TEST(SorbequintProgram, TwoWindowsEachAddingAFilterKeepBoth)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peers[2];
+    QTemporaryDir config;
+    const QString filterFile = config.filePath("folquette/Sorbequint/sorbequint.ini");
+    const QByteArray old = "err\r\nOK\xc3\xa9\r\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(filterFile).absolutePath()));
+    {
+        QFile file(filterFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    QProcess apps[2];
+    QByteArray windows[2];
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = StartOnDesktop(desktop, peers[i], config, apps[i]);
+        ASSERT_FALSE(windows[i].isEmpty());
+    }
+    const char* const added[2] = {"alpha", "beta"};
+    for (int i = 0; i < 2; ++i) {
+        desktop.Shell("xdotool windowactivate --sync " + windows[i] + "; xdotool key F12");
+        const QString filters = QString::fromLatin1(desktop.Shell(
+            QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
+                .arg(apps[i].processId())));
+        ASSERT_FALSE(filters.isEmpty());
+        desktop.Shell(ClickIntoList(filters) + " Home End F2");
+        desktop.Shell(QStringLiteral("xdotool type --delay 50 %1; xdotool key Return").arg(added[i]));
+    }
+    for (QProcess& app : apps) {
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(30000));
+        EXPECT_EQ(app.exitCode(), 0);
+    }
+    QFile file(filterFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old + "alpha\r\nbeta\r\n");
+    QSettings profile(config.filePath(kProfile), QSettings::IniFormat);
+    EXPECT_EQ(static_cast<uint32_t>(profile.value("Misc/Filter Flag").toInt()), 0xF0000000u);
 }
 
 } // namespace
