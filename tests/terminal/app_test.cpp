@@ -382,6 +382,16 @@ TEST(SorbequintProgram, EndAndHomeShowTheEndsOfALineOfTenMegabytes)
     EXPECT_TRUE(page.Drag(start, right).endsWith("xxxEND"));
 }
 
+// The filter file of a program whose configuration folder is `config`, made
+// to hold `bytes`; its path, empty when it could not be written.
+QString WriteFilterFile(const QTemporaryDir& config, const QByteArray& bytes)
+{
+    const QString path = config.filePath("folquette/Sorbequint/sorbequint.ini");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+}
+
 // A click into the filter list below its rows, which gives the list the keys
 // and selects none, and `xdotool key` for the keys to follow. (A key that
 // moves to the row that is already current does not select it.)
@@ -426,14 +436,9 @@ TEST(SorbequintProgram, FiltersComeBackAfterARestartAsTheyWereEntered)
     PtyPeer peer;
     ASSERT_TRUE(peer.IsOpen());
     QTemporaryDir config;
-    const QString filterFile = config.filePath("folquette/Sorbequint/sorbequint.ini");
     const QByteArray oldLines = "C:\\new\\readme\r\n\\\\server\\share\r\nfmt %s\\r\\n\r\n";
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(filterFile).absolutePath()));
-    {
-        QFile file(filterFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(oldLines);
-    }
+    const QString filterFile = WriteFilterFile(config, oldLines);
+    ASSERT_FALSE(filterFile.isEmpty());
     const QStringList old = {QStringLiteral("C:\\new\\readme"), QStringLiteral("\\\\server\\share"),
                              QStringLiteral("fmt %s\\r\\n")};
     const QStringList entered = {QStringLiteral("ab\r\ncd"), QString::fromUtf8("OK\xc3\xa9"),
@@ -487,14 +492,9 @@ TEST(SorbequintProgram, TwoWindowsEachAddingAFilterKeepBoth)
     ASSERT_TRUE(desktop.IsUp());
     PtyPeer peers[2];
     QTemporaryDir config;
-    const QString filterFile = config.filePath("folquette/Sorbequint/sorbequint.ini");
     const QByteArray old = "err\r\nOK\xc3\xa9\r\n";
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(filterFile).absolutePath()));
-    {
-        QFile file(filterFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    const QString filterFile = WriteFilterFile(config, old);
+    ASSERT_FALSE(filterFile.isEmpty());
     QProcess apps[2];
     QByteArray windows[2];
     for (int i = 0; i < 2; ++i) {
