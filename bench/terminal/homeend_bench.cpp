@@ -88,8 +88,8 @@ struct TerminalOnLongLine {
 
 // Args: the line's size in MB, and 1 for plain text (0 for the modem log).
 // The iteration's time is Home; End, in the same iteration, is the floor
-// beside it (floor_ms); per_floor is Home's mean over End's. The first End, which
-// walks the whole line once, is reported apart.
+// beside it (floor_ms); per_floor is Home's mean over End's. The first End,
+// which walks the whole line once, is reported apart.
 void BM_HomeAndEndOnLongLine(benchmark::State& state)
 {
     const qsizetype bytes = state.range(0) * 1024 * 1024;
