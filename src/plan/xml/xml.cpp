@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <optional>
 
 namespace KvXml {
 
@@ -18,6 +19,34 @@ bool CXml::CreateInstance()
     m_version = 60;
     return true;
 }
+
+namespace {
+
+// Why bytes cannot be an XML document, judged from their start alone, or
+// nothing when they may be one: every document begins with a tag ("<?xml",
+// "<!--", an element) after its blanks. A byte-order mark is left to the
+// reader; without one the zeros of unmarked UTF-16 are passed over. Bytes
+// that are no document (an image, an archive) are refused here in a moment,
+// where weighing all of them as text first would hold the window for
+// seconds.
+std::optional<QString> NotADocument(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("The file is empty.");
+    for (const StoredEncoding marked : {StoredEncoding::Utf8Bom, StoredEncoding::Utf16LeBom, StoredEncoding::Utf16BeBom}) {
+        if (bytes.startsWith(StoredEncodingMark(marked)))
+            return std::nullopt;
+    }
+    for (const char c : bytes) {
+        if (c == '<')
+            return std::nullopt;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0')
+            break;
+    }
+    return QStringLiteral("The file is not XML: it does not begin with a tag.");
+}
+
+} // namespace
 
 bool CXml::Open(const QString& path)
 {
@@ -33,6 +62,10 @@ bool CXml::Open(const QString& path)
         return false;
     m_path = path;
     m_error.clear();
+    if (const std::optional<QString> why = NotADocument(bytes)) {
+        m_error = *why;
+        return false;
+    }
     if (!m_document->Parse(bytes, false)) {
         m_error = m_document->ErrorString();
         return false;
