@@ -170,8 +170,10 @@ TEST(ProgramTest, StartsAndClosesCleanlyLeavingWindowsFilesAsTheyWere)
 // The program, started on one program folder with a private runtime folder.
 class ProgramOnFolder {
 public:
+    // `launcher`: a command that runs the program by exec (nohup), when
+    // not empty.
     ProgramOnFolder(const TempProgramFolder& home, const QString& runtime, const QString& data, const QStringList& args = {},
-                    const QString& workingFolder = {})
+                    const QString& workingFolder = {}, const QStringList& launcher = {})
     {
         if (!workingFolder.isEmpty())
             process.setWorkingDirectory(workingFolder);
@@ -183,7 +185,10 @@ public:
         env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(QUIBEX_EXE), args);
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(QUIBEX_EXE), args);
+        else
+            process.start(launcher.first(), launcher.mid(1) + QStringList{QStringLiteral(QUIBEX_EXE)} + args);
         process.waitForStarted(10000);
     }
     ~ProgramOnFolder()
@@ -592,7 +597,10 @@ struct OwnStart {
             home.write("Quibex_Option.ini", options);
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    ProgramOnFolder& Start() { return program.emplace(home, runtime.path(), data.path()); }
+    ProgramOnFolder& Start(const QStringList& launcher = {})
+    {
+        return program.emplace(home, runtime.path(), data.path(), QStringList(), QString(), launcher);
+    }
     qint64 Pid() const { return program->process.processId(); }
     // Sends SIGTERM and expects the program to end by itself with status 0.
     void ExpectCleanEndOnSigterm()
@@ -661,6 +669,40 @@ TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
             if (delay > 0)
                 QThread::msleep(unsigned(delay));
             start.ExpectCleanEndOnSigterm();
+        }
+    }
+}
+
+// A start that inherits SIGHUP or SIGINT ignored (nohup; a shell's
+// background job, which ignores SIGINT) keeps it ignored, and still ends
+// cleanly on SIGTERM. A plain start ends cleanly on either.
+TEST(ProgramTest, SignalsIgnoredAtTheStartStayIgnored)
+{
+    struct Row {
+        const char* name;
+        QStringList launcher;
+        int signal;
+        bool ignored;
+    };
+    const Row rows[] = {
+        {"nohup, SIGHUP", {"nohup"}, SIGHUP, true},
+        {"background job, SIGINT", {"sh", "-c", "trap '' INT; exec \"$0\" \"$@\""}, SIGINT, true},
+        {"plain start, SIGHUP", {}, SIGHUP, false},
+        {"plain start, SIGINT", {}, SIGINT, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OwnStart start(kWindowsOptions);
+        ProgramOnFolder& program = start.Start(row.launcher);
+        ASSERT_TRUE(WaitForTheWholeStart(program, start.data)) << program.process.readAll().constData();
+        SendSignal(program.process, row.signal);
+        if (row.ignored) {
+            EXPECT_FALSE(program.process.waitForFinished(3000)) << program.process.readAll().constData();
+            start.ExpectCleanEndOnSigterm();
+        } else {
+            ASSERT_TRUE(program.process.waitForFinished(30000));
+            EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
         }
     }
 }
