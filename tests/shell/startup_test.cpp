@@ -752,8 +752,9 @@ TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
 // A plan that is there but cannot be read (cut short, random bytes, suites
 // nested deeper than a plan may be), named on the command line, handed over
 // by a later start or restored from the last session: no box; the output
-// pane says so in red and the run log records it as a plan that cannot be
-// opened.
+// pane says so in red and the run log records it once as a plan that cannot
+// be opened. The plan that was open stays the one the option file names, so
+// the next start opens it and has nothing to say.
 TEST(ProgramTest, APlanThatCannotBeReadIsRecordedWithoutABox)
 {
     QByteArray deep = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">";
@@ -786,6 +787,15 @@ timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' >/dev/null
                 options.replace("PlanFilePath=Plan.Plan", "PlanFilePath=Broken.Plan");
             home.write("Quibex_Option.ini", options);
             home.write("TestSuite/Broken.Plan", bytes);
+            home.write("TestSuite/Plan.Plan", "<TestPlan name=\"Open\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n");
+            const bool restored = QByteArray(road) == "restored";
+            const QString laterStart = restored ? QString() : QStringLiteral(R"sh(
+"$QUIBEX" & app=$!
+timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' >/dev/null
+sleep 2
+kill -TERM $app
+wait "$app"; echo "next=$?"
+)sh");
             const QByteArray out = DriveUnderXvfb(home, QLatin1String(start) + QStringLiteral(R"sh(
 n=0
 until grep -rqs --include='*.Log' 'Plan file cannot be opened' "$QUIBEX_HOME/TestSuite/Log"; do
@@ -795,12 +805,23 @@ sleep 1
 echo "windows=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
 kill -TERM $app
 wait "$app"; echo "exit=$?"
-)sh"));
+)sh") + laterStart);
             EXPECT_FALSE(out.contains("no record")) << out.constData();
             EXPECT_TRUE(out.contains("windows=1\n")) << out.constData();
             EXPECT_TRUE(out.contains("exit=0")) << out.constData();
             EXPECT_FALSE(out.contains("later=") && !out.contains("later=0")) << out.constData();
             EXPECT_EQ(home.read("TestSuite/Broken.Plan"), bytes);
+            EXPECT_EQ(home.read("Quibex_Option.ini"), restored ? options : kWindowsOptions);
+            if (!restored)
+                EXPECT_TRUE(out.contains("next=0")) << out.constData();
+            qsizetype records = 0;
+            QDirIterator logs(home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
+            while (logs.hasNext()) {
+                QFile log(logs.next());
+                if (log.open(QIODevice::ReadOnly))
+                    records += log.readAll().count("Plan file cannot be opened");
+            }
+            EXPECT_EQ(records, 1);
         }
     }
 }
