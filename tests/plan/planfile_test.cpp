@@ -261,6 +261,7 @@ TEST(PlanUnreadable, WhatMayPrecedeTheRootStillLoads)
     const QByteArray plan = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n";
     const std::pair<const char*, QByteArray> starts[] = {
         {"blank lines", "\r\n\r\n \t" + plan},
+        {"100 KB of blanks", QByteArray("  \r\n").repeated(25 * 1024) + plan},
         {"a declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + plan},
         {"a comment", "<!-- nightly -->\r\n" + plan},
         {"UTF-8 mark", "\xEF\xBB\xBF" + plan},

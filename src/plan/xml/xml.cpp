@@ -28,21 +28,23 @@ namespace {
 // reader; without one the zeros of unmarked UTF-16 are passed over. Bytes
 // that are no document (an image, an archive) are refused here in a moment,
 // where weighing all of them as text first would hold the window for
-// seconds.
-std::optional<QString> NotADocument(const QByteArray& bytes)
+// seconds. `start` is the whole file when `whole`, else its first bytes.
+std::optional<QString> NotADocument(const QByteArray& start, bool whole)
 {
-    if (bytes.isEmpty())
+    if (start.isEmpty() && whole)
         return QStringLiteral("The file is empty.");
     for (const StoredEncoding marked : {StoredEncoding::Utf8Bom, StoredEncoding::Utf16LeBom, StoredEncoding::Utf16BeBom}) {
-        if (bytes.startsWith(StoredEncodingMark(marked)))
+        if (start.startsWith(StoredEncodingMark(marked)))
             return std::nullopt;
     }
-    for (const char c : bytes) {
+    for (const char c : start) {
         if (c == '<')
             return std::nullopt;
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0')
-            break;
+            return QStringLiteral("The file is not XML: it does not begin with a tag.");
     }
+    if (!whole)
+        return std::nullopt; // blanks so far: the reader judges the rest
     return QStringLiteral("The file is not XML: it does not begin with a tag.");
 }
 
@@ -53,7 +55,12 @@ bool CXml::Open(const QString& path)
     QFile file;
     if (!DiskPath::Open(file, StoredPath::Resolve(path), QIODevice::ReadOnly, &m_error))
         return false;
-    const QByteArray bytes = file.readAll();
+    // The start first: what is no document is refused before the rest of
+    // it is read.
+    QByteArray bytes = file.read(64 * 1024);
+    const std::optional<QString> notADocument = NotADocument(bytes, file.atEnd());
+    if (!notADocument)
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_error = file.errorString();
         return false;
@@ -62,8 +69,8 @@ bool CXml::Open(const QString& path)
         return false;
     m_path = path;
     m_error.clear();
-    if (const std::optional<QString> why = NotADocument(bytes)) {
-        m_error = *why;
+    if (notADocument) {
+        m_error = *notADocument;
         return false;
     }
     if (!m_document->Parse(bytes, false)) {
