@@ -2,6 +2,8 @@
 // checks or unchecks all its cases, to the repaint, and what a large plan
 // holds. Goals: 2,000 cases under 200 ms, 100,000 under 2 s, the plan file
 // written once per click; a 100,000-case plan held in at most 60 MB.
+// Opening a 50 MB file that is no plan (random bytes) is refused in no more
+// time than a 50 MB plan takes to open.
 #include "mframe/controls/hstreectrl.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "windowfixture.h"
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <malloc.h>
+#include <random>
 
 namespace {
 
@@ -70,6 +73,55 @@ void BM_PlanCheckSuite_Window(benchmark::State& state)
     state.counters["held_MB"] = heldMB;
 }
 
+// 50 MB opened as a plan, as File > Open Plan opens it (without its box):
+// arg 0 a plan of 10,000 cases, each with a note of 5,000 bytes before it,
+// the floor; arg 1 random bytes, which must be refused no slower.
+constexpr qsizetype kOpenedBytes = 50 * 1000 * 1000;
+
+QByteArray PlanOfSize(qsizetype size)
+{
+    std::mt19937 random(11);
+    QByteArray xml = "<TestPlan name=\"Big\" loop=\"1\" checked=\"1\">\r\n  <TestSuite name=\"Suite\" checked=\"1\" loop=\"1\">\r\n";
+    const char* const tail = "  </TestSuite>\r\n</TestPlan>\r\n";
+    for (int c = 0; xml.size() < size - 6000; ++c) {
+        QByteArray note(5000, ' ');
+        for (char& ch : note)
+            ch = char('a' + random() % 26);
+        xml += "    <!-- " + note + " -->\r\n    <TestCase name=\"Case " + QByteArray::number(c) + "\" path=\"Script\\Case"
+               + QByteArray::number(c) + ".kx\" checked=\"1\" loop=\"1\"/>\r\n";
+    }
+    return xml + QByteArray(size - xml.size() - qsizetype(strlen(tail)), ' ') + tail;
+}
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    std::mt19937 random(7);
+    for (char& c : bytes)
+        c = char(random());
+    return bytes;
+}
+
+void BM_PlanOpen50MB_Window(benchmark::State& state)
+{
+    const bool plan = state.range(0) == 0;
+    const QByteArray bytes = plan ? PlanOfSize(kOpenedBytes) : RandomBytes(kOpenedBytes);
+    state.SetLabel(plan ? "a plan" : "random bytes");
+    for (auto _ : state) {
+        WindowFixture w;
+        w.home.write("TestSuite/Big.Plan", bytes);
+        const auto start = Clock::now();
+        const CMainFrame::PlanOpening opening = w.frame->TryOpenPlan(w.home.file("TestSuite/Big.Plan"));
+        QCoreApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (opening.opened != plan) {
+            state.SkipWithError(plan ? "the plan did not open" : "random bytes were taken for a plan");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PlanCheckSuite_Window)->Arg(2000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlanOpen50MB_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

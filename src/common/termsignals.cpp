@@ -9,6 +9,9 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_requested = 0;
+// The signals this program caught: one that was ignored when it started
+// (nohup, a shell's background job) stays ignored.
+sigset_t g_caught;
 
 void OnSignal(int)
 {
@@ -30,8 +33,13 @@ void CTermSignals::Catch()
     action.sa_flags = SA_RESTART;
     sigset_t held;
     sigemptyset(&held);
+    sigemptyset(&g_caught);
     for (int sig : kSignals) {
+        struct sigaction inherited = {};
+        if (sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         sigaction(sig, &action, nullptr);
+        sigaddset(&g_caught, sig);
         sigaddset(&held, sig);
     }
     // What a launcher held back while the program loaded comes now.
@@ -57,6 +65,8 @@ CTermSignals::~CTermSignals()
 {
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
-    for (int sig : kSignals)
-        sigaction(sig, &action, nullptr);
+    for (int sig : kSignals) {
+        if (sigismember(&g_caught, sig) == 1)
+            sigaction(sig, &action, nullptr);
+    }
 }

@@ -15,7 +15,8 @@ public:
     // start ends it cleanly. A signal caught before a CTermSignals object
     // exists is delivered by the first one made. The signals are let
     // through from here on: a launcher may hold them back while the program
-    // loads.
+    // loads. A signal that was ignored when the program started (nohup, a
+    // shell's background job) stays ignored.
     static void Catch();
     // Whether one of them has come (safe at any time, on any thread).
     static bool Requested();

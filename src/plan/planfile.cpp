@@ -102,32 +102,52 @@ int CPlanFile::AppendCasePath(const QString& path)
     return int(m_casePaths.size() - 1);
 }
 
-int CPlanFile::Load(CCheckTree& tree, QString* why)
+class CPlanFile::Reading {
+public:
+    CXml xml;
+};
+
+std::shared_ptr<const CPlanFile::Reading> CPlanFile::Read(QString* why) const
 {
-    m_casePaths.clear();
     const auto refuse = [why](const QString& text) {
         if (why)
             *why = text;
-        return 0;
+        return nullptr;
     };
-    CXml xml;
+    auto reading = std::make_shared<Reading>();
+    CXml& xml = reading->xml;
     if (!xml.Open(m_filePath)) {
         // No plan chosen yet or its file gone: nothing to tell.
         if (!DiskPath::IsFile(m_filePath))
-            return 0;
+            return nullptr;
         return refuse(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, xml.ErrorString()));
     }
-    const CXmlNodePtr root = xml.GetRoot();
-    if (NestingDepth(root, kMaxDepth) > kMaxDepth)
+    if (NestingDepth(xml.GetRoot(), kMaxDepth) > kMaxDepth)
         return refuse(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
                           .arg(kMaxDepth)
                           .arg(m_filePath));
+    return reading;
+}
+
+void CPlanFile::Fill(CCheckTree& tree, const Reading& reading)
+{
+    m_casePaths.clear();
+    const CXmlNodePtr root = reading.xml.GetRoot();
     m_planName = NameOf(root);
     const QString loop = root->GetAttribute(QStringLiteral("loop"), QString());
     const CCheckTree::Item rootItem = tree.InsertItem(0, ItemText(m_planName, loop), 0, 1,
                                                       QVariant::fromValue(PlanItemInfo{m_planName, loop, -1}));
     tree.SetCheckState(rootItem, root->GetAttribute(QStringLiteral("checked"), 0));
     LoadChildren(tree, rootItem, root);
+}
+
+int CPlanFile::Load(CCheckTree& tree, QString* why)
+{
+    m_casePaths.clear();
+    const std::shared_ptr<const Reading> reading = Read(why);
+    if (!reading)
+        return 0;
+    Fill(tree, *reading);
     return 1;
 }
 

@@ -52,11 +52,19 @@ public:
     // Suites and cases nest at most this deep (the plan itself is level 1).
     static constexpr int kMaxDepth = 256;
 
-    // Loads the file into an empty tree; 0 when it does not open or nests
-    // deeper than kMaxDepth. For a file that is there but cannot be loaded,
-    // `why` gets the reason to tell (two lines: what and where, then the
-    // reader's words); it is left alone for a missing file. Nothing is shown
-    // here: the caller knows whether anybody attends.
+    // The file as read, found loadable: it fills a tree without reading the
+    // file again.
+    class Reading;
+    // Reads the file and checks it can be loaded, changing nothing: null
+    // when it does not open or nests deeper than kMaxDepth. For a file that
+    // is there but cannot be loaded, `why` gets the reason to tell (two
+    // lines: what and where, then the reader's words); it is left alone for
+    // a missing file. Nothing is shown here: the caller knows whether
+    // anybody attends.
+    std::shared_ptr<const Reading> Read(QString* why = nullptr) const;
+    // Fills an empty tree from a reading of this file.
+    void Fill(CCheckTree& tree, const Reading& reading);
+    // Read, then Fill; 0 when Read finds nothing to load.
     int Load(CCheckTree& tree, QString* why = nullptr);
     // Sets an attribute on the addressed element and saves; 0 when the file
     // does not open or the element is not there.

@@ -217,6 +217,10 @@ TEST(PlanUnreadable, TheCallerIsToldWhyWithoutABox)
         {"cut short", "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n  <TestSuite name=\"S\" che", "cut short"},
         {"odd UTF-16", QByteArray("\xFF\xFE<\0T\0", 6) + "x", "not valid UTF-16"},
         {"lone surrogate", QByteArray("\xFF\xFE\x00\xD8<\0", 6), "not valid UTF-16"},
+        {"empty", "", "The file is empty."},
+        {"blank lines only", "\r\n  \r\n", "does not begin with a tag"},
+        {"an image", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + "<TestPlan name=\"P\"/>", "does not begin with a tag"},
+        {"text", "TestPlan name=\"P\" loop=\"1\"", "does not begin with a tag"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +252,32 @@ QByteArray NestedPlan(int levels)
     for (int i = 0; i < levels; ++i)
         xml += "</TestSuite>";
     return xml + "</TestPlan>";
+}
+
+// Whatever may come before the root element (blank lines, a declaration,
+// a comment, the zeros of UTF-16 without its mark) still loads.
+TEST(PlanUnreadable, WhatMayPrecedeTheRootStillLoads)
+{
+    const QByteArray plan = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n";
+    const std::pair<const char*, QByteArray> starts[] = {
+        {"blank lines", "\r\n\r\n \t" + plan},
+        {"100 KB of blanks", QByteArray("  \r\n").repeated(25 * 1024) + plan},
+        {"a declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + plan},
+        {"a comment", "<!-- nightly -->\r\n" + plan},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + plan},
+        {"UTF-16BE, no mark", QStringEncoder(QStringConverter::Utf16BE).encode(QString::fromLatin1(" \r\n" + plan))},
+    };
+    for (const auto& [start, bytes] : starts) {
+        SCOPED_TRACE(start);
+        TempProgramFolder dir;
+        dir.write("Plan.Plan", bytes);
+        CPlanFile file;
+        file.SetFile(dir.file("Plan.Plan"));
+        MemoryTree tree;
+        QString why;
+        ASSERT_EQ(file.Load(tree, &why), 1) << why.toStdString();
+        EXPECT_EQ(tree.ItemText(tree.Children(0).first()), "P (1)");
+    }
 }
 
 TEST(PlanDepth, PlansNestedTooDeepAreRefusedWithAReason)

@@ -170,8 +170,10 @@ TEST(ProgramTest, StartsAndClosesCleanlyLeavingWindowsFilesAsTheyWere)
 // The program, started on one program folder with a private runtime folder.
 class ProgramOnFolder {
 public:
+    // `launcher`: a command that runs the program by exec (nohup), when
+    // not empty.
     ProgramOnFolder(const TempProgramFolder& home, const QString& runtime, const QString& data, const QStringList& args = {},
-                    const QString& workingFolder = {})
+                    const QString& workingFolder = {}, const QStringList& launcher = {})
     {
         if (!workingFolder.isEmpty())
             process.setWorkingDirectory(workingFolder);
@@ -183,7 +185,10 @@ public:
         env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QStringLiteral("5999"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(QUIBEX_EXE), args);
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(QUIBEX_EXE), args);
+        else
+            process.start(launcher.first(), launcher.mid(1) + QStringList{QStringLiteral(QUIBEX_EXE)} + args);
         process.waitForStarted(10000);
     }
     ~ProgramOnFolder()
@@ -592,7 +597,10 @@ struct OwnStart {
             home.write("Quibex_Option.ini", options);
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    ProgramOnFolder& Start() { return program.emplace(home, runtime.path(), data.path()); }
+    ProgramOnFolder& Start(const QStringList& launcher = {})
+    {
+        return program.emplace(home, runtime.path(), data.path(), QStringList(), QString(), launcher);
+    }
     qint64 Pid() const { return program->process.processId(); }
     // Sends SIGTERM and expects the program to end by itself with status 0.
     void ExpectCleanEndOnSigterm()
@@ -665,6 +673,40 @@ TEST(ProgramTest, SigtermAtAnyMomentOfTheStartEndsCleanly)
     }
 }
 
+// A start that inherits SIGHUP or SIGINT ignored (nohup; a shell's
+// background job, which ignores SIGINT) keeps it ignored, and still ends
+// cleanly on SIGTERM. A plain start ends cleanly on either.
+TEST(ProgramTest, SignalsIgnoredAtTheStartStayIgnored)
+{
+    struct Row {
+        const char* name;
+        QStringList launcher;
+        int signal;
+        bool ignored;
+    };
+    const Row rows[] = {
+        {"nohup, SIGHUP", {"nohup"}, SIGHUP, true},
+        {"background job, SIGINT", {"sh", "-c", "trap '' INT; exec \"$0\" \"$@\""}, SIGINT, true},
+        {"plain start, SIGHUP", {}, SIGHUP, false},
+        {"plain start, SIGINT", {}, SIGINT, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OwnStart start(kWindowsOptions);
+        ProgramOnFolder& program = start.Start(row.launcher);
+        ASSERT_TRUE(WaitForTheWholeStart(program, start.data)) << program.process.readAll().constData();
+        SendSignal(program.process, row.signal);
+        if (row.ignored) {
+            EXPECT_FALSE(program.process.waitForFinished(3000)) << program.process.readAll().constData();
+            start.ExpectCleanEndOnSigterm();
+        } else {
+            ASSERT_TRUE(program.process.waitForFinished(30000));
+            EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().constData();
+        }
+    }
+}
+
 // The program takes SIGTERM before its start does anything: before it
 // loads its libraries (Qt, tens of milliseconds) and before it takes its
 // program folder (the lock file it makes there on a fresh one). Read in
@@ -710,8 +752,9 @@ TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
 // A plan that is there but cannot be read (cut short, random bytes, suites
 // nested deeper than a plan may be), named on the command line, handed over
 // by a later start or restored from the last session: no box; the output
-// pane says so in red and the run log records it as a plan that cannot be
-// opened.
+// pane says so in red and the run log records it once as a plan that cannot
+// be opened. The plan that was open stays the one the option file names, so
+// the next start opens it and has nothing to say.
 TEST(ProgramTest, APlanThatCannotBeReadIsRecordedWithoutABox)
 {
     QByteArray deep = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">";
@@ -744,6 +787,15 @@ timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' >/dev/null
                 options.replace("PlanFilePath=Plan.Plan", "PlanFilePath=Broken.Plan");
             home.write("Quibex_Option.ini", options);
             home.write("TestSuite/Broken.Plan", bytes);
+            home.write("TestSuite/Plan.Plan", "<TestPlan name=\"Open\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n");
+            const bool restored = QByteArray(road) == "restored";
+            const QString laterStart = restored ? QString() : QStringLiteral(R"sh(
+"$QUIBEX" & app=$!
+timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' >/dev/null
+sleep 2
+kill -TERM $app
+wait "$app"; echo "next=$?"
+)sh");
             const QByteArray out = DriveUnderXvfb(home, QLatin1String(start) + QStringLiteral(R"sh(
 n=0
 until grep -rqs --include='*.Log' 'Plan file cannot be opened' "$QUIBEX_HOME/TestSuite/Log"; do
@@ -753,12 +805,23 @@ sleep 1
 echo "windows=$(xdotool search --onlyvisible --name 'Quibex Tool' 2>/dev/null | wc -l)"
 kill -TERM $app
 wait "$app"; echo "exit=$?"
-)sh"));
+)sh") + laterStart);
             EXPECT_FALSE(out.contains("no record")) << out.constData();
             EXPECT_TRUE(out.contains("windows=1\n")) << out.constData();
             EXPECT_TRUE(out.contains("exit=0")) << out.constData();
             EXPECT_FALSE(out.contains("later=") && !out.contains("later=0")) << out.constData();
             EXPECT_EQ(home.read("TestSuite/Broken.Plan"), bytes);
+            EXPECT_EQ(home.read("Quibex_Option.ini"), restored ? options : kWindowsOptions);
+            if (!restored)
+                EXPECT_TRUE(out.contains("next=0")) << out.constData();
+            qsizetype records = 0;
+            QDirIterator logs(home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
+            while (logs.hasNext()) {
+                QFile log(logs.next());
+                if (log.open(QIODevice::ReadOnly))
+                    records += log.readAll().count("Plan file cannot be opened");
+            }
+            EXPECT_EQ(records, 1);
         }
     }
 }

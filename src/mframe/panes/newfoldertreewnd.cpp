@@ -129,12 +129,18 @@ QString CNewFolderTreeWnd::PlanRootFolder() const
 bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile,
                                  QString* why)
 {
+    // Read first: a plan that cannot be loaded leaves the open one, its
+    // tree and the options as they were.
+    CPlanFile plan;
+    plan.SetFile(programFolder + QLatin1Char('/') + StoredPath::ToNative(planRoot) + QLatin1Char('/')
+                 + StoredPath::ToNative(planFile));
+    const std::shared_ptr<const CPlanFile::Reading> reading = plan.Read(why);
+    if (!reading)
+        return false;
     m_tree->Clear();
     m_tree->m_hCurrentItem = 0;
-    m_planFile.SetFile(programFolder + QLatin1Char('/') + StoredPath::ToNative(planRoot) + QLatin1Char('/')
-                       + StoredPath::ToNative(planFile));
-    if (!m_planFile.Load(*m_tree, why))
-        return false;
+    m_planFile = std::move(plan);
+    m_planFile.Fill(*m_tree, *reading);
     StoreRootState();
     const QList<CCheckTree::Item> top = m_tree->Children(0);
     if (!top.isEmpty())

@@ -40,9 +40,10 @@ public:
     explicit CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent = nullptr);
     ~CNewFolderTreeWnd() override;
 
-    // Loads "<program folder>/<plan root>/<plan file>" into an emptied tree;
-    // on success the two names are written to the options. A file that is
-    // there but cannot be loaded gives its reason in `why` (no box).
+    // Loads "<program folder>/<plan root>/<plan file>" in place of the open
+    // plan; on success the two names are written to the options. A plan
+    // that cannot be loaded changes nothing; when its file is there the
+    // reason is in `why` (no box).
     bool LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile,
                   QString* why = nullptr);
 

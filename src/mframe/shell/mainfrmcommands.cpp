@@ -295,16 +295,20 @@ CMainFrame::PlanOpening CMainFrame::TryOpenPlan(const QString& path)
     const QString program = CAppUtils::GetModuleFolder();
     const QString fileName = QFileInfo(resolved).fileName();
     const QString folder = CAppUtils::GetRelativePath(program, QFileInfo(resolved).absolutePath());
-    g_MFrameOption.SetOption(QStringLiteral("PlanRootPath"), OPT_PLAN_ROOT_PATH, folder);
-    g_MFrameOption.SetOption(QStringLiteral("PlanFilePath"), OPT_PLAN_FILE_PATH, fileName);
+    // The pane names the plan in the options only once it has loaded it:
+    // a plan that cannot be read leaves the open one and the options alone.
+    PlanOpening opening;
+    opening.opened = m_wndPlanTree->LoadPlan(program, folder, fileName, &opening.why);
+    if (!opening.opened) {
+        if (opening.why.isEmpty()) // gone since it was looked at
+            opening.why = QStringLiteral("The plan could not be opened: %1").arg(QDir::toNativeSeparators(resolved));
+        return opening;
+    }
     g_MFrameOption.LoadOptions();
     CAppUtils::CreateFolder(CAppUtils::GetLogFolder());
     const QString root = CAppUtils::GetPlanRootFolder();
     for (const char* sub : {"/Script", "/Exeception", "/UserFunction"})
         CAppUtils::CreateFolder(root + QLatin1String(sub));
-    PlanOpening opening;
-    opening.opened = m_wndPlanTree->LoadPlan(program, g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
-                                             g_MFrameOption.Get(OPT_PLAN_FILE_PATH), &opening.why);
     UpdateToolbarButtons();
     return opening;
 }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <optional>
 
 namespace KvXml {
 
@@ -19,12 +20,47 @@ bool CXml::CreateInstance()
     return true;
 }
 
+namespace {
+
+// Why bytes cannot be an XML document, judged from their start alone, or
+// nothing when they may be one: every document begins with a tag ("<?xml",
+// "<!--", an element) after its blanks. A byte-order mark is left to the
+// reader; without one the zeros of unmarked UTF-16 are passed over. Bytes
+// that are no document (an image, an archive) are refused here in a moment,
+// where weighing all of them as text first would hold the window for
+// seconds. `start` is the whole file when `whole`, else its first bytes.
+std::optional<QString> NotADocument(const QByteArray& start, bool whole)
+{
+    if (start.isEmpty() && whole)
+        return QStringLiteral("The file is empty.");
+    for (const StoredEncoding marked : {StoredEncoding::Utf8Bom, StoredEncoding::Utf16LeBom, StoredEncoding::Utf16BeBom}) {
+        if (start.startsWith(StoredEncodingMark(marked)))
+            return std::nullopt;
+    }
+    for (const char c : start) {
+        if (c == '<')
+            return std::nullopt;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0')
+            return QStringLiteral("The file is not XML: it does not begin with a tag.");
+    }
+    if (!whole)
+        return std::nullopt; // blanks so far: the reader judges the rest
+    return QStringLiteral("The file is not XML: it does not begin with a tag.");
+}
+
+} // namespace
+
 bool CXml::Open(const QString& path)
 {
     QFile file;
     if (!DiskPath::Open(file, StoredPath::Resolve(path), QIODevice::ReadOnly, &m_error))
         return false;
-    const QByteArray bytes = file.readAll();
+    // The start first: what is no document is refused before the rest of
+    // it is read.
+    QByteArray bytes = file.read(64 * 1024);
+    const std::optional<QString> notADocument = NotADocument(bytes, file.atEnd());
+    if (!notADocument)
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_error = file.errorString();
         return false;
@@ -33,6 +69,10 @@ bool CXml::Open(const QString& path)
         return false;
     m_path = path;
     m_error.clear();
+    if (notADocument) {
+        m_error = *notADocument;
+        return false;
+    }
     if (!m_document->Parse(bytes, false)) {
         m_error = m_document->ErrorString();
         return false;

@@ -1,0 +1,21 @@
+# Fails unless LIBRARY's dynamic symbol table defines, as global symbols,
+# exactly the ENTRIES (a list) and nothing else.
+execute_process(COMMAND ${NM} -D -g --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE listing ERROR_VARIABLE problem RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} cannot read ${LIBRARY}: ${problem}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(exported)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+list(SORT ENTRIES)
+if(NOT exported STREQUAL ENTRIES)
+  list(LENGTH exported count)
+  list(SUBLIST exported 0 10 first)
+  list(JOIN first " " first)
+  message(FATAL_ERROR "${LIBRARY} exports ${count} symbols, not only ${ENTRIES}; among them: ${first}")
+endif()
