@@ -466,7 +466,7 @@ void CKxEditView::OnUntab()
     int target = column / tab * tab;
     if (target == column && column > 0)
         target -= tab;
-    const KxLineLayout& layout = LineLayout(m_cursor.y);
+    const KxLineLayout& layout = LayoutAtCell(m_cursor.y, target);
     int c = 0;
     while (c < layout.CharCount() && layout.cellStart[size_t(c)] < target)
         ++c;
