@@ -284,6 +284,48 @@ TEST_F(ToolsFixture, ReplaceAllWholeWordsOfEveryScript)
                                          QStringLiteral("한글터치 터치_1 (누름)").toUtf8(), QStringLiteral("누름").toUtf8()}));
 }
 
+// Replace All with "<>", match case and whole word as asked, against what
+// a regular expression makes of the same search: the expected texts are
+// Python's re.subn of the escaped pattern, with re.IGNORECASE unless the
+// case must match and with \b on both sides for whole words. Letters of
+// every script fold, also where the two cases differ in length (the Kelvin
+// sign), and a word of any script is whole only between non-word characters.
+TEST_F(ToolsFixture, ReplaceAllFindsWhatARegularExpressionFinds)
+{
+    struct Row {
+        const char* text;
+        const char* pattern;
+        bool matchCase, wholeWord;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"Кошка кошка КОШКА кошкакошка коШка", "кошка", false, true, "<> <> <> кошкакошка <>"},
+        {"Кошка кошка КОШКА кошкакошка коШка", "кошка", true, true, "Кошка <> КОШКА кошкакошка коШка"},
+        {"Кошка кошка КОШКА кошкакошка", "КОШКА", false, false, "<> <> <> <><>"},
+        {"ΟΔΟΣ οδος οδοσ Οδός", "οδος", false, true, "<> <> <> Οδός"},
+        {"Σοφία ΣΟΦΊΑ σοφίας σοφία", "σοφία", false, true, "<> <> σοφίας <>"},
+        {"éte Éte ÉTE été fête", "éte", false, true, "<> <> <> été fête"},
+        {"Straße STRASSE STRAẞE straße", "straße", false, false, "<> STRASSE <> <>"},
+        {"İstanbul ISTANBUL istanbul ıstanbul", "istanbul", false, false, "<> <> <> <>"},
+        {"터치 터치함 (터치) 한터치 터치_1 터치", "터치", false, true, "<> 터치함 (<>) 한터치 터치_1 <>"},
+        {"touch터치 TOUCH 터치Touch Touch", "touch", false, true, "touch터치 <> 터치Touch <>"},
+        {"273 \u212a = 0 °C; k, K", "k", false, true, "273 <> = 0 °C; <>, <>"},
+    };
+    for (const Row& row : rows) {
+        ViewFixture f({QByteArray(row.text)});
+        CEditReplaceDlg dialog(f.view.get());
+        dialog.m_sText = QString::fromUtf8(row.pattern);
+        dialog.m_sNewText = QStringLiteral("<>");
+        dialog.m_bMatchCase = row.matchCase;
+        dialog.m_bWholeWord = row.wholeWord;
+        dialog.m_nScope = 1;
+        dialog.LoadValues();
+        dialog.OnReplaceAll();
+        EXPECT_EQ(f.Lines(), QByteArrayList{row.expected}) << row.text << " / " << row.pattern;
+    }
+    EXPECT_EQ(messages, QStringList());
+}
+
 TEST(TextViewMarks, BookmarksAndBreakPoints)
 {
     QByteArrayList lines;

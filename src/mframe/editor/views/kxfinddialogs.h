@@ -78,7 +78,7 @@ private:
     TextPos ScopeStart() const;
     // SelectNextMatch, with ReportNoMatch when there is none.
     bool FindAndHighlight();
-    void AfterReplacement(int replacedLength);
+    bool ReplaceMatch(const QByteArray& replacement);
 
     CKxEditView* m_view;
     QLineEdit* m_findWhat;
