@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -324,6 +325,61 @@ TEST_F(ToolsFixture, ReplaceAllFindsWhatARegularExpressionFinds)
         EXPECT_EQ(f.Lines(), QByteArrayList{row.expected}) << row.text << " / " << row.pattern;
     }
     EXPECT_EQ(messages, QStringList());
+}
+
+// Replace All edits each line once; what it leaves is what pressing
+// Replace match by match leaves, also where matches touch and a whole word
+// is judged by the text put in before it, or by the text before a match
+// replaced by nothing.
+TEST_F(ToolsFixture, ReplaceAllChangesWhatReplacingOneByOneChanges)
+{
+    const char* const pieces[] = {"a", "-a", "A", "ab", " ", "-", "é", "É", "가", "_", "1"};
+    const char* const patterns[] = {"-a", "a", "a-", "A", "é", "a-a"};
+    const char* const replacements[] = {"", "x", "-", "a", "가", "-a"};
+    struct Round {
+        QByteArrayList lines;
+        QString pattern, replacement;
+        bool matchCase, wholeWord;
+    };
+    // Touching matches whose whole-word test turns on what was put in.
+    std::vector<Round> rounds = {
+        {{"-a-a", "x-a-a-a"}, "-a", "-", false, true},
+        {{"-a-a", "x-a-a-a"}, "-a", "", false, true},
+        {{"-a-a", "x-a-a-a"}, "-a", "x", false, true},
+    };
+    std::mt19937 random(5);
+    while (rounds.size() < 300) {
+        QByteArrayList lines(2);
+        for (QByteArray& line : lines)
+            for (int n = int(random() % 10); n > 0; --n)
+                line += pieces[random() % std::size(pieces)];
+        rounds.push_back(Round{lines, QString::fromUtf8(patterns[random() % std::size(patterns)]),
+                               QString::fromUtf8(replacements[random() % std::size(replacements)]), random() % 2 == 0,
+                               random() % 2 == 0});
+    }
+    for (const auto& [lines, pattern, replacement, matchCase, wholeWord] : rounds) {
+        const auto run = [&](bool all) {
+            ViewFixture f(lines);
+            CEditReplaceDlg dialog(f.view.get());
+            dialog.m_sText = pattern;
+            dialog.m_sNewText = replacement;
+            dialog.m_bMatchCase = matchCase;
+            dialog.m_bWholeWord = wholeWord;
+            dialog.m_nScope = 1;
+            dialog.LoadValues();
+            if (all) {
+                dialog.OnReplaceAll();
+            } else {
+                dialog.OnReplace();
+                while (dialog.m_bFound)
+                    dialog.OnReplace();
+            }
+            return f.Lines();
+        };
+        ASSERT_EQ(run(true), run(false)) << lines.join("|").constData() << " / " << pattern.toStdString() << " -> "
+                                         << replacement.toStdString() << (matchCase ? " case" : "")
+                                         << (wholeWord ? " word" : "");
+    }
 }
 
 TEST(TextViewMarks, BookmarksAndBreakPoints)

@@ -114,7 +114,8 @@ std::vector<char32_t> Wanted(const QByteArray& pattern, ScriptEncoding encoding,
 // Whether the run's characters from k on match; for whole words the
 // characters before and after must be outside words. The run holds a
 // character after the match, or ends with the line.
-bool MatchesAt(const CharRun& run, int k, const std::vector<char32_t>& want, bool matchCase, bool wholeWord)
+bool MatchesAt(const CharRun& run, int k, const std::vector<char32_t>& want, bool matchCase, bool wholeWord,
+               int charBefore = kCharBeforeAsInLine)
 {
     const int m = int(want.size());
     for (int j = 0; j < m; ++j) {
@@ -124,7 +125,8 @@ bool MatchesAt(const CharRun& run, int k, const std::vector<char32_t>& want, boo
     }
     if (!wholeWord)
         return true;
-    const bool wordBefore = k > 0 && IsWordChar(run.codes[size_t(k - 1)]);
+    const bool wordBefore = charBefore == kCharBeforeAsInLine ? k > 0 && IsWordChar(run.codes[size_t(k - 1)])
+                                                              : charBefore >= 0 && IsWordChar(char32_t(charBefore));
     const bool wordAfter = k + m < run.Count() && IsWordChar(run.codes[size_t(k + m)]);
     return !wordBefore && !wordAfter;
 }
@@ -135,7 +137,7 @@ bool MatchesAt(const CharRun& run, int k, const std::vector<char32_t>& want, boo
 // each window twice as long as the one before: a search costs what it
 // passes over, however long the line.
 int KxFindInLine(const QByteArray& line, ScriptEncoding encoding, const QByteArray& pattern, int flags, int from,
-                 int* length)
+                 int* length, int charBefore)
 {
     const int n = int(line.size());
     if (pattern.isEmpty() || from > n)
@@ -155,7 +157,8 @@ int KxFindInLine(const QByteArray& line, ScriptEncoding encoding, const QByteArr
                 continue;
             if (k + m > run.Count() || (k + m == run.Count() && !lineEnds))
                 break; // the match and the character after it lie past the window
-            if (MatchesAt(run, k, want, matchCase, flags & FIND_WHOLE_WORD)) {
+            const int before = run.starts[size_t(k)] == from ? charBefore : kCharBeforeAsInLine;
+            if (MatchesAt(run, k, want, matchCase, flags & FIND_WHOLE_WORD, before)) {
                 if (length)
                     *length = run.starts[size_t(k + m)] - run.starts[size_t(k)];
                 return run.starts[size_t(k)];
@@ -187,4 +190,32 @@ int KxFindLastInLine(const QByteArray& line, ScriptEncoding encoding, const QByt
         }
     }
     return -1;
+}
+
+std::vector<KxMatch> KxReplaceAllMatches(const QByteArray& line, ScriptEncoding encoding, const QByteArray& pattern,
+                                         const QByteArray& replacement, int flags, int from, int limit)
+{
+    CharRun run;
+    Decode(replacement, encoding, 0, int(replacement.size()), run);
+    const int replacementEnd = run.codes.empty() ? -1 : int(run.codes.back());
+    std::vector<KxMatch> matches;
+    int charBefore = kCharBeforeAsInLine;
+    for (int length = 0;;) {
+        const int at = KxFindInLine(line, encoding, pattern, flags, from, &length, charBefore);
+        if (at < 0 || at + length > limit)
+            return matches;
+        matches.push_back(KxMatch{at, length});
+        // What now stands before the search's start: the replacement's last
+        // character, or with nothing put in, what stood before the match.
+        if (replacementEnd >= 0) {
+            charBefore = replacementEnd;
+        } else if (at != from || charBefore == kCharBeforeAsInLine) {
+            charBefore = -1;
+            if (at > 0) {
+                Decode(line, encoding, CharStartAtOrBefore(line, encoding, at - 1), at, run);
+                charBefore = int(run.codes.back());
+            }
+        }
+        from = at + length;
+    }
 }

@@ -185,9 +185,14 @@ void CEditReplaceDlg::reject()
     QDialog::reject();
 }
 
+int CEditReplaceDlg::SearchFlags() const
+{
+    return (m_bMatchCase ? FIND_MATCH_CASE : 0) | (m_bWholeWord ? FIND_WHOLE_WORD : 0);
+}
+
 bool CEditReplaceDlg::SelectNextMatch()
 {
-    const int flags = (m_bMatchCase ? FIND_MATCH_CASE : 0) | (m_bWholeWord ? FIND_WHOLE_WORD : 0);
+    const int flags = SearchFlags();
     const auto what = m_view->EncodeText(m_sText); // none: a text the script cannot hold
     TextPos found;
     int length = 0;
@@ -293,8 +298,16 @@ void CEditReplaceDlg::OnReplaceAll()
     const bool grouped = buffer && !buffer->IsUndoGroupOpen();
     if (grouped)
         buffer->OpenUndoGroup(false);
-    while (m_bFound && ReplaceMatch(*replacement))
-        m_bFound = SelectNextMatch();
+    if (SplitInsertedText(*replacement).size() == 1 && !replacement->contains('\0')) {
+        const int last = m_view->GetLineCount() - 1;
+        const TextPos end = m_nScope == 0 ? m_ptBlockEnd : TextPos{m_view->GetLineLength(last), last};
+        std::initializer_list<TextPos*> block = {&m_ptBlockBegin, &m_ptBlockEnd};
+        m_view->ReplaceAllInBlock(*m_view->EncodeText(m_sText), *replacement, SearchFlags(), ScopeStart(), end,
+                                  m_bEnableScopeSelection ? block : std::initializer_list<TextPos*>{});
+    } else {
+        while (m_bFound && ReplaceMatch(*replacement))
+            m_bFound = SelectNextMatch();
+    }
     if (grouped)
         buffer->CloseUndoGroup(m_view);
     m_bFound = false;

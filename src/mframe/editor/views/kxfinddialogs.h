@@ -71,6 +71,7 @@ public:
 
 private:
     void TakeValues();
+    int SearchFlags() const;
     // Selects the next match from the found position within the scope.
     bool SelectNextMatch();
     // "Cannot find string", and the next search starts at the scope's start.
