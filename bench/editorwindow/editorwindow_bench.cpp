@@ -157,24 +157,35 @@ double ReplaceTouchesThroughWindow(const QByteArray& bytes)
     return ms;
 }
 
+// Each iteration runs `floor`, then `measured` (both ms, -1 for a failure,
+// which `failure` names): the iteration's time is the measured one, and the
+// counter `floorName` the floor's mean.
+template <typename Measured, typename Floor>
+void TimeBesideFloorMs(benchmark::State& state, const char* floorName, const char* failure, Measured&& measured,
+                       Floor&& floor)
+{
+    double floorMs = 0;
+    for (auto _ : state) {
+        const double floorOnce = floor();
+        const double ms = measured();
+        if (floorOnce < 0 || ms < 0) {
+            state.SkipWithError(failure);
+            return;
+        }
+        floorMs += floorOnce;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters[floorName] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+}
+
 // Replace All of 1,000 matches in one line of 5 MB; the floor, in the same
-// iteration, is the same bytes split into lines. Goal:
-// within 2x the floor.
+// iteration, is the same bytes split into lines. Goal: within 2x the floor.
 void BM_ReplaceAllInOneLongLine_Window(benchmark::State& state)
 {
     const QByteArray split = TouchPieces("\r\n"), oneLine = TouchPieces(" ");
-    double floorMs = 0;
-    for (auto _ : state) {
-        const double floor = ReplaceTouchesThroughWindow(split);
-        const double ms = ReplaceTouchesThroughWindow(oneLine);
-        if (floor < 0 || ms < 0) {
-            state.SkipWithError("not every match was replaced");
-            return;
-        }
-        floorMs += floor;
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["split_lines_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    TimeBesideFloorMs(state, "split_lines_ms", "not every match was replaced",
+                      [&] { return ReplaceTouchesThroughWindow(oneLine); },
+                      [&] { return ReplaceTouchesThroughWindow(split); });
 }
 
 // The peer: Qt's own plain text editor in a window of the same size makes
@@ -321,18 +332,8 @@ void BM_OpenBothWays_Window(benchmark::State& state)
                                            : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
     const QByteArray bytes = line.repeated((16 << 20) / line.size());
     const QByteArray ascii = QByteArray(line.size(), 'x').append("\r\n").repeated((16 << 20) / (line.size() + 2));
-    double floorMs = 0;
-    for (auto _ : state) {
-        const double ms = OpenThroughWindow(bytes);
-        const double floor = OpenThroughWindow(ascii);
-        if (ms < 0 || floor < 0) {
-            state.SkipWithError("the script did not open");
-            return;
-        }
-        floorMs += floor;
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["ascii_floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    TimeBesideFloorMs(state, "ascii_floor_ms", "the script did not open", [&] { return OpenThroughWindow(bytes); },
+                      [&] { return OpenThroughWindow(ascii); });
 }
 
 // Ctrl+S on a 200 MB script while a 5 ms heartbeat runs on the window's
