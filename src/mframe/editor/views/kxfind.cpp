@@ -86,6 +86,8 @@ void Decode(const QByteArray& line, ScriptEncoding encoding, int from, int to, C
 // expression adds to it (the Turkish i's among them).
 char32_t FoldCase(char32_t c)
 {
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
     switch (c) {
     case 0x0130: // İ
     case 0x0131: // ı
