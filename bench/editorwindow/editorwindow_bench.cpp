@@ -1,6 +1,7 @@
 // The script editor as a user meets it in the main window, each beside its
 // peer in the same run. Goals: Replace All of 10,000 matches and its undo
-// under 300 ms each; opening and saving an 8 MB script under 150 ms and at
+// under 300 ms each; Replace All of 1,000 matches in one 5 MB line within
+// 2x the same bytes in lines; opening and saving an 8 MB script under 150 ms and at
 // most 1.5 times a Python read/split/join/write/fsync/rename of the same
 // file; opening grows linearly to 64 MB; saving 200 MB never stalls the
 // window more than 1 s.
@@ -67,6 +68,29 @@ QPushButton* ButtonOf(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
+// Edit > Replace (Ctrl+H) of `find` by `replace`, Replace All, Cancel, on
+// the script open in the window: the Replace All click to its repaint, in
+// ms; -1 when the dialog did not come up.
+double ReplaceAllThroughWindow(const QString& find, const QString& replace)
+{
+    double replaceMs = -1;
+    WithModalDialog([] { WindowFixture::Key(Qt::Key_H, Qt::ControlModifier); },
+                    [&](QWidget* dialog) {
+                        const auto edits = dialog->findChildren<QLineEdit*>();
+                        QPushButton* all = ButtonOf(dialog, QStringLiteral("Replace &All"));
+                        if (edits.size() >= 2 && all) {
+                            edits[0]->setText(find);
+                            edits[1]->setText(replace);
+                            const auto start = Clock::now();
+                            all->click();
+                            QCoreApplication::processEvents();
+                            replaceMs = MsSince(start);
+                        }
+                        ButtonOf(dialog, QStringLiteral("Cancel"))->click();
+                    });
+    return replaceMs;
+}
+
 // Edit > Replace (Ctrl+H), "SetWait" by "M.SetWait", Replace All, Cancel;
 // then Edit > Undo. Arg 0 times the Replace All click to its repaint, arg 1 the
 // undo to its repaint.
@@ -83,21 +107,7 @@ void BM_ReplaceAll_Window(benchmark::State& state)
         CKxTextBuffer& buffer = w.frame->Document().GetTextBuffer();
         w.frame->EditorView()->setFocus();
         WindowFixture::Settle();
-        double replaceMs = -1;
-        WithModalDialog([] { WindowFixture::Key(Qt::Key_H, Qt::ControlModifier); },
-                        [&](QWidget* dialog) {
-                            const auto edits = dialog->findChildren<QLineEdit*>();
-                            QPushButton* all = ButtonOf(dialog, QStringLiteral("Replace &All"));
-                            if (edits.size() >= 2 && all) {
-                                edits[0]->setText(QStringLiteral("SetWait"));
-                                edits[1]->setText(QStringLiteral("M.SetWait"));
-                                const auto start = Clock::now();
-                                all->click();
-                                QCoreApplication::processEvents();
-                                replaceMs = MsSince(start);
-                            }
-                            ButtonOf(dialog, QStringLiteral("Cancel"))->click();
-                        });
+        const double replaceMs = ReplaceAllThroughWindow(QStringLiteral("SetWait"), QStringLiteral("M.SetWait"));
         if (replaceMs < 0 || !buffer.GetLine(9999).startsWith("    M.SetWait")) {
             state.SkipWithError("nothing was replaced");
             return;
@@ -115,6 +125,67 @@ void BM_ReplaceAll_Window(benchmark::State& state)
         }
         state.SetIterationTime((timeUndo ? undoMs : replaceMs) / 1000);
     }
+}
+
+// 5 MB of script pieces of 104 bytes, one in 50 with "Touch": 1,000 matches, the pieces
+// joined by `separator`.
+QByteArray TouchPieces(const QByteArray& separator)
+{
+    QByteArrayList pieces;
+    for (int i = 0; i < 50000; ++i)
+        pieces.append((i % 50 == 0 ? QByteArray("    M.Touch(\"id/ok\", ") + QByteArray::number(i) + ");"
+                                   : QByteArray("    SetWait(") + QByteArray::number(i) + "); /* settle the screen first */")
+                          .leftJustified(104, ' '));
+    return pieces.join(separator);
+}
+
+// Replace All of "Touch" by "Tap" through the window in a script of `bytes`;
+// -1 when a match was left.
+double ReplaceTouchesThroughWindow(const QByteArray& bytes)
+{
+    WindowFixture w;
+    w.home.write("TestSuite/Script/touches.kx", bytes);
+    if (!w.frame->OpenScript(w.home.file("TestSuite/Script/touches.kx")))
+        return -1;
+    w.frame->EditorView()->setFocus();
+    WindowFixture::Settle();
+    const double ms = ReplaceAllThroughWindow(QStringLiteral("Touch"), QStringLiteral("Tap"));
+    const QByteArrayList lines = w.frame->Document().GetTextBuffer().SnapshotLines();
+    for (const QByteArray& line : lines)
+        if (line.contains("Touch"))
+            return -1;
+    return ms;
+}
+
+// Each iteration runs `floor`, then `measured` (both ms, -1 for a failure,
+// which `failure` names): the iteration's time is the measured one, and the
+// counter `floorName` the floor's mean.
+template <typename Measured, typename Floor>
+void TimeBesideFloorMs(benchmark::State& state, const char* floorName, const char* failure, Measured&& measured,
+                       Floor&& floor)
+{
+    double floorMs = 0;
+    for (auto _ : state) {
+        const double floorOnce = floor();
+        const double ms = measured();
+        if (floorOnce < 0 || ms < 0) {
+            state.SkipWithError(failure);
+            return;
+        }
+        floorMs += floorOnce;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters[floorName] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+}
+
+// Replace All of 1,000 matches in one line of 5 MB; the floor, in the same
+// iteration, is the same bytes split into lines. Goal: within 2x the floor.
+void BM_ReplaceAllInOneLongLine_Window(benchmark::State& state)
+{
+    const QByteArray split = TouchPieces("\r\n"), oneLine = TouchPieces(" ");
+    TimeBesideFloorMs(state, "split_lines_ms", "not every match was replaced",
+                      [&] { return ReplaceTouchesThroughWindow(oneLine); },
+                      [&] { return ReplaceTouchesThroughWindow(split); });
 }
 
 // The peer: Qt's own plain text editor in a window of the same size makes
@@ -261,18 +332,8 @@ void BM_OpenBothWays_Window(benchmark::State& state)
                                            : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
     const QByteArray bytes = line.repeated((16 << 20) / line.size());
     const QByteArray ascii = QByteArray(line.size(), 'x').append("\r\n").repeated((16 << 20) / (line.size() + 2));
-    double floorMs = 0;
-    for (auto _ : state) {
-        const double ms = OpenThroughWindow(bytes);
-        const double floor = OpenThroughWindow(ascii);
-        if (ms < 0 || floor < 0) {
-            state.SkipWithError("the script did not open");
-            return;
-        }
-        floorMs += floor;
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["ascii_floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    TimeBesideFloorMs(state, "ascii_floor_ms", "the script did not open", [&] { return OpenThroughWindow(bytes); },
+                      [&] { return OpenThroughWindow(ascii); });
 }
 
 // Ctrl+S on a 200 MB script while a 5 ms heartbeat runs on the window's
@@ -311,6 +372,7 @@ void BM_SaveStall_Window(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReplaceAll_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAllInOneLongLine_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAll_PlainTextEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadSave_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open_Window)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -39,8 +39,6 @@ struct SLineInfo {
 class CKxTextBuffer {
 public:
     static constexpr int kUndoLimit = 1024;
-    // The line-end style of a file is detected from its first block.
-    static constexpr qsizetype kReadBlockSize = 32768;
     static constexpr qsizetype kWriteBlockSize = 1 << 20;
 
     // Positions of an insertion; a position after the start on the start line
@@ -67,7 +65,7 @@ public:
 
     // Lifetime and file.
     bool InitEmpty(int crlfMode = CRLF_MODE_CRLF);
-    // Mode -1 detects the line-end style from the first block. The text is
+    // Mode -1 detects the line-end style from the whole file. The text is
     // read in the reading chosen for the file's bytes, else as every stored
     // text is (ScriptReadings::ChosenFor, StoredReadingOf), or in the reading given; a file whose
     // bytes cannot be read so (WhyNotReadableAs) is refused.

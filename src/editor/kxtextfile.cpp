@@ -112,7 +112,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     char* const text = m_fileBytes.data() + skip;
     const qsizetype size = m_fileBytes.size() - skip;
     if (crlfMode == -1)
-        crlfMode = DetectCRLFMode(text, size, kReadBlockSize);
+        crlfMode = DetectCRLFMode(text, size);
 
     const auto addLine = [this, text](qsizetype start, qsizetype length) {
         m_lines.push_back(SLineInfo{length ? QByteArray::fromRawData(text + start, length) : QByteArray(), 0});

@@ -1,5 +1,4 @@
 #include "lineendsplitter.h"
-#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -26,10 +25,9 @@ QString LineEndNameOfMode(int mode)
     return IsCRLFMode(mode) ? QString::fromLatin1(kLineEndStyles[mode].name) : QString();
 }
 
-int DetectCRLFMode(const char* data, qsizetype size, qsizetype block)
+int DetectCRLFMode(const char* data, qsizetype size)
 {
-    const qsizetype examined = std::min(size, block);
-    if (const void* hit = std::memchr(data, '\n', size_t(examined))) {
+    if (const void* hit = std::memchr(data, '\n', size_t(size))) {
         const qsizetype i = static_cast<const char*>(hit) - data;
         if (i > 0 && data[i - 1] == '\r')
             return CRLF_MODE_CRLF;
@@ -37,10 +35,6 @@ int DetectCRLFMode(const char* data, qsizetype size, qsizetype block)
             return CRLF_MODE_LFCR;
         return CRLF_MODE_LF;
     }
-    if (const void* hit = std::memchr(data, '\r', size_t(examined))) {
-        const qsizetype i = static_cast<const char*>(hit) - data;
-        // The LF of a CR LF may lie just past the block.
-        return i + 1 < size && data[i + 1] == '\n' ? CRLF_MODE_CRLF : CRLF_MODE_CR;
-    }
-    return CRLF_MODE_CRLF;
+    // No LF at all: a CR is never followed by one.
+    return std::memchr(data, '\r', size_t(size)) ? CRLF_MODE_CR : CRLF_MODE_CRLF;
 }

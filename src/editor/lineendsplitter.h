@@ -13,12 +13,10 @@ QByteArray LineEndOfMode(int mode);
 // The name the status bar shows for a mode: "DOS" (CR LF), "UNIX" (LF),
 // "MAC" (CR), "LF CR".
 QString LineEndNameOfMode(int mode);
-// The style of a file from its first `block` bytes: the first LF there
-// decides (CR before it: CR LF; CR after it: LF CR; else LF); without one,
-// the first CR does (LF after it: CR LF; else CR); without either, CR LF.
-// The byte after the deciding one is looked at also when it lies past the
-// block.
-int DetectCRLFMode(const char* data, qsizetype size, qsizetype block);
+// The style of a whole file: its first LF decides (CR before it: CR LF; CR
+// after it: LF CR; else LF); without one, its first CR does (LF after it:
+// CR LF; else CR); without either, CR LF. However long the first line is.
+int DetectCRLFMode(const char* data, qsizetype size);
 
 // Calls line(start, end) for each line of data[0, size) that a whole line
 // end closes (end: where the line end begins) and answers where the rest

@@ -128,6 +128,28 @@ bool IsScriptNumber(const char* text, int length)
     return true;
 }
 
+bool ScriptWordMayColour(QByteArrayView line, int wordStart, int end)
+{
+    const QByteArrayView word = line.sliced(wordStart, end - wordStart);
+    if (size_t(word.size()) <= Keywords().longest)
+        return true;
+    // A longer word colours only as a number: 0x and hex digits, or a digit
+    // followed by digits, '.', 'e' and 'E' (the other bytes a number may
+    // hold end a word).
+    if (word.startsWith("0x")) {
+        for (const char c : word.sliced(2))
+            if (!IsDigit(c) && !(c >= 'A' && c <= 'F') && !(c >= 'a' && c <= 'f'))
+                return false;
+        return true;
+    }
+    if (!IsDigit(word.front()))
+        return false;
+    for (const char c : word)
+        if (!IsDigit(c) && c != '.' && c != 'e' && c != 'E')
+            return false;
+    return true;
+}
+
 namespace {
 
 // The colouring of bytes [from, to) of a line (see ColorizeScriptSpan).

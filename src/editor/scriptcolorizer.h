@@ -60,6 +60,10 @@ ScriptColorState ScriptColorStateAtStart(int cookie);
 // `to` is the line's length the line is finished too, and the cookie for its
 // end is returned (otherwise -1).
 int ColorizeScriptSpan(ScriptColorState& state, QByteArrayView line, int from, int to, std::vector<TEXTBLOCK>* blocks);
+// Whether a word that starts at `wordStart` and is still open at `end` can
+// yet get a block of its own (a keyword or a number): a part of a long line
+// coloured up to `end` need not follow the word further when it cannot.
+bool ScriptWordMayColour(QByteArrayView line, int wordStart, int end);
 
 // The keyword table: JavaScript and C words, every device command of the
 // script library with the "M." and "S." prefixes, and the global commands.

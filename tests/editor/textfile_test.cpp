@@ -33,8 +33,10 @@ protected:
 TEST_F(TextFileTest, LoadsLinesAndStyleAndSavesTheSameBytes)
 {
     using namespace Qt::Literals::StringLiterals;
-    const int block = int(CKxTextBuffer::kReadBlockSize);
+    // Lines longer than the 32 KB a read block used to hold.
+    const int block = 32768;
     const QByteArray longA = Repeat('a', block - 1);
+    const QByteArray longX = Repeat('x', block + 10);
     const std::vector<LoadCase> cases = {
         {"empty file", "", -1, {""}, CRLF_MODE_CRLF},
         {"CR LF with final line end", "a\r\nb\r\n", -1, {"a", "b", ""}, CRLF_MODE_CRLF},
@@ -49,11 +51,14 @@ TEST_F(TextFileTest, LoadsLinesAndStyleAndSavesTheSameBytes)
         {"lone CR and LF stay in CR LF lines", "a\rb\nc\r\nd", CRLF_MODE_CRLF, {"a\rb\nc", "d"}, CRLF_MODE_CRLF},
         {"LF LF CR in LF CR mode", "a\n\n\rb", CRLF_MODE_LFCR, {"a\n", "b"}, CRLF_MODE_LFCR},
         {"CR LF read as CR", "a\r\nb", CRLF_MODE_CR, {"a", "\nb"}, CRLF_MODE_CR},
-        {"first LF after the first block is CR LF", Repeat('x', block + 10) + "\nz", -1, {Repeat('x', block + 10) + "\nz"}, CRLF_MODE_CRLF},
-        {"first CR after the first block is CR LF", Repeat('x', block + 10) + "\rz", -1, {Repeat('x', block + 10) + "\rz"}, CRLF_MODE_CRLF},
+        {"first LF after a long first line", longX + "\nz\n", -1, {longX, "z", ""}, CRLF_MODE_LF},
+        {"first LF CR after a long first line", longX + "\n\rz", -1, {longX, "z"}, CRLF_MODE_LFCR},
+        {"first CR after a long first line", longX + "\rz\r", -1, {longX, "z", ""}, CRLF_MODE_CR},
+        {"first CR LF after a long first line", longX + "\r\nz", -1, {longX, "z"}, CRLF_MODE_CRLF},
+        {"a lone CR in a long first line before its LF", longX + "\ry" + longX + "\nz", -1, {longX + "\ry" + longX, "z"}, CRLF_MODE_LF},
         {"CR LF split across blocks", longA + "\r\nb", -1, {longA, "b"}, CRLF_MODE_CRLF},
         {"LF CR split across blocks", longA + "\n\rb", -1, {longA, "b"}, CRLF_MODE_LFCR},
-        {"CR at a block end before a letter", longA + "\rb\r\n", -1, {longA, "b", "\n"}, CRLF_MODE_CR},
+        {"a lone CR long before the first CR LF", longA + "\rb\r\n", -1, {longA + "\rb", ""}, CRLF_MODE_CRLF},
         {"many lines over several blocks", (Repeat('q', 99) + "\r\n").repeated(1000), -1,
          QByteArrayList(1000, Repeat('q', 99)) << "", CRLF_MODE_CRLF},
     };

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -282,6 +283,103 @@ TEST_F(ToolsFixture, ReplaceAllWholeWordsOfEveryScript)
     f.Key(Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(f.Lines(), (QByteArrayList{QStringLiteral("M.Push(\"누름\"); // 터치터치").toUtf8(),
                                          QStringLiteral("한글터치 터치_1 (누름)").toUtf8(), QStringLiteral("누름").toUtf8()}));
+}
+
+// Replace All with "<>", match case and whole word as asked, against what
+// a regular expression makes of the same search: the expected texts are
+// Python's re.subn of the escaped pattern, with re.IGNORECASE unless the
+// case must match and with \b on both sides for whole words. Letters of
+// every script fold, also where the two cases differ in length (the Kelvin
+// sign), and a word of any script is whole only between non-word characters.
+TEST_F(ToolsFixture, ReplaceAllFindsWhatARegularExpressionFinds)
+{
+    struct Row {
+        const char* text;
+        const char* pattern;
+        bool matchCase, wholeWord;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"Кошка кошка КОШКА кошкакошка коШка", "кошка", false, true, "<> <> <> кошкакошка <>"},
+        {"Кошка кошка КОШКА кошкакошка коШка", "кошка", true, true, "Кошка <> КОШКА кошкакошка коШка"},
+        {"Кошка кошка КОШКА кошкакошка", "КОШКА", false, false, "<> <> <> <><>"},
+        {"ΟΔΟΣ οδος οδοσ Οδός", "οδος", false, true, "<> <> <> Οδός"},
+        {"Σοφία ΣΟΦΊΑ σοφίας σοφία", "σοφία", false, true, "<> <> σοφίας <>"},
+        {"éte Éte ÉTE été fête", "éte", false, true, "<> <> <> été fête"},
+        {"Straße STRASSE STRAẞE straße", "straße", false, false, "<> STRASSE <> <>"},
+        {"İstanbul ISTANBUL istanbul ıstanbul", "istanbul", false, false, "<> <> <> <>"},
+        {"터치 터치함 (터치) 한터치 터치_1 터치", "터치", false, true, "<> 터치함 (<>) 한터치 터치_1 <>"},
+        {"touch터치 TOUCH 터치Touch Touch", "touch", false, true, "touch터치 <> 터치Touch <>"},
+        {"273 \u212a = 0 °C; k, K", "k", false, true, "273 <> = 0 °C; <>, <>"},
+    };
+    for (const Row& row : rows) {
+        ViewFixture f({QByteArray(row.text)});
+        CEditReplaceDlg dialog(f.view.get());
+        dialog.m_sText = QString::fromUtf8(row.pattern);
+        dialog.m_sNewText = QStringLiteral("<>");
+        dialog.m_bMatchCase = row.matchCase;
+        dialog.m_bWholeWord = row.wholeWord;
+        dialog.m_nScope = 1;
+        dialog.LoadValues();
+        dialog.OnReplaceAll();
+        EXPECT_EQ(f.Lines(), QByteArrayList{row.expected}) << row.text << " / " << row.pattern;
+    }
+    EXPECT_EQ(messages, QStringList());
+}
+
+// Replace All edits each line once; what it leaves is what pressing
+// Replace match by match leaves, also where matches touch and a whole word
+// is judged by the text put in before it, or by the text before a match
+// replaced by nothing.
+TEST_F(ToolsFixture, ReplaceAllChangesWhatReplacingOneByOneChanges)
+{
+    const char* const pieces[] = {"a", "-a", "A", "ab", " ", "-", "é", "É", "가", "_", "1"};
+    const char* const patterns[] = {"-a", "a", "a-", "A", "é", "a-a"};
+    const char* const replacements[] = {"", "x", "-", "a", "가", "-a"};
+    struct Round {
+        QByteArrayList lines;
+        QString pattern, replacement;
+        bool matchCase, wholeWord;
+    };
+    // Touching matches whose whole-word test turns on what was put in.
+    std::vector<Round> rounds = {
+        {{"-a-a", "x-a-a-a"}, "-a", "-", false, true},
+        {{"-a-a", "x-a-a-a"}, "-a", "", false, true},
+        {{"-a-a", "x-a-a-a"}, "-a", "x", false, true},
+    };
+    std::mt19937 random(5);
+    while (rounds.size() < 300) {
+        QByteArrayList lines(2);
+        for (QByteArray& line : lines)
+            for (int n = int(random() % 10); n > 0; --n)
+                line += pieces[random() % std::size(pieces)];
+        rounds.push_back(Round{lines, QString::fromUtf8(patterns[random() % std::size(patterns)]),
+                               QString::fromUtf8(replacements[random() % std::size(replacements)]), random() % 2 == 0,
+                               random() % 2 == 0});
+    }
+    for (const auto& [lines, pattern, replacement, matchCase, wholeWord] : rounds) {
+        const auto run = [&](bool all) {
+            ViewFixture f(lines);
+            CEditReplaceDlg dialog(f.view.get());
+            dialog.m_sText = pattern;
+            dialog.m_sNewText = replacement;
+            dialog.m_bMatchCase = matchCase;
+            dialog.m_bWholeWord = wholeWord;
+            dialog.m_nScope = 1;
+            dialog.LoadValues();
+            if (all) {
+                dialog.OnReplaceAll();
+            } else {
+                dialog.OnReplace();
+                while (dialog.m_bFound)
+                    dialog.OnReplace();
+            }
+            return f.Lines();
+        };
+        ASSERT_EQ(run(true), run(false)) << lines.join("|").constData() << " / " << pattern.toStdString() << " -> "
+                                         << replacement.toStdString() << (matchCase ? " case" : "")
+                                         << (wholeWord ? " word" : "");
+    }
 }
 
 TEST(TextViewMarks, BookmarksAndBreakPoints)

@@ -269,3 +269,41 @@ TEST(LongLineView, WordMovesCrossAWordLongerThanAPart)
     QTest::keyClick(script.view.get(), Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(script.view->GetCursorPos(), (TextPos{4, 0}));
 }
+
+// A word that runs on far past the window is coloured as the same word
+// cut short after the window: a number of digits or hex digits as a
+// number, anything else that no keyword is that long as plain text.
+TEST(LongLineView, AWordLongerThanAPartColoursAsInAShortLine)
+{
+    struct Row {
+        const char* name;
+        QByteArray head, word, tail;
+    };
+    const Row rows[] = {
+        {"digits", "x = ", QByteArray("1"), ";"},
+        {"hex digits", "x = 0x", QByteArray("1F"), ";"},
+        {"digits with a letter at the end", "x = ", QByteArray("1"), "z;"},
+        {"letters", "x = ", QByteArray("w"), ";"},
+        {"a keyword's letters", "x = ", QByteArray("SetWait"), "();"},
+    };
+    for (const Row& row : rows) {
+        const QByteArray shortWord = row.word.repeated(200 / row.word.size());
+        const QByteArray longWord = row.word.repeated(2 * KxLongLine::kMinLength / row.word.size());
+        OneLineScript big(row.head + longWord + row.tail), small(row.head + shortWord + row.tail);
+        EXPECT_EQ(big.Shown(), small.Shown()) << row.name;
+    }
+}
+
+// Shift+Tab without a selection puts the cursor on the tab stop before it,
+// also where that stop lies at the edge of a part of a long line.
+TEST(LongLineView, UntabGoesToTheTabStopBefore)
+{
+    OneLineScript script(QByteArray("abc\t").repeated(2 * KxLongLine::kMinLength / 4));
+    script.view->SetTabSize(4);
+    for (const int x : {KxLongLine::kSpacing * 20 + 2, KxLongLine::kSpacing * 20 + 4, KxLongLine::kSpacing * 20 + 5,
+                        KxLongLine::kMinLength + 3}) {
+        script.view->PlaceCursor(TextPos{x, 0});
+        QTest::keyClick(script.view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(script.view->GetCursorPos(), (TextPos{(x - 1) / 4 * 4, 0})) << x;
+    }
+}

@@ -53,6 +53,8 @@ TEST(TextViewKeys, MovesTheCursorAndSelection)
         {"ctrl right over punctuation", {"a.(b"}, {1, 0}, {{Qt::Key_Right, kCtrl}}, {3, 0}, {3, 0}, {3, 0}},
         {"ctrl left to the word start", {"foo  bar"}, {8, 0}, {{Qt::Key_Left, kCtrl}}, {5, 0}, {5, 0}, {5, 0}},
         {"ctrl left skips spaces first", {"foo  bar"}, {5, 0}, {{Qt::Key_Left, kCtrl}}, {0, 0}, {0, 0}, {0, 0}},
+        {"ctrl right over a Cyrillic word", {"слово,дело"}, {0, 0}, {{Qt::Key_Right, kCtrl}}, {10, 0}, {10, 0}, {10, 0}},
+        {"ctrl left over a Korean word", {hangul + "." + hangul}, {13, 0}, {{Qt::Key_Left, kCtrl}}, {7, 0}, {7, 0}, {7, 0}},
         {"ctrl right from a line end into the next line", {"ab", "cd ef"}, {2, 0}, {{Qt::Key_Right, kCtrl}}, {3, 1}, {3, 1}, {3, 1}},
         {"ctrl end and ctrl shift home",
          {"ab", "cde"}, {1, 0}, {{Qt::Key_End, kCtrl}, {Qt::Key_Home, kCtrl | kShift}}, {0, 0}, {3, 1}, {0, 0}},

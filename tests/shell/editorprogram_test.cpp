@@ -152,6 +152,8 @@ const LineEndShape kShapes[] = {
     {"LF CR", "Touch(1);\n\rTouch(2);\n\r", "LF CR", 3, "\n\r"},
     {"CR LF, then a lone LF", "Touch(1);\r\nTouch(2);\nTouch(3);\r\n", "DOS", 3, "\r\n"},
     {"LF, then a lone CR", "Touch(1);\nTouch(2);\rTouch(3);\n", "UNIX", 3, "\n"},
+    {"LF after a first line of 40 KB", "// " + QByteArray(40000, 'x') + "\nTouch(2);\n", "UNIX", 3, "\n"},
+    {"CR after a first line of 40 KB", "// " + QByteArray(40000, 'x') + "\rTouch(2);\r", "MAC", 3, "\r"},
 };
 
 // Each kind of file opened in one program: the status bar names its line

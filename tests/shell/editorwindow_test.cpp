@@ -67,4 +67,22 @@ TEST_F(EditorWindowTest, NoToolbarButtonTakesTheKeyboard)
     }
 }
 
+// A double-click on a Korean word selects the word, as it does an English
+// one: what is typed then takes its place in the saved script.
+TEST_F(EditorWindowTest, DoubleClickSelectsAKoreanWord)
+{
+    CMainFrame& f = *m_frame;
+    m_home.write("TestSuite/Script/k.kx", QStringLiteral("M.PushByText(\"확인버튼\");\r\n").toUtf8());
+    ASSERT_TRUE(f.OpenScript(m_home.file("TestSuite/Script/k.kx")));
+    CScrEditerView* view = f.EditorView();
+    view->setFocus();
+    QCoreApplication::processEvents();
+    const QPoint onWord = view->TextToClient(TextPos{17, 0}) + QPoint(view->GetCharWidth(), view->GetLineHeight() / 2);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onWord);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, onWord);
+    TypeToFocus(QStringLiteral("OK"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_home.read("TestSuite/Script/k.kx"), "M.PushByText(\"OK\");\r\n");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "kxeditview.h"
 #include "kxcommands.h"
+#include "kxfind.h"
 #include "kxfinddialogs.h"
 #include "kxprofile.h"
 #include "common/messagebox.h"
@@ -466,7 +467,7 @@ void CKxEditView::OnUntab()
     int target = column / tab * tab;
     if (target == column && column > 0)
         target -= tab;
-    const KxLineLayout& layout = LineLayout(m_cursor.y);
+    const KxLineLayout& layout = LayoutAtCell(m_cursor.y, target);
     int c = 0;
     while (c < layout.CharCount() && layout.cellStart[size_t(c)] < target)
         ++c;
@@ -520,6 +521,61 @@ bool CKxEditView::ReplaceSelectedText(const QByteArray& text)
     SetCursorPos(end);
     EnsureVisible(end);
     return true;
+}
+
+int CKxEditView::ReplaceAllInBlock(const QByteArray& what, const QByteArray& replacement, int flags, TextPos begin,
+                                   TextPos end, std::initializer_list<TextPos*> follow)
+{
+    CKxTextBuffer* buffer = GetTextBuffer();
+    if (!IsEditable() || what.isEmpty())
+        return 0;
+    const int replacementLength = int(replacement.size());
+    int count = 0;
+    TextPos last;
+    for (int y = begin.y; y <= end.y && y < GetLineCount(); ++y) {
+        const QByteArray& line = buffer->PeekLine(y);
+        const int limit = y == end.y ? end.x : int(line.size());
+        const std::vector<KxMatch> matches =
+            KxReplaceAllMatches(line, GetEncoding(), what, replacement, flags, y == begin.y ? begin.x : 0, limit);
+        if (matches.empty())
+            continue;
+        const int spanStart = matches.front().at;
+        const int spanEnd = matches.back().at + matches.back().length;
+        QByteArray text;
+        text.reserve(spanEnd - spanStart + qsizetype(matches.size()) * replacementLength);
+        for (int pos = spanStart; const KxMatch& match : matches) {
+            text.append(line.constData() + pos, match.at - pos).append(replacement);
+            pos = match.at + match.length;
+        }
+        // As each replacement would move a block end: one after the match
+        // keeps its distance from the match's end, one inside goes behind
+        // the new text.
+        for (TextPos* pos : follow) {
+            if (pos->y != y)
+                continue;
+            int shift = 0;
+            for (const KxMatch& match : matches) {
+                const int at = match.at + shift;
+                if (pos->x > at)
+                    pos->x = at + replacementLength + std::max(0, pos->x - (at + match.length));
+                shift += replacementLength - match.length;
+            }
+        }
+        buffer->DeleteText(this, y, spanStart, y, spanEnd, UNDO_DELETE_SELECTION);
+        int endLine = y, endChar = spanStart;
+        if (!text.isEmpty())
+            buffer->InsertText(this, y, spanStart, text, endLine, endChar, UNDO_REPLACE);
+        count += int(matches.size());
+        last = TextPos{endChar, endLine};
+    }
+    if (count > 0) {
+        const TextPos start{last.x - replacementLength, last.y};
+        m_anchor = start;
+        SetSelection(start, last);
+        SetCursorPos(last);
+        EnsureVisible(last);
+    }
+    return count;
 }
 
 void CKxEditView::AppendTextLine(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 #include "kxtextview.h"
+#include <initializer_list>
 #include <optional>
 
 class CEditReplaceDlg;
@@ -25,6 +26,14 @@ public:
     // False without a selection; else deletes it and inserts the text as
     // "Replace" (two undo steps), selected with the cursor at its end.
     bool ReplaceSelectedText(const QByteArray& text);
+    // Replaces every match of `what` in the block [begin, end) by
+    // `replacement` (no line break), each search going on behind the text
+    // put in, as ReplaceSelectedText match by match would: but with one edit
+    // of each line that has matches, so a long line with many costs one
+    // pass. Positions in `follow` move as those replacements would move a
+    // block end. The last replacement ends selected; answers the count.
+    int ReplaceAllInBlock(const QByteArray& what, const QByteArray& replacement, int flags, TextPos begin, TextPos end,
+                          std::initializer_list<TextPos*> follow);
     bool DeleteSelection();
     // Adds a line at the end of the script (no undo record, no modified
     // mark); the views follow through the buffer's notification.

@@ -94,8 +94,9 @@ void CFindTextDlg::OnFindNext()
     const auto what = m_view->EncodeText(m_sText); // none: a text the script cannot hold
     const TextPos start = m_nDirection == 0 ? m_view->UpwardSearchStart(m_ptCurrentPos) : m_ptCurrentPos;
     TextPos found;
-    if (what && m_view->FindText(*what, start, flags, true, found)) {
-        m_view->HighlightText(found, int(what->size()));
+    int length = 0;
+    if (what && m_view->FindText(*what, start, flags, true, found, &length)) {
+        m_view->HighlightText(found, length);
         accept();
         return;
     }
@@ -184,18 +185,24 @@ void CEditReplaceDlg::reject()
     QDialog::reject();
 }
 
+int CEditReplaceDlg::SearchFlags() const
+{
+    return (m_bMatchCase ? FIND_MATCH_CASE : 0) | (m_bWholeWord ? FIND_WHOLE_WORD : 0);
+}
+
 bool CEditReplaceDlg::SelectNextMatch()
 {
-    const int flags = (m_bMatchCase ? FIND_MATCH_CASE : 0) | (m_bWholeWord ? FIND_WHOLE_WORD : 0);
+    const int flags = SearchFlags();
     const auto what = m_view->EncodeText(m_sText); // none: a text the script cannot hold
     TextPos found;
+    int length = 0;
     const bool ok = what
-        && (m_nScope == 0 ? m_view->FindTextInBlock(*what, m_ptFoundAt, m_ptBlockBegin, m_ptBlockEnd, flags, false, found)
-                          : m_view->FindText(*what, m_ptFoundAt, flags, false, found));
+        && (m_nScope == 0 ? m_view->FindTextInBlock(*what, m_ptFoundAt, m_ptBlockBegin, m_ptBlockEnd, flags, false, found, &length)
+                          : m_view->FindText(*what, m_ptFoundAt, flags, false, found, &length));
     if (!ok)
         return false;
     m_ptFoundAt = found;
-    m_view->HighlightText(found, int(what->size()));
+    m_view->HighlightText(found, length);
     return true;
 }
 
@@ -230,10 +237,15 @@ void CEditReplaceDlg::OnFindNext()
     m_bFound = FindAndHighlight();
 }
 
-// After the match at the found position was replaced: block ends behind
-// it move with the new text, and the search goes on behind that text.
-void CEditReplaceDlg::AfterReplacement(int replacedLength)
+// Replaces the selected match at the found position: block ends behind it
+// move with the new text, and the search goes on behind that text.
+bool CEditReplaceDlg::ReplaceMatch(const QByteArray& replacement)
 {
+    TextPos matchStart, matchEnd;
+    m_view->GetSelection(matchStart, matchEnd);
+    if (!m_view->ReplaceSelectedText(replacement))
+        return false;
+    const int replacedLength = matchEnd.x - matchStart.x;
     const TextPos match = m_ptFoundAt;
     const TextPos newEnd = m_view->GetCursorPos();
     if (m_bEnableScopeSelection) {
@@ -245,6 +257,7 @@ void CEditReplaceDlg::AfterReplacement(int replacedLength)
         }
     }
     m_ptFoundAt = newEnd;
+    return true;
 }
 
 void CEditReplaceDlg::OnReplace()
@@ -254,9 +267,8 @@ void CEditReplaceDlg::OnReplace()
         return;
     if (m_bFound) {
         const auto replacement = m_view->EncodeForEdit(m_sNewText);
-        if (!replacement || !m_view->ReplaceSelectedText(*replacement))
+        if (!replacement || !ReplaceMatch(*replacement))
             return;
-        AfterReplacement(int(m_view->EncodeText(m_sText)->size()));
     } else {
         m_ptFoundAt = m_ptCurrentPos;
     }
@@ -275,7 +287,6 @@ void CEditReplaceDlg::OnReplaceAll()
     const auto replacement = m_view->EncodeForEdit(m_sNewText);
     if (!replacement)
         return;
-    const int findLength = int(m_view->EncodeText(m_sText).value_or(QByteArray()).size());
     m_ptFoundAt = ScopeStart();
     m_bFound = SelectNextMatch();
     if (!m_bFound) {
@@ -287,9 +298,15 @@ void CEditReplaceDlg::OnReplaceAll()
     const bool grouped = buffer && !buffer->IsUndoGroupOpen();
     if (grouped)
         buffer->OpenUndoGroup(false);
-    while (m_bFound && m_view->ReplaceSelectedText(*replacement)) {
-        AfterReplacement(findLength);
-        m_bFound = SelectNextMatch();
+    if (SplitInsertedText(*replacement).size() == 1 && !replacement->contains('\0')) {
+        const int last = m_view->GetLineCount() - 1;
+        const TextPos end = m_nScope == 0 ? m_ptBlockEnd : TextPos{m_view->GetLineLength(last), last};
+        std::initializer_list<TextPos*> block = {&m_ptBlockBegin, &m_ptBlockEnd};
+        m_view->ReplaceAllInBlock(*m_view->EncodeText(m_sText), *replacement, SearchFlags(), ScopeStart(), end,
+                                  m_bEnableScopeSelection ? block : std::initializer_list<TextPos*>{});
+    } else {
+        while (m_bFound && ReplaceMatch(*replacement))
+            m_bFound = SelectNextMatch();
     }
     if (grouped)
         buffer->CloseUndoGroup(m_view);

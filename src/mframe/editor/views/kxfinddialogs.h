@@ -71,6 +71,7 @@ public:
 
 private:
     void TakeValues();
+    int SearchFlags() const;
     // Selects the next match from the found position within the scope.
     bool SelectNextMatch();
     // "Cannot find string", and the next search starts at the scope's start.
@@ -78,7 +79,7 @@ private:
     TextPos ScopeStart() const;
     // SelectNextMatch, with ReportNoMatch when there is none.
     bool FindAndHighlight();
-    void AfterReplacement(int replacedLength);
+    bool ReplaceMatch(const QByteArray& replacement);
 
     CKxEditView* m_view;
     QLineEdit* m_findWhat;

@@ -151,9 +151,11 @@ public:
     void ToggleExecutionLine(int line);
 
     // ---- Find. Texts are the script's bytes (EncodeText); flags KxFindFlags.
-    bool FindText(const QByteArray& what, TextPos start, int flags, bool wrap, TextPos& found);
+    // The match's length in bytes goes to *foundLength (a case-blind match
+    // may be longer or shorter than the text looked for).
+    bool FindText(const QByteArray& what, TextPos start, int flags, bool wrap, TextPos& found, int* foundLength = nullptr);
     bool FindTextInBlock(const QByteArray& what, TextPos start, TextPos blockBegin, TextPos blockEnd, int flags,
-                         bool wrap, TextPos& found);
+                         bool wrap, TextPos& found, int* foundLength = nullptr);
     // Selects length bytes from pos with the cursor behind them.
     bool HighlightText(TextPos pos, int length);
     // An upward search from a cursor that stands behind the selected match

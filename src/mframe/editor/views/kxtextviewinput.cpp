@@ -9,15 +9,8 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyleHints>
+#include "editor/wordchars.h"
 #include <algorithm>
-#include <cctype>
-
-namespace {
-bool IsWordChar(char32_t c)
-{
-    return c < 0x80 && (std::isalnum(int(c)) || c == '_');
-}
-} // namespace
 
 // ---- Positions
 

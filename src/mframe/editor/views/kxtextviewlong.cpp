@@ -100,8 +100,12 @@ void CKxTextView::ColourLongLinePart(KxLongLine& longLine, int line, int fromMar
     const int length = GetLineLength(line);
     ColorizeSpan(state, line, from, to, &m_blocks);
     // A word open at the part's end gets its block at its start, a pending
-    // block one byte back: colour on until neither is left.
-    for (int step = 64; to < length && (state.wordStart >= 0 || state.newBlock); step *= 2) {
+    // block one byte back: colour on until neither is left, or the word can
+    // no longer get a block.
+    const auto pending = [&] {
+        return state.newBlock || (state.wordStart >= 0 && ScriptWordMayColour(PeekLine(line), state.wordStart, to));
+    };
+    for (int step = 64; to < length && pending(); step *= 2) {
         const int next = std::min(length, to + step);
         ColorizeSpan(state, line, to, next, &m_blocks);
         to = next;

@@ -50,15 +50,18 @@ bool CKxTextView::OnToolCommand(int id)
 
 // ---- Find
 
-bool CKxTextView::FindText(const QByteArray& what, TextPos start, int flags, bool wrap, TextPos& found)
+bool CKxTextView::FindText(const QByteArray& what, TextPos start, int flags, bool wrap, TextPos& found, int* foundLength)
 {
     const int last = GetLineCount() - 1;
-    return FindTextInBlock(what, start, TextPos{}, TextPos{GetLineLength(last), last}, flags, wrap, found);
+    return FindTextInBlock(what, start, TextPos{}, TextPos{GetLineLength(last), last}, flags, wrap, found, foundLength);
 }
 
 bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos blockBegin, TextPos blockEnd,
-                                  int flags, bool wrap, TextPos& found)
+                                  int flags, bool wrap, TextPos& found, int* foundLength)
 {
+    int length = 0;
+    if (!foundLength)
+        foundLength = &length;
     if (what.isEmpty() || blockBegin == blockEnd)
         return false;
     if (start < blockBegin)
@@ -68,7 +71,7 @@ bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos
         int line = std::min(start.y, last);
         int before = start.x;
         for (bool wrapped = false;;) {
-            const int at = KxFindLastInLine(m_buffer->PeekLine(line), m_encoding, what, flags, before);
+            const int at = KxFindLastInLine(m_buffer->PeekLine(line), m_encoding, what, flags, before, foundLength);
             if (at >= 0) {
                 found = TextPos{at, line};
                 return true;
@@ -88,9 +91,9 @@ bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos
     for (;;) {
         TextPos current = start;
         while (current.y <= blockEnd.y && current.y < GetLineCount()) {
-            const int at = KxFindInLine(m_buffer->PeekLine(current.y), m_encoding, what, flags, current.x);
+            const int at = KxFindInLine(m_buffer->PeekLine(current.y), m_encoding, what, flags, current.x, foundLength);
             if (at >= 0) {
-                if (current.y == blockEnd.y && at + what.size() > blockEnd.x)
+                if (current.y == blockEnd.y && at + *foundLength > blockEnd.x)
                     break; // a match must end inside the block
                 found = TextPos{at, current.y};
                 return true;
@@ -158,8 +161,9 @@ void CKxTextView::OnEditRepeat()
     const auto what = EncodeText(m_lastSearchText); // none: a text the script cannot hold
     const TextPos start = (m_lastSearchFlags & FIND_DIRECTION_UP) ? UpwardSearchStart(m_cursor) : m_cursor;
     TextPos found;
-    if (what && FindText(*what, start, m_lastSearchFlags, true, found))
-        HighlightText(found, int(what->size()));
+    int length = 0;
+    if (what && FindText(*what, start, m_lastSearchFlags, true, found, &length))
+        HighlightText(found, length);
     else
         ShowMessageBox(QStringLiteral("Cannot find string\"%1\"").arg(m_lastSearchText));
 }
