@@ -81,13 +81,23 @@ protected:
     std::string Report() const
     {
         QStringList lines;
-        QDirIterator it(m_home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(CAppUtils::GetLogFolder(), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             if (f.open(QIODevice::ReadOnly))
                 lines << QString::fromUtf8(f.readAll());
         }
         return (lines.join('\n') + m_boxes.join('\n')).toStdString();
+    }
+    // The records of the last run's report, one line each.
+    QStringList LastRunRecords() const
+    {
+        const QDir log(CAppUtils::GetLogFolder());
+        const QStringList runs = log.entryList({QStringLiteral("LOG__*")}, QDir::Dirs, QDir::Name);
+        QFile report(log.filePath(runs.value(runs.size() - 1) + QStringLiteral("/Run.kx__0001-0001.Log")));
+        if (!report.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QString Script(const QByteArray& body)
     {
@@ -271,6 +281,67 @@ TEST_F(RunControlTest, ABreakPointInsideAStatementOverTwoLinesHoldsAtTheStatemen
     QTest::keyClick(view, Qt::Key_F5);
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
     EXPECT_TRUE(WaitFor([&] { return !(view->GetLineFlags(2) & LF_EXECUTION); }));
+}
+
+// The script edited in the window while a break point holds it: a line
+// break typed at the start of the held line, and a statement typed on a new
+// line above a later break point. The mark follows the held statement, the later break
+// point (moved down with its line) holds the run at its statement with the
+// mark there, and the typed statement is no part of this run.
+TEST_F(RunControlTest, EditsDuringAHoldKeepTheMarkAndTheBreakPointsOnTheirStatements)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SetVal(\"a\", \"1\");\r\n"    // 2: break point
+                                           "    SetVal(\"b\", \"2\");\r\n"    // 3
+                                           "    SetVal(\"c\", \"3\");")));     // 4: break point
+    m_frame->show();
+    CScrEditerView* view = m_frame->EditorView();
+    for (int line : {1, 3}) {
+        view->SetCursorPos({0, line});
+        ASSERT_TRUE(m_frame->Dispatch(ID_BREAK_POINT));
+    }
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(HeldWithMarkAt(1)) << Report();
+
+    view->setFocus();
+    view->SetCursorPos({0, 1});
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return (view->GetLineFlags(2) & LF_EXECUTION) && !(view->GetLineFlags(1) & LF_EXECUTION); }))
+        << "the mark stayed behind its statement";
+    view->SetCursorPos({0, 3});
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "SetVal(\"typed\", \"4\");");
+    ASSERT_TRUE(view->GetLineFlags(5) & LF_BREAKPOINT) << "the break point did not move with its line";
+
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(HeldWithMarkAt(5)) << "the moved break point did not hold the run" << Report();
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
+    EXPECT_EQ(view->GetLineFlags(5) & LF_EXECUTION, 0u);
+}
+
+// Stop while the script waits in SetWait, twenty times: the wait it cut
+// short is never recorded (it did not wait its time), and every run ends
+// with its Stop and SCRIPT END records.
+TEST_F(RunControlTest, AWaitCutShortByStopIsNeverRecorded)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SetVal(\"a\", \"1\");\r\n"
+                                           "    SetWait(300000);")));
+    const QStringList& lines = m_frame->PlanDock()->StatusLines();
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        m_frame->SetStatus(6, QString()); // the last run's line goes
+        ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+        ASSERT_TRUE(WaitFor([&] { return lines[3].endsWith(QLatin1String(" >> 0003")); })) << lines.join(QLatin1Char('|')).toStdString() << Report();
+        QTest::qWait(20); // into the wait
+        ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
+        ASSERT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
+        // The report's command or word column, record by record.
+        QStringList words;
+        for (const QString& record : LastRunRecords())
+            words << record.section(QLatin1Char('\t'), 3, 3).trimmed();
+        EXPECT_EQ(words, (QStringList{"SCRIPT RUN", "Stop", "SCRIPT END"})) << Report();
+    }
 }
 
 // What a script logs shows in the "SendToLog" tab line by line, an empty
