@@ -294,8 +294,13 @@ TEST_F(ScriptRunHooksTest, EditsAfterTheRunStartedKeepMarksAndBreakPointsOnTheir
     // points hold nothing of the run.
     LoadLines(buffer, dir.filePath(QStringLiteral("other.kx")), QByteArrayList(10, "other();"));
     buffer.SetLineFlag(4, LF_BREAKPOINT, true, false);
+    bool heldInOther = false;
+    WhenHeld([&] {
+        heldInOther = true;
+        PostKey(Qt::Key_F5);
+    });
     EXPECT_EQ(RunLine(5), 1);
-    EXPECT_FALSE(hooks.IsWaiting());
+    EXPECT_FALSE(heldInOther);
     qDeleteAll(target.findChildren<QTimer*>());
 }
 

@@ -219,8 +219,7 @@ TEST_F(RunButtonsTest, AWaitCutShortByStopIsRecordedTheSameWayEveryTime)
         QStringList words;
         for (const QString& record : Records())
             words << record.section(QLatin1Char('\t'), 3, 3).trimmed();
-        EXPECT_EQ(words, (QStringList{"SCRIPT RUN", "SendToLog", "Stop", "SCRIPT END"}))
-            << Records().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(words.join(QLatin1Char('|')).toStdString(), "SCRIPT RUN|SendToLog|Stop|SCRIPT END");
     }
     EXPECT_EQ(m_editor->ExitCode(), 0);
 }

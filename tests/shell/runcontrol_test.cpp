@@ -89,16 +89,6 @@ protected:
         }
         return (lines.join('\n') + m_boxes.join('\n')).toStdString();
     }
-    // The records of the last run's report, one line each.
-    QStringList LastRunRecords() const
-    {
-        const QDir log(CAppUtils::GetLogFolder());
-        const QStringList runs = log.entryList({QStringLiteral("LOG__*")}, QDir::Dirs, QDir::Name);
-        QFile report(log.filePath(runs.value(runs.size() - 1) + QStringLiteral("/Run.kx__0001-0001.Log")));
-        if (!report.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
     QString Script(const QByteArray& body)
     {
         m_home.write("TestSuite/Script/Run.kx", "function main() {\r\n" + body + "\r\n}\r\n");
@@ -318,30 +308,6 @@ TEST_F(RunControlTest, EditsDuringAHoldKeepTheMarkAndTheBreakPointsOnTheirStatem
     QTest::keyClick(view, Qt::Key_F5);
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
     EXPECT_EQ(view->GetLineFlags(5) & LF_EXECUTION, 0u);
-}
-
-// Stop while the script waits in SetWait, twenty times: the wait it cut
-// short is never recorded (it did not wait its time), and every run ends
-// with its Stop and SCRIPT END records.
-TEST_F(RunControlTest, AWaitCutShortByStopIsNeverRecorded)
-{
-    ASSERT_TRUE(m_frame->OpenScript(Script("    SetVal(\"a\", \"1\");\r\n"
-                                           "    SetWait(300000);")));
-    const QStringList& lines = m_frame->PlanDock()->StatusLines();
-    for (int run = 0; run < 20; ++run) {
-        SCOPED_TRACE(run);
-        m_frame->SetStatus(6, QString()); // the last run's line goes
-        ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
-        ASSERT_TRUE(WaitFor([&] { return lines[3].endsWith(QLatin1String(" >> 0003")); })) << lines.join(QLatin1Char('|')).toStdString() << Report();
-        QTest::qWait(20); // into the wait
-        ASSERT_TRUE(m_frame->Dispatch(ID_STOP));
-        ASSERT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
-        // The report's command or word column, record by record.
-        QStringList words;
-        for (const QString& record : LastRunRecords())
-            words << record.section(QLatin1Char('\t'), 3, 3).trimmed();
-        EXPECT_EQ(words, (QStringList{"SCRIPT RUN", "Stop", "SCRIPT END"})) << Report();
-    }
 }
 
 // What a script logs shows in the "SendToLog" tab line by line, an empty
