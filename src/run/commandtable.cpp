@@ -40,6 +40,10 @@ CommandAnswer OpLine(CommandCall& c)
 CommandAnswer OpSetWait(CommandCall& c)
 {
     c.services.cmd->SetWait(AtoiRule(c.value));
+    // A wait the stop cut short did not wait its time: its step ends with
+    // the stop's record, and no record says the wait was made.
+    if (CommandOps::StopRequested(c.services))
+        return CommandAnswer::Aborted();
     return CommandAnswer::Nothing();
 }
 

@@ -57,6 +57,7 @@ struct CommandAnswer {
     static CommandAnswer Number(int n) { return {n, QString(), false, false, false, {}}; }
     static CommandAnswer Text(const QString& t) { return {0, t, true, false, false, {}}; }
     static CommandAnswer Nothing() { return {0, QString(), false, true, false, {}}; }
+    static CommandAnswer Aborted() { return {0, QString(), false, true, true, {}}; }
     QString ReplyText() const { return isText ? text : QString::number(number); }
 };
 

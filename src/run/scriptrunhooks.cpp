@@ -21,10 +21,31 @@ CScriptRunHooks::~CScriptRunHooks()
         m_buffer->RemoveView(this);
 }
 
-void CScriptRunHooks::OnBufferUpdate(CKxTextBufferListener*, const CUpdateContext*, unsigned bits, int)
+void CScriptRunHooks::OnBufferUpdate(CKxTextBufferListener*, const CUpdateContext* context, unsigned bits, int)
 {
-    if (bits & (UPDATE_FLAGSONLY | UPDATE_LINECOUNT | UPDATE_RESET))
+    bool runLineWent = false;
+    if (bits & UPDATE_RESET)
+        m_runLines.Drop();
+    else if (const auto* insert = dynamic_cast<const CKxTextBuffer::CInsertContext*>(context))
+        m_runLines.Insert(insert->m_start, insert->m_end);
+    else if (const auto* erase = dynamic_cast<const CKxTextBuffer::CDeleteContext*>(context))
+        runLineWent = m_runLines.Delete(erase->m_start, erase->m_end);
+    if (runLineWent || (bits & (UPDATE_FLAGSONLY | UPDATE_LINECOUNT | UPDATE_RESET)))
         CopyBreakpoints();
+    // A line break typed before the held statement leaves the mark on the
+    // line it stays with: the mark follows the statement once every view
+    // has been told of the edit.
+    if (context && m_markedRunLine >= 0)
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_markedRunLine >= 0)
+                PlaceExecutionMark();
+        }, Qt::QueuedConnection);
+}
+
+void CScriptRunHooks::TakeRunLines()
+{
+    m_runLines.Take(m_buffer && m_buffer->IsInitialized() ? m_buffer->SnapshotLines() : QByteArrayList());
+    CopyBreakpoints();
 }
 
 void CScriptRunHooks::CopyBreakpoints()
@@ -34,6 +55,7 @@ void CScriptRunHooks::CopyBreakpoints()
     for (int i = 0; i < count; ++i)
         if (m_buffer->GetLineFlags(i) & LF_BREAKPOINT)
             lines.push_back(i);
+    lines = m_runLines.RunLinesOn(lines);
     std::lock_guard<std::mutex> lock(m_lock);
     m_breakpoints.swap(lines);
 }
@@ -59,8 +81,14 @@ bool CScriptRunHooks::HasBreakpoint(int index) const
 
 void CScriptRunHooks::SetStepFlag(bool step)
 {
-    m_stepFlag.store(step);
+    StoreStepFlag(step);
     WakeHold();
+}
+
+void CScriptRunHooks::StoreStepFlag(bool step)
+{
+    if (m_stepFlag.exchange(step) != step)
+        emit stepFlagChanged();
 }
 
 void CScriptRunHooks::SetRunStatements(std::vector<StatementSpan> statements)
@@ -90,12 +118,12 @@ int CScriptRunHooks::OnScriptLine(int lineNumber)
 {
     const int index = lineNumber < 1 ? 0 : lineNumber - 1;
     if (m_device.exceptionPending && m_device.exceptionPending()) {
-        m_stepFlag = false;
+        StoreStepFlag(false);
         WaitWhileException();
         return 0;
     }
     if (m_device.connectCheck && !m_device.connectCheck()) {
-        m_stepFlag = false;
+        StoreStepFlag(false);
         return 0;
     }
     if (m_stepFlag || HasBreakpoint(index))
@@ -105,7 +133,7 @@ int CScriptRunHooks::OnScriptLine(int lineNumber)
 
 void CScriptRunHooks::WaitForStepKey(int index)
 {
-    m_stepFlag = true;
+    StoreStepFlag(true);
     const unsigned steps = m_steps.load();
     Hold(WaitKind::StepKey, index, [this, steps] { return !m_stepFlag || m_steps.load() != steps; }, 0);
 }
@@ -161,16 +189,24 @@ void CScriptRunHooks::ShowHold(WaitKind kind, int markIndex)
             app->installEventFilter(this);
     }
     m_shownHold = kind;
-    if (kind == WaitKind::None) {
+    m_markedRunLine = markIndex;
+    PlaceExecutionMark();
+}
+
+void CScriptRunHooks::PlaceExecutionMark()
+{
+    // The held statement's line as the edits since the run's start have
+    // moved it; one whose text is gone gets no mark.
+    const int line = m_runLines.EditorLine(m_markedRunLine);
+    if (!m_buffer || line < 0 || line >= m_buffer->GetLineCount()) {
         ClearExecutionMark();
         return;
     }
-    // The script may have been edited while it ran: a line past the end gets no mark.
-    if (m_buffer && markIndex >= 0 && markIndex < m_buffer->GetLineCount())
-        m_buffer->SetLineFlag(markIndex, LF_EXECUTION, true, true);
+    if (m_buffer->FindLineWithFlag(LF_EXECUTION) != line)
+        m_buffer->SetLineFlag(line, LF_EXECUTION, true, true);
 }
 
-// Lines edited during the hold may have moved the mark; remove it wherever it is.
+// The mark may have moved with edited lines; it goes wherever it is.
 void CScriptRunHooks::ClearExecutionMark()
 {
     if (!m_buffer)

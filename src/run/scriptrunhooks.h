@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/kxtextbuffer.h"
+#include "run/runlinemap.h"
 #include "run/scripteditor.h"
 #include <QObject>
 #include <atomic>
@@ -25,6 +26,10 @@ class CInterruptibleWait;
 // lines holds the run at that statement, whose first line gets the mark.
 // While a line is held, F5 and F10 are taken application-wide by an event
 // filter on the UI thread; nothing else waits there.
+//
+// The script may be edited while it runs: the run's lines are followed
+// through the edits (CRunLineMap), so the mark and the break points stay on
+// the statements they belong to.
 //
 // The buffer must outlive the hooks (they listen to it).
 class CScriptRunHooks : public QObject, public IScriptEditor, private CKxTextBufferListener {
@@ -61,6 +66,10 @@ public:
     bool GetStepFlag() const override { return m_stepFlag.load(); }
     void SetStepFlag(bool step) override;
     void SetRunStatements(std::vector<StatementSpan> statements) override;
+    // UI thread: the buffer's text now is the text of the run that starts
+    // (its lines are followed through later edits). A text loaded later
+    // holds none of the run's lines.
+    void TakeRunLines();
     // F10: the held line runs, the next one stops again. Any thread.
     void StepOnce();
     // A line is held (any thread).
@@ -70,12 +79,18 @@ public:
     // removed (CR LF pairs, then LFs; a lone CR stays) and CR LF appended.
     static QByteArray ScriptLineText(QByteArray text);
 
+signals:
+    // The step flag changed (on whatever thread changed it).
+    void stepFlagChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class WaitKind { None, StepKey, Exception };
     void OnBufferUpdate(CKxTextBufferListener* source, const CUpdateContext* context, unsigned bits, int line) override;
+    void StoreStepFlag(bool step);
+    // The run's lines (from 0) that hold a break point, for the engine's thread.
     void CopyBreakpoints();
     // A break point on the line, or on a later line of the statement's own
     // text that starts no statement itself.
@@ -88,6 +103,7 @@ private:
     void WakeHold();
     // UI thread.
     void ShowHold(WaitKind kind, int markIndex);
+    void PlaceExecutionMark();
     void ClearExecutionMark();
 
     CKxTextBuffer* m_buffer;
@@ -97,9 +113,11 @@ private:
     std::atomic<bool> m_waiting{false};
 
     mutable std::mutex m_lock; // the three below
-    std::vector<int> m_breakpoints; // sorted line indexes, copied on the UI thread
+    std::vector<int> m_breakpoints; // sorted run line indexes, copied on the UI thread
     std::vector<StatementSpan> m_statements; // the run's statements, by line (from 1)
     std::shared_ptr<CInterruptibleWait> m_hold; // the wait of the held line
 
+    CRunLineMap m_runLines; // UI thread
     WaitKind m_shownHold = WaitKind::None; // UI thread: the key filter is installed
+    int m_markedRunLine = -1;              // UI thread: the run's line (from 0) of the shown hold
 };

@@ -4,11 +4,13 @@
 // this thread plays the UI thread.
 #include "bufferrecorder.h"
 #include "common/interruptiblewait.h"
+#include "run/runlinemap.h"
 #include "run/scriptrunhooks.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -244,6 +246,136 @@ TEST_F(ScriptRunHooksTest, EditsDuringTheWaitLeaveNoStaleMark)
     WhenHeld([&] { PostKey(Qt::Key_F5); });
     EXPECT_EQ(RunLine(40), 1);
     EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
+}
+
+// The run's lines taken, then a line typed above a break point while a line
+// is held: the held statement keeps the mark (it moved down with the typed
+// line), the break point moved with its line and still holds its statement,
+// and the run's later lines are marked where they went.
+TEST_F(ScriptRunHooksTest, EditsAfterTheRunStartedKeepMarksAndBreakPointsOnTheirStatements)
+{
+    hooks.TakeRunLines();
+    buffer.SetLineFlag(4, LF_BREAKPOINT, true, false);
+    hooks.SetStepFlag(true); // Pause
+    int markedWhileHeld = -1, markedAfterEdit = -1;
+    WhenHeld([&] {
+        markedWhileHeld = buffer.FindLineWithFlag(LF_EXECUTION);
+        // At the start of the held line: the line's flags stay with the
+        // typed text, the statement goes one line down.
+        int endLine = 0, endChar = 0;
+        buffer.InsertTextNoUndo(nullptr, 1, 0, "typed();\r\n", endLine, endChar);
+        QCoreApplication::sendPostedEvents(&hooks);
+        markedAfterEdit = buffer.FindLineWithFlag(LF_EXECUTION);
+        PostKey(Qt::Key_F10);
+    });
+    EXPECT_EQ(RunLine(2), 1); // a single step
+    EXPECT_EQ(markedWhileHeld, 1);
+    EXPECT_EQ(markedAfterEdit, 2);
+
+    int marked = -1;
+    WhenHeld([&] {
+        marked = buffer.FindLineWithFlag(LF_EXECUTION);
+        PostKey(Qt::Key_F5);
+    });
+    EXPECT_EQ(RunLine(3), 1);
+    EXPECT_EQ(marked, 3);
+
+    ASSERT_TRUE(buffer.GetLineFlags(5) & LF_BREAKPOINT); // moved with its line
+    marked = -1;
+    WhenHeld([&] {
+        marked = buffer.FindLineWithFlag(LF_EXECUTION);
+        PostKey(Qt::Key_F5);
+    });
+    EXPECT_EQ(RunLine(5), 1); // the run reports its own line 5
+    EXPECT_EQ(marked, 5);
+    qDeleteAll(target.findChildren<QTimer*>());
+
+    // Another script loaded: none of the run's lines is in it, so its break
+    // points hold nothing of the run.
+    LoadLines(buffer, dir.filePath(QStringLiteral("other.kx")), QByteArrayList(10, "other();"));
+    buffer.SetLineFlag(4, LF_BREAKPOINT, true, false);
+    bool heldInOther = false;
+    WhenHeld([&] {
+        heldInOther = true;
+        PostKey(Qt::Key_F5);
+    });
+    EXPECT_EQ(RunLine(5), 1);
+    EXPECT_FALSE(heldInOther);
+    qDeleteAll(target.findChildren<QTimer*>());
+}
+
+// The step flag's every change is told, on the thread that made it.
+TEST_F(ScriptRunHooksTest, EveryChangeOfTheStepFlagIsTold)
+{
+    int told = 0;
+    QObject::connect(&hooks, &CScriptRunHooks::stepFlagChanged, &target, [&] { ++told; }, Qt::DirectConnection);
+    hooks.SetStepFlag(true);
+    hooks.SetStepFlag(true); // no change
+    EXPECT_EQ(told, 1);
+    WhenHeld([&] { PostKey(Qt::Key_F5); });
+    EXPECT_EQ(RunLine(1), 1); // held by the flag, F5 clears it
+    EXPECT_EQ(told, 2);
+    buffer.SetLineFlag(2, LF_BREAKPOINT, true, false);
+    WhenHeld([&] { PostKey(Qt::Key_F10); });
+    EXPECT_EQ(RunLine(3), 1); // the break point sets it, F10 keeps it
+    EXPECT_EQ(told, 3);
+    hooks.SetStepFlag(false);
+    EXPECT_EQ(told, 4);
+}
+
+// Where the lines of "a();", "    b();", "    c();", "" are after one edit.
+TEST(RunLineMap, TheRunsLinesFollowEachEdit)
+{
+    const QByteArrayList text{"a();", "    b();", "    c();", ""};
+    struct Case {
+        const char* name;
+        bool insert;
+        TextPos start, end;
+        std::vector<int> lines; // each run line's editor line, -1 gone
+    };
+    const Case cases[] = {
+        {"a line break at the start of b's line", true, {0, 1}, {0, 2}, {0, 2, 3, 4}},
+        {"a line break in b's indentation", true, {4, 1}, {0, 2}, {0, 2, 3, 4}},
+        {"a line break at the end of b's line", true, {8, 1}, {0, 2}, {0, 1, 3, 4}},
+        {"a line break inside b", true, {6, 1}, {0, 2}, {0, 1, 3, 4}},
+        {"two lines typed above a", true, {0, 0}, {0, 2}, {2, 3, 4, 5}},
+        {"text typed at the end of a", true, {4, 0}, {9, 0}, {0, 1, 2, 3}},
+        {"c joined onto b", false, {8, 1}, {0, 2}, {0, 1, 1, 2}},
+        {"b's line deleted", false, {0, 1}, {0, 2}, {0, -1, 1, 2}},
+        {"b's text deleted", false, {4, 1}, {8, 1}, {0, -1, 2, 3}},
+        {"b's first character deleted", false, {4, 1}, {5, 1}, {0, 1, 2, 3}},
+        {"b's indentation deleted", false, {0, 1}, {4, 1}, {0, 1, 2, 3}},
+        {"from inside a to inside c", false, {2, 0}, {6, 2}, {0, -1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRunLineMap map;
+        map.Take(text);
+        if (c.insert)
+            map.Insert(c.start, c.end);
+        else
+            EXPECT_EQ(map.Delete(c.start, c.end), std::find(c.lines.begin(), c.lines.end(), -1) != c.lines.end());
+        std::vector<int> lines;
+        for (int r = 0; r < int(text.size()); ++r)
+            lines.push_back(map.EditorLine(r));
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(RunLineMap, BreakPointLinesAreTheRunsLinesOnThem)
+{
+    CRunLineMap map;
+    EXPECT_EQ(map.RunLinesOn({1, 3}), (std::vector<int>{1, 3})); // nothing taken: the same lines
+    EXPECT_EQ(map.EditorLine(7), 7);
+    map.Take({"a();", "b();", "c();"});
+    map.Insert({0, 1}, {0, 2});                                   // b and c one line down
+    EXPECT_EQ(map.RunLinesOn({0, 1, 2, 3}), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(map.RunLinesOn({1}), (std::vector<int>{}));         // the typed line is no run line
+    map.Delete({4, 0}, {0, 2});                                   // b joined onto a
+    EXPECT_EQ(map.RunLinesOn({0}), (std::vector<int>{0, 1}));
+    map.Drop();
+    EXPECT_EQ(map.RunLinesOn({0, 1, 2}), (std::vector<int>{}));
+    EXPECT_EQ(map.EditorLine(0), -1);
 }
 
 TEST_F(ScriptRunHooksTest, WaitingUsesLittleCpu)

@@ -410,6 +410,9 @@ TEST_F(PageLayerTest, StopFromTheUiThreadEndsALongSetWaitAtOnce)
     EXPECT_FALSE(cmd.vars.contains("after"));
     EXPECT_TRUE(frame.ends.empty());
     EXPECT_TRUE(RedLines().isEmpty());
+    // The wait did not take its time: no record says it was made.
+    for (const ReportRecord& record : output.records)
+        EXPECT_NE(record.command, "SetWait");
 }
 
 TEST_F(PageLayerTest, NewPageWhileTheOldOneWaitsStartsAfterIt)

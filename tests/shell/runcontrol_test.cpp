@@ -81,7 +81,7 @@ protected:
     std::string Report() const
     {
         QStringList lines;
-        QDirIterator it(m_home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(CAppUtils::GetLogFolder(), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             if (f.open(QIODevice::ReadOnly))
@@ -271,6 +271,43 @@ TEST_F(RunControlTest, ABreakPointInsideAStatementOverTwoLinesHoldsAtTheStatemen
     QTest::keyClick(view, Qt::Key_F5);
     EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
     EXPECT_TRUE(WaitFor([&] { return !(view->GetLineFlags(2) & LF_EXECUTION); }));
+}
+
+// The script edited in the window while a break point holds it: a line
+// break typed at the start of the held line, and a statement typed on a new
+// line above a later break point. The mark follows the held statement, the later break
+// point (moved down with its line) holds the run at its statement with the
+// mark there, and the typed statement is no part of this run.
+TEST_F(RunControlTest, EditsDuringAHoldKeepTheMarkAndTheBreakPointsOnTheirStatements)
+{
+    ASSERT_TRUE(m_frame->OpenScript(Script("    SetVal(\"a\", \"1\");\r\n"    // 2: break point
+                                           "    SetVal(\"b\", \"2\");\r\n"    // 3
+                                           "    SetVal(\"c\", \"3\");")));     // 4: break point
+    m_frame->show();
+    CScrEditerView* view = m_frame->EditorView();
+    for (int line : {1, 3}) {
+        view->SetCursorPos({0, line});
+        ASSERT_TRUE(m_frame->Dispatch(ID_BREAK_POINT));
+    }
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(HeldWithMarkAt(1)) << Report();
+
+    view->setFocus();
+    view->SetCursorPos({0, 1});
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return (view->GetLineFlags(2) & LF_EXECUTION) && !(view->GetLineFlags(1) & LF_EXECUTION); }))
+        << "the mark stayed behind its statement";
+    view->SetCursorPos({0, 3});
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "SetVal(\"typed\", \"4\");");
+    ASSERT_TRUE(view->GetLineFlags(5) & LF_BREAKPOINT) << "the break point did not move with its line";
+
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(HeldWithMarkAt(5)) << "the moved break point did not hold the run" << Report();
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(WaitForState(UI_STATE_READY, 10000)) << Report();
+    EXPECT_EQ(view->GetLineFlags(5) & LF_EXECUTION, 0u);
 }
 
 // What a script logs shows in the "SendToLog" tab line by line, an empty

@@ -81,6 +81,9 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     connect(m_objectLoader, &CObjectTreeLoader::progress, m_pLoadingDlg, &CLodingObjectDlg::SetProgress);
     connect(m_objectLoader, &CObjectTreeLoader::runningChanged, m_pLoadingDlg, &QWidget::setVisible);
     connect(m_doc.get(), &CMFrameDoc::modifiedChanged, this, [this] { UpdateToolbarButtons(); });
+    // Every hold and every resume (a break point, F5, F10, Pause, Stop)
+    // changes what Pause does and whether scripts may be opened and saved.
+    connect(&RunHooks(), &CScriptRunHooks::stepFlagChanged, this, &CMainFrame::UpdateToolbarButtons);
     // One arming at a time: a command line armed again before its timer came
     // opens (and connects) once.
     for (auto [timer, fired] : {std::pair{&m_commandLineOpen, &CMainFrame::OnCommandLineOpen},

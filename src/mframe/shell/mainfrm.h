@@ -228,6 +228,9 @@ private:
     void OnCommandLineOpen();
     void OnCommandLineRun();
     void PostRunCommand(int command);
+    // The script in the editor as the next single run's: the manager's copy
+    // of its lines, and the run hooks follow its lines through later edits.
+    void TakeScriptForRun();
     void OnFileOpen();
     void OnOpenPlanDialog();
     bool SaveScript(bool askName);

@@ -170,6 +170,12 @@ void CMainFrame::UpdateToolbarButtons()
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
+void CMainFrame::TakeScriptForRun()
+{
+    m_ExecuteMgr->PrepareScriptRun(*m_doc);
+    RunHooks().TakeRunLines();
+}
+
 void CMainFrame::PostRunCommand(int command)
 {
     // Each post carries its own value: the worker copies it when it is queued.
@@ -383,7 +389,7 @@ void CMainFrame::RegisterCommands()
     AddCommand(ID_DEBUG_SCRIPT, [this] { m_ExecuteMgr->DebugScript(); });
     AddCommand(ID_RUN, [this] {
         m_pScriptHost->ClerVal();
-        m_ExecuteMgr->PrepareScriptRun(*m_doc);
+        TakeScriptForRun();
         PostRunCommand(UI_CMD_SCRIPT_RUN);
     });
     AddCommand(ID_PLAN_RUN, [this] {

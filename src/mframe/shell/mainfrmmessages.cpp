@@ -105,7 +105,9 @@ void CMainFrame::OnOpenNextScript()
     // The worker waits for this hand-over: no question, edits go to a copy.
     const bool opened = readable && OpenScript(path, UnsavedEdits::KeepCopy);
     RunHooks().SetStepFlag(false);
-    if (!opened)
+    if (opened)
+        RunHooks().TakeRunLines(); // the text the step runs
+    else
         m_doc->SetPathName(QString());
     if (!exception)
         m_wndPlanTree->HighlightCase(m_ExecuteMgr->CurrentStep().name);
@@ -119,8 +121,8 @@ void CMainFrame::PostScriptEnd()
 
 void CMainFrame::ToggleStepFlag()
 {
+    // The toolbar follows through the hooks' stepFlagChanged.
     RunHooks().SetStepFlag(!RunHooks().GetStepFlag());
-    OnFrameThread(this, [this] { UpdateToolbarButtons(); });
 }
 
 void CMainFrame::ExpandPlan()
@@ -178,7 +180,7 @@ void CMainFrame::OnCommandLineOpen()
         }
         script.close();
         if (OpenScript(request.path) && request.autoRun)
-            m_ExecuteMgr->PrepareScriptRun(*m_doc);
+            TakeScriptForRun();
     } else if (request.plan) {
         const PlanOpening opening = TryOpenPlan(request.path);
         if (!opening.opened) {
