@@ -201,6 +201,8 @@ bool CMFrameDoc::WriteTo(const QString& path)
 void CMFrameDoc::DeleteContents()
 {
     m_unsavedCopy.clear();
+    m_goneTold = false;
+    m_declined = {};
     m_buffer.ClearAll();
 }
 
