@@ -378,3 +378,25 @@ TEST_F(DiskChangeTest, ThePlanPaneReadsANewerPlanAndAsksBeforeAnEdit)
 }
 
 } // namespace
+
+namespace {
+
+// A script with a second hard link keeps it through a save from the window.
+TEST_F(DiskChangeTest, AHardLinkedScriptKeepsItsLinks)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_EQ(::link(QFile::encodeName(Script()).constData(), QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData()), 0);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    m_frame->EditorView()->setFocus();
+    QTest::keyClicks(m_frame->EditorView(), "typed ");
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(m_frame->Document().IsModified());
+    EXPECT_EQ(m_home.read("TestSuite/Script/B.kx"), "typed " + kOld);
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+}
+
+} // namespace
