@@ -5,6 +5,8 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include <cerrno>
 #include <ctime>
@@ -38,27 +40,26 @@ quint64 Chain(quint64 chain, const char* data, qsizetype size)
 void BytesPrint::Add(const char* data, qsizetype size)
 {
     m_size += size;
-    if (!m_carry.isEmpty()) {
-        const qsizetype take = std::min(size, kPiece - m_carry.size());
-        m_carry.append(data, take);
+    if (m_carried > 0) {
+        const qsizetype take = std::min(size, kPiece - m_carried);
+        std::memcpy(m_carry.data() + m_carried, data, size_t(take));
+        m_carried += take;
         data += take;
         size -= take;
-        if (m_carry.size() < kPiece)
+        if (m_carried < kPiece)
             return;
-        m_chain = Chain(m_chain, m_carry.constData(), kPiece);
-        m_carry.resize(0);
+        m_chain = Chain(m_chain, m_carry.data(), kPiece);
+        m_carried = 0;
     }
     for (; size >= kPiece; data += kPiece, size -= kPiece)
         m_chain = Chain(m_chain, data, kPiece);
-    if (size > 0) {
-        m_carry.reserve(kPiece);
-        m_carry.append(data, size);
-    }
+    std::memcpy(m_carry.data(), data, size_t(size));
+    m_carried = size;
 }
 
 quint64 BytesPrint::Result() const
 {
-    return Chain(m_chain, m_carry.constData(), m_carry.size()) ^ quint64(m_size);
+    return Chain(m_chain, m_carry.data(), m_carried) ^ quint64(m_size);
 }
 
 quint64 BytesPrint::Of(const QByteArray& bytes)
@@ -96,16 +97,25 @@ DiskVersion DiskVersion::At(const QString& path)
     return Of(info, 0);
 }
 
-DiskVersion DiskVersion::Read(const QString& path, QByteArray& bytes)
+DiskVersion DiskVersion::Read(const QString& path, QByteArray* bytes)
 {
     QFile file;
     struct stat before {};
     if (!DiskPath::Open(file, path, QIODevice::ReadOnly) || ::fstat(file.handle(), &before) != 0)
         return {};
-    bytes = file.readAll();
+    BytesPrint print;
+    if (bytes) {
+        *bytes = file.readAll();
+        print.Add(*bytes);
+    } else {
+        // Through one small block: a large file needs no memory of its size.
+        std::array<char, 1 << 16> block;
+        for (qint64 got; (got = file.read(block.data(), qint64(block.size()))) > 0;)
+            print.Add(block.data(), qsizetype(got));
+    }
     if (file.error() != QFileDevice::NoError)
         return {};
-    return Of(before, BytesPrint::Of(bytes));
+    return Of(before, print.Result());
 }
 
 bool DiskVersion::SameFileAs(const DiskVersion& other) const
@@ -128,8 +138,7 @@ DiskChange CheckDiskVersion(const QString& path, DiskVersion& version)
     if (qint64(info.st_size) != version.size)
         return DiskChange::Changed;
     // Same size, other times (or times too fresh to tell): the bytes say.
-    QByteArray bytes;
-    const DiskVersion now = DiskVersion::Read(path, bytes);
+    const DiskVersion now = DiskVersion::Read(path);
     if (!now.known || now.size != version.size || now.print != version.print)
         return DiskChange::Changed;
     version = now;

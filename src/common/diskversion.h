@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 
 struct stat;
 
@@ -17,7 +18,8 @@ public:
 
 private:
     static constexpr qsizetype kPiece = 64 * 1024;
-    QByteArray m_carry;
+    std::array<char, kPiece> m_carry;
+    qsizetype m_carried = 0;
     quint64 m_chain = 0;
     qint64 m_size = 0;
 };
@@ -42,9 +44,9 @@ struct DiskVersion {
     // The file at `path` as it stands, without its print; not known when
     // nothing is there.
     static DiskVersion At(const QString& path);
-    // The file at `path` read whole into `bytes`, with its print; not known
-    // when it cannot be read.
-    static DiskVersion Read(const QString& path, QByteArray& bytes);
+    // The file at `path` read whole, with its print, its bytes into `bytes`
+    // when given; not known when it cannot be read.
+    static DiskVersion Read(const QString& path, QByteArray* bytes = nullptr);
     bool SameFileAs(const struct stat& info) const;
     // The same file with the same size and times (prints aside).
     bool SameFileAs(const DiskVersion& other) const;

@@ -149,12 +149,12 @@ bool CAtomicFileWriter::SetOwnerOnly()
     return m_fd >= 0 && (::fchmod(m_fd, 0600) == 0 || Fail(ErrnoText()));
 }
 
-bool CAtomicFileWriter::Write(const QByteArray& bytes)
+bool CAtomicFileWriter::Write(const char* data, qsizetype size)
 {
     if (m_fd < 0)
         return false;
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

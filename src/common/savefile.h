@@ -28,7 +28,8 @@ public:
     // Only the owner may read and write the file (for what a run writes).
     bool SetOwnerOnly();
     // Writes every byte or fails.
-    bool Write(const QByteArray& bytes);
+    bool Write(const char* data, qsizetype size);
+    bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
     // Puts the file in place (on the disk first); false leaves the old one.
     bool Commit();
     void Cancel();

@@ -42,7 +42,6 @@ public:
     static constexpr int kUndoLimit = 1024;
     // The line-end style of a file is detected from its first block.
     static constexpr qsizetype kReadBlockSize = 32768;
-    static constexpr qsizetype kWriteBlockSize = 1 << 20;
 
     // Positions of an insertion; a position after the start on the start line
     // or on a later line moves with the inserted text.

@@ -10,6 +10,7 @@
 #include "common/diskpath.h"
 #include "common/diskversion.h"
 #include <algorithm>
+#include <array>
 #include <sys/stat.h>
 #include <cstring>
 
@@ -152,37 +153,27 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     return true;
 }
 
-// Whether unmarked 8-bit text, edited since it was read or written, would
-// be read back in another reading than its own by its bytes alone (a UTF-8
-// "// OKé" reads as CP949). Only what can still tell is looked at: a line
-// that is not UTF-8 settles CP949, a UTF-8 character of three or four bytes
-// in UTF-8 text settles UTF-8; text where neither settles it is weighed as
-// a reading weighs it, from its first line beyond ASCII on.
+// Whether unmarked 8-bit text, edited since it was read, would be read back
+// in another reading than its own by its bytes alone (a UTF-8 "// OKé"
+// reads as CP949). The reading was decided for the bytes as read, and a
+// line still as it was read (pointing into the file's buffer) reads as it
+// did: only lines edited since are weighed, so a save costs what the edits
+// are, not what the whole text is.
 bool CKxTextBuffer::ReadsAsAnotherReading(const QByteArray& lineEnd) const
 {
-    const bool cp949 = m_reading == StoredEncoding::Cp949;
-    size_t first = 0;
-    while (first < m_lines.size() && IsAsciiText(m_lines[first].text))
-        ++first;
-    if (first == m_lines.size())
-        return false; // ASCII: the same text in both
-    bool wide = false;
-    for (size_t i = first; i < m_lines.size(); ++i) {
-        const QByteArray& text = m_lines[i].text;
-        if (!IsValidUtf8(text))
-            return !cp949;
-        if (!wide)
-            wide = std::any_of(text.cbegin(), text.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
-    }
-    if (wide)
-        return cp949;
+    const auto fileStart = reinterpret_cast<quintptr>(m_fileBytes.constData());
+    const auto fileEnd = fileStart + quintptr(m_fileBytes.size());
     EightBitTextDetector guess;
-    for (size_t i = first; i < m_lines.size(); ++i) {
-        guess.Feed(m_lines[i].text);
-        if (i + 1 != m_lines.size())
-            guess.Feed(lineEnd);
+    bool weighed = false;
+    for (const SLineInfo& line : m_lines) {
+        const auto at = reinterpret_cast<quintptr>(line.text.constData());
+        if ((at >= fileStart && at < fileEnd) || IsAsciiText(line.text))
+            continue;
+        guess.Feed(line.text);
+        guess.Feed(lineEnd);
+        weighed = true;
     }
-    return guess.IsCp949() != cp949;
+    return weighed && guess.IsCp949() != (m_reading == StoredEncoding::Cp949);
 }
 
 // Written in the encoding the text was read in: a UTF-8 mark goes first,
@@ -214,45 +205,46 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     std::optional<QCryptographicHash> hash;
     if (m_readingChosen || nowChosen)
         hash.emplace(QCryptographicHash::Sha256);
-    const auto write = [&](const QByteArray& bytes) {
-        print.Add(bytes);
+    const auto taken = [&](const char* data, qsizetype size) {
+        print.Add(data, size);
         if (hash)
-            hash->addData(bytes);
-        return file.Write(bytes);
+            hash->addData(QByteArrayView(data, size));
     };
-    const auto put = [&](const QByteArray& bytes) {
-        if (!wide)
-            return write(bytes);
-        wholeText.append(bytes);
-        return true;
-    };
-    QByteArray block = StoredEncodingMark(wide ? StoredEncoding::Utf8 : m_reading).toByteArray();
-    block.reserve(kWriteBlockSize + 4096);
-    const auto writeBlock = [&] {
-        const bool whole = put(block);
-        block.resize(0);
+    // The lines are gathered into one small block that stays in the cache,
+    // written each time it is full: one large copy a call for the system,
+    // and no large buffer of its own (a fresh one costs a fault a page).
+    std::array<char, 1 << 16> gather;
+    qsizetype filled = 0;
+    const auto flush = [&] {
+        taken(gather.data(), filled);
+        const bool whole = file.Write(gather.data(), filled);
+        filled = 0;
         return whole;
     };
-    const size_t last = m_lines.size() - 1;
-    for (size_t i = 0; i <= last; ++i) {
-        const QByteArray& text = m_lines[i].text;
-        if (text.size() >= kWriteBlockSize) {
-            // A line longer than a block goes out as it is.
-            if (!writeBlock() || !put(text)) {
-                m_lastError = file.ErrorString();
+    const auto put = [&](const char* data, qsizetype size) {
+        if (wide) {
+            wholeText.append(data, size);
+            return true;
+        }
+        while (size > 0) {
+            const qsizetype take = std::min(size, qsizetype(gather.size()) - filled);
+            std::memcpy(gather.data() + filled, data, size_t(take));
+            filled += take;
+            data += take;
+            size -= take;
+            if (filled == qsizetype(gather.size()) && !flush())
                 return false;
-            }
-        } else {
-            block.append(text);
         }
-        if (i != last)
-            block.append(lineEnd);
-        if (block.size() >= kWriteBlockSize && !writeBlock()) {
-            m_lastError = file.ErrorString();
-            return false;
-        }
+        return true;
+    };
+    const QByteArrayView mark = wide ? QByteArrayView() : StoredEncodingMark(m_reading);
+    bool whole = put(mark.data(), mark.size());
+    const size_t last = m_lines.size() - 1;
+    for (size_t i = 0; whole && i <= last; ++i) {
+        const QByteArray& text = m_lines[i].text;
+        whole = put(text.constData(), text.size()) && (i == last || put(lineEnd.constData(), lineEnd.size()));
     }
-    if (!block.isEmpty() && !writeBlock()) {
+    if (!whole || (filled > 0 && !flush())) {
         m_lastError = file.ErrorString();
         return false;
     }
@@ -269,7 +261,8 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         wideChosen = !m_readingChosen && StoredReadingOf(*bytes) != m_reading;
         if (wideChosen && !hash)
             hash.emplace(QCryptographicHash::Sha256);
-        if (!write(*bytes)) {
+        taken(bytes->constData(), bytes->size());
+        if (!file.Write(*bytes)) {
             m_lastError = file.ErrorString();
             return false;
         }

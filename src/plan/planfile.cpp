@@ -231,7 +231,7 @@ int CPlanFile::SaveCheckStates(const CCheckTree& tree)
 void CPlanFile::NoteDiskVersion()
 {
     // Plans are small: read back whole, their bytes kept for an overwrite.
-    m_version = DiskVersion::Read(m_filePath, m_knownBytes);
+    m_version = DiskVersion::Read(m_filePath, &m_knownBytes);
 }
 
 bool CPlanFile::RestoreKnownBytes()

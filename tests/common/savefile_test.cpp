@@ -194,7 +194,7 @@ TEST(DiskVersions, TellEveryChangeOfTheBytesAndNothingElse)
         TempProgramFolder home;
         home.write("a.kx", old);
         QByteArray bytes;
-        DiskVersion version = DiskVersion::Read(home.file("a.kx"), bytes);
+        DiskVersion version = DiskVersion::Read(home.file("a.kx"), &bytes);
         ASSERT_TRUE(version.known);
         ASSERT_EQ(bytes, old);
         row.change(home);
