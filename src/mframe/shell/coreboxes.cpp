@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -65,8 +66,11 @@ void SetButtons(QMessageBox& box, int kind)
     case MB_RELOADOVERWRITECANCEL_KIND:
         // Nothing is dropped by a key pressed unawares: Enter and Escape cancel.
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // Their own words, without the yes and no marks of the style.
         box.button(QMessageBox::Yes)->setText(QStringLiteral("&Reload"));
+        box.button(QMessageBox::Yes)->setIcon(QIcon());
         box.button(QMessageBox::No)->setText(QStringLiteral("&Overwrite"));
+        box.button(QMessageBox::No)->setIcon(QIcon());
         box.setDefaultButton(QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
