@@ -180,15 +180,25 @@ bool CAtomicFileWriter::Commit()
     }
     if (::fsync(m_fd) != 0)
         return Fail(ErrnoText());
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
-        return Fail(ErrnoText());
-    m_temporary.clear();
-    // The file as it now stands under its name (a rename changes its times).
-    ::fstat(m_fd, &m_written);
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0) {
+    // A handle that only reads keeps the file in sight across the rename,
+    // for its times after it, and adds no close-after-write under the
+    // file's own name.
+    const int watch = ::open(m_temporary.constData(), O_RDONLY | O_CLOEXEC);
+    const bool closed = ::close(std::exchange(m_fd, -1)) == 0;
+    if (!closed || ::rename(m_temporary.constData(), m_target.constData()) != 0) {
         m_error = ErrnoText();
+        if (watch >= 0)
+            ::close(watch);
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
         return false;
+    }
+    m_temporary.clear();
+    if (watch >= 0) {
+        ::fstat(watch, &m_written);
+        ::close(watch);
+    } else {
+        ::stat(m_target.constData(), &m_written);
     }
     return true;
 }
