@@ -31,6 +31,7 @@ double WriteSyncRenameMs(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".floor";
+    ::sync();
     const auto start = SaveClock::now();
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -61,6 +62,7 @@ double SaveThroughWindowMs(WindowFixture& w, const QByteArray& bytes, QByteArray
     w.frame->EditorView()->setFocus();
     WindowFixture::Key(Qt::Key_X);
     WindowFixture::Settle();
+    ::sync(); // no earlier write (the script's own) is left for this save to flush
     const auto start = SaveClock::now();
     WindowFixture::Key(Qt::Key_S, Qt::ControlModifier);
     QCoreApplication::processEvents();
