@@ -58,14 +58,6 @@ public:
     QString Script() const { return m_home.file("TestSuite/Script/A.kx"); }
     QByteArray Disk() const { return m_home.read("TestSuite/Script/A.kx"); }
     QByteArray Text() const { return m_frame->Document().GetTextBuffer().SnapshotLines().join("\r\n"); }
-    template <typename F> static bool WaitFor(F done, int ms = 30000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms)
-            QTest::qWait(10);
-        return done();
-    }
     // Another window takes the focus, then the workbench gets it back.
     void FocusBack()
     {
