@@ -26,11 +26,16 @@ double ElapsedMs(SaveClock::time_point start)
 }
 
 // The floor of a save: the bytes written to a new file, synced and renamed
-// over the target; -1 when that failed.
-double WriteSyncRenameMs(const QString& path, const QByteArray& bytes)
+// over the target, a file of `before` as the script was (the old file's
+// space is freed by the rename, as a save's is); -1 when that failed.
+double WriteSyncRenameMs(const QString& path, const QByteArray& before, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".floor";
+    QFile old(path);
+    if (!old.open(QIODevice::WriteOnly) || old.write(before) != before.size())
+        return -1;
+    old.close();
     ::sync();
     const auto start = SaveClock::now();
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -80,7 +85,7 @@ void BM_SaveAscii_Window(benchmark::State& state)
         WindowFixture w;
         QByteArray written;
         const double ms = SaveThroughWindowMs(w, bytes, written);
-        const double floor = WriteSyncRenameMs(w.home.file("TestSuite/Script/floor.kx"), written);
+        const double floor = WriteSyncRenameMs(w.home.file("TestSuite/Script/floor.kx"), bytes, written);
         if (ms < 0 || floor < 0) {
             state.SkipWithError("the save did not happen");
             return;
