@@ -58,7 +58,7 @@ int ShowMessageBox(const QString& text, const QString& caption, int kind)
     ConsoleTrace("MessageBox: %s\n", text.toUtf8().constData());
     if (handler)
         return handler(text, caption, kind);
-    if (kind == MB_YESNOCANCEL_KIND)
+    if (kind == MB_YESNOCANCEL_KIND || kind == MB_RELOADOVERWRITECANCEL_KIND)
         return ID_CANCEL_ANSWER;
     return kind == MB_YESNO_KIND ? ID_YES_ANSWER : ID_OK_ANSWER;
 }

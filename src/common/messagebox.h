@@ -6,8 +6,24 @@
 // handler that shows them as plain text on the UI thread (queued when asked
 // from another thread); without one (headless runs, tests) the default
 // answer is returned (Cancel for a question that offers it).
-enum MessageBoxKind { MB_OK_KIND = 0, MB_OKCANCEL_KIND = 1, MB_YESNOCANCEL_KIND = 3, MB_YESNO_KIND = 4 };
-enum MessageBoxAnswer { ID_OK_ANSWER = 1, ID_CANCEL_ANSWER = 2, ID_YES_ANSWER = 6, ID_NO_ANSWER = 7 };
+// MB_RELOADOVERWRITECANCEL_KIND asks about a file another program changed
+// under unsaved edits: Reload, Overwrite (keep the edits and write them over
+// the file) or Cancel.
+enum MessageBoxKind {
+    MB_OK_KIND = 0,
+    MB_OKCANCEL_KIND = 1,
+    MB_YESNOCANCEL_KIND = 3,
+    MB_YESNO_KIND = 4,
+    MB_RELOADOVERWRITECANCEL_KIND = 7,
+};
+enum MessageBoxAnswer {
+    ID_OK_ANSWER = 1,
+    ID_CANCEL_ANSWER = 2,
+    ID_YES_ANSWER = 6,
+    ID_NO_ANSWER = 7,
+    ID_RELOAD_ANSWER = 20,
+    ID_OVERWRITE_ANSWER = 21,
+};
 
 using MessageBoxHandler = std::function<int(const QString& text, const QString& caption, int kind)>;
 

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <sys/stat.h>
 
 // Writes a whole file through a temporary file in the same folder and a
 // rename, so readers see the old file or the new one and a failed write
@@ -10,6 +11,12 @@
 // file, so what an interrupted save leaves is told from the user's files by
 // its name alone. A save through a symbolic link writes the link's target;
 // a file keeps its permissions, a new one gets the usual ones.
+//
+// A file with more than one hard link is written in place, so every link
+// keeps seeing it: its old bytes are first copied beside it
+// ("<name>.original.XXXXXX", synced), and a write that fails part way
+// (a full disk) puts them back before the failure is answered. Only when
+// even that fails is the copy left, and the error names it.
 class CAtomicFileWriter {
 public:
     explicit CAtomicFileWriter(const QString& path);
@@ -21,20 +28,30 @@ public:
     // Only the owner may read and write the file (for what a run writes).
     bool SetOwnerOnly();
     // Writes every byte or fails.
-    bool Write(const QByteArray& bytes);
+    bool Write(const char* data, qsizetype size);
+    bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
     // Puts the file in place (on the disk first); false leaves the old one.
     bool Commit();
     void Cancel();
     QString ErrorString() const { return m_error; }
+    // After a Commit: the file as written (identity, size, times), for
+    // telling later whether another program changed it.
+    const struct stat& Written() const { return m_written; }
 
 private:
     bool Fail(const QString& what);
+    bool OpenInPlace(const struct stat& existing);
+    // Puts the old bytes back from the copy; false when that failed too.
+    bool RestoreOriginal();
 
     QString m_path;
     QByteArray m_target;    // the file written, links followed
     QByteArray m_temporary; // while open
+    QByteArray m_original;  // in place: the copy of the old bytes
+    qint64 m_originalSize = 0;
     int m_fd = -1;
     QString m_error;
+    struct stat m_written {};
 };
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -47,6 +47,8 @@ bool CKxTextBuffer::InitEmpty(int crlfMode)
     m_reading = StoredEncoding::Utf8;
     m_readingChosen = false;
     m_bytesStamp = {};
+    m_diskVersion = {};
+    m_textChanged = false;
     ResetUndo();
     NotifyViews(nullptr, nullptr, UPDATE_RESET, -1);
     return true;
@@ -269,6 +271,7 @@ bool CKxTextBuffer::InsertLinesNoUndo(CKxTextBufferListener* source, int line, i
     }
 
     const CInsertContext context(TextPos{charIndex, line}, TextPos{endChar, endLine});
+    m_textChanged = true;
     NotifyViews(source, &context, pieces.size() > 1 ? (UPDATE_LINELEN | UPDATE_LINECOUNT) : (UPDATE_SINGLELINE | UPDATE_LINELEN), line);
     if (!m_modified)
         MarkModified(true);
@@ -292,6 +295,7 @@ bool CKxTextBuffer::DeleteTextNoUndo(CKxTextBufferListener* source, int startLin
         start.append(kept);
         bits = UPDATE_LINELEN | UPDATE_LINECOUNT;
     }
+    m_textChanged = true;
     const CDeleteContext context(TextPos{startChar, startLine}, TextPos{endChar, endLine});
     NotifyViews(source, &context, bits, startLine);
     if (!m_modified)
@@ -302,6 +306,7 @@ bool CKxTextBuffer::DeleteTextNoUndo(CKxTextBufferListener* source, int startLin
 void CKxTextBuffer::AddLine(const QByteArray& text, int index)
 {
     SLineInfo info{text, 0};
+    m_textChanged = true;
     if (index < 0 || index >= GetLineCount())
         m_lines.push_back(std::move(info));
     else
@@ -312,8 +317,10 @@ void CKxTextBuffer::AddLine(const QByteArray& text, int index)
 
 void CKxTextBuffer::AppendToLine(int line, const QByteArray& text)
 {
-    if (line >= 0 && line < GetLineCount() && !text.isEmpty())
+    if (line >= 0 && line < GetLineCount() && !text.isEmpty()) {
         m_lines[size_t(line)].text.append(text);
+        m_textChanged = true;
+    }
 }
 
 void CKxTextBuffer::AppendTextLine(const QByteArray& text)
@@ -323,6 +330,7 @@ void CKxTextBuffer::AppendTextLine(const QByteArray& text)
     const int previous = GetLineCount() - 1;
     const TextPos start{GetLineLength(previous), previous};
     m_lines.push_back(SLineInfo{text, 0});
+    m_textChanged = true;
     const CInsertContext context(start, TextPos{int(text.size()), previous + 1});
     NotifyViews(nullptr, &context, UPDATE_LINELEN | UPDATE_LINECOUNT, previous);
 }

@@ -3,6 +3,7 @@
 #include "kxtextpos.h"
 #include "kxundorecord.h"
 #include "lineendsplitter.h"
+#include "common/diskversion.h"
 #include "common/scriptreadings.h"
 #include "common/scripttextcodec.h"
 #include "common/textcodec.h"
@@ -39,7 +40,6 @@ struct SLineInfo {
 class CKxTextBuffer {
 public:
     static constexpr int kUndoLimit = 1024;
-    static constexpr qsizetype kWriteBlockSize = 1 << 20;
 
     // Positions of an insertion; a position after the start on the start line
     // or on a later line moves with the inserted text.
@@ -99,6 +99,13 @@ public:
     // Where the reading is chosen: the stamp of the file's bytes as last
     // loaded or saved (no stamp otherwise).
     const BytesStamp& GetBytesStamp() const { return m_bytesStamp; }
+    // How the file at `path` (the one last loaded or saved with
+    // clearModified) stands against the bytes the text was read from or
+    // written as; None for a text that has no file.
+    DiskChange CheckDisk(const QString& path) { return CheckDiskVersion(path, m_diskVersion); }
+    // The file's bytes are no longer known (the file went): no later check
+    // tells of it again.
+    void ForgetDiskVersion() { m_diskVersion = {}; }
     void SetCRLFMode(int mode);
     bool IsModified() const { return m_modified; }
     // Stores the modified flag; the document overrides it to mark itself.
@@ -173,6 +180,7 @@ private:
     void DropOldestGroups(bool newRecordStartsGroup);
     void UpdateModifiedAfterUndo();
     bool UndoStateConsistent() const;
+    bool ReadsAsAnotherReading(const QByteArray& lineEnd) const;
     // A line's bytes in storage that outlives the buffer: a line that still
     // points into the file shares the file's storage.
     QByteArray Lasting(const QByteArray& text) const;
@@ -189,6 +197,8 @@ private:
     StoredEncoding m_reading = StoredEncoding::Utf8;
     bool m_readingChosen = false;
     BytesStamp m_bytesStamp;
+    DiskVersion m_diskVersion;
+    bool m_textChanged = false; // since the text was read or written
     QString m_lastError;
 
     std::vector<SUndoRecord> m_undo;

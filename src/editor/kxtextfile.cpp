@@ -8,7 +8,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include "common/diskpath.h"
+#include "common/diskversion.h"
 #include <algorithm>
+#include <array>
+#include <sys/stat.h>
 #include <cstring>
 
 // What the bytes of a file tell before they are split into lines, taken in
@@ -84,12 +87,16 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     TextShape shape;
     if (!DiskPath::Open(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered, &m_lastError))
         return false;
+    // The file as it stands before it is read: a write meanwhile shows as a
+    // change later.
+    struct stat info {};
+    const bool stated = ::fstat(file.handle(), &info) == 0;
     if (!ReadWholeFile(file, bytes, shape)) {
         m_lastError = file.errorString();
         return false;
     }
-    // Read as asked, else as chosen for these bytes, else as every stored
-    // text is.
+    // Read as asked (checked once, here), else as chosen for these bytes
+    // (checked when it was chosen), else as every stored text is.
     if (reading) {
         m_lastError = ScriptReadings::WhyNotChoosable(path, bytes, *reading);
         if (!m_lastError.isEmpty())
@@ -97,15 +104,16 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     }
     const std::optional<StoredEncoding> chosen = reading ? reading : ScriptReadings::ChosenFor(path, bytes);
     const StoredEncoding encoding = chosen ? *chosen : StoredReadingOf(bytes);
-    const BytesStamp stamp = chosen ? BytesStamp::Of(bytes) : BytesStamp{};
-    if (chosen || IsUtf16(encoding)) {
+    // A reading asked for is kept for these bytes: their stamp is needed.
+    const BytesStamp stamp = reading ? BytesStamp::Of(bytes) : BytesStamp{};
+    const DiskVersion version = stated ? DiskVersion::Of(info, BytesPrint::Of(bytes)) : DiskVersion{};
+    if (IsUtf16(encoding)) {
         const std::optional<QString> read = DecodeStoredFileAs(bytes, encoding);
         if (!read) {
             m_lastError = QStringLiteral("Its bytes cannot be read as %1.").arg(StoredEncodingName(encoding));
             return false;
         }
-        if (IsUtf16(encoding))
-            bytes = read->toUtf8();
+        bytes = read->toUtf8();
     }
     const qsizetype skip = IsUtf16(encoding) ? 0 : StoredEncodingMark(encoding).size();
     m_fileBytes = std::move(bytes);
@@ -133,6 +141,8 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     m_reading = encoding;
     m_readingChosen = chosen.has_value();
     m_bytesStamp = stamp;
+    m_diskVersion = version;
+    m_textChanged = false;
     m_crlfMode = crlfMode;
     m_initialized = true;
     m_readOnly = !DiskPath::IsWritable(path);
@@ -143,6 +153,29 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     return true;
 }
 
+// Whether unmarked 8-bit text, edited since it was read, would be read back
+// in another reading than its own by its bytes alone (a UTF-8 "// OKé"
+// reads as CP949). The reading was decided for the bytes as read, and a
+// line still as it was read (pointing into the file's buffer) reads as it
+// did: only lines edited since are weighed, so a save costs what the edits
+// are, not what the whole text is.
+bool CKxTextBuffer::ReadsAsAnotherReading(const QByteArray& lineEnd) const
+{
+    const auto fileStart = reinterpret_cast<quintptr>(m_fileBytes.constData());
+    const auto fileEnd = fileStart + quintptr(m_fileBytes.size());
+    EightBitTextDetector guess;
+    bool weighed = false;
+    for (const SLineInfo& line : m_lines) {
+        const auto at = reinterpret_cast<quintptr>(line.text.constData());
+        if ((at >= fileStart && at < fileEnd) || IsAsciiText(line.text))
+            continue;
+        guess.Feed(line.text);
+        guess.Feed(lineEnd);
+        weighed = true;
+    }
+    return weighed && guess.IsCp949() != (m_reading == StoredEncoding::Cp949);
+}
+
 // Written in the encoding the text was read in: a UTF-8 mark goes first,
 // UTF-16 is gathered whole and turned back from the UTF-8 it is held as,
 // with a mark only where the reading has one.
@@ -151,6 +184,12 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     if (!m_initialized || (crlfMode != -1 && !IsCRLFMode(crlfMode)))
         return false;
     const QByteArray lineEnd = LineEndOfMode(crlfMode == -1 ? m_crlfMode : crlfMode);
+    const bool wide = IsUtf16(m_reading);
+    // Text read by its bytes alone that edits made read as another reading
+    // is held as chosen, so it is read back as it was written. Text as it
+    // was read or written reads as it did, and a chosen reading holds.
+    const bool guessed = !wide && StoredEncodingMark(m_reading).isEmpty();
+    const bool nowChosen = !m_readingChosen && guessed && m_textChanged && ReadsAsAnotherReading(lineEnd);
     CAtomicFileWriter file(path);
     // The lines are gathered into large blocks, each written and checked
     // whole.
@@ -158,65 +197,58 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         m_lastError = file.ErrorString();
         return false;
     }
-    const bool wide = IsUtf16(m_reading);
     QByteArray wholeText;
-    // The bytes written are stamped, for a reading that is or becomes
-    // chosen; unmarked 8-bit text is also read as a later open would read
-    // it, so that a text the guess would take for the other reading is
-    // held as chosen and read back as it was written.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 written = 0;
-    const bool guessed = !wide && StoredEncodingMark(m_reading).isEmpty();
-    EightBitTextDetector guess;
-    bool beyondAscii = false;
-    const auto write = [&](const QByteArray& bytes) {
-        hash.addData(bytes);
-        written += bytes.size();
-        return file.Write(bytes);
+    // Every byte written goes into the print that later tells whether
+    // another program changed the file; only a reading that is kept needs
+    // the stamp of the bytes.
+    BytesPrint print;
+    std::optional<QCryptographicHash> hash;
+    if (m_readingChosen || nowChosen)
+        hash.emplace(QCryptographicHash::Sha256);
+    const auto taken = [&](const char* data, qsizetype size) {
+        print.Add(data, size);
+        if (hash)
+            hash->addData(QByteArrayView(data, size));
     };
-    const auto put = [&](const QByteArray& bytes) {
-        if (!wide)
-            return write(bytes);
-        wholeText.append(bytes);
-        return true;
-    };
-    QByteArray block = StoredEncodingMark(wide ? StoredEncoding::Utf8 : m_reading).toByteArray();
-    block.reserve(kWriteBlockSize + 4096);
-    const auto writeBlock = [&] {
-        const bool whole = put(block);
-        block.resize(0);
+    // The lines are gathered into one small block that stays in the cache,
+    // written each time it is full: one large copy a call for the system,
+    // and no large buffer of its own (a fresh one costs a fault a page).
+    std::array<char, 1 << 16> gather;
+    qsizetype filled = 0;
+    const auto flush = [&] {
+        taken(gather.data(), filled);
+        const bool whole = file.Write(gather.data(), filled);
+        filled = 0;
         return whole;
     };
-    const size_t last = m_lines.size() - 1;
-    for (size_t i = 0; i <= last; ++i) {
-        const QByteArray& text = m_lines[i].text;
-        // As a reading does: from the first line beyond ASCII on.
-        if (guessed && (beyondAscii || !IsAsciiText(text))) {
-            beyondAscii = true;
-            guess.Feed(text);
-            if (i != last)
-                guess.Feed(lineEnd);
+    const auto put = [&](const char* data, qsizetype size) {
+        if (wide) {
+            wholeText.append(data, size);
+            return true;
         }
-        if (text.size() >= kWriteBlockSize) {
-            // A line longer than a block goes out as it is.
-            if (!writeBlock() || !put(text)) {
-                m_lastError = file.ErrorString();
+        while (size > 0) {
+            const qsizetype take = std::min(size, qsizetype(gather.size()) - filled);
+            std::memcpy(gather.data() + filled, data, size_t(take));
+            filled += take;
+            data += take;
+            size -= take;
+            if (filled == qsizetype(gather.size()) && !flush())
                 return false;
-            }
-        } else {
-            block.append(text);
         }
-        if (i != last)
-            block.append(lineEnd);
-        if (block.size() >= kWriteBlockSize && !writeBlock()) {
-            m_lastError = file.ErrorString();
-            return false;
-        }
+        return true;
+    };
+    const QByteArrayView mark = wide ? QByteArrayView() : StoredEncodingMark(m_reading);
+    bool whole = put(mark.data(), mark.size());
+    const size_t last = m_lines.size() - 1;
+    for (size_t i = 0; whole && i <= last; ++i) {
+        const QByteArray& text = m_lines[i].text;
+        whole = put(text.constData(), text.size()) && (i == last || put(lineEnd.constData(), lineEnd.size()));
     }
-    if (!block.isEmpty() && !writeBlock()) {
+    if (!whole || (filled > 0 && !flush())) {
         m_lastError = file.ErrorString();
         return false;
     }
+    bool wideChosen = false;
     if (wide) {
         const std::optional<QByteArray> bytes =
             IsValidUtf8(wholeText) ? EncodeStoredTextIn(QString::fromUtf8(wholeText), m_reading) : std::nullopt;
@@ -226,9 +258,11 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         }
         // UTF-16 without its mark that its bytes no longer tell (Latin text
         // turned to ideographs) is held as chosen, so it is read back so.
-        if (!m_readingChosen && StoredReadingOf(*bytes) != m_reading)
-            m_readingChosen = true;
-        if (!write(*bytes)) {
+        wideChosen = !m_readingChosen && StoredReadingOf(*bytes) != m_reading;
+        if (wideChosen && !hash)
+            hash.emplace(QCryptographicHash::Sha256);
+        taken(bytes->constData(), bytes->size());
+        if (!file.Write(*bytes)) {
             m_lastError = file.ErrorString();
             return false;
         }
@@ -237,12 +271,14 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         m_lastError = file.ErrorString();
         return false;
     }
-    if (!m_readingChosen && beyondAscii && guess.IsCp949() != (m_reading == StoredEncoding::Cp949))
-        m_readingChosen = true;
-    if (m_readingChosen)
-        m_bytesStamp = {written, hash.result()};
+    m_readingChosen = m_readingChosen || nowChosen || wideChosen;
+    if (hash)
+        m_bytesStamp = {file.Written().st_size, hash->result()};
     m_lastError.clear();
     if (clearModified) {
+        // The file is now the script's own bytes.
+        m_diskVersion = DiskVersion::Of(file.Written(), print.Result());
+        m_textChanged = false;
         MarkModified(false);
         m_savedPosition = m_undoPosition;
     }

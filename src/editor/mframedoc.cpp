@@ -5,6 +5,7 @@
 #include "common/diskpath.h"
 #include "common/messagebox.h"
 #include "common/textcodec.h"
+#include "output/outputwnd.h"
 #include <QFile>
 #include <QFileInfo>
 
@@ -106,9 +107,90 @@ bool CMFrameDoc::Load(const QString& path, std::optional<StoredEncoding> reading
     return true;
 }
 
+bool CMFrameDoc::Reload()
+{
+    return Load(GetPathName(), std::nullopt);
+}
+
+CMFrameDoc::DiskOutcome CMFrameDoc::SettleDiskChange(DiskMoment moment)
+{
+    if (IsUntitled())
+        return DiskOutcome::Unchanged;
+    const QString path = GetPathName();
+    const auto tell = [](const QString& line) { COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line); };
+    switch (m_buffer.CheckDisk(path)) {
+    case DiskChange::None:
+    case DiskChange::NotAFile: // a read or a write says why
+        m_goneTold = false;
+        return DiskOutcome::Unchanged;
+    case DiskChange::Gone:
+        if (!m_goneTold) {
+            m_goneTold = true;
+            SetModifiedFlag(true); // its text is on no disk now
+            tell(QStringLiteral("%1 is gone from the disk (deleted or renamed by another program). Its text stays in "
+                                "the window; a save asks where to write it.")
+                     .arg(path));
+        }
+        return DiskOutcome::Gone;
+    case DiskChange::Changed:
+        break;
+    }
+    m_goneTold = false;
+    if (!IsModified()) {
+        if (!Reload())
+            return DiskOutcome::Cancelled;
+        tell(QStringLiteral("%1 was changed on the disk by another program and has been read again.").arg(path));
+        return DiskOutcome::Reloaded;
+    }
+    const DiskVersion now = DiskVersion::At(path);
+    if (moment == DiskMoment::FocusBack && now.SameFileAs(m_declined))
+        return DiskOutcome::Cancelled;
+    const int answer = ShowMessageBox(
+        QStringLiteral("%1\n\nThis file has been changed on the disk by another program, and the window holds edits "
+                       "that are not in it.\n\nReload: read the file again; the edits are dropped.\nOverwrite: keep the "
+                       "edits and write them over the file.\nCancel: change nothing now.")
+            .arg(path),
+        QString(), MB_RELOADOVERWRITECANCEL_KIND);
+    if (answer == ID_RELOAD_ANSWER) {
+        if (!Reload())
+            return DiskOutcome::Cancelled;
+        tell(QStringLiteral("%1 was changed on the disk by another program and has been read again; the edits "
+                            "were dropped.")
+                 .arg(path));
+        return DiskOutcome::Reloaded;
+    }
+    if (answer == ID_OVERWRITE_ANSWER)
+        return DiskOutcome::Overwrite;
+    m_declined = now;
+    return DiskOutcome::Cancelled;
+}
+
 bool CMFrameDoc::OnSaveDocument(const QString& path)
 {
+    if (path != GetPathName())
+        return WriteTo(path);
+    switch (SettleDiskChange(DiskMoment::BeforeWrite)) {
+    case DiskOutcome::Unchanged:
+    case DiskOutcome::Overwrite:
+        return WriteTo(path);
+    case DiskOutcome::Reloaded:
+        return true;
+    case DiskOutcome::Cancelled:
+        return false;
+    case DiskOutcome::Gone:
+        ShowMessageBox(QStringLiteral("Cannot save %1.\nThe file is gone from the disk; save it with Save As to "
+                                      "write it again.")
+                           .arg(path));
+        return false;
+    }
+    return false;
+}
+
+bool CMFrameDoc::WriteTo(const QString& path)
+{
     if (m_buffer.SaveToFile(path, -1, true)) {
+        m_goneTold = false;
+        m_declined = {};
         KeepChosenReading(path);
         return true;
     }
@@ -119,6 +201,8 @@ bool CMFrameDoc::OnSaveDocument(const QString& path)
 void CMFrameDoc::DeleteContents()
 {
     m_unsavedCopy.clear();
+    m_goneTold = false;
+    m_declined = {};
     m_buffer.ClearAll();
 }
 

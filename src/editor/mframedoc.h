@@ -54,9 +54,32 @@ public:
     // the caller's to settle.
     bool ReopenAs(StoredEncoding reading);
     // Writes the script to the path (its own line-end style) without changing
-    // the document's path. On failure the old file and the modified flag stay
-    // and the error is reported.
+    // the document's path. When the path is the script's own file, a change
+    // another program made to it is settled first (SettleDiskChange): with
+    // no edits here the file is read again and nothing written, a file gone
+    // from the disk is not made again (the caller asks where to save it).
+    // True when the file holds the window's text. On failure the old file
+    // and the modified flag stay and the error is reported.
     bool OnSaveDocument(const QString& path);
+    // Writes the script to a path the user chose, with no look at the disk.
+    bool WriteTo(const QString& path);
+
+    // When the script's own file is looked at for another program's change.
+    enum class DiskMoment { FocusBack, BeforeWrite };
+    enum class DiskOutcome {
+        Unchanged, // the file holds what the script was read from or written as
+        Reloaded,  // it had changed and the script had no edits: read again
+        Overwrite, // it had changed under edits; the user keeps the edits
+        Cancelled, // it had changed under edits; the user wants nothing done
+        Gone,      // nothing is at its path any more (deleted, renamed)
+    };
+    // Settles a change another program made to the script's file since it
+    // was read or written here. With no edits the new bytes are read (the
+    // output pane says so). With edits the user is asked: reload, keep the
+    // edits and overwrite, or cancel; when focus comes back the question
+    // for one change of the file is asked once. A file that is gone is said
+    // once; the text stays and counts as unsaved, so it is not lost.
+    DiskOutcome SettleDiskChange(DiskMoment moment);
     void DeleteContents();
     // True while the script has no file of its own yet (a new script).
     bool IsUntitled() const;
@@ -86,6 +109,8 @@ signals:
 
 private:
     bool Load(const QString& path, std::optional<StoredEncoding> reading);
+    // Reads the script's file again as it now is, the caret's line kept.
+    bool Reload();
     // A reading chosen for the script holds for the file just read or
     // written at `path`.
     void KeepChosenReading(const QString& path);
@@ -96,4 +121,8 @@ private:
     QString m_pathName;
     std::atomic<bool> m_modified{false};
     QString m_unsavedCopy; // the copy this script's edits went to, if any
+    bool m_goneTold = false;
+    // The file as it stood when a question about its change was cancelled
+    // on focus: the same change is not asked about again until a write.
+    DiskVersion m_declined;
 };

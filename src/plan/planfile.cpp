@@ -1,5 +1,6 @@
 #include "plan/planfile.h"
 #include "common/diskpath.h"
+#include "common/savefile.h"
 #include "common/storedpath.h"
 #include "plan/xml/xml.h"
 
@@ -92,6 +93,8 @@ void CPlanFile::SetFile(const QString& path)
     // Reads and writes go to the file that is on disk, whatever letter case
     // the options name it in.
     m_filePath = StoredPath::Resolve(path);
+    m_version = {};
+    m_knownBytes.clear();
     m_planName.clear();
     m_casePaths.clear();
 }
@@ -105,6 +108,8 @@ int CPlanFile::AppendCasePath(const QString& path)
 class CPlanFile::Reading {
 public:
     CXml xml;
+    DiskVersion version;
+    QByteArray knownBytes;
 };
 
 std::shared_ptr<const CPlanFile::Reading> CPlanFile::Read(QString* why) const
@@ -115,6 +120,9 @@ std::shared_ptr<const CPlanFile::Reading> CPlanFile::Read(QString* why) const
         return nullptr;
     };
     auto reading = std::make_shared<Reading>();
+    // Taken before the read: a write meanwhile shows as a change later.
+    // Plans are small: their bytes are kept for an overwrite.
+    reading->version = DiskVersion::Read(m_filePath, &reading->knownBytes);
     CXml& xml = reading->xml;
     if (!xml.Open(m_filePath)) {
         // No plan chosen yet or its file gone: nothing to tell.
@@ -132,6 +140,8 @@ std::shared_ptr<const CPlanFile::Reading> CPlanFile::Read(QString* why) const
 void CPlanFile::Fill(CCheckTree& tree, const Reading& reading)
 {
     m_casePaths.clear();
+    m_version = reading.version;
+    m_knownBytes = reading.knownBytes;
     const CXmlNodePtr root = reading.xml.GetRoot();
     m_planName = NameOf(root);
     const QString loop = root->GetAttribute(QStringLiteral("loop"), QString());
@@ -194,7 +204,10 @@ int CPlanFile::EditElement(const PlanPath& path, const std::function<void(const 
     if (element->IsNull())
         return 0;
     change(element);
-    return xml.Save() ? 1 : 0;
+    if (!xml.Save())
+        return 0;
+    NoteDiskVersion();
+    return 1;
 }
 
 int CPlanFile::WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value)
@@ -234,7 +247,24 @@ int CPlanFile::SaveCheckStates(const CCheckTree& tree)
         });
     };
     write(xml.GetRoot(), top.first());
-    return xml.Save() ? 1 : 0;
+    if (!xml.Save())
+        return 0;
+    NoteDiskVersion();
+    return 1;
+}
+
+void CPlanFile::NoteDiskVersion()
+{
+    // Plans are small: read back whole, their bytes kept for an overwrite.
+    m_version = DiskVersion::Read(m_filePath, &m_knownBytes);
+}
+
+bool CPlanFile::RestoreKnownBytes()
+{
+    if (!m_version.known || !SaveFileAtomically(m_filePath, m_knownBytes))
+        return false;
+    NoteDiskVersion();
+    return true;
 }
 
 int CPlanFile::AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/diskversion.h"
 #include "plan/checktree.h"
 
 #include <QMetaType>
@@ -80,6 +81,13 @@ public:
     int AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite);
     int GetChildNames(const PlanPath& path, QStringList& names);
 
+    // What another program did to the file since it was loaded or written
+    // here (a version that is not known yet is no change).
+    DiskChange CheckDisk() { return CheckDiskVersion(m_filePath, m_version); }
+    // Puts back the bytes the file had when it was last loaded or written
+    // here, over what another program made of it; false when that fails.
+    bool RestoreKnownBytes();
+
     // A plan-tree item's text: "name (loop)".
     static QString ItemText(const QString& name, const QString& loop);
     // The chain of names of a tree item, from the plan down to the item.
@@ -93,7 +101,12 @@ private:
     // which writes back only the changed bytes.
     int EditElement(const PlanPath& path, const std::function<void(const Node&)>& change);
 
+    // After a load or a save: the file as it now stands.
+    void NoteDiskVersion();
+
     QString m_planName;
     QString m_filePath;
+    DiskVersion m_version;
+    QByteArray m_knownBytes;
     QStringList m_casePaths;
 };

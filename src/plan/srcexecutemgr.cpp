@@ -461,9 +461,11 @@ void CSrcExecuteMgr::BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& pl
 
 void CSrcExecuteMgr::PrepareScriptRun(CMFrameDoc& document)
 {
+    // Only edits are written: the file holds the script otherwise (the
+    // window has settled any change another program made to it).
     const QString path = document.GetPathName();
-    if (!IsUnsaved(path))
-        document.OnSaveDocument(path);
+    if (!IsUnsaved(path) && document.IsModified())
+        document.WriteTo(path);
     ScriptSnapshot snapshot{path, ScriptLines::Decode(document.GetTextBuffer().SnapshotLines(), document.GetTextBuffer().GetEncoding())};
     std::lock_guard<std::mutex> lock(m_snapshotLock);
     m_scriptSnapshot = std::move(snapshot);

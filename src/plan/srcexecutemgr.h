@@ -132,8 +132,9 @@ public:
     ~CSrcExecuteMgr() override;
 
     // The window's thread, when Run is chosen (before it posts the run
-    // command): saves the script (when it has a name) and keeps its lines
-    // for the next RunScript. Without it RunScript reads the saved file.
+    // command): writes the script's edits (when it has a name; a script
+    // without edits is not written) and keeps its lines for the next
+    // RunScript. Without it RunScript reads the saved file.
     void PrepareScriptRun(CMFrameDoc& document);
     // The window's thread, when Plan Run is chosen (or a plan is opened for a
     // command-line run): the schedule of the checked part of the tree, kept

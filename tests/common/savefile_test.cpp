@@ -1,15 +1,20 @@
 // What interrupted atomic saves leave behind, and its removal at start.
 #include "common/savefile.h"
+#include "common/diskversion.h"
+#include "support/filesizelimit.h"
 #include "support/bytenames.h"
 #include "support/tempprogramfolder.h"
 
 #include <QDateTime>
+#include <functional>
 #include <ctime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,3 +112,115 @@ TEST(InterruptedSaves, StaleOnesAreRemovedAndEverythingElseStays)
 }
 
 } // namespace
+
+// A file with a second hard link is written in place: both names keep
+// showing the one file. A write that fails part way (the file may grow no
+// more, as on a full disk) puts the old bytes back, and nothing is left
+// beside the file either way.
+TEST(LinkedSaves, KeepTheLinksAndTheOldBytesWhenTheWriteFails)
+{
+    TempProgramFolder home;
+    const QByteArray old = QByteArray("old text\r\n").repeated(1000);
+    home.write("a.kx", old);
+    ASSERT_EQ(::link(QFile::encodeName(home.file("a.kx")).constData(), QFile::encodeName(home.file("b.kx")).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(home.file("a.kx")).constData(), &before), 0);
+    const auto linksAndInode = [&] {
+        struct stat now {};
+        EXPECT_EQ(::stat(QFile::encodeName(home.file("b.kx")).constData(), &now), 0);
+        EXPECT_EQ(now.st_ino, before.st_ino);
+        EXPECT_EQ(now.st_nlink, 2u);
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2) << QDir(home.path()).entryList(QDir::Files).join(' ').toStdString();
+    };
+
+    QString error;
+    ASSERT_TRUE(SaveFileAtomically(home.file("a.kx"), "short", &error)) << error.toStdString();
+    EXPECT_EQ(home.read("b.kx"), "short");
+    linksAndInode();
+
+    home.write("a.kx", old); // in place: the links stay
+    {
+        FileSizeLimit limit(old.size() + 100);
+        CAtomicFileWriter file(home.file("a.kx"));
+        ASSERT_TRUE(file.Open());
+        EXPECT_TRUE(file.Write(QByteArray(old.size() / 2, 'n'))); // over half the old bytes
+        EXPECT_FALSE(file.Write(QByteArray(old.size(), 'n')));    // past the limit
+        EXPECT_FALSE(file.ErrorString().isEmpty());
+    }
+    EXPECT_EQ(home.read("b.kx"), old);
+    linksAndInode();
+
+    // Dropped before the commit: the old bytes too.
+    {
+        CAtomicFileWriter file(home.file("a.kx"));
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("new"));
+    }
+    EXPECT_EQ(home.read("b.kx"), old);
+    linksAndInode();
+}
+
+// What another program may do to a file after its version was taken, and
+// what the check answers; a change that leaves the bytes as they were is
+// none, and the version then takes the file's new times.
+TEST(DiskVersions, TellEveryChangeOfTheBytesAndNothingElse)
+{
+    const QByteArray old = "function main() {}\r\n";
+    const struct {
+        const char* name;
+        std::function<void(TempProgramFolder&)> change;
+        DiskChange expected;
+    } rows[] = {
+        {"nothing", [](TempProgramFolder&) {}, DiskChange::None},
+        {"touched", [](TempProgramFolder& h) { ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(h.file("a.kx")).constData(), nullptr, 0), 0); }, DiskChange::None},
+        {"the same bytes copied over", [&](TempProgramFolder& h) { h.write("t", old); QFile::remove(h.file("a.kx")); QFile::rename(h.file("t"), h.file("a.kx")); }, DiskChange::None},
+        {"rewritten", [](TempProgramFolder& h) { h.write("a.kx", "function main() { M.Push(1); }\r\n"); }, DiskChange::Changed},
+        {"appended", [](TempProgramFolder& h) { QFile f(h.file("a.kx")); ASSERT_TRUE(f.open(QIODevice::Append)); f.write("x"); }, DiskChange::Changed},
+        {"same size, other bytes, old times",
+         [](TempProgramFolder& h) {
+             struct stat st {};
+             ASSERT_EQ(::stat(QFile::encodeName(h.file("a.kx")).constData(), &st), 0);
+             h.write("a.kx", "function mainX() {}\r");
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(h.file("a.kx")).constData(), times, 0), 0);
+         },
+         DiskChange::Changed},
+        {"deleted", [](TempProgramFolder& h) { ASSERT_TRUE(QFile::remove(h.file("a.kx"))); }, DiskChange::Gone},
+        {"renamed away", [](TempProgramFolder& h) { ASSERT_TRUE(QFile::rename(h.file("a.kx"), h.file("b.kx"))); }, DiskChange::Gone},
+        {"a folder in its place", [](TempProgramFolder& h) { QFile::remove(h.file("a.kx")); QDir().mkdir(h.file("a.kx")); }, DiskChange::NotAFile},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempProgramFolder home;
+        home.write("a.kx", old);
+        QByteArray bytes;
+        DiskVersion version = DiskVersion::Read(home.file("a.kx"), &bytes);
+        ASSERT_TRUE(version.known);
+        ASSERT_EQ(bytes, old);
+        row.change(home);
+        EXPECT_EQ(CheckDiskVersion(home.file("a.kx"), version), row.expected);
+        if (row.expected == DiskChange::None) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(home.file("a.kx")).constData(), &st), 0);
+            EXPECT_TRUE(version.SameFileAs(st));
+        }
+    }
+    DiskVersion unknown;
+    EXPECT_EQ(CheckDiskVersion(QStringLiteral("/nowhere/a.kx"), unknown), DiskChange::None);
+}
+
+// The print does not depend on how the bytes came in pieces.
+TEST(DiskVersions, APrintIsTheSameWhateverThePieces)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += char('a' + i % 23);
+    BytesPrint pieces;
+    for (qsizetype at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 % 70001 + 1)
+        pieces.Add(bytes.mid(at, step));
+    EXPECT_EQ(pieces.Result(), BytesPrint::Of(bytes));
+    QByteArray other = bytes;
+    other[150000] = 'Z';
+    EXPECT_NE(BytesPrint::Of(other), BytesPrint::Of(bytes));
+    EXPECT_NE(BytesPrint::Of(bytes.left(100)), BytesPrint::Of(bytes.left(101)));
+}

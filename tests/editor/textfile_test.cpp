@@ -333,7 +333,7 @@ TEST_F(TextFileTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
 // lines ending right at block edges, and no line end after the last line.
 QByteArray ManyBlockScript()
 {
-    const qsizetype block = CKxTextBuffer::kWriteBlockSize;
+    const qsizetype block = qsizetype(1) << 20; // many batches of pieces
     QByteArrayList lines;
     for (int i = 0; i < 30000; ++i)
         lines.append("    Touch(\"id/ok\", " + QByteArray::number(i) + ");");
@@ -360,7 +360,7 @@ TEST_F(TextFileTest, AWriteFailingAnywhereKeepsTheOldFile)
 {
     const QByteArray bytes = ManyBlockScript();
     WriteFileBytes(File("in.kx"), bytes);
-    const qsizetype block = CKxTextBuffer::kWriteBlockSize;
+    const qsizetype block = qsizetype(1) << 20; // many batches of pieces
     for (qsizetype limit : {qsizetype(100), block - 1, block, block + 1, 2 * block + 7, bytes.size() - 1}) {
         SCOPED_TRACE(limit);
         buffer.ClearAll();

@@ -322,7 +322,7 @@ TEST_F(ExecMgrTest, RunsReadAScriptInTheReadingChosenForIt)
     EXPECT_EQ(manager->RunScript(), 1); // the command line's: the file as saved
     EXPECT_EQ(host.runLines, chosenLines);
     host.runLines.clear();
-    manager->PrepareScriptRun(document); // F5: saved first, nothing typed
+    manager->PrepareScriptRun(document); // F5 with nothing typed: nothing written
     EXPECT_EQ(manager->RunScript(), 1);
     EXPECT_EQ(host.runLines, chosenLines);
     EXPECT_EQ(home.read("TestSuite/k.kx"), twoWays);

@@ -1,7 +1,8 @@
 // The script editor in the real program on an X display with a window
 // manager, driven by keys: Replace All from a caret far down and over a
 // selection, and the name the status bar gives each kind of line end, with
-// the file's bytes kept by a save. The status bar is read from shots of the
+// the file's bytes kept by a save, and a script another program changes while
+// another window has the focus. The status bar is read from shots of the
 // window, against its own font's rendering of the texts looked for.
 #include "mframe/controls/skinbutton.h"
 #include "support/desktop.h"
@@ -205,6 +206,46 @@ focus "$wid")sh"),
 
     EXPECT_EQ(ReplaceAll(editor, "Nowhere", "x", "alt+o", true), "box\nclosed");
     EXPECT_EQ(editor.ExitCode(), 0);
+}
+
+// Another program rewrites the open script while a second window has the
+// focus. Without edits the focus coming back reads the newer bytes (a
+// character typed and saved lands in front of them); with edits it asks,
+// and Escape (Cancel) writes nothing.
+TEST(EditorProgram, AScriptChangedByAnotherProgramIsReadAgainOrAskedAbout)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    const QString path = home.file("TestSuite/Script/A.kx");
+    home.write("TestSuite/Script/A.kx", "// old\r\n");
+    RealEditor editor(desktop, home);
+    ASSERT_TRUE(editor.IsUp());
+    ASSERT_TRUE(editor.Open(path));
+    // Written beside and renamed over, as editors and version control do;
+    // the focus goes to another window and back.
+    const auto changeAndComeBack = [&](const char* bytes) {
+        return editor.Run(QStringLiteral(R"sh(
+printf '%1' > '%2.tmp' && mv '%2.tmp' '%2'
+xmessage -geometry +900+700 other >/dev/null 2>&1 & other=$!
+owid=$(timeout 30 xdotool search --sync --onlyvisible --name xmessage | head -n 1)
+focus "$owid"; sleep 0.3
+focus "$wid"; sleep 1
+kill $other
+)sh").arg(QLatin1String(bytes), path));
+    };
+    changeAndComeBack("// newer\\r\\n");
+    editor.Run("xdotool key --delay 50 ctrl+Home x ctrl+s");
+    EXPECT_TRUE(WaitUntil([&] { return home.read("TestSuite/Script/A.kx") == "x// newer\r\n"; }))
+        << home.read("TestSuite/Script/A.kx").constData();
+
+    editor.Run("xdotool key --delay 50 ctrl+Home y");
+    changeAndComeBack("// third\\r\\n");
+    EXPECT_EQ(editor.Run("box_up"), "box up");
+    const QByteArray answered = editor.Run("keys_on 'Quibex Tool' && xdotool key Escape && echo cancelled");
+    EXPECT_TRUE(answered.endsWith("cancelled")) << answered.constData();
+    QThread::msleep(500);
+    EXPECT_EQ(home.read("TestSuite/Script/A.kx"), "// third\r\n");
 }
 
 } // namespace

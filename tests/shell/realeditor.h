@@ -40,10 +40,12 @@ public:
             m_app.kill();
     }
     bool IsUp() const { return !m_wid.isEmpty(); }
-    // Runs a shell command with the driver's helpers and $wid, the window.
+    // Runs a shell command with the driver's helpers, $wid, the window, and
+    // $app, the program.
     QByteArray Run(const QString& command) const
     {
-        return m_desktop.Shell(QLatin1String(kShellHelpers) + QStringLiteral("wid=%1\n").arg(m_wid) + command);
+        return m_desktop.Shell(QLatin1String(kShellHelpers) + QStringLiteral("wid=%1\napp=%2\n").arg(m_wid).arg(m_app.processId())
+                               + command);
     }
     // File > Open with the path typed into the dialog; answers once the
     // dialog is gone (the keys after it wait behind the open).

@@ -56,14 +56,6 @@ protected:
             QTest::qWait(10);
         return m_frame->RunState().GetState() == state;
     }
-    template <typename F> bool WaitFor(F done, int ms = 30000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms)
-            QTest::qWait(10);
-        return done();
-    }
     // Waits until the plan pane shows a reported script line: the page runs.
     bool WaitForRunningLine()
     {

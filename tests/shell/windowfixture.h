@@ -6,6 +6,8 @@
 #include "mframe/shell/mainfrm.h"
 #include "support/tempprogramfolder.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -26,6 +28,16 @@ protected:
             d.nLinked = 0;
             d.nPresent = 0;
         }
+    }
+
+    // Runs the window's events until `done` answers true or `ms` have passed.
+    template <typename F> static bool WaitFor(F done, int ms = 30000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QTest::qWait(10);
+        return done();
     }
 
     TempProgramFolder m_home;

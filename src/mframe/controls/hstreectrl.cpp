@@ -156,6 +156,9 @@ void CHSTreeCtrl::mousePressEvent(QMouseEvent* event)
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
         const QRect mark = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
         if (mark.contains(event->position().toPoint())) {
+            event->accept();
+            if (m_allowToggle && !m_allowToggle())
+                return;
             {
                 // A suite of thousands of cases: one repaint of the tree
                 // instead of a view update for every item changed.
@@ -164,7 +167,6 @@ void CHSTreeCtrl::mousePressEvent(QMouseEvent* event)
             }
             viewport()->update();
             emit checkToggled(item);
-            event->accept();
             return;
         }
     }

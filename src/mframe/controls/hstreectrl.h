@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "plan/checktree.h"
 
 #include <QIcon>
@@ -50,6 +51,9 @@ public:
 
     // The pane's current item (the one a click or context menu hit).
     Item m_hCurrentItem = 0;
+    // Asked before a click toggles a check mark; false leaves the mark (and
+    // the tree, which the answer may have rebuilt) alone.
+    std::function<bool()> m_allowToggle;
 
 signals:
     void checkToggled(quintptr item);

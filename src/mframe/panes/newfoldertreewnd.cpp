@@ -6,6 +6,7 @@
 #include "common/diskpath.h"
 #include "common/savefile.h"
 #include "common/storedpath.h"
+#include "output/outputwnd.h"
 #include "mframe/controls/fontfaces.h"
 #include "mframe/controls/hstreectrl.h"
 #include "mframe/panes/importplanfiledlg.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -95,6 +97,7 @@ CNewFolderTreeWnd::CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent)
     layout->addWidget(m_panel);
     setWidget(body);
 
+    m_tree->m_allowToggle = [this] { return SettlePlanOnDisk(); };
     connect(m_tree, &CHSTreeCtrl::checkToggled, this, [this](quintptr item) { OnCheckToggled(item); });
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenCase(CHSTreeCtrl::ItemOf(index)); });
@@ -147,6 +150,77 @@ bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& pl
         m_tree->Expand(top.first(), true);
     g_MFrameOption.SetOption(QLatin1String(OptionSpecOf(OPT_PLAN_ROOT_PATH).key), OPT_PLAN_ROOT_PATH, planRoot);
     g_MFrameOption.SetOption(QLatin1String(OptionSpecOf(OPT_PLAN_FILE_PATH).key), OPT_PLAN_FILE_PATH, planFile);
+    return true;
+}
+
+void CNewFolderTreeWnd::ReloadPlan(const QString& why)
+{
+    m_tree->Clear();
+    m_tree->m_hCurrentItem = 0;
+    QString error;
+    const bool loaded = m_planFile.Load(*m_tree, &error);
+    m_nRootState = 0;
+    StoreRootState();
+    const QList<CCheckTree::Item> top = m_tree->Children(0);
+    if (!top.isEmpty())
+        m_tree->Expand(top.first(), true);
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + why + (loaded ? QString() : QLatin1Char(' ') + error));
+    UpdateToolbar();
+}
+
+void CNewFolderTreeWnd::ReloadWhenChanged()
+{
+    const QString path = m_planFile.File();
+    switch (m_planFile.CheckDisk()) {
+    case DiskChange::Changed:
+        m_goneTold = false;
+        ReloadPlan(QStringLiteral("%1 was changed on the disk by another program and has been read again.").arg(path));
+        break;
+    case DiskChange::Gone:
+        if (!std::exchange(m_goneTold, true))
+            COutputWnd::AddLogLine(TAB_LOG_REPORT,
+                                   QStringLiteral("[[RED]]%1 is gone from the disk (deleted or renamed by another "
+                                                  "program); the plan pane writes no change to it.")
+                                       .arg(path));
+        break;
+    case DiskChange::None:
+    case DiskChange::NotAFile:
+        m_goneTold = false;
+        break;
+    }
+}
+
+bool CNewFolderTreeWnd::SettlePlanOnDisk()
+{
+    const QString path = m_planFile.File();
+    switch (m_planFile.CheckDisk()) {
+    case DiskChange::None:
+    case DiskChange::NotAFile: // the write says why
+        return true;
+    case DiskChange::Gone:
+        ShowMessageBox(QStringLiteral("%1\n\nThe plan file is gone from the disk (deleted or renamed by another "
+                                      "program): the change is not written.")
+                           .arg(path));
+        return false;
+    case DiskChange::Changed:
+        break;
+    }
+    const int answer = ShowMessageBox(
+        QStringLiteral("%1\n\nThis plan file has been changed on the disk by another program since the plan pane "
+                       "read it.\n\nReload: read the plan again; this change is not made.\nOverwrite: put the plan "
+                       "back as the pane shows it and make this change.\nCancel: change nothing now.")
+            .arg(path),
+        QString(), MB_RELOADOVERWRITECANCEL_KIND);
+    if (answer == ID_RELOAD_ANSWER) {
+        ReloadPlan(QStringLiteral("%1 was changed on the disk by another program and has been read again.").arg(path));
+        return false;
+    }
+    if (answer != ID_OVERWRITE_ANSWER)
+        return false;
+    if (!m_planFile.RestoreKnownBytes()) {
+        ShowMessageBox(QStringLiteral("Cannot write %1.").arg(path));
+        return false;
+    }
     return true;
 }
 
@@ -263,6 +337,8 @@ void CNewFolderTreeWnd::OnLoopCount()
             chosen = value;
     }
     if (chosen) {
+        if (!SettlePlanOnDisk())
+            return; // the tree may have been read again: the item is gone
         count = *chosen;
         info.loop = QString::number(count);
         m_planFile.WriteAttribute(CPlanFile::PathOf(*m_tree, item), QStringLiteral("loop"), info.loop);
@@ -285,6 +361,8 @@ void CNewFolderTreeWnd::OnDelete()
         ShowMessageBox(QStringLiteral("Root는 삭제할수 없습니다."));
         return;
     }
+    if (!SettlePlanOnDisk())
+        return;
     const CCheckTree::Item parent = m_tree->Parent(item);
     if (parent && m_tree->GetCheckState(parent) == CCheckTree::Partial) {
         m_tree->ToggleCheck(item);
@@ -311,6 +389,8 @@ void CNewFolderTreeWnd::OnImport()
     CImportPlanFileDlg dialog(siblings, this);
     const bool ok = m_host.runImportDialog ? m_host.runImportDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
+        return;
+    if (!SettlePlanOnDisk())
         return;
     const bool folder = dialog.FolderFlag() != 0;
     const QString relative = folder ? QString() : CAppUtils::GetRelativePath(PlanRootFolder(), dialog.Path());

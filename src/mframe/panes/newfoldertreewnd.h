@@ -60,6 +60,11 @@ public:
     void SavePlanAs();
     bool CopyPlanFile(const QString& target);
 
+    // Reads the plan again when another program changed its file since it
+    // was loaded or written here (the output pane says so, and says once
+    // when the file went).
+    void ReloadWhenChanged();
+
     // The root's check state as last read (0 also when no plan is loaded):
     // the window enables Plan Run only while it is not 0.
     int RootCheckState() const { return m_nRootState; }
@@ -87,6 +92,12 @@ private:
     void OnCheckToggled(CCheckTree::Item item);
     void ShowMenu(const QPoint& pos);
     void StoreRootState();
+    // Before an edit is written to the plan file: true to go ahead. When
+    // another program changed the file the user chooses: reload (the edit is
+    // dropped), overwrite (the file goes back to what the pane shows and
+    // takes the edit) or cancel. A file that went takes no edit.
+    bool SettlePlanOnDisk();
+    void ReloadPlan(const QString& why);
     void UpdateToolbar();
     QString PlanRootFolder() const;
     template <typename F>
@@ -98,4 +109,5 @@ private:
     CPlanFile m_planFile;
     PlanStatus m_status;
     int m_nRootState = 0;
+    bool m_goneTold = false;
 };

@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -62,6 +63,17 @@ void SetButtons(QMessageBox& box, int kind)
     case MB_YESNO_KIND:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case MB_RELOADOVERWRITECANCEL_KIND:
+        // Nothing is dropped by a key pressed unawares: Enter and Escape cancel.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // Their own words, without the yes and no marks of the style.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Reload"));
+        box.button(QMessageBox::Yes)->setIcon(QIcon());
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Overwrite"));
+        box.button(QMessageBox::No)->setIcon(QIcon());
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     case MB_OKCANCEL_KIND:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
@@ -74,9 +86,9 @@ int AnswerOf(int button, int kind)
 {
     switch (button) {
     case QMessageBox::Yes:
-        return ID_YES_ANSWER;
+        return kind == MB_RELOADOVERWRITECANCEL_KIND ? ID_RELOAD_ANSWER : ID_YES_ANSWER;
     case QMessageBox::No:
-        return ID_NO_ANSWER;
+        return kind == MB_RELOADOVERWRITECANCEL_KIND ? ID_OVERWRITE_ANSWER : ID_NO_ANSWER;
     case QMessageBox::Ok:
         return ID_OK_ANSWER;
     default:

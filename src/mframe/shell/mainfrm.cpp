@@ -355,6 +355,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // After the event: whatever gave the focus back (a box of ours, another
+    // program) has finished with it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &CMainFrame::CheckFilesOnDisk);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (m_closed) {

@@ -201,6 +201,9 @@ protected:
     // signal does.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window getting the focus back looks at the files another program
+    // may have changed meanwhile (CheckFilesOnDisk).
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -234,6 +237,14 @@ private:
     void OnFileOpen();
     void OnOpenPlanDialog();
     bool SaveScript(bool askName);
+    // What another program did to the script's and the plan's files since
+    // they were read or written here: a script without edits and the plan
+    // are read again, edits ask first, a file that went is said.
+    void CheckFilesOnDisk();
+    // Before a run: false when the run must not start (a question about
+    // the script's changed file was cancelled, or it went and no new place
+    // was given).
+    bool SettleScriptBeforeRun();
     void StartTool(const QString& program, const QStringList& args);
     void ShowLog(int tab, const QByteArray& chunk, bool filter, int device);
     void ShowMessage(const QString& text);

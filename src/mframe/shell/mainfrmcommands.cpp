@@ -345,18 +345,52 @@ bool CMainFrame::SaveScript(bool askName)
 {
     QString path = m_doc->GetPathName();
     const bool untitled = m_doc->IsUntitled();
-    if (askName || untitled) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
-                                            untitled ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script") : path,
-                                            QStringLiteral("Script File (*.kx);;All Files (*)"));
-        if (path.isEmpty())
+    if (!askName && !untitled) {
+        switch (m_doc->SettleDiskChange(CMFrameDoc::DiskMoment::BeforeWrite)) {
+        case CMFrameDoc::DiskOutcome::Reloaded:
+            return true; // no edits: the file is what the window shows
+        case CMFrameDoc::DiskOutcome::Cancelled:
             return false;
-        path = DiskPath::Real(path); // the dialog's reading of a name that is not UTF-8
+        case CMFrameDoc::DiskOutcome::Gone:
+            askName = true; // never made again unasked: Save As offers its old place
+            break;
+        case CMFrameDoc::DiskOutcome::Unchanged:
+        case CMFrameDoc::DiskOutcome::Overwrite:
+            return m_doc->WriteTo(path);
+        }
     }
-    if (!m_doc->OnSaveDocument(path))
+    path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
+                                        untitled ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script") : path,
+                                        QStringLiteral("Script File (*.kx);;All Files (*)"));
+    if (path.isEmpty())
+        return false;
+    path = DiskPath::Real(path); // the dialog's reading of a name that is not UTF-8
+    if (!m_doc->WriteTo(path))
         return false;
     m_doc->SetPathName(path);
     return true;
+}
+
+bool CMainFrame::SettleScriptBeforeRun()
+{
+    switch (m_doc->SettleDiskChange(CMFrameDoc::DiskMoment::BeforeWrite)) {
+    case CMFrameDoc::DiskOutcome::Cancelled:
+        return false;
+    case CMFrameDoc::DiskOutcome::Gone:
+        return SaveScript(true);
+    default:
+        return true; // the run's preparation writes edits, and only edits
+    }
+}
+
+void CMainFrame::CheckFilesOnDisk()
+{
+    if (m_ending || m_closed || AnythingAsked() || IsRunning(Context()))
+        return;
+    if (m_doc->SettleDiskChange(CMFrameDoc::DiskMoment::FocusBack) == CMFrameDoc::DiskOutcome::Overwrite)
+        m_doc->WriteTo(m_doc->GetPathName());
+    m_wndPlanTree->ReloadWhenChanged();
+    UpdateToolbarButtons();
 }
 
 void CMainFrame::StartTool(const QString& program, const QStringList& args)
@@ -388,11 +422,16 @@ void CMainFrame::RegisterCommands()
     AddCommand(ID_APP_EXIT, [this] { close(); });
     AddCommand(ID_DEBUG_SCRIPT, [this] { m_ExecuteMgr->DebugScript(); });
     AddCommand(ID_RUN, [this] {
+        if (!SettleScriptBeforeRun())
+            return;
         m_pScriptHost->ClerVal();
         TakeScriptForRun();
         PostRunCommand(UI_CMD_SCRIPT_RUN);
     });
     AddCommand(ID_PLAN_RUN, [this] {
+        m_wndPlanTree->ReloadWhenChanged(); // the run follows the plan as it now is
+        if (!CommandRule(ID_PLAN_RUN, Context()).enabled)
+            return;
         m_pScriptHost->ClerVal();
         m_ExecuteMgr->PreparePlanRun(m_wndPlanTree->PlanTree(), m_wndPlanTree->PlanFile());
         PostRunCommand(UI_CMD_PLAN_RUN);

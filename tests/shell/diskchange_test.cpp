@@ -1,0 +1,394 @@
+// A script or plan another program changes, deletes or renames while the
+// window holds it, through the real window offscreen: the focus coming back,
+// F5 and Ctrl+S, with and without edits. Nothing is written unseen, and the
+// newer bytes are kept wherever no edit was made.
+#include "windowfixture.h"
+#include "common/apputils.h"
+#include "common/messagebox.h"
+#include "common/mframeoption.h"
+#include "editor/mframedoc.h"
+#include "iface/ifsdefs.h"
+#include "ifstestsupport.h"
+#include "mframe/controls/hstreectrl.h"
+#include "mframe/editor/views/screditerview.h"
+#include "mframe/panes/newfoldertreewnd.h"
+#include "mframe/shell/commandids.h"
+#include "run/userfunctionlib.h"
+#include "support/filedialoganswer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray kOld = "function main() {\r\n    // old\r\n}\r\n";
+const QByteArray kNew = "function main() {\r\n    // newer, from another program\r\n}\r\n";
+
+class DiskChangeTest : public WindowTest {
+public:
+    using WindowTest::m_frame;
+    using WindowTest::m_home;
+
+    void SetUp() override
+    {
+        InstallVorrax(m_home, VORRAX_LIBRARY_FILE);
+        CAppUtils::CreateProgramFolders();
+        UserFunctionLib::InstallIfMissing();
+        SetMessageBoxHandler([this](const QString& text, const QString&, int kind) {
+            m_boxes << text;
+            m_kinds << kind;
+            return m_answers.isEmpty() ? int(ID_CANCEL_ANSWER) : m_answers.takeFirst();
+        });
+        StartWindow();
+        m_frame->show();
+        m_other.resize(100, 100);
+    }
+    void TearDown() override
+    {
+        WaitFor([this] { return m_frame->RunState().GetState() != UI_STATE_SCRIPT_RUN; });
+        WindowTest::TearDown();
+        SetMessageBoxHandler(nullptr);
+    }
+    QString Script() const { return m_home.file("TestSuite/Script/A.kx"); }
+    QByteArray Disk() const { return m_home.read("TestSuite/Script/A.kx"); }
+    QByteArray Text() const { return m_frame->Document().GetTextBuffer().SnapshotLines().join("\r\n"); }
+    // Another window takes the focus, then the workbench gets it back.
+    void FocusBack()
+    {
+        m_other.show();
+        m_other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_other));
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        QTest::qWait(20); // the look at the disk follows the activation
+    }
+    // The window's command, as its menu item and key (F5, Ctrl+S) give it.
+    void Command(int id) { m_frame->Action(id)->trigger(); }
+    // A run writes its page; Ran answers whether one did since ForgetRun.
+    void ForgetRun() { QFile::remove(m_home.file("CurScriptRunFile.htm")); }
+    bool Ran() const { return QFile::exists(m_home.file("CurScriptRunFile.htm")); }
+    QByteArray RunPage() const { return m_home.read("CurScriptRunFile.htm"); }
+
+    QStringList m_boxes;
+    QList<int> m_kinds;
+    QList<int> m_answers;
+    QWidget m_other;
+};
+
+// What another program does to the script's file.
+struct Change {
+    const char* name;
+    std::function<void(DiskChangeTest&)> make;
+    bool gone;
+    const char* newer; // a text only the newer bytes hold
+};
+
+void ReplaceByRename(DiskChangeTest& t)
+{
+    t.m_home.write("TestSuite/Script/A.kx.tmp", kNew);
+    ASSERT_TRUE(QFile::remove(t.Script()));
+    ASSERT_TRUE(QFile::rename(t.Script() + ".tmp", t.Script()));
+}
+
+void WriteInPlace(DiskChangeTest& t, const QByteArray& bytes, QIODevice::OpenMode mode)
+{
+    QFile file(t.Script());
+    ASSERT_TRUE(file.open(mode));
+    file.write(bytes);
+}
+
+const Change kChanges[] = {
+    {"rewrite", ReplaceByRename, false, "// newer"},
+    {"append", [](DiskChangeTest& t) { WriteInPlace(t, "// appended\r\n", QIODevice::Append); }, false, "// appended"},
+    {"same size, other bytes, old times",
+     [](DiskChangeTest& t) {
+         struct stat before {};
+         ASSERT_EQ(::stat(QFile::encodeName(t.Script()).constData(), &before), 0);
+         QByteArray same = kOld;
+         same.replace("old", "new");
+         WriteInPlace(t, same, QIODevice::WriteOnly);
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(t.Script()).constData(), times, 0), 0);
+     },
+     false, "// new"},
+    {"delete", [](DiskChangeTest& t) { ASSERT_TRUE(QFile::remove(t.Script())); }, true, nullptr},
+    {"rename", [](DiskChangeTest& t) { ASSERT_TRUE(QFile::rename(t.Script(), t.Script() + ".moved")); }, true, nullptr},
+};
+
+enum class Trigger { FocusBack, F5, CtrlS };
+const char* NameOf(Trigger trigger)
+{
+    return trigger == Trigger::FocusBack ? "focus back" : trigger == Trigger::F5 ? "F5" : "Ctrl+S";
+}
+
+void Take(DiskChangeTest& t, Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::FocusBack:
+        t.FocusBack();
+        break;
+    case Trigger::F5:
+        t.Command(ID_RUN);
+        break;
+    case Trigger::CtrlS:
+        t.Command(ID_FILE_SAVE);
+        break;
+    }
+}
+
+enum class Edits { None, Cancel, Reload, Overwrite };
+const char* NameOf(Edits edits)
+{
+    const char* names[] = {"no edits", "edits, cancel", "edits, reload", "edits, overwrite"};
+    return names[int(edits)];
+}
+
+TEST_F(DiskChangeTest, NothingIsWrittenUnseenAndNewerBytesWinWithoutEdits)
+{
+    for (const Change& change : kChanges) {
+        for (Trigger trigger : {Trigger::FocusBack, Trigger::F5, Trigger::CtrlS}) {
+            for (Edits edits : {Edits::None, Edits::Cancel, Edits::Reload, Edits::Overwrite}) {
+                if (change.gone && (edits == Edits::Reload || edits == Edits::Overwrite))
+                    continue; // nothing is asked about a file that went
+                SCOPED_TRACE(std::string(change.name) + ", " + NameOf(trigger) + ", " + NameOf(edits));
+                QFile::remove(Script() + ".moved");
+                m_home.write("TestSuite/Script/A.kx", kOld);
+                m_answers = {ID_NO_ANSWER}; // the last case's edits, if any, are dropped
+                ASSERT_TRUE(m_frame->OpenScript(Script()));
+                if (edits != Edits::None) {
+                    m_frame->EditorView()->setFocus();
+                    QTest::keyClicks(m_frame->EditorView(), "typed ");
+                }
+                const QByteArray mine = Text();
+                change.make(*this);
+                const QByteArray newer = change.gone ? QByteArray() : Disk();
+                m_boxes.clear();
+                m_kinds.clear();
+                m_answers = {edits == Edits::Reload ? ID_RELOAD_ANSWER
+                             : edits == Edits::Overwrite ? ID_OVERWRITE_ANSWER
+                                                          : ID_CANCEL_ANSWER};
+                ForgetRun();
+                if (change.gone && trigger != Trigger::FocusBack)
+                    AnswerNextFileDialog(QString()); // Save As offers the old place; cancelled
+                Take(*this, trigger);
+                QTest::qWait(50);
+
+                if (change.gone) {
+                    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+                    EXPECT_FALSE(QFile::exists(Script())); // never made again unasked
+                    EXPECT_EQ(Text(), mine);
+                    EXPECT_TRUE(m_frame->Document().IsModified()); // its text is on no disk
+                    EXPECT_FALSE(Ran());
+                    continue;
+                }
+                if (edits == Edits::None) {
+                    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+                } else {
+                    ASSERT_EQ(m_kinds, QList<int>{MB_RELOADOVERWRITECANCEL_KIND}) << m_boxes.join('\n').toStdString();
+                    EXPECT_TRUE(m_boxes[0].startsWith(Script())) << m_boxes[0].toStdString();
+                }
+                const bool keepsMine = edits == Edits::Cancel || edits == Edits::Overwrite;
+                EXPECT_EQ(Text(), keepsMine ? mine : newer);
+                EXPECT_EQ(Disk(), edits == Edits::Overwrite ? mine : newer);
+                EXPECT_EQ(m_frame->Document().IsModified(), edits == Edits::Cancel);
+                const bool runs = trigger == Trigger::F5 && edits != Edits::Cancel;
+                if (runs) {
+                    ASSERT_TRUE(WaitFor([&] { return Ran(); }));
+                    EXPECT_TRUE(RunPage().contains(keepsMine ? "typed" : change.newer));
+                    ASSERT_TRUE(WaitFor([this] {
+                        return m_frame->RunState().GetState() == UI_STATE_READY && m_frame->Action(ID_FILE_SAVE)->isEnabled();
+                    }));
+                } else {
+                    EXPECT_FALSE(Ran());
+                }
+            }
+        }
+    }
+}
+
+// A question cancelled when the focus came back is not asked again at the
+// next focus, only before something is written.
+TEST_F(DiskChangeTest, ACancelledQuestionWaitsForTheNextWrite)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    m_frame->EditorView()->setFocus();
+    QTest::keyClicks(m_frame->EditorView(), "typed ");
+    ReplaceByRename(*this);
+    FocusBack();
+    FocusBack();
+    EXPECT_EQ(m_boxes.size(), 1);
+    m_answers = {ID_OVERWRITE_ANSWER};
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_boxes.size(), 2);
+    EXPECT_TRUE(Disk().startsWith("typed function main()"));
+    EXPECT_FALSE(m_frame->Document().IsModified());
+}
+
+// A file that went is written again only where Save As is told to.
+TEST_F(DiskChangeTest, AGoneScriptIsSavedWhereAsked)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    ASSERT_TRUE(QFile::remove(Script()));
+    AnswerNextFileDialog(m_home.file("TestSuite/Script/Again.kx"));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_home.read("TestSuite/Script/Again.kx"), kOld);
+    EXPECT_FALSE(QFile::exists(Script()));
+    EXPECT_EQ(m_frame->Document().GetTitle(), "Again.kx");
+    EXPECT_FALSE(m_frame->Document().IsModified());
+}
+
+// F5 on a script without edits writes nothing: its file keeps its inode and
+// times.
+TEST_F(DiskChangeTest, RunWithoutEditsWritesNothing)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &before), 0);
+    ForgetRun();
+    Command(ID_RUN);
+    ASSERT_TRUE(WaitFor([&] { return Ran(); }));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+}
+
+// The plan the plan pane edits: without an edit the pane reads the newer
+// plan (focus back, Plan Run); an edit asks first, and a plan that went
+// takes no edit.
+const QByteArray kOlderPlan = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n"
+                         "  <TestSuite name=\"S\" loop=\"1\" checked=\"1\">\r\n"
+                         "    <TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"1\"/>\r\n"
+                         "  </TestSuite>\r\n"
+                         "</TestPlan>\r\n";
+const QByteArray kNewerPlan = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n"
+                              "  <TestSuite name=\"S\" loop=\"1\" checked=\"1\">\r\n"
+                              "    <TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"1\"/>\r\n"
+                              "    <TestCase name=\"D\" path=\"Script\\A.kx\" loop=\"1\" checked=\"1\"/>\r\n"
+                              "  </TestSuite>\r\n"
+                              "</TestPlan>\r\n";
+
+QStringList PaneNames(CNewFolderTreeWnd& pane)
+{
+    QStringList names;
+    const std::function<void(CCheckTree::Item)> walk = [&](CCheckTree::Item item) {
+        names << pane.Tree().ItemText(item);
+        for (CCheckTree::Item child : pane.Tree().Children(item))
+            walk(child);
+    };
+    for (CCheckTree::Item top : pane.Tree().Children(0))
+        walk(top);
+    return names;
+}
+
+// Clicks the check mark of the tree's item named `text`.
+void ClickCheckMark(CNewFolderTreeWnd& pane, const QString& text)
+{
+    CHSTreeCtrl& tree = pane.Tree();
+    tree.expandAll();
+    const QModelIndexList hits =
+        tree.model()->match(tree.model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(hits.size(), 1);
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    option.rect = tree.visualRect(hits[0]);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect mark = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, mark.center());
+}
+
+TEST_F(DiskChangeTest, ThePlanPaneReadsANewerPlanAndAsksBeforeAnEdit)
+{
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    const QStringList newerNames{"P (1)", "S (1)", "C (1)", "D (1)"};
+    for (Edits edits : {Edits::None, Edits::Cancel, Edits::Reload, Edits::Overwrite}) {
+        for (bool gone : {false, true}) {
+            if (gone && edits != Edits::None && edits != Edits::Cancel)
+                continue;
+            SCOPED_TRACE(std::string(NameOf(edits)) + (gone ? ", gone" : ", changed"));
+            m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+            ASSERT_TRUE(m_frame->OpenPlan(plan));
+            CNewFolderTreeWnd& pane = *m_frame->PlanDock();
+            const QStringList names = PaneNames(pane);
+            if (gone)
+                ASSERT_TRUE(QFile::remove(plan));
+            else
+                m_home.write("TestSuite/Plan.Plan", kNewerPlan);
+            m_boxes.clear();
+            m_kinds.clear();
+            m_answers = {edits == Edits::Reload ? ID_RELOAD_ANSWER
+                         : edits == Edits::Overwrite ? ID_OVERWRITE_ANSWER
+                                                      : ID_CANCEL_ANSWER};
+            if (edits == Edits::None) {
+                FocusBack();
+                EXPECT_TRUE(m_boxes.isEmpty());
+                EXPECT_EQ(PaneNames(pane), gone ? names : newerNames);
+                if (!gone)
+                    EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), kNewerPlan);
+                else
+                    EXPECT_FALSE(QFile::exists(plan));
+                continue;
+            }
+            ClickCheckMark(pane, "C (1)"); // unchecks the case
+            ASSERT_EQ(m_boxes.size(), 1);
+            if (gone) {
+                EXPECT_FALSE(QFile::exists(plan));
+                continue;
+            }
+            EXPECT_EQ(m_kinds, QList<int>{MB_RELOADOVERWRITECANCEL_KIND});
+            switch (edits) {
+            case Edits::Cancel:
+                EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), kNewerPlan);
+                EXPECT_EQ(PaneNames(pane), names);
+                break;
+            case Edits::Reload:
+                EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), kNewerPlan);
+                EXPECT_EQ(PaneNames(pane), newerNames);
+                break;
+            default: {
+                QByteArray mine = kOlderPlan;
+                mine.replace("<TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"1\"/>",
+                             "<TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"0\"/>");
+                mine.replace("<TestSuite name=\"S\" loop=\"1\" checked=\"1\">", "<TestSuite name=\"S\" loop=\"1\" checked=\"0\">");
+                mine.replace("<TestPlan name=\"P\" loop=\"1\" checked=\"1\">", "<TestPlan name=\"P\" loop=\"1\" checked=\"0\">");
+                EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), mine);
+                EXPECT_EQ(PaneNames(pane), names);
+            }
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A script with a second hard link keeps it through a save from the window.
+TEST_F(DiskChangeTest, AHardLinkedScriptKeepsItsLinks)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_EQ(::link(QFile::encodeName(Script()).constData(), QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData()), 0);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    m_frame->EditorView()->setFocus();
+    QTest::keyClicks(m_frame->EditorView(), "typed ");
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(m_frame->Document().IsModified());
+    EXPECT_EQ(m_home.read("TestSuite/Script/B.kx"), "typed " + kOld);
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+}
+
+} // namespace
