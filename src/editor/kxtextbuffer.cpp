@@ -1,6 +1,7 @@
 #include "kxtextbuffer.h"
 #include <cstring>
 #include "common/consoletrace.h"
+#include "common/scripttextcodec.h"
 #include <algorithm>
 
 CKxTextBuffer::~CKxTextBuffer()
@@ -49,6 +50,7 @@ bool CKxTextBuffer::InitEmpty(int crlfMode)
     m_bytesStamp = {};
     m_diskVersion = {};
     m_textChanged = false;
+    m_toldReadingDeleted = false;
     ResetUndo();
     NotifyViews(nullptr, nullptr, UPDATE_RESET, -1);
     return true;
@@ -283,6 +285,10 @@ bool CKxTextBuffer::DeleteTextNoUndo(CKxTextBufferListener* source, int startLin
     if (!m_initialized || m_readOnly || !IsValidPosition(startLine, startChar) || !IsValidPosition(endLine, endChar)
         || !(TextPos{startChar, startLine} < TextPos{endChar, endLine}))
         return false;
+    // Deleted text may be what told the reading the text was read in: the
+    // next save then weighs the whole text, not the edited lines alone.
+    for (int line = startLine; line <= endLine && !m_toldReadingDeleted; ++line)
+        m_toldReadingDeleted = !IsAsciiText(m_lines[size_t(line)].text);
     unsigned bits;
     if (startLine == endLine) {
         m_lines[size_t(startLine)].text.remove(startChar, endChar - startChar);

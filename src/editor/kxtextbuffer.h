@@ -199,6 +199,7 @@ private:
     BytesStamp m_bytesStamp;
     DiskVersion m_diskVersion;
     bool m_textChanged = false; // since the text was read or written
+    bool m_toldReadingDeleted = false; // non-ASCII text deleted since then
     QString m_lastError;
 
     std::vector<SUndoRecord> m_undo;

@@ -143,6 +143,7 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
     m_bytesStamp = stamp;
     m_diskVersion = version;
     m_textChanged = false;
+    m_toldReadingDeleted = false;
     m_crlfMode = crlfMode;
     m_initialized = true;
     m_readOnly = !DiskPath::IsWritable(path);
@@ -158,7 +159,8 @@ bool CKxTextBuffer::LoadFromFile(const QString& path, int crlfMode, std::optiona
 // reads as CP949). The reading was decided for the bytes as read, and a
 // line still as it was read (pointing into the file's buffer) reads as it
 // did: only lines edited since are weighed, so a save costs what the edits
-// are, not what the whole text is.
+// are, not what the whole text is. Once non-ASCII text was deleted, what
+// told the reading may be gone, and every line is weighed.
 bool CKxTextBuffer::ReadsAsAnotherReading(const QByteArray& lineEnd) const
 {
     const auto fileStart = reinterpret_cast<quintptr>(m_fileBytes.constData());
@@ -167,7 +169,7 @@ bool CKxTextBuffer::ReadsAsAnotherReading(const QByteArray& lineEnd) const
     bool weighed = false;
     for (const SLineInfo& line : m_lines) {
         const auto at = reinterpret_cast<quintptr>(line.text.constData());
-        if ((at >= fileStart && at < fileEnd) || IsAsciiText(line.text))
+        if ((!m_toldReadingDeleted && at >= fileStart && at < fileEnd) || IsAsciiText(line.text))
             continue;
         guess.Feed(line.text);
         guess.Feed(lineEnd);
@@ -279,6 +281,7 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         // The file is now the script's own bytes.
         m_diskVersion = DiskVersion::Of(file.Written(), print.Result());
         m_textChanged = false;
+        m_toldReadingDeleted = false;
         MarkModified(false);
         m_savedPosition = m_undoPosition;
     }

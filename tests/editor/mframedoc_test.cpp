@@ -276,6 +276,23 @@ TEST_F(MFrameDocTest, ASavedScriptIsReadBackInTheReadingItWasWrittenIn)
     }
 }
 
+// Deleting the text that told a script's reading is weighed as typing is:
+// a UTF-8 script whose Korean line told it, left with an accented word
+// alone (which reads as CP949), is read back as UTF-8.
+TEST_F(MFrameDocTest, DeletingTheTextThatToldTheReadingKeepsIt)
+{
+    home.write(QStringLiteral("d.kx"), "// OK\xC3\xA9\r\n// \xED\x95\x9C\xEA\xB8\x80");
+    const QString path = home.file(QStringLiteral("d.kx"));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetTextBuffer().GetReading(), StoredEncoding::Utf8);
+    ASSERT_TRUE(doc.GetTextBuffer().DeleteText(nullptr, 0, 7, 1, 9, UNDO_DELETE));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    ASSERT_EQ(home.read(QStringLiteral("d.kx")), "// OK\xC3\xA9");
+    CMFrameDoc next;
+    ASSERT_TRUE(next.OnOpenDocument(path));
+    EXPECT_EQ(next.GetTextBuffer().GetReading(), StoredEncoding::Utf8);
+}
+
 TEST_F(MFrameDocTest, ReadOnlyScriptOpensReadOnly)
 {
     home.write(QStringLiteral("ro.kx"), "fixed");
