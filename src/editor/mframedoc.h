@@ -87,8 +87,8 @@ signals:
 private:
     bool Load(const QString& path, std::optional<StoredEncoding> reading);
     // A reading chosen for the script holds for the file just read or
-    // written at `path`.
-    void KeepChosenReading(const QString& path);
+    // written at `path`; with `tell`, one that cannot be kept is said.
+    void KeepChosenReading(const QString& path, bool tell = true);
 
     CScrTextBuffer m_buffer{this};
     EditorFont m_font;
