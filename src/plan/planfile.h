@@ -71,6 +71,8 @@ public:
     // addressed parent and saves.
     int AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite);
     int GetChildNames(const PlanPath& path, QStringList& names);
+    // Why the last change could not be saved ("" when it was).
+    QString LastError() const { return m_lastError; }
 
     // A plan-tree item's text: "name (loop)".
     static QString ItemText(const QString& name, const QString& loop);
@@ -88,4 +90,5 @@ private:
     QString m_planName;
     QString m_filePath;
     QStringList m_casePaths;
+    QString m_lastError;
 };
