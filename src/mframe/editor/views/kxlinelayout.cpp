@@ -91,10 +91,16 @@ KxPartExtent KxMeasurePart(QByteArrayView part, ScriptEncoding encoding, int tab
         for (const qsizetype stop = std::min(n, i + 8); i < stop; ++i) {
             const char ch = p[i];
             if (static_cast<unsigned char>(ch) >= 0x80) {
-                // The rest from this character on, through its layout.
-                KxLineLayout layout;
-                layout.BuildPart(QByteArray::fromRawData(p + i, n - i), encoding, tabSize, 0, extent.cell, 0);
-                return KxPartExtent{layout.Cells(), extent.characters + layout.CharCount()};
+                // The rest from this character on, character by character
+                // as a layout reads them, without keeping their text.
+                const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+                while (i < n) {
+                    char32_t c = 0;
+                    i += ScriptCharAt(bytes, i, n, encoding, c);
+                    extent.cell += c == '\t' ? (tabSize > 0 ? tabSize - extent.cell % tabSize : 0) : CodePointCells(c);
+                    ++extent.characters;
+                }
+                return extent;
             }
             if (ch == '\t')
                 extent.cell += tabSize > 0 ? tabSize - extent.cell % tabSize : 0;
