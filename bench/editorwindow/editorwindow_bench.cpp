@@ -251,6 +251,27 @@ void BM_Open_Window(benchmark::State& state)
     state.counters["ms_per_MB"] = benchmark::Counter(total / megabytes, benchmark::Counter::kAvgIterations);
 }
 
+// Opens `bytes` and, in the same iteration, the floor `ascii` (ASCII of the
+// same size, which nothing weighs): the time is that of `bytes`, the floor
+// and the ratio of the two are counters.
+void OpenBesideAscii(benchmark::State& state, const QByteArray& bytes, const QByteArray& ascii)
+{
+    double floorMs = 0, totalMs = 0;
+    for (auto _ : state) {
+        const double ms = OpenThroughWindow(bytes);
+        const double floor = OpenThroughWindow(ascii);
+        if (ms < 0 || floor < 0) {
+            state.SkipWithError("the script did not open");
+            return;
+        }
+        totalMs += ms;
+        floorMs += floor;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["ascii_floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = floorMs > 0 ? totalMs / floorMs : 0;
+}
+
 // Opening 16 MB whose every byte past ASCII reads both as UTF-8 and as CP949
 // (accented European words in UTF-8, Korean beside key names in CP949), so
 // the reading weighs every run; the floor, opened in the same iteration, is
@@ -261,18 +282,7 @@ void BM_OpenBothWays_Window(benchmark::State& state)
                                            : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
     const QByteArray bytes = line.repeated((16 << 20) / line.size());
     const QByteArray ascii = QByteArray(line.size(), 'x').append("\r\n").repeated((16 << 20) / (line.size() + 2));
-    double floorMs = 0;
-    for (auto _ : state) {
-        const double ms = OpenThroughWindow(bytes);
-        const double floor = OpenThroughWindow(ascii);
-        if (ms < 0 || floor < 0) {
-            state.SkipWithError("the script did not open");
-            return;
-        }
-        floorMs += floor;
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["ascii_floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    OpenBesideAscii(state, bytes, ascii);
 }
 
 // Opening 16 MB of dense CP949 (Korean comments and strings, bytes that are
@@ -286,21 +296,7 @@ void BM_OpenDenseCp949_Window(benchmark::State& state)
     for (char& c : asciiLine)
         if (static_cast<unsigned char>(c) >= 0x80)
             c = 'k';
-    const QByteArray ascii = asciiLine.repeated((16 << 20) / asciiLine.size());
-    double floorMs = 0, cp949Ms = 0;
-    for (auto _ : state) {
-        const double ms = OpenThroughWindow(bytes);
-        const double floor = OpenThroughWindow(ascii);
-        if (ms < 0 || floor < 0) {
-            state.SkipWithError("the script did not open");
-            return;
-        }
-        cp949Ms += ms;
-        floorMs += floor;
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["ascii_floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = floorMs > 0 ? cp949Ms / floorMs : 0;
+    OpenBesideAscii(state, bytes, asciiLine.repeated((16 << 20) / asciiLine.size()));
 }
 
 // Ctrl+S on a 200 MB script while a 5 ms heartbeat runs on the window's
