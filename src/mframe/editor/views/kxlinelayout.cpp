@@ -95,6 +95,16 @@ KxPartExtent KxMeasurePart(QByteArrayView part, ScriptEncoding encoding, int tab
                 // as a layout reads them, without keeping their text.
                 const auto* bytes = reinterpret_cast<const unsigned char*>(p);
                 while (i < n) {
+                    // The Hangul rows of KS X 1001 (leads B0..C8, trails
+                    // A1..FE) hold syllables only, each two cells wide: the
+                    // bulk of a Korean script, counted without a look-up.
+                    if (encoding == ScriptEncoding::Cp949 && i + 1 < n && bytes[i] >= 0xB0 && bytes[i] <= 0xC8
+                        && bytes[i + 1] >= 0xA1 && bytes[i + 1] <= 0xFE) {
+                        extent.cell += 2;
+                        ++extent.characters;
+                        i += 2;
+                        continue;
+                    }
                     char32_t c = 0;
                     i += ScriptCharAt(bytes, i, n, encoding, c);
                     extent.cell += c == '\t' ? (tabSize > 0 ? tabSize - extent.cell % tabSize : 0) : CodePointCells(c);
