@@ -158,13 +158,13 @@ double ReplaceTouchesThroughWindow(const QByteArray& bytes)
 }
 
 // Each iteration runs `floor`, then `measured` (both ms, -1 for a failure,
-// which `failure` names): the iteration's time is the measured one, and the
-// counter `floorName` the floor's mean.
+// which `failure` names): the iteration's time is the measured one, the
+// counter `floorName` the floor's mean and "ratio" the one over the other.
 template <typename Measured, typename Floor>
 void TimeBesideFloorMs(benchmark::State& state, const char* floorName, const char* failure, Measured&& measured,
                        Floor&& floor)
 {
-    double floorMs = 0;
+    double floorMs = 0, totalMs = 0;
     for (auto _ : state) {
         const double floorOnce = floor();
         const double ms = measured();
@@ -173,9 +173,11 @@ void TimeBesideFloorMs(benchmark::State& state, const char* floorName, const cha
             return;
         }
         floorMs += floorOnce;
+        totalMs += ms;
         state.SetIterationTime(ms / 1000);
     }
     state.counters[floorName] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = floorMs > 0 ? totalMs / floorMs : 0;
 }
 
 // Replace All of 1,000 matches in one line of 5 MB; the floor, in the same
@@ -336,6 +338,22 @@ void BM_OpenBothWays_Window(benchmark::State& state)
                       [&] { return OpenThroughWindow(ascii); });
 }
 
+// Opening 16 MB of dense CP949 (Korean comments and strings, bytes that are
+// no UTF-8, so the reading is plain at its first line) beside ASCII of the
+// same size and line shape, opened in the same iteration. Goal: within 3x.
+void BM_OpenDenseCp949_Window(benchmark::State& state)
+{
+    const QByteArray line = EncodeCp949(QString::fromUtf8("// 화면을 켜고 전원 상태를 확인합니다\r\nM.Log(\"시험용 스크립트 연결 확인\");\r\n"));
+    const QByteArray bytes = line.repeated((16 << 20) / line.size());
+    QByteArray asciiLine = line;
+    for (char& c : asciiLine)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = 'k';
+    const QByteArray ascii = asciiLine.repeated((16 << 20) / asciiLine.size());
+    TimeBesideFloorMs(state, "ascii_floor_ms", "the script did not open", [&] { return OpenThroughWindow(bytes); },
+                      [&] { return OpenThroughWindow(ascii); });
+}
+
 // Ctrl+S on a 200 MB script while a 5 ms heartbeat runs on the window's
 // thread: the time reported is the longest the window went without a turn.
 void BM_SaveStall_Window(benchmark::State& state)
@@ -377,4 +395,5 @@ BENCHMARK(BM_ReplaceAll_PlainTextEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(be
 BENCHMARK(BM_LoadSave_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open_Window)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenBothWays_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: 16 MB under 1 s
+BENCHMARK(BM_OpenDenseCp949_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: ratio under 3
 BENCHMARK(BM_SaveStall_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,7 @@
 #include "common/scriptreadings.h"
 #include "common/apputils.h"
 #include "common/diskpath.h"
+#include "common/messagebox.h"
 #include "common/savefile.h"
 
 #include <QCryptographicHash>
@@ -18,11 +19,19 @@ namespace ScriptReadings {
 namespace {
 
 constexpr qsizetype kMaxChoices = 1000;
+// The store is read whole at every look-up, so it is kept small: the
+// oldest choices give way beyond this size, and no more than this is read
+// of a file that grew past it (by other hands: it is then no store of
+// ours beyond that point).
+constexpr qsizetype kMaxStoreBytes = 1 << 20;
 
 // The file is read anew for each look-up, so a choice made by another
 // instance of the program holds here too; the lock keeps this process's
 // look-ups and changes apart.
 QMutex g_lock;
+// A choice that could not be kept has been said, and no choice was kept
+// since.
+bool g_failureTold = false;
 
 struct Choice {
     QString path; // canonical
@@ -65,7 +74,10 @@ QList<Choice> ReadChoices()
     QFile file(StoreFile());
     if (!file.open(QIODevice::ReadOnly))
         return choices;
-    for (const QByteArray& line : file.readAll().split('\n'))
+    QByteArray bytes = file.read(kMaxStoreBytes + 1);
+    if (bytes.size() > kMaxStoreBytes)
+        bytes.truncate(bytes.lastIndexOf('\n', kMaxStoreBytes - 1) + 1); // no line cut short
+    for (const QByteArray& line : bytes.split('\n'))
         if (const std::optional<Choice> choice = ParseLine(line.trimmed()))
             choices << *choice;
     return choices;
@@ -94,21 +106,58 @@ QString WhyNotChoosable(const QString& path, const QByteArray& bytes, StoredEnco
     return WhyNotReadableAs(bytes, reading);
 }
 
-bool Choose(const QString& path, const BytesStamp& stamp, StoredEncoding reading)
+bool Choose(const QString& path, const BytesStamp& stamp, StoredEncoding reading, QString* error)
 {
     const QString canonical = DiskPath::Canonical(path);
-    if (canonical.isEmpty() || !stamp.IsValid())
+    if (canonical.isEmpty() || !stamp.IsValid()) {
+        if (error)
+            *error = QStringLiteral("the file is gone");
         return false;
+    }
     QMutexLocker lock(&g_lock);
     QList<Choice> choices = ReadChoices();
     choices.removeIf([&canonical](const Choice& choice) { return choice.path == canonical; });
     choices << Choice{canonical, stamp, reading};
     if (choices.size() > kMaxChoices)
         choices.remove(0, choices.size() - kMaxChoices);
-    QByteArray bytes;
+    QList<QByteArray> lines;
+    qsizetype size = 0;
     for (const Choice& choice : choices)
-        bytes += LineOf(choice);
-    return SaveFileAtomically(StoreFile(), bytes);
+        size += lines.emplace_back(LineOf(choice)).size();
+    qsizetype dropped = 0;
+    while (size > kMaxStoreBytes && dropped + 1 < lines.size())
+        size -= lines[dropped++].size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (qsizetype i = dropped; i < lines.size(); ++i)
+        bytes += lines[i];
+    QString why;
+    if (!SaveFileAtomically(StoreFile(), bytes, &why)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be written: %2").arg(StoreFile(), why);
+        return false;
+    }
+    return true;
+}
+
+bool Keep(const QString& path, const BytesStamp& stamp, StoredEncoding reading, bool tell)
+{
+    QString error;
+    const bool kept = Choose(path, stamp, reading, &error);
+    bool say = false;
+    {
+        QMutexLocker lock(&g_lock);
+        say = !kept && tell && !g_failureTold;
+        if (kept)
+            g_failureTold = false;
+        else if (say)
+            g_failureTold = true;
+    }
+    if (say)
+        ShowMessageBox(QStringLiteral("The reading %1 of %2 cannot be kept for the next time the file is read (the "
+                                      "next start, a run from the command line): %3.")
+                           .arg(StoredEncodingName(reading), path, error));
+    return kept;
 }
 
 } // namespace ScriptReadings

@@ -35,9 +35,14 @@ QString WhyNotChoosable(const QString& path, const QByteArray& bytes, StoredEnco
 
 // Keeps `reading` as the one chosen for the file at `path` while its bytes
 // have `stamp`, in place of any earlier choice for that file. The oldest
-// choices are dropped beyond a thousand files. False when the choice
-// cannot be kept (the file is gone, or the program folder cannot be
-// written).
-bool Choose(const QString& path, const BytesStamp& stamp, StoredEncoding reading);
+// choices are dropped beyond a thousand files or a megabyte of store.
+// False, and why in `error`, when the choice cannot be kept (the file is
+// gone, or the store cannot be written).
+bool Choose(const QString& path, const BytesStamp& stamp, StoredEncoding reading, QString* error = nullptr);
+
+// Choose, and a choice that cannot be kept is said (with `tell`, in a
+// message box): once, until a choice is kept again, so a store that cannot
+// be written is not said at every save.
+bool Keep(const QString& path, const BytesStamp& stamp, StoredEncoding reading, bool tell = true);
 
 } // namespace ScriptReadings

@@ -2,6 +2,7 @@
 #include "common/textcodec.h"
 
 #include <array>
+#include <vector>
 
 bool IsAsciiText(const QByteArray& bytes)
 {
@@ -35,6 +36,27 @@ char32_t Cp949SingleByte(unsigned char byte)
     return byte >= 0x80 ? table[size_t(byte - 0x80)] : byte;
 }
 
+// The character of each CP949 pair that decodes to one, by a table built
+// once: a line is read pair by pair without a converter call. 0 for a pair
+// that reads as no single character (the converter then says what it is).
+char16_t Cp949PairChar(unsigned char lead, unsigned char trail)
+{
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(size_t(0x80) * 0x100);
+        char bytes[2];
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x41; trail <= 0xFE; ++trail) {
+                bytes[0] = char(lead);
+                bytes[1] = char(trail);
+                const QString c = DecodeCp949(QByteArray::fromRawData(bytes, 2));
+                if (c.size() == 1 && c[0] != QChar::ReplacementCharacter)
+                    t[size_t(lead - 0x80) * 0x100 + size_t(trail)] = c[0].unicode();
+            }
+        return t;
+    }();
+    return table[size_t(lead - 0x80) * 0x100 + trail];
+}
+
 void AppendChar(DecodedScriptLine& out, int byteStart, char32_t cp)
 {
     out.byteStart.push_back(byteStart);
@@ -47,10 +69,20 @@ void AppendChar(DecodedScriptLine& out, int byteStart, char32_t cp)
     }
 }
 
-// A run of CP949 pairs from..to (bytes): decoded in one call when the code
-// page gives one character per pair, else pair by pair.
+// A run of CP949 pairs from..to (bytes): by the table when every pair is
+// one character there, else decoded in one call when the code page gives
+// one character per pair, else pair by pair.
 void AppendCp949Run(const QByteArray& line, int from, int to, DecodedScriptLine& out)
 {
+    const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
+    int tabled = from;
+    while (tabled < to && Cp949PairChar(p[tabled], p[tabled + 1]))
+        tabled += 2;
+    if (tabled == to) {
+        for (int i = from; i < to; i += 2)
+            AppendChar(out, i, Cp949PairChar(p[i], p[i + 1]));
+        return;
+    }
     const QString decoded = DecodeCp949(line.mid(from, to - from));
     const int pairs = (to - from) / 2;
     if (decoded.size() == pairs) {
@@ -105,6 +137,30 @@ void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, Deco
     }
     out.byteStart.push_back(n);
     out.textStart.push_back(int(out.text.size()));
+}
+
+int ScriptCharAt(const unsigned char* p, qsizetype i, qsizetype n, ScriptEncoding encoding, char32_t& cp)
+{
+    if (p[i] < 0x80) {
+        cp = p[i];
+        return 1;
+    }
+    if (encoding == ScriptEncoding::Utf8) {
+        const int len = Utf8SequenceAt(p, i, n, cp);
+        if (!len)
+            cp = 0xFFFD;
+        return len ? len : 1;
+    }
+    if (!IsCp949Pair(p, int(i), int(n))) {
+        cp = Cp949SingleByte(p[i]);
+        return 1;
+    }
+    cp = Cp949PairChar(p[i], p[i + 1]);
+    if (!cp) {
+        const QString one = DecodeCp949(QByteArray(reinterpret_cast<const char*>(p + i), 2));
+        cp = one.isEmpty() ? char32_t(0xFFFD) : one.toUcs4().value(0, 0xFFFD);
+    }
+    return 2;
 }
 
 QString DecodeScriptLine(const QByteArray& line, ScriptEncoding encoding)

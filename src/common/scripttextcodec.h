@@ -31,3 +31,7 @@ struct DecodedScriptLine {
     int CharCount() const { return int(byteStart.size()) - 1; }
 };
 void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, DecodedScriptLine& out);
+// The character at byte i of a line of n bytes, as DecodeScriptLineChars
+// reads it (its first code point where the code page makes it more), and
+// its length in bytes: for a walk over a line that keeps no text.
+int ScriptCharAt(const unsigned char* p, qsizetype i, qsizetype n, ScriptEncoding encoding, char32_t& cp);

@@ -87,45 +87,70 @@ bool IsKoreanTextUnit(char16_t u)
         || (u >= 0x3000 && u <= 0x318F) || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xFF00 && u <= 0xFFEF);
 }
 
-// UTF-16 without a mark, told by its NULs: each character of ASCII has one,
-// always on the same side (odd bytes little-endian, even bytes
-// big-endian), and 8-bit text has none (a stray NUL aside). Latin text has
-// a NUL in nearly every character and hardly any on the other side.
-// Mostly Korean text has fewer (a line end, the spaces, the code), on one
-// side only, and the rest of its characters read as Korean text, where a
-// stray NUL in 8-bit text leaves pairs of bytes that read as nothing like it.
+// What the NULs of bytes tell when they are read as UTF-16 of one order.
+// A character of ASCII has its NUL on the high side; a Hangul syllable or
+// another character of Korean text whose low byte is zero (가 U+AC00, 대,
+// 저, 관 ...) has it on the low side; any other NUL (one of a NUL
+// character, or beside a byte that makes no such character) is a stray.
+struct Utf16Nuls {
+    qsizetype high = 0;      // NULs on the high side, NUL characters included
+    qsizetype textLow = 0;   // low-side NULs of characters of Korean text
+    qsizetype strayLow = 0;  // other low-side NULs, NUL characters included
+};
+
+// UTF-16 without a mark, told by its NULs. Latin text has a NUL in nearly
+// every character, always on the high side (odd bytes little-endian, even
+// bytes big-endian), and hardly a stray one. Mostly Korean text has fewer
+// (a line end, the spaces, the code, a syllable such as 가), hardly a stray,
+// and the rest of its characters read as Korean text, where a stray NUL in
+// 8-bit text leaves pairs of bytes that read as nothing like it. Both orders
+// are weighed: Korean text without ASCII has its NULs on the low side only.
 std::optional<StoredEncoding> UnmarkedUtf16(QByteArrayView bytes)
 {
     if (bytes.size() < 2 || bytes.size() % 2 != 0 || !std::memchr(bytes.data(), 0, size_t(bytes.size())))
         return std::nullopt;
     const qsizetype units = bytes.size() / 2;
-    qsizetype oddZeros = 0, evenZeros = 0;
+    Utf16Nuls le, be;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); i += 2) {
-        evenZeros += bytes[i] == '\0';
-        oddZeros += bytes[i + 1] == '\0';
+        const unsigned char first = p[i], second = p[i + 1];
+        if (second == 0) { // the high byte little-endian, the low byte big-endian
+            ++le.high;
+            (IsKoreanTextUnit(char16_t(first << 8)) ? be.textLow : be.strayLow)++;
+        }
+        if (first == 0) {
+            ++be.high;
+            (IsKoreanTextUnit(char16_t(second << 8)) ? le.textLow : le.strayLow)++;
+        }
     }
-    const bool little = oddZeros >= evenZeros;
-    const StoredEncoding order = little ? StoredEncoding::Utf16Le : StoredEncoding::Utf16Be;
-    const qsizetype zeros = little ? oddZeros : evenZeros;
-    const qsizetype otherZeros = little ? evenZeros : oddZeros;
-    if (zeros * 4 >= units * 3 && otherZeros * 8 < units)
-        return order;
-    if (zeros * 32 < units || otherZeros * 8 >= zeros)
-        return std::nullopt;
-    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError() || !text.isValidUtf16())
-        return std::nullopt;
-    qsizetype wide = 0, korean = 0, hangul = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            continue;
-        ++wide;
-        korean += IsKoreanTextUnit(u);
-        hangul += u >= 0xAC00 && u <= 0xD7A3;
-    }
-    return hangul > 0 && korean * 10 >= wide * 9 ? std::optional(order) : std::nullopt;
+    const auto readsAsKorean = [bytes](bool little) {
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        if (decoder.hasError() || !text.isValidUtf16())
+            return false;
+        qsizetype wide = 0, korean = 0, hangul = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80)
+                continue;
+            ++wide;
+            korean += IsKoreanTextUnit(u);
+            hangul += u >= 0xAC00 && u <= 0xD7A3;
+        }
+        return hangul > 0 && korean * 10 >= wide * 9;
+    };
+    const auto told = [&](const Utf16Nuls& nuls, bool little) {
+        if (nuls.high * 4 >= units * 3 && nuls.strayLow * 8 < units)
+            return true;
+        const qsizetype told = nuls.high + nuls.textLow;
+        return told > 0 && nuls.strayLow * 8 < told && readsAsKorean(little);
+    };
+    const bool littleFirst = le.high + le.textLow >= be.high + be.textLow;
+    for (const bool little : {littleFirst, !littleFirst})
+        if (told(little ? le : be, little))
+            return little ? StoredEncoding::Utf16Le : StoredEncoding::Utf16Be;
+    return std::nullopt;
 }
 
 // Where the first byte that is not ASCII stands, or the size when there is none.

@@ -1,6 +1,5 @@
 #include "mframedoc.h"
 #include "common/apputils.h"
-#include "common/consoletrace.h"
 #include "common/scriptreadings.h"
 #include "common/diskpath.h"
 #include "common/messagebox.h"
@@ -80,10 +79,10 @@ bool CMFrameDoc::ReopenAs(StoredEncoding reading)
     return true;
 }
 
-void CMFrameDoc::KeepChosenReading(const QString& path)
+void CMFrameDoc::KeepChosenReading(const QString& path, bool tell)
 {
-    if (m_buffer.IsReadingChosen() && !ScriptReadings::Choose(path, m_buffer.GetBytesStamp(), m_buffer.GetReading()))
-        ConsoleTrace("The reading of %s is not kept for its next reading\n", path.toUtf8().constData());
+    if (m_buffer.IsReadingChosen())
+        ScriptReadings::Keep(path, m_buffer.GetBytesStamp(), m_buffer.GetReading(), tell);
 }
 
 bool CMFrameDoc::Load(const QString& path, std::optional<StoredEncoding> reading)
@@ -228,7 +227,7 @@ QString CMFrameDoc::SaveUnsavedCopy(QString* error)
         targets << FreeCopyName(base);
     for (const QString& copy : targets) {
         if (m_buffer.SaveToFile(copy, -1, false)) {
-            KeepChosenReading(copy);
+            KeepChosenReading(copy, false); // a copy is made where nobody can be asked
             m_unsavedCopy = copy;
             return copy;
         }

@@ -112,8 +112,8 @@ private:
     // Reads the script's file again as it now is, the caret's line kept.
     bool Reload();
     // A reading chosen for the script holds for the file just read or
-    // written at `path`.
-    void KeepChosenReading(const QString& path);
+    // written at `path`; with `tell`, one that cannot be kept is said.
+    void KeepChosenReading(const QString& path, bool tell = true);
 
     CScrTextBuffer m_buffer{this};
     EditorFont m_font;

@@ -197,15 +197,22 @@ int CPlanFile::ReadElement(const PlanPath& path, const std::function<void(const 
 
 int CPlanFile::EditElement(const PlanPath& path, const std::function<void(const CXmlNodePtr&)>& change)
 {
+    m_lastError.clear();
     CXml xml;
-    if (!xml.Open(m_filePath))
+    if (!xml.Open(m_filePath)) {
+        m_lastError = xml.ErrorString();
         return 0;
+    }
     const CXmlNodePtr element = Find(xml, path);
-    if (element->IsNull())
+    if (element->IsNull()) {
+        m_lastError = QStringLiteral("The plan holds no element %1.").arg(path.join(QLatin1Char('/')));
         return 0;
+    }
     change(element);
-    if (!xml.Save())
+    if (!xml.Save()) {
+        m_lastError = xml.ErrorString();
         return 0;
+    }
     NoteDiskVersion();
     return 1;
 }

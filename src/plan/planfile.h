@@ -80,6 +80,8 @@ public:
     // addressed parent and saves.
     int AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite);
     int GetChildNames(const PlanPath& path, QStringList& names);
+    // Why the last change could not be saved ("" when it was).
+    QString LastError() const { return m_lastError; }
 
     // What another program did to the file since it was loaded or written
     // here (a version that is not known yet is no change).
@@ -109,4 +111,5 @@ private:
     DiskVersion m_version;
     QByteArray m_knownBytes;
     QStringList m_casePaths;
+    QString m_lastError;
 };

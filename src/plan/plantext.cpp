@@ -1,5 +1,6 @@
 #include "plan/plantext.h"
 #include "common/savefile.h"
+#include "common/scriptreadings.h"
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 
@@ -61,15 +62,17 @@ QString Unescape(const QString& raw)
 
 } // namespace
 
-bool PlanText::Parse(const QByteArray& bytes, bool utf8)
+bool PlanText::Parse(const QByteArray& bytes, std::optional<StoredEncoding> reading)
 {
     m_patches.clear();
     m_error.clear();
+    m_unwritable.clear();
     m_bytes = bytes;
+    m_readingHeld = reading.has_value();
     // Read as every stored text is; bytes that are no text read as CP949,
     // as anywhere else, but a UTF-16 mark over bytes that are not UTF-16
     // leaves nothing to edit.
-    const std::optional<StoredEncoding> read = utf8 ? StoredEncoding::Utf8 : StoredEncodingOf(bytes);
+    const std::optional<StoredEncoding> read = reading ? reading : StoredEncodingOf(bytes);
     m_stored = read.value_or(StoredEncoding::Cp949);
     if (!read && (bytes.startsWith(StoredEncodingMark(StoredEncoding::Utf16LeBom))
                   || bytes.startsWith(StoredEncodingMark(StoredEncoding::Utf16BeBom)))) {
@@ -227,21 +230,18 @@ QByteArray PlanText::Encode(const QString& text) const
     return m_cp949 ? EncodeCp949(text) : text.toUtf8();
 }
 
-QByteArray PlanText::Escaped(const QString& value) const
+QByteArray PlanText::Escaped(const QString& value)
 {
     QString out;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
-        if (m_cp949 && c.unicode() >= 0x80) {
-            // What the code page lacks goes in as a character reference,
-            // so the plan stays in the one encoding it was read in.
+        if (m_cp949 && c.unicode() >= 0x80 && m_unwritable.isEmpty()) {
+            // The plan stays in the one encoding it was read in: what the
+            // code page lacks fails the save.
             const qsizetype units = c.isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
             const QString one = value.mid(i, units);
-            if (DecodeCp949(EncodeCp949(one)) != one) {
-                out += QStringLiteral("&#%1;").arg(one.toUcs4().value(0));
-                i += units - 1;
-                continue;
-            }
+            if (DecodeCp949(EncodeCp949(one)) != one)
+                m_unwritable = one;
         }
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -531,23 +531,44 @@ bool PlanText::Apply()
 
 bool PlanText::Save(const QString& path, QString* error)
 {
+    if (!m_unwritable.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" cannot be written in the plan's encoding (%2)")
+                         .arg(m_unwritable, StoredEncodingName(m_stored));
+        m_unwritable.clear();
+        m_patches.clear();
+        return false;
+    }
     if (!Apply()) {
         if (error)
             *error = QStringLiteral("the edits left no well-formed document");
         return false;
     }
-    // UTF-8 without a mark that edits made look like CP949 (a name "OKé")
-    // gets the mark, so the plan is read back as it is written.
-    if (m_stored == StoredEncoding::Utf8 && StoredEncodingOf(m_bytes) != StoredEncoding::Utf8)
-        return SaveFileAtomically(StoredPath::ToNative(path), StoredEncodingMark(StoredEncoding::Utf8Bom).toByteArray() + m_bytes,
-                                  error);
-    if (!IsUtf16(m_stored))
-        return SaveFileAtomically(StoredPath::ToNative(path), m_bytes, error);
-    const std::optional<QByteArray> utf16 = EncodeStoredText(QString::fromUtf8(m_bytes), m_stored);
-    if (!utf16) {
-        if (error)
-            *error = QStringLiteral("the text cannot be written as %1").arg(StoredEncodingName(m_stored));
-        return false;
+    QByteArray bytes = m_bytes;
+    StoredEncoding written = m_stored;
+    if (IsUtf16(m_stored)) {
+        // Unless held, a mark goes first where the bytes alone would not tell UTF-16.
+        const QString text = QString::fromUtf8(m_bytes);
+        const std::optional<QByteArray> utf16 =
+            m_readingHeld ? EncodeStoredTextIn(text, m_stored) : EncodeStoredText(text, m_stored);
+        if (!utf16) {
+            if (error)
+                *error = QStringLiteral("the text cannot be written as %1").arg(StoredEncodingName(m_stored));
+            return false;
+        }
+        bytes = *utf16;
+        if (bytes.size() != text.size() * 2)
+            written = m_stored == StoredEncoding::Utf16Le ? StoredEncoding::Utf16LeBom : StoredEncoding::Utf16BeBom;
+    } else if (m_stored == StoredEncoding::Utf8 && !m_readingHeld && StoredEncodingOf(m_bytes) != StoredEncoding::Utf8) {
+        // UTF-8 without a mark that edits made look like CP949 (a name
+        // "OKé") gets the mark, which any reader takes.
+        bytes.prepend(StoredEncodingMark(StoredEncoding::Utf8Bom));
+        written = StoredEncoding::Utf8Bom;
     }
-    return SaveFileAtomically(StoredPath::ToNative(path), *utf16, error);
+    const QString target = StoredPath::ToNative(path);
+    if (!SaveFileAtomically(target, bytes, error))
+        return false;
+    if (m_readingHeld || StoredEncodingOf(bytes) != written)
+        ScriptReadings::Keep(target, BytesStamp::Of(bytes), written);
+    return true;
 }

@@ -35,12 +35,19 @@ public:
     };
 
     // Scans the bytes; false when they are not well-formed enough to edit
-    // (unbalanced tags, no root element). Bytes known to be UTF-8 skip the
-    // CP949 detection.
-    bool Parse(const QByteArray& bytes, bool utf8 = false);
+    // (unbalanced tags, no root element). A reading given (one held for the
+    // file, UTF-8 for markup made here) is taken as it is, else the bytes
+    // tell it.
+    bool Parse(const QByteArray& bytes, std::optional<StoredEncoding> reading = std::nullopt);
     // Why the last Parse failed, for the user.
     const QString& ErrorString() const { return m_error; }
-    // Applies the queued edits and writes the file atomically.
+    // Applies the queued edits and writes the file atomically, in the
+    // reading it was read in. Where the bytes written would alone be read
+    // otherwise (a CP949 plan left with only names that also read as UTF-8),
+    // or the reading was held already, the reading is held for them
+    // (ScriptReadings), so the plan reads back as written. A character the
+    // encoding cannot hold (é in a CP949 plan) fails the save, the file
+    // untouched.
     bool Save(const QString& path, QString* error = nullptr);
     // Applies the queued edits; the element model is rebuilt from the
     // result.
@@ -95,7 +102,8 @@ private:
     bool ScanElements();
     QString TextBetween(qsizetype from, qsizetype to) const;
     qsizetype StartTagClose(const Element& e) const; // where "/>" or ">" begins, blanks before it included
-    QByteArray Escaped(const QString& value) const;
+    // Records in m_unwritable a character the encoding lacks.
+    QByteArray Escaped(const QString& value);
     QByteArray IndentOf(qsizetype position) const; // blanks from the line start, or empty
     QByteArray ChildIndent(int parent) const;
     QByteArray LineEnd() const;
@@ -105,6 +113,10 @@ private:
     bool m_cp949 = false;
     // The file's own encoding; UTF-16 is held as UTF-8 and written back.
     StoredEncoding m_stored = StoredEncoding::Utf8;
+    // The reading was given rather than told from the bytes.
+    bool m_readingHeld = false;
+    // The first character an edit asked for that the encoding lacks.
+    QString m_unwritable;
     QString m_error;
     QList<Element> m_elements;
     int m_root = -1;

@@ -60,6 +60,40 @@ TEST_F(ScriptReadingsTest, AStoreOfOtherLinesIsPassedOver)
     EXPECT_EQ(ScriptReadings::ChosenFor(Path("a.kx"), kTwoWays), StoredEncoding::Utf16Le);
 }
 
+// The store is read no further than a megabyte, whatever has grown it, and
+// written back within that size, the oldest choices giving way.
+TEST_F(ScriptReadingsTest, TheStoreIsReadAndKeptWithinAMegabyte)
+{
+    home.write("a.kx", kTwoWays);
+    home.write("b.kx", kTwoWays + "// b\r\n");
+    ASSERT_TRUE(ScriptReadings::Choose(Path("a.kx"), BytesStamp::Of(kTwoWays), StoredEncoding::Cp949));
+    const QByteArray first = home.read("ScriptReadings.cfg");
+    ASSERT_TRUE(ScriptReadings::Choose(Path("b.kx"), BytesStamp::Of(kTwoWays + "// b\r\n"), StoredEncoding::Cp949));
+    const QByteArray second = home.read("ScriptReadings.cfg").mid(first.size());
+    // A's choice, two megabytes of lines of no use, then b's choice.
+    const QByteArray garbage = QByteArray(1000, 'x') + '\n';
+    home.write("ScriptReadings.cfg", first + garbage.repeated(2 << 10) + second);
+    EXPECT_EQ(ScriptReadings::ChosenFor(Path("a.kx"), kTwoWays), StoredEncoding::Cp949);
+    EXPECT_FALSE(ScriptReadings::ChosenFor(Path("b.kx"), kTwoWays + "// b\r\n"));
+
+    // A megabyte of choices, a kilobyte each: one more, and the oldest gives way.
+    QByteArray many;
+    const QByteArray hash = BytesStamp::Of(kTwoWays).sha256.toHex();
+    for (int i = 0; i < 1024; ++i) {
+        const QByteArray head = "CP949\t" + QByteArray::number(kTwoWays.size()) + '\t' + hash + "\t/gone/";
+        const QByteArray tail = '/' + QByteArray::number(i) + ".kx\n";
+        many += head + QByteArray(1024 - head.size() - tail.size(), 'n') + tail;
+    }
+    ASSERT_EQ(many.size(), 1 << 20);
+    home.write("ScriptReadings.cfg", many);
+    ASSERT_TRUE(ScriptReadings::Choose(Path("a.kx"), BytesStamp::Of(kTwoWays), StoredEncoding::Utf8));
+    const QByteArray store = home.read("ScriptReadings.cfg");
+    EXPECT_LE(store.size(), 1 << 20);
+    EXPECT_FALSE(store.contains("/0.kx\n"));
+    EXPECT_TRUE(store.contains("/1023.kx\n"));
+    EXPECT_EQ(ScriptReadings::ChosenFor(Path("a.kx"), kTwoWays), StoredEncoding::Utf8);
+}
+
 // What the user chose stays choosable; other readings must fit the bytes.
 TEST_F(ScriptReadingsTest, TheReadingAFileWasWrittenInIsAlwaysChoosable)
 {

@@ -382,6 +382,45 @@ TEST(StoredText, Utf16NeedsItsMarkOrNulsOnOneSide)
     }
 }
 
+// Korean text in UTF-16 without a mark whose syllables include some with a
+// zero low byte (가 U+AC00, 대, 저, 관, 밀, 준): those zeros stand on the
+// side where ASCII has none, and are no sign of 8-bit text. A generated
+// table from no ASCII at all to 60% ASCII, lines of code and comments.
+TEST(StoredText, KoreanUtf16WithZeroLowBytesIsToldAtEveryShareOfAscii)
+{
+    const QString zeroLow = Text("가대저관밀준");
+    const QString others = Text("시험화면확인합니다스크립트켜고전원연결상태문자메시지");
+    const QString ascii = QStringLiteral("M.Touch(\"OK\");x=1 //ab");
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int share = 0; share <= 60; share += 5) {
+        for (int sample = 0; sample < 12; ++sample) {
+            // 40 to 400 characters; about one syllable in twenty has a zero low byte.
+            const int length = 40 + int(next(361));
+            QString text;
+            for (int i = 0; i < length; ++i) {
+                if (int(next(100)) < share)
+                    text += (next(12) == 0 ? QStringLiteral("\r\n") : QString(ascii[next(quint32(ascii.size()))]));
+                else
+                    text += next(20) == 0 ? zeroLow[next(quint32(zeroLow.size()))] : others[next(quint32(others.size()))];
+            }
+            text += zeroLow[sample % zeroLow.size()];
+            for (const StoredEncoding order : {StoredEncoding::Utf16Le, StoredEncoding::Utf16Be}) {
+                const QByteArray bytes = *EncodeStoredTextIn(text, order);
+                const std::optional<StoredText> read = DecodeStoredFile(bytes);
+                ASSERT_TRUE(read) << share << "% ASCII, sample " << sample;
+                EXPECT_EQ(read->encoding, order) << share << "% ASCII, sample " << sample;
+                EXPECT_EQ(read->text, text) << share << "% ASCII, sample " << sample;
+                // What is typed (one more 가) is written back as UTF-16 of the same order.
+                EXPECT_EQ(EncodeStoredText(text + Text("가"), order), EncodeStoredTextIn(text + Text("가"), order));
+            }
+        }
+    }
+}
+
 TEST(StoredText, WrittenTextReadsBackTheSame)
 {
     // Bytes that alone would be read as another encoding get the encoding's mark.

@@ -6,7 +6,11 @@
 #include "common/textcodec.h"
 #include "editor/mframedoc.h"
 #include "support/tempprogramfolder.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +244,59 @@ TEST_F(MFrameDocTest, ASavedEditKeepsTheChosenReading)
     CMFrameDoc next;
     ASSERT_TRUE(next.OnOpenDocument(path));
     EXPECT_EQ(next.GetTextBuffer().GetReading(), StoredEncoding::Cp949);
+}
+
+// A chosen reading that the store cannot keep (a folder in its place, a
+// program folder without write access) is said once, not at every save,
+// and said again once a reading was kept in between.
+TEST_F(MFrameDocTest, AReadingThatCannotBeKeptIsSaidOnce)
+{
+    const QByteArray twoWays = "// Kakao\xC3\xA2\r\nx = 1;\r\n";
+    home.write(QStringLiteral("k.kx"), twoWays);
+    const QString path = home.file(QStringLiteral("k.kx"));
+    const QString store = home.file(QStringLiteral("ScriptReadings.cfg"));
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    } cases[] = {
+        {"a folder of the store's name", [&] {
+             QFile::remove(store);
+             ASSERT_TRUE(QDir().mkpath(store));
+         },
+         [&] { ASSERT_TRUE(QDir(store).removeRecursively()); }},
+        {"a program folder without write access",
+         [&] { ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner)); },
+         [&] { ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(store);
+        messages.clear();
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        c.block();
+        if (QFileInfo(store).isFile() || (!QFileInfo(store).exists() && QFileInfo(home.path()).isWritable())) {
+            c.unblock();
+            GTEST_SKIP() << "the test runs with rights that ignore a folder's permissions";
+        }
+        ASSERT_TRUE(doc.ReopenAs(StoredEncoding::Cp949));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("CP949"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(store)) << messages[0].toStdString();
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        ASSERT_TRUE(doc.ReopenAs(StoredEncoding::Cp949));
+        EXPECT_EQ(messages.size(), 1);
+
+        c.unblock();
+        ASSERT_TRUE(doc.ReopenAs(StoredEncoding::Cp949));
+        CMFrameDoc next;
+        ASSERT_TRUE(next.OnOpenDocument(path));
+        EXPECT_EQ(next.GetTextBuffer().GetReading(), StoredEncoding::Cp949);
+        c.block();
+        ASSERT_TRUE(doc.ReopenAs(StoredEncoding::Utf8));
+        EXPECT_EQ(messages.size(), 2);
+        c.unblock();
+    }
 }
 
 // A script the program writes is read back in the reading it was written

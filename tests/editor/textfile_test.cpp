@@ -130,14 +130,19 @@ TEST_F(TextFileTest, LoadedLinesAreCutAtTheLineEndsAndSaveBack)
 // A script in each encoding is edited in the characters it holds and saved
 // in its own encoding: marks kept, UTF-16 of either byte order, line ends as
 // they were. Typing a letter and taking it back gives the file's own bytes.
+// Korean in UTF-16 without a mark holds 가 (U+AC00), whose zero low byte
+// stands where ASCII has none: typing another keeps the file UTF-16.
 TEST_F(TextFileTest, EditsAreSavedInTheEncodingTheScriptWasReadIn)
 {
     const QString text = QString::fromUtf8("// 체크 Größe\r\nSendToLog(\"가\");\r\n");
     const QString korean = QString::fromUtf8("// 체크\r\nSendToLog(\"가\");\r\n");
     for (const StoredEncoding encoding : {StoredEncoding::Utf8, StoredEncoding::Utf8Bom, StoredEncoding::Utf16LeBom,
-                                          StoredEncoding::Utf16BeBom, StoredEncoding::Cp949}) {
+                                          StoredEncoding::Utf16BeBom, StoredEncoding::Cp949, StoredEncoding::Utf16Le,
+                                          StoredEncoding::Utf16Be}) {
         SCOPED_TRACE(StoredEncodingName(encoding).toStdString());
-        const QString original = encoding == StoredEncoding::Cp949 ? korean : text;
+        const bool koreanOnly = encoding == StoredEncoding::Cp949 || encoding == StoredEncoding::Utf16Le
+                                || encoding == StoredEncoding::Utf16Be;
+        const QString original = koreanOnly ? korean : text;
         const QByteArray bytes = *EncodeStoredText(original, encoding);
         WriteFileBytes(File("in.kx"), bytes);
         buffer.ClearAll();

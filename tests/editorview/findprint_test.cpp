@@ -3,7 +3,11 @@
 #include "mframe/editor/views/kxfind.h"
 #include "mframe/editor/views/kxfinddialogs.h"
 #include "mframe/editor/views/kxprofile.h"
+#include "support/tempprogramfolder.h"
 #include "viewfixture.h"
+#include <QApplication>
+#include <QFile>
+#include <QTest>
 #include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -18,11 +22,10 @@ namespace {
 
 // Keeps the profile in a folder of its own and records message boxes.
 struct ToolsFixture : ::testing::Test {
-    QTemporaryDir profileDir;
+    TempProgramFolder home; // holds the editor's profile
     QStringList messages;
     void SetUp() override
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileDir.path());
         SetMessageBoxHandler([this](const QString& text, const QString&, int) {
             messages.append(text);
             return int(ID_OK_ANSWER);
@@ -218,6 +221,34 @@ TEST_F(ToolsFixture, ReplaceAllLeavesAMatchThatRunsOutOfTheSelection)
     EXPECT_EQ(f.Lines(), QByteArrayList{"Tap Touch"});
     EXPECT_EQ(dialog.m_ptBlockEnd, (TextPos{6, 0}));
     EXPECT_EQ(messages, QStringList());
+}
+
+// Find and Replace open with the last text kept in the program folder's
+// profile, selected: what the user types replaces it. Nothing goes to the
+// user's configuration folder.
+TEST_F(ToolsFixture, FindAndReplaceOpenWithTheirLastTextSelected)
+{
+    for (const auto& [key, command] : {std::pair{"KxEdit/Find/FindWhat", Qt::Key_F}, std::pair{"KxEdit/Replace/FindWhat", Qt::Key_H}}) {
+        SCOPED_TRACE(key);
+        OpenEditorProfile()->setValue(key, QStringLiteral("here"));
+        ViewFixture f({"Touch here", "hereTouch"});
+        f.Show(QSize(400, 200));
+        QString typed;
+        QTimer::singleShot(0, [&typed] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* field = dialog->findChild<QLineEdit*>();
+            EXPECT_EQ(dialog->focusWidget(), field);
+            EXPECT_EQ(field->selectedText(), QStringLiteral("here"));
+            QTest::keyClicks(field, QStringLiteral("Touch"));
+            typed = field->text();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        f.Key(command, Qt::ControlModifier);
+        EXPECT_EQ(typed, QStringLiteral("Touch"));
+    }
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Quibex Tool.ini"))));
+    EXPECT_FALSE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Local AppWizard-Generated Applications")));
 }
 
 TEST_F(ToolsFixture, ReplaceCommandKeepsTheSelectionAndTheProfile)

@@ -104,12 +104,32 @@ TEST(KxLineLayout, CellsExpandTabsAndWideCharacters)
     }
 }
 
+// Every byte pair CP949 may hold reads as the code page reads it, one
+// character, with the cells the layout gives it.
+TEST(KxLineLayout, EveryCp949PairReadsAsTheCodePageReadsIt)
+{
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x41; trail <= 0xFE; ++trail) {
+            const QByteArray pair = QByteArray(1, char(lead)) + char(trail);
+            const QString read = DecodeCp949(pair);
+            const QByteArray line = "x" + pair + "\ty";
+            DecodedScriptLine decoded;
+            DecodeScriptLineChars(line, ScriptEncoding::Cp949, decoded);
+            ASSERT_EQ(decoded.text, "x" + (read.isEmpty() ? QString(QChar(0xFFFD)) : read) + "\ty") << lead << " " << trail;
+            ASSERT_EQ(decoded.byteStart, (std::vector<int>{0, 1, 3, 4, 5})) << lead << " " << trail;
+            KxLineLayout layout;
+            layout.Build(line, ScriptEncoding::Cp949, 4);
+            ASSERT_EQ(KxExpandedLength(line, ScriptEncoding::Cp949, 4), layout.Cells()) << lead << " " << trail;
+        }
+    }
+}
+
 // Long lines are counted eight bytes at a time: a tab or a character of
 // several bytes anywhere in them, or a line of any length, gives the cells the
 // layout gives.
 TEST(KxLineLayout, CellCountOfLongLinesIsTheLayouts)
 {
-    const QByteArray inserts[] = {"", "\t", "\t\t", kHangul.toUtf8(), Cp949(kHangul)};
+    const QByteArray inserts[] = {"", "\t", "\t\t", kHangul.toUtf8(), Cp949(kHangul), "\xC9\x41\xA1\x5B", "\xFF\x80", "\xB0"};
     for (const QByteArray& insert : inserts) {
         for (int at = 0; at <= 20; ++at) {
             const QByteArray line = QByteArray(at, 'x') + insert + QByteArray(at % 9, 'y');

@@ -282,6 +282,15 @@ TEST_F(PlanPaneTest, Cp949PlanStaysCp949)
     EXPECT_EQ(LineDiff(before, Plan(), true),
               QStringList({"+\t\t<TestCase name=\"받기\" path=\"통화\\받기.KX\" checked=\"1\" loop=\"1\" />"}));
     EXPECT_EQ(Reloaded(), QStringList({"전화 (1)=1", "  통화 (1)=1", "    걸기 (9)=1", "    받기 (1)=1"}));
+
+    // A name CP949 cannot hold is refused with a message, as a script
+    // refuses it: the plan and the tree stay as they were.
+    const QByteArray kept = Plan();
+    m_boxes.clear();
+    Import(QStringLiteral("통화"), QStringLiteral("Café"), QStringLiteral("TestSuite/통화/Cafe.KX"));
+    EXPECT_EQ(m_boxes, QStringList({"Café was not added to the plan: \"é\" cannot be written in the plan's encoding (CP949)"}));
+    EXPECT_EQ(Plan(), kept);
+    EXPECT_EQ(Item(QStringLiteral("Café")), 0u);
 }
 
 TEST_F(PlanPaneTest, SavePlanAsTakesANewNameAndAsksBeforeOverwriting)

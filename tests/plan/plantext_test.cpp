@@ -75,11 +75,19 @@ TEST(PlanTextTest, Cp949PlanIsReadAndEditedInCp949)
     text.SetValue(testCase, "name", QString::fromUtf8("표"));
     ASSERT_TRUE(text.Apply());
     EXPECT_EQ(text.Bytes(), EncodeCp949(QString::fromUtf8("<TestPlan name=\"체크\">\r\n\t<TestCase name=\"표\" path=\"철회.kx\"/>\r\n</TestPlan>\r\n")));
-    // What CP949 lacks is written as a character reference: the plan stays CP949.
+    // What CP949 lacks fails the save, as a script refuses it: the plan
+    // stays CP949 and its file as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.Plan"));
+    ASSERT_TRUE(text.Save(path));
+    const QByteArray saved = text.Bytes();
     text.SetValue(testCase, "name", QString::fromUtf8("표 é 😀"));
-    ASSERT_TRUE(text.Apply());
-    EXPECT_EQ(text.Bytes(), EncodeCp949(QString::fromUtf8("<TestPlan name=\"체크\">\r\n\t<TestCase name=\"표 &#233; &#128512;\" path=\"철회.kx\"/>\r\n</TestPlan>\r\n")));
-    EXPECT_EQ(text.Value(testCase, "name"), QString::fromUtf8("표 é 😀"));
+    QString error;
+    EXPECT_FALSE(text.Save(path, &error));
+    EXPECT_EQ(error, QString::fromUtf8("\"é\" cannot be written in the plan's encoding (CP949)"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
 }
 
 // A UTF-8 plan the program saves is read back as written, also where a

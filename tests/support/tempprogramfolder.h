@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 // A fresh program folder for one test: QUIBEX_HOME points at it while the
-// object lives. The option table is not reloaded: tests that read options
+// object lives, and XDG_CONFIG_HOME (with Qt's own user settings of this
+// process) at a fresh configuration folder beside it, so no test reads
+// what another left in the user's configuration. The option table is not reloaded: tests that read options
 // call g_MFrameOption.LoadOptions() themselves.
 class TempProgramFolder {
 public:
@@ -19,5 +21,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_config;
     QByteArray m_previousHome;
+    QByteArray m_previousConfig;
 };

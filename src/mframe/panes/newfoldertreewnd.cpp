@@ -5,6 +5,7 @@
 #include "common/mframeoption.h"
 #include "common/diskpath.h"
 #include "common/savefile.h"
+#include "common/scriptreadings.h"
 #include "common/storedpath.h"
 #include "output/outputwnd.h"
 #include "mframe/controls/fontfaces.h"
@@ -394,7 +395,10 @@ void CNewFolderTreeWnd::OnImport()
         return;
     const bool folder = dialog.FolderFlag() != 0;
     const QString relative = folder ? QString() : CAppUtils::GetRelativePath(PlanRootFolder(), dialog.Path());
-    m_planFile.AddItem(targetPath, relative, dialog.Name(), 1, 1, folder);
+    if (!m_planFile.AddItem(targetPath, relative, dialog.Name(), 1, 1, folder)) {
+        ShowMessageBox(QStringLiteral("%1 was not added to the plan: %2").arg(dialog.Name(), m_planFile.LastError()));
+        return;
+    }
 
     QString text = dialog.Name() + QStringLiteral(" (1)");
     text.replace(QStringLiteral("__"), QStringLiteral("_"));
@@ -435,9 +439,13 @@ bool CNewFolderTreeWnd::CopyPlanFile(const QString& target)
         ShowMessageBox(QStringLiteral("File Open Fail"));
         return false;
     }
-    if (!SaveFileAtomically(target, in.readAll())) {
+    const QByteArray bytes = in.readAll();
+    if (!SaveFileAtomically(target, bytes)) {
         ShowMessageBox(QStringLiteral("File Open Fail"));
         return false;
     }
+    // The copy is read in the reading the program holds for the plan.
+    if (const std::optional<StoredEncoding> held = ScriptReadings::ChosenFor(source, bytes))
+        ScriptReadings::Keep(target, BytesStamp::Of(bytes), *held);
     return true;
 }

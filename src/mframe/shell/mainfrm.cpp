@@ -1,5 +1,6 @@
 // The main window's structure and lifetime: docks, central views, close.
 #include "mainfrm.h"
+#include <QSettings>
 #include "common/diskpath.h"
 #include "mframe/shell/coreboxes.h"
 
@@ -48,6 +49,10 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Quibex Tool"));
+    // What Qt keeps of its own (the file dialogs' history and places) stays
+    // in the program folder with the workbench's other settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, CAppUtils::GetModuleFolder());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, CAppUtils::GetModuleFolder());
     setAcceptDrops(true);
 
     m_doc = std::make_unique<CMFrameDoc>();

@@ -3,6 +3,7 @@
 #include "common/consoletrace.h"
 #include "common/diskpath.h"
 #include "common/savefile.h"
+#include "common/scriptreadings.h"
 #include "common/storedpath.h"
 #include "common/textcodec.h"
 
@@ -53,7 +54,8 @@ std::optional<QString> NotADocument(const QByteArray& start, bool whole)
 bool CXml::Open(const QString& path)
 {
     QFile file;
-    if (!DiskPath::Open(file, StoredPath::Resolve(path), QIODevice::ReadOnly, &m_error))
+    const QString resolved = StoredPath::Resolve(path);
+    if (!DiskPath::Open(file, resolved, QIODevice::ReadOnly, &m_error))
         return false;
     // The start first: what is no document is refused before the rest of
     // it is read.
@@ -73,7 +75,9 @@ bool CXml::Open(const QString& path)
         m_error = *notADocument;
         return false;
     }
-    if (!m_document->Parse(bytes, false)) {
+    // A reading the program holds for these bytes (one it wrote them in
+    // that they alone would not tell) wins over what they tell.
+    if (!m_document->Parse(bytes, ScriptReadings::ChosenFor(resolved, bytes))) {
         m_error = m_document->ErrorString();
         return false;
     }
@@ -96,6 +100,7 @@ bool CXml::Save(const QString& path)
     const QString target = path.isEmpty() ? m_path : path;
     QString error = QStringLiteral("no path");
     if (target.isEmpty() || !m_document->Save(target, &error)) {
+        m_error = error;
         ConsoleTrace("CXml::Save( %s ) failed:%s\n", path.toUtf8().constData(), error.toUtf8().constData());
         return false;
     }
@@ -131,7 +136,7 @@ bool CXml::Create(const QString& rootName, const QString& note, const QString& n
     if (!CreateInstance())
         return false;
     if (!XmlDocument::IsName(rootName)
-        || !m_document->Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + EmptyElement(rootName, nsUri).toUtf8() + "\r\n", true)) {
+        || !m_document->Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + EmptyElement(rootName, nsUri).toUtf8() + "\r\n", StoredEncoding::Utf8)) {
         ConsoleTrace("CXml::Create( %s, %s, %s) failed:%s\n", rootName.toUtf8().constData(), note.toUtf8().constData(),
                      nsUri.toUtf8().constData(), "not an element name");
         return false;
@@ -141,14 +146,14 @@ bool CXml::Create(const QString& rootName, const QString& note, const QString& n
 
 bool CXml::LoadXml(const QString& text)
 {
-    return CreateInstance() && m_document->Parse(text.toUtf8(), true);
+    return CreateInstance() && m_document->Parse(text.toUtf8(), StoredEncoding::Utf8);
 }
 
 // The node is the root of a document of its own until it is attached.
 CXmlNodePtr CXml::CreateNode(const QString& name, const QString& note, const QString& nsUri)
 {
     auto loose = std::make_shared<XmlDocument>();
-    if (!m_document || !XmlDocument::IsName(name) || !loose->Parse(EmptyElement(name, nsUri).toUtf8(), true)) {
+    if (!m_document || !XmlDocument::IsName(name) || !loose->Parse(EmptyElement(name, nsUri).toUtf8(), StoredEncoding::Utf8)) {
         ConsoleTrace("CXml::CreateNode( %s, %s, %s) failed:%s\n", name.toUtf8().constData(), note.toUtf8().constData(),
                      nsUri.toUtf8().constData(), m_document ? "not an element name" : "no document");
         return std::make_shared<CXmlNode>();

@@ -26,7 +26,7 @@ public:
     // an empty document with that path. Files in UTF-8, CP949 and UTF-16
     // with its mark are read and written back in their own encoding.
     bool Open(const QString& path);
-    // Why the last Open failed, for the user.
+    // Why the last Open or Save failed, for the user.
     const QString& ErrorString() const { return m_error; }
     CXmlNodePtr GetRoot() const;
     // Writes the document to the path (the stored one when empty); a path

@@ -15,13 +15,13 @@ bool XmlDocument::IsName(const QString& name)
     return true;
 }
 
-bool XmlDocument::Parse(const QByteArray& bytes, bool utf8)
+bool XmlDocument::Parse(const QByteArray& bytes, std::optional<StoredEncoding> reading)
 {
     m_ids.clear();
     m_indexOf.clear();
     m_nextId = 0;
     m_pending.clear();
-    return m_text.Parse(bytes, utf8);
+    return m_text.Parse(bytes, reading);
 }
 
 int XmlDocument::Index(int id) const

@@ -24,7 +24,9 @@ public:
     // could end a tag or start markup.
     static bool IsName(const QString& name);
 
-    bool Parse(const QByteArray& bytes, bool utf8);
+    // A reading given (one chosen for the file, UTF-8 for markup made
+    // here) is taken as it is; else the bytes tell it.
+    bool Parse(const QByteArray& bytes, std::optional<StoredEncoding> reading);
     const QString& ErrorString() const { return m_text.ErrorString(); }
     bool Save(const QString& path, QString* error);
 

@@ -70,6 +70,8 @@ int CFindTextDlg::exec()
 void CFindTextDlg::LoadValues()
 {
     m_findWhat->setText(m_sText);
+    m_findWhat->selectAll(); // what is typed replaces the last text
+    m_findWhat->setFocus();
     m_wholeWord->setChecked(m_bWholeWord);
     m_matchCase->setChecked(m_bMatchCase);
     (m_nDirection == 0 ? m_up : m_down)->setChecked(true);
@@ -161,6 +163,8 @@ int CEditReplaceDlg::exec()
 void CEditReplaceDlg::LoadValues()
 {
     m_findWhat->setText(m_sText);
+    m_findWhat->selectAll(); // what is typed replaces the last text
+    m_findWhat->setFocus();
     m_replaceWith->setText(m_sNewText);
     m_wholeWord->setChecked(m_bWholeWord);
     m_matchCase->setChecked(m_bMatchCase);

@@ -91,10 +91,26 @@ KxPartExtent KxMeasurePart(QByteArrayView part, ScriptEncoding encoding, int tab
         for (const qsizetype stop = std::min(n, i + 8); i < stop; ++i) {
             const char ch = p[i];
             if (static_cast<unsigned char>(ch) >= 0x80) {
-                // The rest from this character on, through its layout.
-                KxLineLayout layout;
-                layout.BuildPart(QByteArray::fromRawData(p + i, n - i), encoding, tabSize, 0, extent.cell, 0);
-                return KxPartExtent{layout.Cells(), extent.characters + layout.CharCount()};
+                // The rest from this character on, character by character
+                // as a layout reads them, without keeping their text.
+                const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+                while (i < n) {
+                    // The Hangul rows of KS X 1001 (leads B0..C8, trails
+                    // A1..FE) hold syllables only, each two cells wide: the
+                    // bulk of a Korean script, counted without a look-up.
+                    if (encoding == ScriptEncoding::Cp949 && i + 1 < n && bytes[i] >= 0xB0 && bytes[i] <= 0xC8
+                        && bytes[i + 1] >= 0xA1 && bytes[i + 1] <= 0xFE) {
+                        extent.cell += 2;
+                        ++extent.characters;
+                        i += 2;
+                        continue;
+                    }
+                    char32_t c = 0;
+                    i += ScriptCharAt(bytes, i, n, encoding, c);
+                    extent.cell += c == '\t' ? (tabSize > 0 ? tabSize - extent.cell % tabSize : 0) : CodePointCells(c);
+                    ++extent.characters;
+                }
+                return extent;
             }
             if (ch == '\t')
                 extent.cell += tabSize > 0 ? tabSize - extent.cell % tabSize : 0;

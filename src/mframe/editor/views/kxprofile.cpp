@@ -1,8 +1,8 @@
 #include "kxprofile.h"
+#include "common/apputils.h"
 
 std::unique_ptr<QSettings> OpenEditorProfile()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("Local AppWizard-Generated Applications"),
-                                       QStringLiteral("Quibex Tool"));
+    return std::make_unique<QSettings>(CAppUtils::GetModuleFolder() + QStringLiteral("/Quibex Tool.ini"),
+                                       QSettings::IniFormat);
 }
