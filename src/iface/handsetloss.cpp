@@ -77,6 +77,12 @@ QList<QByteArray> SerialsSince(uint64_t mark)
     return serials;
 }
 
+QByteArray Cause()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_lost.isEmpty() ? QByteArray() : "handset " + g_lost.first().serial + " was lost";
+}
+
 bool OurHandset(const QByteArray& serial)
 {
     if (serial.isEmpty())

@@ -26,6 +26,10 @@ uint64_t Mark();
 bool SeenSince(uint64_t mark);
 // The handsets seen to go after the mark, first seen first.
 QList<QByteArray> SerialsSince(uint64_t mark);
+// What a request that failed while a handset is gone failed of: "handset
+// <serial> was lost" for the first handset seen to go and not listed again
+// since; empty when none is gone.
+QByteArray Cause();
 // Whether the serial is one of the handsets this program links: in a
 // device record or in the saved assignment.
 bool OurHandset(const QByteArray& serial);
