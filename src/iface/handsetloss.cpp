@@ -102,6 +102,19 @@ void CheckAfterFailure(const QByteArray& serial)
         Seen(serial);
 }
 
+void CheckAfterCommandFailure(int device)
+{
+    // Long enough for the server to drop a handset whose link it saw close.
+    constexpr int kSettleMs = 200;
+    if (device < 0 || device > 1)
+        return;
+    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted())
+        return;
+    const QByteArray serial(g_DeviceState[device].szSerial);
+    if (!serial.isEmpty() && AdbHandsetGone(serial, kSettleMs))
+        Seen(serial);
+}
+
 void SetSink(std::function<void(const QByteArray&)> sink)
 {
     std::lock_guard<std::mutex> guard(g_lock);

@@ -37,6 +37,11 @@ bool OurHandset(const QByteArray& serial);
 // no longer lists the handset ready, the loss is seen. The server is not
 // started for it; a server that does not answer tells nothing.
 void CheckAfterFailure(const QByteArray& serial);
+// Asked after a script command on handset `device` (0 master, 1 slave)
+// failed on its link while no loss is known: the server may drop a pulled
+// handset a moment after its link broke, so a change of its list is
+// awaited for a short while. A stopped script does not ask.
+void CheckAfterCommandFailure(int device);
 // Where a first sighting goes (the main frame); empty: nowhere.
 void SetSink(std::function<void(const QByteArray& serial)> sink);
 

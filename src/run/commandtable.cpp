@@ -394,6 +394,8 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     // handset is gone failed of that loss, whatever its link noted first (a
     // closed channel, a request the stop kept back).
     QByteArray cause = linkfault::Cause();
+    if (!cause.isEmpty() && row.recordDevice == RecordDevice::Handset && handsetloss::Cause().isEmpty())
+        handsetloss::CheckAfterCommandFailure(call.device == 0 ? 0 : 1);
     if (!cause.isEmpty() || handsetloss::SeenSince(losses)) {
         const QByteArray loss = handsetloss::Cause();
         if (!loss.isEmpty())
