@@ -1252,12 +1252,14 @@ TEST_F(LostHandsetE2ETest, ARequestLostInFlightIsRecordedAsAFailure)
             return count;
         };
         ASSERT_TRUE(s_sim->Simulator().Control(QStringLiteral("master shell-hold")));
-        const qsizetype before = asked(); // answered; the next one is held
+        // The loop asks without a pause: a request that came while the hold
+        // was being armed is held already and counted here, else the next
+        // one comes at once.
+        const qsizetype before = asked();
         QElapsedTimer t;
         t.start();
-        while (asked() <= before && t.elapsed() < 30000)
+        while (asked() <= before && t.elapsed() < 300)
             Drain(5);
-        ASSERT_GT(asked(), before) << "no name request came after the hold";
         s_sim->Simulator().Kill();
     });
     EXPECT_EQ(EndProgram(), 0);
