@@ -77,6 +77,12 @@ QList<QByteArray> SerialsSince(uint64_t mark)
     return serials;
 }
 
+QByteArray Cause()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_lost.isEmpty() ? QByteArray() : "handset " + g_lost.first().serial + " was lost";
+}
+
 bool OurHandset(const QByteArray& serial)
 {
     if (serial.isEmpty())
@@ -93,6 +99,19 @@ void CheckAfterFailure(const QByteArray& serial)
     // broke because the handset went is closed by the server after it
     // dropped the handset.
     if (!serial.isEmpty() && AdbHandsetGone(serial, 0))
+        Seen(serial);
+}
+
+void CheckAfterCommandFailure(int device)
+{
+    // Long enough for the server to drop a handset whose link it saw close.
+    constexpr int kSettleMs = 200;
+    if (device < 0 || device > 1)
+        return;
+    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted())
+        return;
+    const QByteArray serial(g_DeviceState[device].szSerial);
+    if (!serial.isEmpty() && AdbHandsetGone(serial, kSettleMs))
         Seen(serial);
 }
 

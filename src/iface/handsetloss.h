@@ -26,6 +26,10 @@ uint64_t Mark();
 bool SeenSince(uint64_t mark);
 // The handsets seen to go after the mark, first seen first.
 QList<QByteArray> SerialsSince(uint64_t mark);
+// What a request that failed while a handset is gone failed of: "handset
+// <serial> was lost" for the first handset seen to go and not listed again
+// since; empty when none is gone.
+QByteArray Cause();
 // Whether the serial is one of the handsets this program links: in a
 // device record or in the saved assignment.
 bool OurHandset(const QByteArray& serial);
@@ -33,6 +37,11 @@ bool OurHandset(const QByteArray& serial);
 // no longer lists the handset ready, the loss is seen. The server is not
 // started for it; a server that does not answer tells nothing.
 void CheckAfterFailure(const QByteArray& serial);
+// Asked after a script command on handset `device` (0 master, 1 slave)
+// failed on its link while no loss is known: the server may drop a pulled
+// handset a moment after its link broke, so a change of its list is
+// awaited for a short while. A stopped script does not ask.
+void CheckAfterCommandFailure(int device);
 // Where a first sighting goes (the main frame); empty: nowhere.
 void SetSink(std::function<void(const QByteArray& serial)> sink);
 

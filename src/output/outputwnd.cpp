@@ -21,6 +21,9 @@ struct OutputState {
     std::function<QDateTime()> clock;
     QMutex stepLock; // records against the step's ends: a step's end is never split
     bool stepOpen = false;
+    ReportRecord stepEnd;      // the open (or last) step's end record; code 0: none
+    bool stopPending = false;  // the open step ends as a stopped one, whoever ends it
+    bool lastStopped = false;  // the Stop of the last step is recorded
 };
 
 OutputState& State()
@@ -187,8 +190,13 @@ bool COutputWnd::ReportInStep(const ReportRecord& record)
 {
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
-    if (!s.stepOpen)
+    if (!s.stepOpen) {
+        // Late: filed in the run's log under its step, not shown after the step's end.
+        if (const auto line = OutputFormat::ReportFileLine(OutputFormat::MaskLoraKeys(record),
+                                                          g_MFrameOption.GetInt(OPT_DEBUG_LEVEL)))
+            s.runLog.WriteLine(CRunLog::REPORT_FILE, *line);
         return false;
+    }
     WriteRecord(record);
     return true;
 }
@@ -196,18 +204,63 @@ bool COutputWnd::ReportInStep(const ReportRecord& record)
 void COutputWnd::BeginRunLog()
 {
     ClearTab(TAB_LOG_REPORT);
-    State().runLog.BeginRunLog(CAppUtils::GetLogFolder(), Now());
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    s.stepEnd = ReportRecord{};
+    s.stopPending = false;
+    s.lastStopped = false;
+    s.runLog.BeginRunLog(CAppUtils::GetLogFolder(), Now());
 }
 
 void COutputWnd::OpenPlanFolder(const QString& name, int count, int index) { State().runLog.OpenPlanFolder(name, count, index); }
 void COutputWnd::OpenSuiteFolder(const QString& name, int count, int index) { State().runLog.OpenSuiteFolder(name, count, index); }
 void COutputWnd::CloseSuiteFolder() { State().runLog.CloseSuiteFolder(); }
+namespace {
+
+// A step begins; the caller holds the step lock.
+void OpenStepLocked(OutputState& s, const ReportRecord& end)
+{
+    s.stepOpen = true;
+    s.stepEnd = end;
+    s.stopPending = false;
+    s.lastStopped = false;
+}
+
+ReportRecord StopRecordLocked(const OutputState& s)
+{
+    ReportRecord stop = RecordKinds::Make(RecordKind::Stop);
+    stop.name = s.stepEnd.name;
+    stop.path = s.stepEnd.path;
+    return stop;
+}
+
+// Ends the open step: its Stop when one is pending, then its end record.
+bool EndStepLocked(OutputState& s)
+{
+    if (!s.stepOpen)
+        return false;
+    if (s.stopPending)
+        WriteRecord(StopRecordLocked(s));
+    if (s.stepEnd.code) {
+        ReportRecord end = s.stepEnd;
+        end.time = QDateTime::currentDateTime();
+        WriteRecord(end);
+    }
+    s.runLog.CloseLogFiles();
+    s.stepOpen = false;
+    s.lastStopped = s.stopPending;
+    s.stopPending = false;
+    return true;
+}
+
+} // namespace
+
 void COutputWnd::OpenLogFiles(const QString& name, int count, int index)
 {
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
     s.runLog.OpenLogFiles(name, count, index);
-    s.stepOpen = true;
+    OpenStepLocked(s, ReportRecord{});
 }
 
 void COutputWnd::CloseLogFiles()
@@ -218,25 +271,42 @@ void COutputWnd::CloseLogFiles()
     s.stepOpen = false;
 }
 
-void COutputWnd::BeginStep()
+void COutputWnd::BeginStep(const ReportRecord& end)
 {
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
-    s.stepOpen = true;
+    OpenStepLocked(s, end);
 }
 
-bool COutputWnd::EndStep(const ReportRecord& record, const ReportRecord* cause)
+bool COutputWnd::EndStep()
 {
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
-    if (cause)
-        WriteRecord(*cause);
-    if (!s.stepOpen)
-        return false;
-    WriteRecord(record);
-    s.runLog.CloseLogFiles();
-    s.stepOpen = false;
-    return true;
+    return EndStepLocked(s);
+}
+
+void COutputWnd::StopStep(bool now)
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    if (s.stepOpen) {
+        s.stopPending = true;
+        if (now)
+            EndStepLocked(s);
+        return;
+    }
+    // The step ended before the stop came: the stop still goes on record,
+    // once, in the run's log.
+    if (!s.lastStopped)
+        WriteRecord(StopRecordLocked(s));
+    s.lastStopped = true;
+}
+
+bool COutputWnd::LastStepStopped()
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    return !s.stepOpen && s.lastStopped;
 }
 
 void COutputWnd::WriteMasterLogcat(const char* bytes, int count)

@@ -73,8 +73,9 @@ public:
 
     // Reports one record (nothing when `skip` is nonzero).
     static void Report(int skip, const ReportRecord& record);
-    // Reports a record of the running step: false, and nothing written, once
-    // the step has ended (a command that ends after its run was stopped).
+    // Reports a record of the running step: false once the step has ended
+    // (a command that ends after its run was stopped); the record is then
+    // filed in the run's log under its step, and not shown.
     static bool ReportInStep(const ReportRecord& record);
 
     // Run-log folders and files (see CRunLog for the layout).
@@ -85,14 +86,23 @@ public:
     static void OpenLogFiles(const QString& name, int count, int index);
     static void CloseLogFiles();
     // A script step ends once, whoever ends it (its script, a stop, a case
-    // that cannot be run): EndStep reports the step's end record and closes
-    // its log files, unless the step has already ended (an end reported or
-    // its files closed); false then. A step begins with OpenLogFiles, or
-    // with BeginStep when it writes into no files of its own. A `cause`
-    // (the stop) is reported first in any case, with no other record
-    // between it and the end.
-    static void BeginStep();
-    static bool EndStep(const ReportRecord& record, const ReportRecord* cause = nullptr);
+    // that cannot be run). A step begins with OpenLogFiles, and BeginStep
+    // gives it the end record it is to end with (a step without files of
+    // its own, the exception script's, begins with BeginStep alone), so
+    // whoever ends it writes its end as it began, named. EndStep writes that
+    // record and closes the step's log files, unless the step has ended
+    // already (false then). A record reported while no step's files are
+    // open goes to the run's log (see CRunLog).
+    static void BeginStep(const ReportRecord& end);
+    static bool EndStep();
+    // The run is stopped (any thread): the open step ends as a stopped one,
+    // its Stop just before its end, now (`now`) or when whoever ends it
+    // ends it, so no record of the stopped script stands between them. When
+    // the step has ended before the stop came, the Stop is recorded now in
+    // the run's log, once.
+    static void StopStep(bool now);
+    // The last step ended as a stopped one, and no step is open.
+    static bool LastStepStopped();
     static void WriteMasterLogcat(const char* bytes, int count);
     static void WriteSlaveLogcat(const char* bytes, int count);
     static QString GetCurrentFolder(); // the current step's log folder; screen saves go here too

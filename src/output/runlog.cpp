@@ -55,6 +55,8 @@ void CRunLog::BeginRunLog(const QString& logFolder, const QDateTime& now)
     m_log.Reset(m_runFolder);
     m_logcat.Reset(m_logcatRoot);
     m_taken.clear();
+    m_lastStep.clear();
+    m_runFile.reset();
 }
 
 void CRunLog::OpenPlanFolder(const QString& name, int count, int index)
@@ -109,6 +111,7 @@ void CRunLog::OpenLogFiles(const QString& name, int count, int index)
     for (int copy = 2; m_taken.contains(Under(m_log.current, base + QStringLiteral("__") + numbers)); ++copy)
         base = cleanName + QStringLiteral("(%1)").arg(copy);
     m_taken.insert(Under(m_log.current, base + QStringLiteral("__") + numbers));
+    m_lastStep = base + QStringLiteral("__") + numbers;
     m_names[REPORT_FILE] = Under(m_log.current, base + QStringLiteral("__") + numbers + QStringLiteral(".Log"));
     m_names[SEND_TO_LOG_FILE] = Under(m_log.current, base + QStringLiteral("__SendToLog_") + numbers + QStringLiteral(".Log"));
     m_names[SERVER_FILE] = Under(m_log.current, base + QStringLiteral("__Server_") + numbers + QStringLiteral(".Log"));
@@ -146,6 +149,23 @@ void CRunLog::CloseAllLocked()
     m_stepOpen = false;
 }
 
+void CRunLog::WriteRunLineLocked(const QString& line)
+{
+    if (m_runFolder.isEmpty())
+        return;
+    if (!m_runFile) {
+        auto file = std::make_unique<QFile>();
+        if (!DiskPath::Open(*file, Under(m_runFolder, QStringLiteral("run.Log")),
+                            QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return;
+        m_runFile = std::move(file);
+    }
+    QString named = line;
+    if (!m_lastStep.isEmpty())
+        named += u'\t' + m_lastStep;
+    m_runFile->write(named.toUtf8() + "\r\n");
+}
+
 void CRunLog::Flush()
 {
     QMutexLocker lock(&m_lock);
@@ -167,7 +187,15 @@ void CRunLog::FlushLocked()
 void CRunLog::WriteLine(LogFile file, const QString& line, bool hold)
 {
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    Write(file, bytes.constData(), bytes.size(), hold);
+    if (file != REPORT_FILE) {
+        Write(file, bytes.constData(), bytes.size(), hold);
+        return;
+    }
+    QMutexLocker lock(&m_lock);
+    if (m_files[REPORT_FILE])
+        WriteLocked(file, bytes.constData(), bytes.size(), hold);
+    else
+        WriteRunLineLocked(line);
 }
 
 void CRunLog::WriteBytes(LogFile file, const char* bytes, qsizetype count)
@@ -181,6 +209,11 @@ void CRunLog::Write(LogFile file, const char* bytes, qsizetype count, bool hold)
     if (file < 0 || file >= FILE_COUNT)
         return;
     QMutexLocker lock(&m_lock);
+    WriteLocked(file, bytes, count, hold);
+}
+
+void CRunLog::WriteLocked(LogFile file, const char* bytes, qsizetype count, bool hold)
+{
     if (file == SLAVE_LOGCAT_FILE)
         OpenSlaveCaptureLocked();
     QFile* out = m_files[file].get();

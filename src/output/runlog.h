@@ -20,7 +20,11 @@
 // and the same plan and suite folders below the run's logcat root
 // (LOG__<stamp>/Logcat), which holds the logcat captures. A later step of
 // the same name and loop in the same folder writes <script>(2)__<i>-<n>.Log
-// and so on, so no step's files replace another's within a run.
+// and so on, so no step's files replace another's within a run. A report
+// line that comes while no step's report file is open (before the first
+// step, between steps, after a step has ended) goes to the run's own
+// LOG__<stamp>/run.Log, followed by a tab and the last step's file name
+// (<script>__<i>-<n>), so nothing is dropped and each line says its step.
 class CRunLog {
 public:
     enum LogFile { REPORT_FILE, SEND_TO_LOG_FILE, SERVER_FILE, DEVICE_FILE, MASTER_LOGCAT_FILE, SLAVE_LOGCAT_FILE, FILE_COUNT };
@@ -66,6 +70,8 @@ private:
 
     void CloseAllLocked();
     void FlushLocked();
+    void WriteLocked(LogFile file, const char* bytes, qsizetype count, bool hold);
+    void WriteRunLineLocked(const QString& line);
     void OpenLocked(LogFile file);
     void OpenSlaveCaptureLocked();
     void Write(LogFile file, const char* bytes, qsizetype count, bool hold);
@@ -90,6 +96,8 @@ private:
     Tree m_log;
     Tree m_logcat;
     std::array<QString, FILE_COUNT> m_names;
+    QString m_lastStep; // the last step's file name without its ending
+    std::unique_ptr<QFile> m_runFile; // run.Log, once a line went there
     bool m_stepOpen = false; // the files of a step are open (OpenLogFiles to CloseLogFiles)
     QSet<QString> m_taken; // the steps' file names of this run, without their endings
     std::array<std::unique_ptr<QFile>, FILE_COUNT> m_files;

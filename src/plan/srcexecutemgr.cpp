@@ -551,6 +551,7 @@ int CSrcExecuteMgr::RunScript()
 
     COutputWnd::BeginRunLog();
     COutputWnd::OpenLogFiles(title, 1, 1);
+    COutputWnd::BeginStep(ScriptEndRecord(false, title, path, 1, 1));
     Record(RecordKind::ScriptRun, title, path, 1, 1);
     emit progressChanged(sExecuteFileType::Script, 1, 1);
     return StartRunner(*lines);
@@ -576,6 +577,7 @@ void CSrcExecuteMgr::ReportStep(const sExecuteFileType& step)
         break;
     case sExecuteFileType::Script:
         COutputWnd::OpenLogFiles(step.name, step.count, step.index);
+        COutputWnd::BeginStep(ScriptEndRecord(true, step.name, step.path, step.index, step.count));
         Record(RecordKind::CaseRun, step.name, step.path, step.index, step.count);
         m_current = step;
         break;
@@ -584,6 +586,11 @@ void CSrcExecuteMgr::ReportStep(const sExecuteFileType& step)
 
 int CSrcExecuteMgr::NextStep()
 {
+    // A step that ended as a stopped one (a handset went while its script
+    // was on its way to its end) ends the run: the stop may still be queued
+    // behind this step's end.
+    if (COutputWnd::LastStepStopped())
+        m_cursor = m_schedule.size();
     while (m_cursor < m_schedule.size()) {
         const sExecuteFileType step = m_schedule[m_cursor];
         if (m_cursor + 1 == m_schedule.size())
@@ -639,15 +646,9 @@ void CSrcExecuteMgr::ReportUnopenedFile(const QString& path, RecordKind kind, co
     COutputWnd::CloseLogFiles();
 }
 
-void CSrcExecuteMgr::EndCurrentStep(const ReportRecord* cause)
-{
-    COutputWnd::EndStep(ScriptEndRecord(m_planRun, m_current.name, m_current.path, m_current.index, m_current.count),
-                        cause);
-}
-
 void CSrcExecuteMgr::EndUnrunStep()
 {
-    EndCurrentStep();
+    COutputWnd::EndStep();
     m_host.PostScriptEnd();
 }
 
@@ -669,7 +670,8 @@ void CSrcExecuteMgr::RunException()
     m_current.index = 1;
     m_current.count = 1;
     Record(RecordKind::ExceptionRun, path, QString(), 0, 0);
-    COutputWnd::BeginStep(); // its records go where the step it follows left them
+    // No files of its own: its records go to the run's log.
+    COutputWnd::BeginStep(ScriptEndRecord(m_planRun, path, path, 1, 1));
     SetExceptionClear();
     if (lines)
         StartRunner(*lines);
@@ -681,14 +683,14 @@ void CSrcExecuteMgr::Stop(int report)
 {
     if (!m_runner)
         return;
-    if (report) {
-        // A step still running ends here with its records: the stop, then
-        // its end, with nothing of the stopped script between them.
-        const ReportRecord stop = RunRecord(RecordKind::Stop, m_current.name, m_current.path, 0, 0);
-        EndCurrentStep(&stop);
-    }
-    SetExceptionClear();
+    // The script is cut short first, so that little of it comes after its
+    // step's end (what does goes to the run's log).
     m_runner->Stop();
+    // A step still running ends here with its records: the stop, then its
+    // end, with nothing of the stopped script between them.
+    if (report)
+        COutputWnd::StopStep(true);
+    SetExceptionClear();
     emit statusChanged(7, QString());
 }
 

@@ -200,9 +200,6 @@ private:
     // Opens the step's script in the window and reads its lines from the
     // file; nothing when the script cannot be opened (that is recorded).
     std::optional<QStringList> HandOverScript(const sExecuteFileType& step);
-    // The current step's "SCRIPT END", unless the step has ended already; a
-    // `cause` (the stop) goes right before it in any case.
-    void EndCurrentStep(const ReportRecord* cause = nullptr);
     // A step whose script cannot be run ends, and the run goes on.
     void EndUnrunStep();
     int StartRunner(const QStringList& lines);

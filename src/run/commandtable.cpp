@@ -394,12 +394,20 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     const uint64_t losses = handsetloss::Mark();
     const CommandAnswer answer = row.op(call);
     // A handset the program saw go while the command ran: the command did
-    // not succeed, whatever it answered.
-    if (handsetloss::SeenSince(losses)) {
-        const QList<QByteArray> lost = handsetloss::SerialsSince(losses);
-        linkfault::Note(lost.isEmpty() ? QByteArray("a handset was lost") : "handset " + lost.first() + " was lost");
+    // not succeed, whatever it answered. A command that failed while a
+    // handset is gone failed of that loss, whatever its link noted first (a
+    // closed channel, a request the stop kept back).
+    QByteArray cause = linkfault::Cause();
+    if (!cause.isEmpty() && row.recordDevice == RecordDevice::Handset && handsetloss::Cause().isEmpty())
+        handsetloss::CheckAfterCommandFailure(call.device == 0 ? 0 : 1);
+    if (!cause.isEmpty() || handsetloss::SeenSince(losses)) {
+        const QByteArray loss = handsetloss::Cause();
+        if (!loss.isEmpty())
+            cause = loss;
+        else if (cause.isEmpty())
+            cause = "a handset was lost";
     }
-    const QString fault = QString::fromUtf8(linkfault::Cause());
+    const QString fault = QString::fromUtf8(cause);
     if (answer.abort)
         return;
 

@@ -89,6 +89,8 @@ public:
             COutputWnd::ReportInStep(record);
     }
     void CloseLogFiles() override { COutputWnd::CloseLogFiles(); }
-    void EndStep(const ReportRecord& record) override { COutputWnd::EndStep(record); }
+    // The step ends with the end record it began with: the script's own may
+    // have lost its names to a stop that cut its question short.
+    void EndStep(const ReportRecord&) override { COutputWnd::EndStep(); }
     QString CurrentFolder() override { return COutputWnd::GetCurrentFolder(); }
 };

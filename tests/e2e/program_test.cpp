@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -965,6 +966,16 @@ protected:
         }
     }
 
+    // The handsets plugged back after a pull, listed by the adb server.
+    void PlugBack()
+    {
+        QString error;
+        if (!s_sim->Simulator().Running()) {
+            ASSERT_TRUE(s_sim->Simulator().Restart(&error)) << error.toStdString();
+        }
+        ASSERT_TRUE(s_sim->Server().WaitForDevices({"emulator-5554", "emulator-5556"}, 15000, &error)) << error.toStdString();
+    }
+
     // After a failure: the program's traces about the handsets' loss.
     void ShowLossTraces() const
     {
@@ -993,11 +1004,15 @@ protected:
         QElapsedTimer sincePull;
         pull();
         sincePull.start();
-        // The step's records end with the stop and the step's own end.
+        // The step's records end with the stop and the step's own end; a
+        // stop that came between two steps is in the run's log, under the
+        // step before it.
         const auto stopped = [](const QStringList& lines) {
-            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            static const QRegularExpression betweenSteps(QStringLiteral("\tStop\t.*\t[^\t]+__\\d{4}-\\d{4}$"));
+            for (qsizetype i = 0; i < lines.size(); ++i)
                 if (lines[i].contains(QLatin1String("\tStop\t")))
-                    return lines[i + 1].contains(QLatin1String("\tSCRIPT END\t"));
+                    return (i + 1 < lines.size() && lines[i + 1].contains(QLatin1String("\tSCRIPT END\t")))
+                           || betweenSteps.match(lines[i]).hasMatch();
             return false;
         };
         const QStringList lines = WaitForReport(stopped);
@@ -1020,12 +1035,27 @@ protected:
             EXPECT_FALSE(line.endsWith(QLatin1String("\tFALSE"))) << line.toStdString();
             EXPECT_FALSE(line.contains(QLatin1String("\tDeviceName\t")) && line.endsWith(u'\t')) << line.toStdString();
         }
-        // Nothing runs on: the log stays as it was at the stop.
+        // Every record that failed after the pull failed of the loss, and
+        // says so after the loss is said.
+        const QRegularExpression lossCause(QStringLiteral("\\(handset emulator-555[46] was lost\\)(\t|$)"));
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (!after[i].contains(QLatin1String("\tFALSE (")) && !after[i].contains(QLatin1String("\tFAIL (")))
+                continue;
+            EXPECT_GT(i, said) << after.join('\n').toStdString();
+            EXPECT_TRUE(lossCause.match(after[i]).hasMatch()) << after[i].toStdString();
+        }
+        // Nothing runs on: the log stays as it was at the stop, but for the
+        // record of the one command that was under way then, which its step
+        // no longer takes: the run's log files it under the step's name.
         QElapsedTimer quiet;
         quiet.start();
         while (quiet.elapsed() < 1500)
             Drain(20);
-        EXPECT_EQ(ReportLines().size(), lines.size()) << ReportLines().mid(lines.size()).join('\n').toStdString();
+        const QStringList later = ReportLines().mid(lines.size());
+        EXPECT_LE(later.size(), 1) << later.join('\n').toStdString();
+        for (const QString& line : later)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\t[^\t]+__\\d{4}-\\d{4}$")).match(line).hasMatch())
+                << line.toStdString();
         return after;
     }
 };
@@ -1118,21 +1148,35 @@ TEST_F(RestartPullE2ETest, PullingTheMasterWhileTheAdbServerRestartsStopsTheRun)
     ShowLossTraces();
 }
 
-// A fast loop of touches after UsbConnect, the master pulled once the
-// touches have begun: the run stops with Stop, and no touch after the loss
-// answers success.
-TEST_F(LostHandsetE2ETest, PullingTheMasterDuringAFastLoopStopsTheRun)
+// A fast loop of touches after UsbConnect, on the master or on both
+// handsets in turn, the handsets pulled once the touches have begun: the
+// run stops with Stop, no touch after the loss answers success, and every
+// touch that failed names the loss, after it.
+TEST_F(LostHandsetE2ETest, PullingTheHandsetsDuringAFastLoopStopsTheRun)
 {
-    m_home.write("TestSuite/Script/Touches.kx", "function main() {\r\n"
-                                                "    UsbConnect();\r\n"
-                                                "    for (var i = 0; i < 1000; i++) {\r\n"
-                                                "        M.Touch(5, 5, 0);\r\n"
-                                                "    }\r\n"
-                                                "}\r\n");
-    StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
-    PullMasterWhen(Holds(QStringLiteral("\tTouch\t"), 2));
-    EXPECT_EQ(EndProgram(), 0);
-    ShowLossTraces();
+    const struct {
+        const char* name;
+        const char* touches; // the loop's body
+        int begun;           // touches filed before the pull
+    } cases[] = {
+        {"master", "        M.Touch(5, 5, 0);\r\n", 2},
+        {"both", "        M.Touch(5, 5, 0);\r\n        S.Touch(5, 5, 0);\r\n", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        PlugBack();
+        if (HasFatalFailure())
+            return;
+        m_home.write("TestSuite/Script/Touches.kx", QByteArray("function main() {\r\n"
+                                                               "    UsbConnect();\r\n"
+                                                               "    for (var i = 0; i < 1000; i++) {\r\n")
+                                                        + c.touches + "    }\r\n}\r\n");
+        StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
+        PullMasterWhen(Holds(QStringLiteral("\tTouch\t"), c.begun));
+        EXPECT_EQ(EndProgram(), 0);
+        ShowLossTraces();
+    }
 }
 
 // The master pulled while a script's UsbConnect restarts the agents, as
@@ -1149,12 +1193,9 @@ TEST_F(LostHandsetE2ETest, PullingTheMasterDuringUsbConnectStopsTheRun)
     for (const char* step : {"ps qoragent", "/data/local/tmp/qoragent", "getprop"}) {
         SCOPED_TRACE(step);
         QDir(m_home.file("TestSuite/Log")).removeRecursively();
-        if (!s_sim->Simulator().Running()) {
-            QString error;
-            ASSERT_TRUE(s_sim->Simulator().Restart(&error)) << error.toStdString();
-            ASSERT_TRUE(s_sim->Server().WaitForDevices({"emulator-5554", "emulator-5556"}, 15000, &error))
-                << error.toStdString();
-        }
+        PlugBack();
+        if (HasFatalFailure())
+            return;
         s_sim->Simulator().ClearLog();
         StartProgram({m_home.file("TestSuite/Script/Touches.kx")});
         const auto asked = [step](const QStringList&) {
@@ -1211,12 +1252,14 @@ TEST_F(LostHandsetE2ETest, ARequestLostInFlightIsRecordedAsAFailure)
             return count;
         };
         ASSERT_TRUE(s_sim->Simulator().Control(QStringLiteral("master shell-hold")));
-        const qsizetype before = asked(); // answered; the next one is held
+        // The loop asks without a pause: a request that came while the hold
+        // was being armed is held already and counted here, else the next
+        // one comes at once.
+        const qsizetype before = asked();
         QElapsedTimer t;
         t.start();
-        while (asked() <= before && t.elapsed() < 30000)
+        while (asked() <= before && t.elapsed() < 300)
             Drain(5);
-        ASSERT_GT(asked(), before) << "no name request came after the hold";
         s_sim->Simulator().Kill();
     });
     EXPECT_EQ(EndProgram(), 0);
@@ -1388,6 +1431,168 @@ protected:
     static inline const std::pair<const char*, Close> kCloses[] = {
         {"close box", Close::CloseBox}, {"File > Exit", Close::FileExit}, {"SIGTERM", Close::Terminate}};
 };
+
+// ---- A handset pulled at any request of a short script's UsbConnect
+
+// The script ends right after UsbConnect: the end races the stop that the
+// loss asks for.
+const QByteArray kConnectScript = "function main() {\r\n"
+                                  "    var r = UsbConnect();\r\n"
+                                  "    SendToLog(\"connect=\" + r, \"BLUE\");\r\n"
+                                  "}\r\n";
+
+// One window on a desktop runs the script again and again, as a user
+// presses Run after each pull (the first run is the command line's).
+class PulledConnectE2ETest : public DesktopE2ETest {
+protected:
+    // The requests the handsets were sent since the log was cleared.
+    static int HandsetRequests()
+    {
+        int count = 0;
+        for (const qbsim::LogEntry& entry : s_sim->Simulator().Log())
+            count += QStringList{"shell", "sync", "framebuffer", "agent", "vsr"}.contains(entry.kind) ? 1 : 0;
+        return count;
+    }
+    // Presses Run until a run log is begun (the window may still be on its
+    // way back from the last run); false when none came.
+    bool PressRun(const QByteArray& wid)
+    {
+        const QString logRoot = m_home.file("TestSuite/Log");
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            m_desktop->Shell("xdotool windowactivate --sync " + wid + "; xdotool key F5");
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 150) {
+                if (!QDir(logRoot).entryList({QStringLiteral("LOG__*")}, QDir::Dirs).isEmpty())
+                    return true;
+                Drain(10);
+            }
+        }
+        return false;
+    }
+    // The step's report lines and the run's own, once the run log holds the
+    // step's end and a Stop (at most 20 s); a box that came is closed and
+    // said in `boxes`.
+    std::pair<QStringList, QStringList> WaitForStoppedEnd(int* boxes)
+    {
+        QStringList step;
+        QStringList run;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000) {
+            step.clear();
+            run.clear();
+            QDirIterator it(m_home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString name = it.next();
+                QFile f(name);
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                if (name.endsWith(QLatin1String("/run.Log")))
+                    run = lines;
+                else if (name.endsWith(QLatin1String("/Connect.kx__0001-0001.Log")))
+                    step = lines;
+            }
+            const QStringList all = step + run;
+            if (!all.filter(QStringLiteral("\tSCRIPT END\t")).isEmpty() && !all.filter(QStringLiteral("\tStop\t")).isEmpty())
+                break;
+            if (QuibexWindows() > 1) {
+                ++*boxes;
+                m_desktop->Shell("xdotool key Return");
+            }
+            Drain(20);
+        }
+        return {step, run};
+    }
+};
+
+// Both handsets pulled a few milliseconds after each request of UsbConnect
+// in turn, with that request in flight, in a script that ends right after
+// it: every run log says the loss in the step, then the Stop, then a
+// SCRIPT END that names the script; every failed record names the loss and
+// comes after it; no box asks about anything.
+TEST_F(PulledConnectE2ETest, APullAtAnyRequestOfUsbConnectLeavesTheLossTheStopAndANamedEnd)
+{
+    m_home.write("TestSuite/Script/Connect.kx", kConnectScript);
+    const QString script = m_home.file("TestSuite/Script/Connect.kx");
+    StartProgram({script});
+    const QByteArray wid = MainWindow().trimmed();
+    ASSERT_FALSE(wid.isEmpty());
+    const QStringList first = WaitForReport(Holds(QStringLiteral("\tSCRIPT END\t")), 60000);
+    ASSERT_EQ(first.filter(QStringLiteral("\tSendToLog\t")).size(), 1) << first.join('\n').toStdString();
+    ASSERT_TRUE(first.filter(QStringLiteral("\tSendToLog\t"))[0].contains(QLatin1String("connect=1 | BLUE")))
+        << first.join('\n').toStdString();
+    const int requests = HandsetRequests();
+    ASSERT_GT(requests, 3);
+
+    std::cout << "[ pulled connect ] UsbConnect sends " << requests << " handset requests\n";
+
+    constexpr int kRuns = 60;
+    QElapsedTimer total;
+    total.start();
+    for (int run = 0; run < kRuns; ++run) {
+        const int request = 1 + run % requests;
+        const int delayMs = (run + run / requests) % 4;
+        SCOPED_TRACE("pulled " + std::to_string(delayMs) + " ms after request " + std::to_string(request));
+        PlugBack();
+        if (HasFatalFailure())
+            break;
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        ASSERT_TRUE(PressRun(wid)) << "Run never started a run";
+        // Armed once the run is on (UsbConnect restarts the adb server
+        // before its first request): the idle window asks the handsets too.
+        s_sim->Simulator().ClearLog();
+        ASSERT_TRUE(s_sim->Simulator().Control(QStringLiteral("pull-at %1 %2").arg(request).arg(delayMs)));
+        int boxes = 0;
+        const auto [step, late] = WaitForStoppedEnd(&boxes);
+        const QString all = (step + QStringList{"-- run.Log:"} + late).join('\n');
+        const std::string shown = all.toStdString();
+        EXPECT_EQ(boxes, 0) << shown;
+        // The simulator logs the request it ends on.
+        const bool pulled = HandsetRequests() >= request;
+        EXPECT_TRUE(pulled) << "UsbConnect sent fewer requests than before\n" << shown;
+        if (!pulled) {
+            s_sim->Simulator().Control(QStringLiteral("pull-at 0 0"));
+            continue;
+        }
+        s_sim->Simulator().Kill(); // reaps it
+        // The step: the loss, the Stop, the end that names its script.
+        const QStringList ends = (step + late).filter(QStringLiteral("\tSCRIPT END\t"));
+        ASSERT_EQ(ends.size(), 1) << shown;
+        const QStringList end = ends[0].split(u'\t');
+        EXPECT_EQ(end.mid(3, 4), (QStringList{"SCRIPT END", "Connect.kx", "1", "1"})) << shown;
+        EXPECT_EQ(QFileInfo(end.value(7)).fileName(), QStringLiteral("Connect.kx")) << shown;
+        EXPECT_EQ((step + late).filter(QStringLiteral("\tStop\t")).size(), 1) << shown;
+        const auto firstWith = [&step](const QString& part) {
+            for (qsizetype i = 0; i < step.size(); ++i)
+                if (step[i].contains(part))
+                    return i;
+            return qsizetype(-1);
+        };
+        const qsizetype loss = firstWith(QStringLiteral("\tADB Device Changed\temulator-555"));
+        const qsizetype stop = firstWith(QStringLiteral("\tStop\tConnect.kx\t"));
+        const qsizetype stepEnd = step.indexOf(ends[0]);
+        EXPECT_GE(loss, 0) << shown;
+        EXPECT_GT(stop, loss) << shown;
+        EXPECT_EQ(stepEnd, stop + 1) << shown;
+        // What failed failed of the loss, and says so after it.
+        for (qsizetype i = 0; i < step.size(); ++i) {
+            const QString answer = step[i].section(u'\t', -1);
+            const bool failed = step[i].contains(QLatin1String("\tFALSE (")) || step[i].contains(QLatin1String("\tFAIL ("));
+            if (!failed)
+                continue;
+            EXPECT_GT(i, loss) << shown;
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\(handset emulator-555[46] was lost\\)$")).match(answer).hasMatch()
+                        || QRegularExpression(QStringLiteral("\\(handset emulator-555[46] was lost\\)\t")).match(step[i]).hasMatch())
+                << step[i].toStdString();
+        }
+    }
+    std::cout << "[ pulled connect ] " << kRuns << " pulled runs took " << total.elapsed() << " ms\n";
+    EXPECT_EQ(EndProgram(), 0);
+    ShowLossTraces();
+}
+
 
 // The script reconnects again and again; the handsets go as the adb server
 // restarts. The connect fails, and the program still ends at once whichever

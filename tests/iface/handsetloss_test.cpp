@@ -45,16 +45,19 @@ protected:
 TEST_F(HandsetLossTest, ALossIsHandedOnOnceUntilTheHandsetIsListedAgain)
 {
     const uint64_t before = handsetloss::Mark();
+    EXPECT_EQ(handsetloss::Cause(), QByteArray()) << "no handset is gone";
     EXPECT_TRUE(handsetloss::Seen("A1"));
     EXPECT_FALSE(handsetloss::Seen("A1")) << "seen again by another part: the same loss";
     EXPECT_TRUE(handsetloss::Seen("B2"));
     EXPECT_EQ(Handed(), QByteArrayList({"A1", "B2"}));
     EXPECT_TRUE(handsetloss::SeenSince(before));
     EXPECT_EQ(handsetloss::SerialsSince(before), QByteArrayList({"A1", "B2"}));
+    EXPECT_EQ(handsetloss::Cause(), QByteArray("handset A1 was lost")) << "the first gone is named";
 
     const uint64_t later = handsetloss::Mark();
     EXPECT_FALSE(handsetloss::SeenSince(later));
     handsetloss::Listed("A1");
+    EXPECT_EQ(handsetloss::Cause(), QByteArray("handset B2 was lost")) << "A1 is back";
     EXPECT_TRUE(handsetloss::Seen("A1")) << "plugged back and pulled again: a new loss";
     EXPECT_EQ(handsetloss::SerialsSince(later), QByteArrayList({"A1"}));
     EXPECT_EQ(Handed(), QByteArrayList({"A1", "B2", "A1"}));

@@ -120,13 +120,22 @@ TEST_F(ReportTest, GoldenFileAndTabLinesPerDebugLevel)
     }
 }
 
-TEST_F(ReportTest, ReportsWithoutOpenFilesOnlyReachTheTab)
+// A record that comes while no step's files are open is not lost: it goes
+// to the run's log, named with the last step.
+TEST_F(ReportTest, ReportsWithoutOpenFilesGoToTheRunsLogUnderTheLastStep)
 {
     COutputWnd::BeginRunLog();
-    ReportRecord stop = Record(9, 1, QStringLiteral("Stop"));
+    const ReportRecord stop = Record(9, 1, QStringLiteral("Stop"));
     COutputWnd::Report(0, stop);
-    EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine).size(), 1);
-    EXPECT_EQ(QDir(RunFolder()).entryList(QDir::Files).size(), 0);
+    COutputWnd::OpenLogFiles(QStringLiteral("first"), 1, 1);
+    COutputWnd::CloseLogFiles();
+    COutputWnd::Report(0, stop);
+    EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine).size(), 2);
+    const QList<QByteArray> lines = ReadBytes(RunFolder() + QStringLiteral("/run.Log")).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("0009\t") && lines[0].endsWith("\tStop\t\t0\t0\r")) << lines[0].constData();
+    EXPECT_TRUE(lines[1].startsWith("0009\t") && lines[1].endsWith("\tStop\t\t0\t0\tfirst__0001-0001\r"))
+        << lines[1].constData();
 }
 
 // A step's end comes from its script or from a stop on another thread,
@@ -136,32 +145,33 @@ TEST_F(ReportTest, AStepEndsOnceWhoeverEndsIt)
     COutputWnd::BeginRunLog();
     for (int step = 1; step <= 100; ++step) {
         COutputWnd::OpenLogFiles(QStringLiteral("step"), 100, step);
-        const ReportRecord end = ScriptEndRecord(true, QStringLiteral("step"), QString(), step, 100);
+        COutputWnd::BeginStep(ScriptEndRecord(true, QStringLiteral("step"), QString(), step, 100));
         std::atomic<int> ended{0};
-        std::thread script([&] { ended += COutputWnd::EndStep(end); });
-        std::thread stop([&] { ended += COutputWnd::EndStep(end); });
+        std::thread script([&] { ended += COutputWnd::EndStep(); });
+        std::thread stop([&] { ended += COutputWnd::EndStep(); });
         script.join();
         stop.join();
         ASSERT_EQ(ended.load(), 1) << step;
-        EXPECT_FALSE(COutputWnd::EndStep(end)); // the files are closed
+        EXPECT_FALSE(COutputWnd::EndStep()); // the files are closed
         const QString file = RunFolder() + QStringLiteral("/step__%1-0100.Log").arg(step, 4, 10, QLatin1Char('0'));
         ASSERT_EQ(ReadBytes(file).count("\tSCRIPT END\t"), 1) << step;
     }
     // A step without files of its own (the exception script) ends in the tab.
-    COutputWnd::BeginStep();
-    EXPECT_TRUE(COutputWnd::EndStep(ScriptEndRecord(true, QStringLiteral("exception"), QString(), 1, 1)));
+    COutputWnd::BeginStep(ScriptEndRecord(true, QStringLiteral("exception"), QString(), 1, 1));
+    EXPECT_TRUE(COutputWnd::EndStep());
     EXPECT_TRUE(PumpUntil([this] { return m_view.Texts(OutputCommand::ReportLine).size() >= 101; }));
     EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine).size(), 101);
 }
 
 // A stop comes from another thread while the script's commands go on
 // reporting: the stop and the step's end stand together at the end of the
-// step, and what the script reports after them is not filed.
+// step, and what the script reports after them is not filed in the step.
 TEST_F(ReportTest, AStopEndsTheStepWithNothingOfTheScriptBetweenOrAfter)
 {
     COutputWnd::BeginRunLog();
     for (int step = 1; step <= 50; ++step) {
         COutputWnd::OpenLogFiles(QStringLiteral("step"), 50, step);
+        COutputWnd::BeginStep(ScriptEndRecord(true, QStringLiteral("step"), QString(), step, 50));
         std::atomic<bool> stopped{false};
         std::atomic<int> refused{0};
         std::thread script([&] {
@@ -169,9 +179,8 @@ TEST_F(ReportTest, AStopEndsTheStepWithNothingOfTheScriptBetweenOrAfter)
             while (!stopped.load() || refused.load() < 3)
                 refused += COutputWnd::ReportInStep(command) ? 0 : 1;
         });
-        const ReportRecord stop = Record(9, 2, QStringLiteral("Stop"));
         std::this_thread::yield();
-        COutputWnd::EndStep(ScriptEndRecord(true, QStringLiteral("step"), QString(), step, 50), &stop);
+        COutputWnd::StopStep(true);
         stopped = true;
         script.join();
         const QString file = RunFolder() + QStringLiteral("/step__%1-0050.Log").arg(step, 4, 10, QLatin1Char('0'));
@@ -191,6 +200,46 @@ TEST_F(ReportTest, AStopEndsTheStepWithNothingOfTheScriptBetweenOrAfter)
         EXPECT_TRUE(shown[shown.size() - 2].startsWith(QLatin1String("Stop ::"))) << step;
         EXPECT_TRUE(shown.last().contains(QLatin1String("SCRIPT END"))) << shown.last().toStdString();
     }
+}
+
+// A stop decided while the script is still on its way to its end (a
+// handset went): whoever ends the step writes the Stop right before its
+// end, named; a stop that comes after the step ended is recorded once in
+// the run's log; and the run knows its last step ended stopped.
+TEST_F(ReportTest, AStopDecidedBeforeTheScriptsEndIsWrittenByWhoeverEndsTheStep)
+{
+    COutputWnd::BeginRunLog();
+    COutputWnd::OpenLogFiles(QStringLiteral("pulled"), 1, 1);
+    COutputWnd::BeginStep(ScriptEndRecord(false, QStringLiteral("pulled"), QStringLiteral("Script/pulled.kx"), 1, 1));
+    COutputWnd::StopStep(false);
+    COutputWnd::ReportInStep(Record(233, 1, QStringLiteral("SendToLog")));
+    EXPECT_FALSE(COutputWnd::LastStepStopped());
+    EXPECT_TRUE(COutputWnd::EndStep()); // the script's own end
+    EXPECT_TRUE(COutputWnd::LastStepStopped());
+    COutputWnd::StopStep(true); // the queued stop: already on record
+    QList<QByteArray> lines = ReadBytes(RunFolder() + QStringLiteral("/pulled__0001-0001.Log")).split('\n');
+    lines.removeAll(QByteArray());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains("\tSendToLog\t"));
+    EXPECT_TRUE(lines[1].contains("\tStop\tpulled\t0\t0\r"));
+    EXPECT_TRUE(lines[2].contains("\tSCRIPT END\tpulled\t1\t1\tScript/pulled.kx\r"));
+    EXPECT_FALSE(QFile::exists(RunFolder() + QStringLiteral("/run.Log")));
+
+    // The step ended normally, then the stop came.
+    COutputWnd::OpenLogFiles(QStringLiteral("second"), 1, 1);
+    COutputWnd::BeginStep(ScriptEndRecord(true, QStringLiteral("second"), QString(), 1, 1));
+    EXPECT_TRUE(COutputWnd::EndStep());
+    EXPECT_FALSE(COutputWnd::LastStepStopped());
+    COutputWnd::StopStep(false);
+    COutputWnd::StopStep(true);
+    EXPECT_TRUE(COutputWnd::LastStepStopped());
+    lines = ReadBytes(RunFolder() + QStringLiteral("/run.Log")).split('\n');
+    lines.removeAll(QByteArray());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("\tStop\tsecond\t0\t0\tsecond__0001-0001\r")) << lines[0].constData();
+    // A new run starts unstopped.
+    COutputWnd::BeginRunLog();
+    EXPECT_FALSE(COutputWnd::LastStepStopped());
 }
 
 TEST_F(ReportTest, BeginRunLogEmptiesTheLogReportList)

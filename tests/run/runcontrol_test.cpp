@@ -332,7 +332,7 @@ TEST_F(RunControlTest, TenThousandOutputLinesFromTheEngineArriveInOrder)
     Open({"function main() {", "    for (var i = 0; i < 10000; i++) {", "        SendToReport(\"line\" + i, \"x\");",
           "    }", "}"},
          nullptr); // the program's output pane
-    COutputWnd::BeginStep(); // as every run of the program does
+    COutputWnd::BeginStep(ReportRecord{}); // as every run of the program does
     QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
     Run();
     ASSERT_TRUE(Finished(spy, CScrRun::PagePath(), 30000));

@@ -2,6 +2,10 @@
 
 #include "textlines.h"
 
+#include <QStringList>
+#include <thread>
+#include <unistd.h>
+
 namespace qbsim {
 
 bool RequestLog::Open(const QString& path, QString* error)
@@ -16,10 +20,22 @@ bool RequestLog::Open(const QString& path, QString* error)
 
 void RequestLog::Write(const QString& handset, const QString& kind, const QByteArray& text)
 {
-    if (!m_file.isOpen())
-        return;
-    m_file.write(FormatLogLine(handset, kind, text).toUtf8() + '\n');
-    m_file.flush();
+    if (m_file.isOpen()) {
+        m_file.write(FormatLogLine(handset, kind, text).toUtf8() + '\n');
+        m_file.flush();
+    }
+    static const QStringList requests{QStringLiteral("shell"), QStringLiteral("sync"), QStringLiteral("framebuffer"),
+                                      QStringLiteral("agent"), QStringLiteral("vsr")};
+    if (m_pullIn > 0 && requests.contains(kind) && --m_pullIn == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_pullDelayMs));
+        ::_exit(0); // every connection drops, as when the cable goes
+    }
+}
+
+void RequestLog::PullAt(int n, int delayMs)
+{
+    m_pullIn = n;
+    m_pullDelayMs = delayMs;
 }
 
 QString FormatLogLine(const QString& handset, const QString& kind, const QByteArray& text)

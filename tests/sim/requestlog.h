@@ -24,9 +24,15 @@ class RequestLog {
 public:
     bool Open(const QString& path, QString* error);
     void Write(const QString& handset, const QString& kind, const QByteArray& text);
+    // The simulator ends on the n-th handset request from now (shell, sync,
+    // framebuffer, agent, vsr; either handset), `delayMs` after it came and
+    // before it is answered: both handsets pulled with that request in flight.
+    void PullAt(int n, int delayMs);
 
 private:
     QFile m_file;
+    int m_pullIn = 0; // requests until the pull; 0: none armed
+    int m_pullDelayMs = 0;
 };
 
 QString FormatLogLine(const QString& handset, const QString& kind, const QByteArray& text);

@@ -116,6 +116,10 @@ int main(int argc, char** argv)
                         done = handset->Control(words.mid(1));
                     }
                 }
+                if (words.size() == 3 && words[0] == QLatin1String("pull-at")) {
+                    log.PullAt(words[1].toInt(), words[2].toInt());
+                    done = true;
+                }
                 if (line == "quit") {
                     QCoreApplication::quit();
                     done = true;

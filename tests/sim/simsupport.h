@@ -86,7 +86,9 @@ public:
     // agent-start, agent-fail (the running agent fails every request until
     // it ends), vsr-stop, vsr-start, focus <window id>. Answers once the
     // simulator has applied it. Call it (like Start and Stop) on the thread
-    // that started the simulator.
+    // that started the simulator. "pull-at <n> <ms>" (no handset first):
+    // the simulator ends on the n-th handset request from now, <ms> after
+    // it came and before answering it, as both handsets pulled then.
     bool Control(const QString& line, QString* error = nullptr);
 
     QString LogPath() const;

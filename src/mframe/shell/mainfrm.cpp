@@ -252,13 +252,11 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_deviceWatcher = new CDeviceWatcher(this);
     connect(m_deviceWatcher, &CDeviceWatcher::removed, this, &CMainFrame::OnDeviceRemoved);
     // A handset seen to go by any part of the program (on any thread) is
-    // handled here, queued as the watcher's removals are.
-    handsetloss::SetSink([frame = QPointer<CMainFrame>(this)](const QByteArray& serial) {
-        if (frame)
-            QMetaObject::invokeMethod(frame.data(), [frame, serial] {
-                if (frame)
-                    frame->OnHandsetLost(serial);
-            }, Qt::QueuedConnection);
+    // handled here: it is said at once on that thread (so the run log has
+    // it before anything it caused), and the stop is queued to this one.
+    handsetloss::SetSink([this](const QByteArray& serial) {
+        if (SayLostHandset(serial))
+            QMetaObject::invokeMethod(this, [this] { StopForLoss(); }, Qt::QueuedConnection);
     });
     m_deviceWatcher->Start();
 

@@ -167,10 +167,13 @@ public:
     // A script line from the object or property pane, inserted at the caret.
     void InsertScriptLine(const QString& line);
     void OnDeviceRemoved(const DeviceRemoval& removal);
-    // A handset of ours that the program saw go, once per loss.
-    void OnHandsetLost(const QByteArray& serial);
+    // A handset of ours that the program saw go, once per loss, said on the
+    // thread that saw it; true when the run is to stop for it.
+    static bool SayLostHandset(const QByteArray& serial);
     // What a removal of a handset does: lines, the run log's record, the stop.
     void HandleRemoval(const DeviceRemoval& removal);
+    // UI thread: stops the run for a lost handset and forgets its links.
+    void StopForLoss();
     void ShowObjectProperties(const ViewNode& node);
 
     CNewFolderTreeWnd* PlanDock() const { return m_wndPlanTree; }

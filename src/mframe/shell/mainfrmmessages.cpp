@@ -9,6 +9,7 @@
 #include "iface/devicelink.h"
 #include "iface/devicestate.h"
 #include "iface/handsetloss.h"
+#include "iface/ifsdefs.h"
 #include "iface/ifsexcept.h"
 #include "editor/mframedoc.h"
 #include "run/scriptrunhooks.h"
@@ -201,7 +202,7 @@ void CMainFrame::OnCommandLineRun()
 // ---- Device removal
 
 // A removal that names a handset of ours goes to the loss record, which
-// hands it to OnHandsetLost once, whichever part of the program saw the loss
+// hands it to SayLostHandset once, whichever part of the program saw the loss
 // first.
 void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
 {
@@ -213,20 +214,20 @@ void CMainFrame::OnDeviceRemoved(const DeviceRemoval& removal)
     HandleRemoval(removal);
 }
 
-void CMainFrame::OnHandsetLost(const QByteArray& serial)
-{
-    DeviceRemoval removal;
-    removal.serial = QString::fromUtf8(serial);
-    removal.lost = true;
-    HandleRemoval(removal);
-}
+namespace {
 
-void CMainFrame::HandleRemoval(const DeviceRemoval& removal)
+// Says a removal of a handset at once, on whatever thread saw it: the
+// lines, the run log's record and, when a run is on, the stop of its step,
+// so the loss stands in the step's log before its end and before every
+// record the loss caused. True when the run is to stop for it. Reads only
+// the device records, no window.
+bool SayRemoval(const DeviceRemoval& removal)
 {
+    const bool running = g_DeviceState[0].nRunState.load() > UI_STATE_READY;
     HandsetLinkView links;
     // A plan whose cases link and unlink the handsets uses them between
     // its links as well: during a run a lost handset always counts.
-    links.masterLinked = g_DeviceState[0].nLinked != 0 || IsRunning(Context());
+    links.masterLinked = g_DeviceState[0].nLinked != 0 || running;
     links.masterPresent = g_DeviceState[0].nPresent != 0;
     links.slavePresent = g_DeviceState[1].nPresent != 0;
     links.masterSerial = QString::fromUtf8(g_DeviceState[0].szSerial);
@@ -236,16 +237,37 @@ void CMainFrame::HandleRemoval(const DeviceRemoval& removal)
     for (const QString& line : action.lines)
         COutputWnd::AddLogLine(TAB_LOG_REPORT, line);
     if (!action.stop)
-        return;
-    // Also between two plan steps, when the worker is on its way to the
-    // next one: the stop is queued behind that and ends the plan. The run
-    // log says why the run ends here, not only that it stopped.
+        return false;
+    // The run log says why the run ends here, not only that it stopped.
     ReportRecord record = RecordKinds::Make(RecordKind::HandsetLost);
     record.name = removal.serial.isEmpty() ? links.masterSerial : removal.serial;
     COutputWnd::Report(0, record);
-    // Handsets lost at the same moment are reported in this same turn: the
-    // stop waits for the turn's end, so each one's record comes before the
-    // step's stop and its end, never between them.
+    if (running)
+        COutputWnd::StopStep(false);
+    return true;
+}
+
+} // namespace
+
+bool CMainFrame::SayLostHandset(const QByteArray& serial)
+{
+    DeviceRemoval removal;
+    removal.serial = QString::fromUtf8(serial);
+    removal.lost = true;
+    return SayRemoval(removal);
+}
+
+void CMainFrame::HandleRemoval(const DeviceRemoval& removal)
+{
+    if (SayRemoval(removal))
+        StopForLoss();
+}
+
+void CMainFrame::StopForLoss()
+{
+    // Also between two plan steps, when the worker is on its way to the
+    // next one: the stop is queued behind that and ends the plan. Handsets
+    // lost in the same turn share one stop.
     if (m_lossStopQueued)
         return;
     m_lossStopQueued = true;
