@@ -39,7 +39,7 @@ class PageLineTable {
 public:
     PageLineTable() = default;
     // The page made of this prefix and a body of these script lines;
-    // `statementLines` as ScriptPage::BuildBody gives them.
+    // `bodyLines` and `statementLines` as ScriptPage::Body gives them.
     PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines = {}, int deepestLine = 0);
     // 0 for a line of the page's own (head, header, tail) or an unknown one.
     int ScriptLine(int pageLine) const;
@@ -53,14 +53,16 @@ public:
 private:
     int m_firstBodyLine = 0;
     QList<int> m_bodyLines;
-    QList<int> m_statementLines; // by script line, from line 1
+    QList<int> m_statementLines; // by line of the body
     int m_deepestLine = 0;
 };
 
-// A run page and its line table.
+// A run page and its line table, and the statement that holds each line of
+// its script (ScriptPage::Body::lineStatements), made in one walk.
 struct RunPage {
     QString html;
     PageLineTable lines;
+    std::vector<int> lineStatements;
     static RunPage Build(const QString& prefix, const QStringList& scriptLines);
 };
 
