@@ -221,8 +221,12 @@ BENCHMARK(BM_EngineCompilesTheLongScriptsBody)->Unit(benchmark::kMillisecond);
 void BM_PageBuildOfALongScript(benchmark::State& state)
 {
     const QString prefix = Prefix();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RunPage::Build(prefix, LongScript()));
+    QString room; // as the runner keeps the last page's memory
+    for (auto _ : state) {
+        RunPage page = RunPage::Build(prefix, LongScript(), std::move(room));
+        benchmark::DoNotOptimize(page);
+        room = std::move(page.html);
+    }
 }
 BENCHMARK(BM_PageBuildOfALongScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -244,20 +248,36 @@ void BM_PageBuildAgainstItsWalkAndTheEngine(benchmark::State& state)
 {
     const QString prefix = Prefix();
     const QString source = QStringLiteral("(function () {\n") + LongScript().join(u'\n') + QStringLiteral("\n})");
+    QString room; // as the runner keeps the last page's memory
     double build = 1e300;
     double walk = 1e300;
     double compile = 1e300;
     QElapsedTimer clock;
-    for (auto _ : state) {
+    const auto timeWalk = [&] {
         clock.start();
         {
             const JoinedScript script(LongScript());
             benchmark::DoNotOptimize(LineReports::Place(script));
         }
         walk = std::min(walk, double(clock.nsecsElapsed()));
+    };
+    const auto timeBuild = [&] {
         clock.start();
-        benchmark::DoNotOptimize(RunPage::Build(prefix, LongScript()));
+        RunPage page = RunPage::Build(prefix, LongScript(), std::move(room));
+        benchmark::DoNotOptimize(page);
         build = std::min(build, double(clock.nsecsElapsed()));
+        room = std::move(page.html);
+    };
+    bool walkFirst = true; // by turns, so that neither gains by its place
+    for (auto _ : state) {
+        if (walkFirst) {
+            timeWalk();
+            timeBuild();
+        } else {
+            timeBuild();
+            timeWalk();
+        }
+        walkFirst = !walkFirst;
         state.PauseTiming();
         QJSEngine engine;
         state.ResumeTiming();

@@ -98,7 +98,7 @@ int PageLineTable::ScriptLine(int pageLine) const
     return m_bodyLines.value(pageLine - m_firstBodyLine);
 }
 
-RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines)
+RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines, QString room)
 {
     // The body goes straight into the page, after its head and the header,
     // in room made for it with its reports (room it does not need is left
@@ -106,7 +106,8 @@ RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines)
     qsizetype scriptSize = 0;
     for (const QString& line : scriptLines)
         scriptSize += line.size() + 20;
-    QString html;
+    QString html = std::move(room);
+    html.resize(0); // keeps its memory
     html.reserve(ScriptPage::Head().size() + prefix.size() + ScriptPage::Tail().size() + 2 * scriptSize + 8192);
     html += ScriptPage::Head();
     html += prefix;
@@ -155,10 +156,11 @@ int CScrRun::Start(const QStringList& lines)
         std::lock_guard<std::mutex> lock(m_lock);
         prefix = m_strPrefix;
     }
-    RunPage page = RunPage::Build(prefix, lines);
+    RunPage page = RunPage::Build(prefix, lines, std::move(m_pageRoom));
     if (m_editor)
         m_editor->SetRunStatements(std::move(page.lineStatements));
     const QString path = WritePage(page);
+    m_pageRoom = std::move(page.html);
     if (path.isEmpty())
         host->PostBuildFailure(QStringLiteral("the run page cannot be written: %1").arg(PagePath()));
     else

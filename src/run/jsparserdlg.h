@@ -63,7 +63,9 @@ struct RunPage {
     QString html;
     PageLineTable lines;
     std::vector<int> lineStatements;
-    static RunPage Build(const QString& prefix, const QStringList& scriptLines);
+    // `room`: a text whose memory the page may take (its text is dropped),
+    // so that a runner that builds page after page reuses it.
+    static RunPage Build(const QString& prefix, const QStringList& scriptLines, QString room = QString());
 };
 
 class CJSParserDlg;
@@ -92,6 +94,7 @@ private:
     IScriptEditor* m_editor;
     mutable std::mutex m_lock;
     QString m_strPrefix;
+    QString m_pageRoom; // the last page's memory, for the next (Start's thread)
 };
 
 class CScriptPageView;

@@ -977,7 +977,7 @@ QString ReportCall(int line)
     return QStringLiteral("LineCommand(%1);").arg(line);
 }
 
-LineReportPlan Place(const JoinedScript& script)
+LineReportPlan Place(const JoinedScript& script, const std::function<void()>& meanwhile)
 {
     // The walk goes as deep as the script nests (up to kMaxNesting), on a
     // thread whose stack is made for that depth, whatever thread asks.
@@ -995,6 +995,8 @@ LineReportPlan Place(const JoinedScript& script)
     }));
     walk->setStackSize(kWalkStackBytes);
     walk->start();
+    if (meanwhile)
+        meanwhile();
     walk->wait();
     // Every other "</script" is inside a string, regular expression or
     // comment (or the script was not understood), where "<\/" reads as "</".

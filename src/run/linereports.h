@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // What the page builder changes in a script, decided from the script's own
 // tokens in one walk: a line report before every statement (not before a
 // block, a function declaration or a directive), never inside one; a
@@ -76,7 +78,9 @@ namespace LineReports {
 // template that holds one is called with its template object made by
 // kTemplateObjectFunction, so that its raw text stays what the script
 // wrote.
-LineReportPlan Place(const JoinedScript& script);
+// The walk has a thread of its own; `meanwhile`, when given, runs on the
+// calling thread while it walks.
+LineReportPlan Place(const JoinedScript& script, const std::function<void()>& meanwhile = {});
 
 // The call that reports a line.
 QString ReportCall(int line);

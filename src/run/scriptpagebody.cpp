@@ -7,7 +7,6 @@
 #include "run/statementlines.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace ScriptPage {
 
@@ -27,9 +26,19 @@ QList<qsizetype> EngineLineStarts(const JoinedScript& script)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const qsizetype from = lines[i];
         const qsizetype to = i + 1 < lines.size() ? lines[i + 1] - 1 : size;
-        // Most lines hold none: a look that the compiler makes wide first.
+        // Most lines hold none: a look first, eight characters at a time,
+        // which the compiler makes one wide step.
         bool any = false;
-        for (qsizetype k = from; k < to; ++k) {
+        qsizetype k = from;
+        for (; k + 8 <= to; k += 8) {
+            unsigned found = 0;
+            for (int j = 0; j < 8; ++j) {
+                const char16_t c = text[k + j];
+                found |= unsigned(c == u'\n') | unsigned(c == u'\r') | unsigned((c | 1) == 0x2029);
+            }
+            any |= found != 0;
+        }
+        for (; k < to; ++k) {
             const char16_t c = text[k];
             any |= (c == u'\n') | (c == u'\r') | ((c | 1) == 0x2029);
         }
@@ -92,18 +101,19 @@ private:
 Body Build(const QStringList& lines, QString* into)
 {
     const JoinedScript script(lines);
-    const LineReportPlan plan = LineReports::Place(script);
     const QString& text = script.text;
+    Body result;
+    QString& body = into ? *into : result.text;
+    // While the script is walked, this thread finds the engine's line ends.
+    QList<qsizetype> lineStarts;
+    const LineReportPlan plan = LineReports::Place(script, [&] { lineStarts = EngineLineStarts(script); });
     if (!plan.understood && !text.trimmed().isEmpty())
         ConsoleTrace("The script's statements could not be followed: it runs without line reports\n");
 
-    Body result;
-    QString& body = into ? *into : result.text;
     const QList<LineReportPlan::Edit>& edits = plan.edits;
     body.reserve(body.size() + text.size() + edits.size() * 18 + (plan.templateObjects ? 600 : 0) + 8192);
     QList<qsizetype> offsets{0}; // where each line of the body starts in the script
     offsets.reserve(script.starts.size() + edits.size() / 4 + 16);
-    const QList<qsizetype> lineStarts = EngineLineStarts(script);
     BodyWriter writer(body, offsets, lineStarts);
     if (plan.templateObjects)
         writer.Put(QString::fromLatin1(LineReports::kTemplateObjectFunction), 0);
@@ -144,15 +154,16 @@ Body Build(const QStringList& lines, QString* into)
     copyTo(text.size());
     writer.Put(u"\n", text.size());
     offsets.removeLast(); // the body's last line end starts no line of it
+    const QList<qsizetype>& lineOffsets = offsets;
 
     // The script line of each line of the body; the line after the body is
     // where the engine finds the end of the text: at the script's last line
     // that holds code.
-    result.lines.reserve(offsets.size() + 1);
-    result.lines.resize(offsets.size());
+    result.lines.reserve(lineOffsets.size() + 1);
+    result.lines.resize(lineOffsets.size());
     int* lineOut = result.lines.data();
     int line = 1;
-    for (const qsizetype at : std::as_const(offsets)) {
+    for (const qsizetype at : lineOffsets) {
         while (line < script.starts.size() && script.starts[line] <= at)
             ++line;
         *lineOut++ = line;
@@ -164,17 +175,17 @@ Body Build(const QStringList& lines, QString* into)
 
     // The statement of each line of the body: that of the code that starts
     // on it, else that of the code it is inside of.
-    result.statements.resize(offsets.size());
+    result.statements.resize(lineOffsets.size());
     int* statementOut = result.statements.data();
     const QList<LineReportPlan::Segment>& segments = plan.segments;
     qsizetype segment = 0;
     int current = 0; // the statement of the last segment before the line
-    for (qsizetype i = 0; i < offsets.size(); ++i) {
-        const qsizetype to = i + 1 < offsets.size() ? offsets[i + 1] : text.size() + 1;
+    for (qsizetype i = 0; i < lineOffsets.size(); ++i) {
+        const qsizetype to = i + 1 < lineOffsets.size() ? lineOffsets[i + 1] : text.size() + 1;
         int statement = 0;
         bool found = false;
         for (; segment < segments.size() && segments[segment].at < to; ++segment) {
-            if (segments[segment].at >= offsets[i]) {
+            if (segments[segment].at >= lineOffsets[i]) {
                 statement = std::max(statement, segments[segment].line);
                 found = true;
             }
