@@ -136,8 +136,12 @@ bool CookTemplate(QStringView raw, QString* cooked)
                 }
                 i += 4;
             }
-            const char32_t c32 = code;
-            cooked->append(QString::fromUcs4(&c32, 1));
+            if (QChar::requiresSurrogates(code)) {
+                cooked->append(QChar(QChar::highSurrogate(code)));
+                cooked->append(QChar(QChar::lowSurrogate(code)));
+            } else {
+                cooked->append(QChar(char16_t(code))); // a lone surrogate stays one
+            }
             break;
         }
         default:
