@@ -1,12 +1,16 @@
 // The script host's costs: a GetVal/SetVal round trip through the page layer
 // (goal under 20 us each), the time from CScrRun::Start to the first line
 // report (goal under 100 ms), the page body of a script of 5000 lines with
-// its line reports (goal under 100 ms, beside the engine compiling it), the UI thread's longest event-loop
+// its line reports (goal under 100 ms, beside the engine compiling it), the
+// whole page build against its one walk of the script (goal: at most 1.1
+// times the walk) and the engine's compile, the UI thread's longest event-loop
 // stall while a script is busy (goal under 50 ms) and the time from Stop on
 // the UI thread to the stopped run's end.
 #include "common/interruptiblewait.h"
 #include "run/commandtable.h"
+#include "run/joinedscript.h"
 #include "run/jsparserdlg.h"
+#include "run/linereports.h"
 #include "run/scriptpageview.h"
 #include "run/userfunctionlib.h"
 #include "runfakes.h"
@@ -195,7 +199,7 @@ void BM_BuildBodyOfALongScript(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ScriptPage::BuildBody(LongScript()));
 }
-BENCHMARK(BM_BuildBodyOfALongScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBodyOfALongScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor beside it: the engine compiling the page body the build made,
 // which every run does after the build (wrapped so that nothing runs).
@@ -210,6 +214,86 @@ void BM_EngineCompilesTheLongScriptsBody(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EngineCompilesTheLongScriptsBody)->Unit(benchmark::kMillisecond);
+
+// The whole page build as a run makes it (CScrRun::Start without writing
+// the file): the page, its line tables and the lines of its statements for
+// the break points, from one walk of the script.
+void BM_PageBuildOfALongScript(benchmark::State& state)
+{
+    const QString prefix = Prefix();
+    QString room; // as the runner keeps the last page's memory
+    for (auto _ : state) {
+        RunPage page = RunPage::Build(prefix, LongScript(), std::move(room));
+        benchmark::DoNotOptimize(page);
+        room = std::move(page.html);
+    }
+}
+BENCHMARK(BM_PageBuildOfALongScript)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The one walk of the script inside that build.
+void BM_WalkOfALongScript(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const JoinedScript script(LongScript());
+        benchmark::DoNotOptimize(LineReports::Place(script));
+    }
+}
+BENCHMARK(BM_WalkOfALongScript)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The three side by side on the same script, each at its best of the
+// rounds: the whole page build against its one walk (goal: at most 1.1) and
+// against the engine compiling the script's own text (wrapped so that
+// nothing runs).
+void BM_PageBuildAgainstItsWalkAndTheEngine(benchmark::State& state)
+{
+    const QString prefix = Prefix();
+    const QString source = QStringLiteral("(function () {\n") + LongScript().join(u'\n') + QStringLiteral("\n})");
+    QString room; // as the runner keeps the last page's memory
+    double build = 1e300;
+    double walk = 1e300;
+    double compile = 1e300;
+    QElapsedTimer clock;
+    const auto timeWalk = [&] {
+        clock.start();
+        {
+            const JoinedScript script(LongScript());
+            benchmark::DoNotOptimize(LineReports::Place(script));
+        }
+        walk = std::min(walk, double(clock.nsecsElapsed()));
+    };
+    const auto timeBuild = [&] {
+        clock.start();
+        RunPage page = RunPage::Build(prefix, LongScript(), std::move(room));
+        benchmark::DoNotOptimize(page);
+        build = std::min(build, double(clock.nsecsElapsed()));
+        room = std::move(page.html);
+    };
+    bool walkFirst = true; // by turns, so that neither gains by its place
+    for (auto _ : state) {
+        if (walkFirst) {
+            timeWalk();
+            timeBuild();
+        } else {
+            timeBuild();
+            timeWalk();
+        }
+        walkFirst = !walkFirst;
+        state.PauseTiming();
+        QJSEngine engine;
+        state.ResumeTiming();
+        clock.start();
+        const QJSValue compiled = engine.evaluate(source);
+        compile = std::min(compile, double(clock.nsecsElapsed()));
+        if (compiled.isError())
+            state.SkipWithError(qPrintable(compiled.toString()));
+    }
+    state.counters["build_ms"] = build / 1e6;
+    state.counters["walk_ms"] = walk / 1e6;
+    state.counters["compile_ms"] = compile / 1e6;
+    state.counters["build_per_walk"] = build / walk;
+    state.counters["build_per_compile"] = build / compile;
+}
+BENCHMARK(BM_PageBuildAgainstItsWalkAndTheEngine)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // The scripts a user stops: a one-line busy loop, a loop of commands with a
 // line report each, a long SetWait.

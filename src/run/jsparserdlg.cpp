@@ -14,7 +14,6 @@
 #include "run/scriptmessages.h"
 #include "run/scriptenginemodule.h"
 #include "run/scriptpageview.h"
-#include "run/statementlines.h"
 #include "run/storedobjects.h"
 
 #include <QFile>
@@ -61,14 +60,17 @@ const QStringList& TailInputIds()
 
 QString Tail()
 {
-    QString tail = QStringLiteral("</script>\n");
-    for (const QString& id : TailInputIds()) {
-        tail += QStringLiteral("<input type=\"hidden\" name=\"%1\" ID=\"%1\"").arg(id);
-        if (id == QLatin1String("Exception"))
-            tail += QStringLiteral(" VALUE=\"0\"");
-        tail += QStringLiteral(">\n");
-    }
-    tail += QStringLiteral("</head>\n<body onload=\"main()\">\n</body>\n</html>");
+    static const QString tail = [] {
+        QString text = QStringLiteral("</script>\n");
+        for (const QString& id : TailInputIds()) {
+            text += QStringLiteral("<input type=\"hidden\" name=\"%1\" ID=\"%1\"").arg(id);
+            if (id == QLatin1String("Exception"))
+                text += QStringLiteral(" VALUE=\"0\"");
+            text += QStringLiteral(">\n");
+        }
+        text += QStringLiteral("</head>\n<body onload=\"main()\">\n</body>\n</html>");
+        return text;
+    }();
     return tail;
 }
 
@@ -80,14 +82,15 @@ QString Compose(const QString& prefix, const QString& body)
 } // namespace ScriptPage
 
 PageLineTable::PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines, int deepestLine)
-    : m_firstBodyLine(int((ScriptPage::Head() + prefix).count(QLatin1Char('\n'))) + 1), m_bodyLines(std::move(bodyLines)),
+    : m_firstBodyLine(int(ScriptPage::Head().count(QLatin1Char('\n')) + prefix.count(QLatin1Char('\n'))) + 1),
+      m_bodyLines(std::move(bodyLines)),
       m_statementLines(std::move(statementLines)), m_deepestLine(deepestLine)
 {
 }
 
 int PageLineTable::StatementLine(int pageLine) const
 {
-    return m_statementLines.value(ScriptLine(pageLine) - 1);
+    return m_statementLines.value(pageLine - m_firstBodyLine);
 }
 
 int PageLineTable::ScriptLine(int pageLine) const
@@ -95,14 +98,23 @@ int PageLineTable::ScriptLine(int pageLine) const
     return m_bodyLines.value(pageLine - m_firstBodyLine);
 }
 
-RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines)
+RunPage RunPage::Build(const QString& prefix, const QStringList& scriptLines, QString room)
 {
-    QList<int> bodyLines;
-    QList<int> statementLines;
-    int deepestLine = 0;
-    const QString body = ScriptPage::BuildBody(scriptLines, &bodyLines, &statementLines, &deepestLine);
-    return {ScriptPage::Compose(prefix, body),
-            PageLineTable(prefix, std::move(bodyLines), std::move(statementLines), deepestLine)};
+    // The body goes straight into the page, after its head and the header,
+    // in room made for it with its reports (room it does not need is left
+    // untouched).
+    qsizetype scriptSize = 0;
+    for (const QString& line : scriptLines)
+        scriptSize += line.size() + 20;
+    QString html = std::move(room);
+    html.resize(0); // keeps its memory
+    html.reserve(ScriptPage::Head().size() + prefix.size() + ScriptPage::Tail().size() + 2 * scriptSize + 8192);
+    html += ScriptPage::Head();
+    html += prefix;
+    ScriptPage::Body body = ScriptPage::Build(scriptLines, &html);
+    html += ScriptPage::Tail();
+    return {std::move(html), PageLineTable(prefix, std::move(body.lines), std::move(body.statements), body.deepestLine),
+            std::move(body.lineStatements)};
 }
 
 CScrRun::CScrRun(CJSParserDlg* host, IScriptEditor* editor, const QString& prefix)
@@ -144,10 +156,11 @@ int CScrRun::Start(const QStringList& lines)
         std::lock_guard<std::mutex> lock(m_lock);
         prefix = m_strPrefix;
     }
+    RunPage page = RunPage::Build(prefix, lines, std::move(m_pageRoom));
     if (m_editor)
-        m_editor->SetRunStatements(StatementLines::Of(lines));
-    const RunPage page = RunPage::Build(prefix, lines);
+        m_editor->SetRunStatements(std::move(page.lineStatements));
     const QString path = WritePage(page);
+    m_pageRoom = std::move(page.html);
     if (path.isEmpty())
         host->PostBuildFailure(QStringLiteral("the run page cannot be written: %1").arg(PagePath()));
     else

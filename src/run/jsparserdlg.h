@@ -39,7 +39,7 @@ class PageLineTable {
 public:
     PageLineTable() = default;
     // The page made of this prefix and a body of these script lines;
-    // `statementLines` as ScriptPage::BuildBody gives them.
+    // `bodyLines` and `statementLines` as ScriptPage::Body gives them.
     PageLineTable(const QString& prefix, QList<int> bodyLines, QList<int> statementLines = {}, int deepestLine = 0);
     // 0 for a line of the page's own (head, header, tail) or an unknown one.
     int ScriptLine(int pageLine) const;
@@ -53,15 +53,19 @@ public:
 private:
     int m_firstBodyLine = 0;
     QList<int> m_bodyLines;
-    QList<int> m_statementLines; // by script line, from line 1
+    QList<int> m_statementLines; // by line of the body
     int m_deepestLine = 0;
 };
 
-// A run page and its line table.
+// A run page and its line table, and the statement that holds each line of
+// its script (ScriptPage::Body::lineStatements), made in one walk.
 struct RunPage {
     QString html;
     PageLineTable lines;
-    static RunPage Build(const QString& prefix, const QStringList& scriptLines);
+    std::vector<int> lineStatements;
+    // `room`: a text whose memory the page may take (its text is dropped),
+    // so that a runner that builds page after page reuses it.
+    static RunPage Build(const QString& prefix, const QStringList& scriptLines, QString room = QString());
 };
 
 class CJSParserDlg;
@@ -90,6 +94,7 @@ private:
     IScriptEditor* m_editor;
     mutable std::mutex m_lock;
     QString m_strPrefix;
+    QString m_pageRoom; // the last page's memory, for the next (Start's thread)
 };
 
 class CScriptPageView;

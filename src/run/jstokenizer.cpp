@@ -25,10 +25,17 @@ bool IsBlank(QChar c)
 }
 
 // Longest first, so the first match is the token.
-const char* const kPunctuators[] = {
-    ">>>=", "...", "===", "!==", "**=", "<<=", ">>=", ">>>", "&&=", "||=", "?\?=", "=>", "==", "!=", "<=", ">=",
-    "&&", "||", "??", "?.", "++", "--", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "**", "<<", ">>",
-    "{", "}", "(", ")", "[", "]", ";", ",", "<", ">", "+", "-", "*", "/", "%", "&", "|"};
+constexpr QLatin1String kPunctuators[] = {
+    QLatin1String(">>>="), QLatin1String("..."), QLatin1String("==="), QLatin1String("!=="), QLatin1String("**="),
+    QLatin1String("<<="),  QLatin1String(">>="), QLatin1String(">>>"), QLatin1String("&&="), QLatin1String("||="),
+    QLatin1String("?\?="), QLatin1String("=>"),  QLatin1String("=="),  QLatin1String("!="),  QLatin1String("<="),
+    QLatin1String(">="),   QLatin1String("&&"),  QLatin1String("||"),  QLatin1String("??"),  QLatin1String("?."),
+    QLatin1String("++"),   QLatin1String("--"),  QLatin1String("+="),  QLatin1String("-="),  QLatin1String("*="),
+    QLatin1String("/="),   QLatin1String("%="),  QLatin1String("&="),  QLatin1String("|="),  QLatin1String("^="),
+    QLatin1String("**"),   QLatin1String("<<"),  QLatin1String(">>"),  QLatin1String("{"),   QLatin1String("}"),
+    QLatin1String("("),    QLatin1String(")"),   QLatin1String("["),   QLatin1String("]"),   QLatin1String(";"),
+    QLatin1String(","),    QLatin1String("<"),   QLatin1String(">"),   QLatin1String("+"),   QLatin1String("-"),
+    QLatin1String("*"),    QLatin1String("/"),   QLatin1String("%"),   QLatin1String("&"),   QLatin1String("|")};
 const char kSinglePunct[] = {'^', '!', '~', '?', ':', '=', '.', '@', '#'};
 
 } // namespace
@@ -38,38 +45,57 @@ bool JsTokenizer::IsLineTerminator(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0x2028 || c.unicode() == 0x2029;
 }
 
-bool JsTokenizer::IsOperandKeyword(QStringView name)
+bool JsTokenizer::IsOperandKeyword(QStringView name, bool generator)
 {
-    static const char* const words[] = {"break", "case", "catch", "class", "const", "continue", "debugger",
-                                        "default", "delete", "do", "else", "export", "extends", "finally", "for",
-                                        "function", "if", "import", "in", "instanceof", "new", "return", "switch",
-                                        "throw", "try", "typeof", "var", "void", "while", "with"};
-    for (const char* word : words)
-        if (name == QLatin1String(word))
+    static constexpr QLatin1String words[] = {
+        QLatin1String("break"),    QLatin1String("case"),    QLatin1String("catch"),      QLatin1String("class"),
+        QLatin1String("const"),    QLatin1String("continue"), QLatin1String("debugger"),  QLatin1String("default"),
+        QLatin1String("delete"),   QLatin1String("do"),      QLatin1String("else"),       QLatin1String("export"),
+        QLatin1String("extends"),  QLatin1String("finally"), QLatin1String("for"),        QLatin1String("function"),
+        QLatin1String("if"),       QLatin1String("import"),  QLatin1String("in"),         QLatin1String("instanceof"),
+        QLatin1String("new"),      QLatin1String("return"),  QLatin1String("switch"),     QLatin1String("throw"),
+        QLatin1String("try"),      QLatin1String("typeof"),  QLatin1String("var"),        QLatin1String("void"),
+        QLatin1String("while"),    QLatin1String("with")};
+    if (name.size() < 2 || name.size() > 10 || name.front().unicode() < u'a' || name.front().unicode() > u'y')
+        return false;
+    for (const QLatin1String word : words)
+        if (word.front() == name.front() && name == word)
             return true;
-    return false;
+    return generator && name == QLatin1String("yield");
 }
 
-bool JsTokenizer::EndsOperand(const JsToken& t, bool endedBefore)
+void JsOperand::Take(const JsToken& t, bool generator)
 {
+    const bool afterDot = m_afterDot;
+    m_afterDot = false;
     switch (t.kind) {
     case JsToken::Kind::Name:
-        return !IsOperandKeyword(t.text);
+        // After a dot any word names a property.
+        m_ended = afterDot || !JsTokenizer::IsOperandKeyword(t.text, generator);
+        return;
     case JsToken::Kind::Punct:
-        if (t.IsPunct(")") || t.IsPunct("]") || t.IsPunct("}"))
-            return true;
-        if (t.IsPunct("++") || t.IsPunct("--"))
-            return endedBefore;
-        return false;
+        if (t.IsPunct(".") || t.IsPunct("?.")) {
+            m_afterDot = true;
+            m_ended = false;
+        } else if (t.IsPunct(")") || t.IsPunct("]") || t.IsPunct("}")) {
+            m_ended = true;
+        } else if (!t.IsPunct("++") && !t.IsPunct("--")) {
+            m_ended = false;
+        }
+        return;
+    case JsToken::Kind::TemplateHead:
+    case JsToken::Kind::TemplateMiddle:
     case JsToken::Kind::End:
     case JsToken::Kind::Invalid:
-        return false;
+        m_ended = false; // a substitution's expression follows
+        return;
     default:
-        return true;
+        m_ended = true;
+        return;
     }
 }
 
-JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed, int depth) const
+JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed) const
 {
     JsToken token;
     qsizetype i = from;
@@ -108,8 +134,9 @@ JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed, int depth) const
         token.kind = JsToken::Kind::String;
         end = StringEnd(i);
     } else if (c == QLatin1Char('`')) {
-        token.kind = JsToken::Kind::Template;
-        end = depth < kMaxNesting ? TemplateEnd(i, depth + 1) : -1;
+        bool opens = false;
+        end = TemplatePieceEnd(i + 1, &opens);
+        token.kind = opens ? JsToken::Kind::TemplateHead : JsToken::Kind::Template;
     } else if (c.isDigit() || (c == QLatin1Char('.') && At(i + 1).isDigit())) {
         token.kind = JsToken::Kind::Number;
         end = NumberEnd(i);
@@ -132,6 +159,22 @@ JsToken JsTokenizer::Read(qsizetype from, bool regexAllowed, int depth) const
     return token;
 }
 
+JsToken JsTokenizer::ReadTemplateRest(qsizetype at) const
+{
+    JsToken token;
+    token.begin = at;
+    bool opens = false;
+    qsizetype end = at < m_src.size() && m_src[at] == QLatin1Char('}') ? TemplatePieceEnd(at + 1, &opens) : -1;
+    token.kind = opens ? JsToken::Kind::TemplateMiddle : JsToken::Kind::TemplateTail;
+    if (end < 0) {
+        token.kind = JsToken::Kind::Invalid;
+        end = m_src.size();
+    }
+    token.end = end;
+    token.text = m_src.mid(at, end - at);
+    return token;
+}
+
 qsizetype JsTokenizer::StringEnd(qsizetype at) const
 {
     const QChar quote = m_src[at];
@@ -151,33 +194,18 @@ qsizetype JsTokenizer::StringEnd(qsizetype at) const
     return -1;
 }
 
-qsizetype JsTokenizer::TemplateEnd(qsizetype at, int depth) const
+qsizetype JsTokenizer::TemplatePieceEnd(qsizetype from, bool* opens) const
 {
-    for (qsizetype i = at + 1; i < m_src.size(); ++i) {
+    for (qsizetype i = from; i < m_src.size(); ++i) {
         const QChar c = m_src[i];
         if (c == QLatin1Char('\\')) {
             ++i;
         } else if (c == QLatin1Char('`')) {
+            *opens = false;
             return i + 1;
         } else if (c == QLatin1Char('$') && At(i + 1) == QLatin1Char('{')) {
-            // The substitution's code, up to the brace that closes it.
-            int braces = 0;
-            qsizetype pos = i + 2;
-            bool ended = false;
-            while (true) {
-                const JsToken t = Read(pos, !ended, depth);
-                if (t.kind == JsToken::Kind::End || t.kind == JsToken::Kind::Invalid)
-                    return -1;
-                pos = t.end;
-                if (t.IsPunct("{")) {
-                    ++braces;
-                } else if (t.IsPunct("}")) {
-                    if (braces-- == 0)
-                        break;
-                }
-                ended = EndsOperand(t, ended);
-            }
-            i = pos - 1;
+            *opens = true;
+            return i + 2;
         }
     }
     return -1;
@@ -250,12 +278,12 @@ qsizetype JsTokenizer::NameEnd(qsizetype at) const
 qsizetype JsTokenizer::PunctEnd(qsizetype at) const
 {
     const QStringView rest = m_src.mid(at);
-    for (const char* p : kPunctuators) {
-        if (rest.front() == QLatin1Char(p[0]) && rest.startsWith(QLatin1String(p))) {
+    for (const QLatin1String p : kPunctuators) {
+        if (rest.front() == p.front() && rest.startsWith(p)) {
             // "?." before a digit is a conditional and a number.
-            if (QLatin1String(p) == QLatin1String("?.") && At(at + 2).isDigit())
+            if (p == QLatin1String("?.") && At(at + 2).isDigit())
                 continue;
-            return at + qsizetype(qstrlen(p));
+            return at + p.size();
         }
     }
     for (char p : kSinglePunct)

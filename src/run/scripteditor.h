@@ -1,13 +1,6 @@
 #pragma once
 #include <vector>
 
-// A statement of a running script: the line its report gives (from 1) and
-// the last line of its own text.
-struct StatementSpan {
-    int first = 0;
-    int last = 0;
-};
-
 // The script editor as the script host sees it. Every call comes on the
 // script engine's thread, so an implementation keeps its own widgets and
 // buffer out of these calls (it reaches them by queued calls).
@@ -24,8 +17,9 @@ public:
     virtual int OnScriptLine(int line) = 0;
     virtual bool GetStepFlag() const = 0;
     virtual void SetStepFlag(bool step) = 0;
-    // Before a new run's page is loaded, from the runner's thread: where
-    // the run's statements lie (sorted by line), so that a break point on a
-    // later line of a statement holds the run at that statement.
-    virtual void SetRunStatements(std::vector<StatementSpan> statements) { (void)statements; }
+    // Before a new run's page is loaded, from the runner's thread: for each
+    // script line (index 0 for line 1) the line whose report starts the
+    // statement that holds it (0: none), so that a break point on any line
+    // of a statement holds the run at that statement.
+    virtual void SetRunStatements(std::vector<int> lineStatements) { (void)lineStatements; }
 };

@@ -62,20 +62,13 @@ void CScriptRunHooks::CopyBreakpoints()
 
 bool CScriptRunHooks::HasBreakpoint(int index) const
 {
-    const auto byFirst = [](const StatementSpan& s, int line) { return s.first < line; };
-    std::lock_guard<std::mutex> lock(m_lock);
-    auto bp = std::lower_bound(m_breakpoints.begin(), m_breakpoints.end(), index);
-    if (bp != m_breakpoints.end() && *bp == index)
-        return true;
+    // A break point holds where its line is, or at the statement that holds
+    // its line.
     const int line = index + 1;
-    const auto own = std::lower_bound(m_statements.begin(), m_statements.end(), line, byFirst);
-    if (own == m_statements.end() || own->first != line)
-        return false;
-    for (; bp != m_breakpoints.end() && *bp + 1 <= own->last; ++bp) {
-        const auto at = std::lower_bound(own, m_statements.end(), *bp + 1, byFirst);
-        if (at == m_statements.end() || at->first != *bp + 1)
-            return true; // no statement of its own starts there
-    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (const int bp : m_breakpoints)
+        if (bp == index || (size_t(bp) < m_lineStatements.size() && m_lineStatements[size_t(bp)] == line))
+            return true;
     return false;
 }
 
@@ -91,10 +84,10 @@ void CScriptRunHooks::StoreStepFlag(bool step)
         emit stepFlagChanged();
 }
 
-void CScriptRunHooks::SetRunStatements(std::vector<StatementSpan> statements)
+void CScriptRunHooks::SetRunStatements(std::vector<int> lineStatements)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_statements = std::move(statements);
+    m_lineStatements = std::move(lineStatements);
 }
 
 void CScriptRunHooks::StepOnce()

@@ -23,7 +23,8 @@ class CInterruptibleWait;
 // notifications), holds a line with the engine thread's interruptible wait
 // (a stop of the run ends the hold at once) and reaches the buffer only by
 // queued calls. A break point on a later line of a statement that spans
-// lines holds the run at that statement, whose first line gets the mark.
+// lines (one of its own, not of a statement inside it) holds the run at
+// that statement, whose first line gets the mark.
 // While a line is held, F5 and F10 are taken application-wide by an event
 // filter on the UI thread; nothing else waits there.
 //
@@ -65,7 +66,7 @@ public:
     // script's timing and the handset see the same run as without a pause.
     bool GetStepFlag() const override { return m_stepFlag.load(); }
     void SetStepFlag(bool step) override;
-    void SetRunStatements(std::vector<StatementSpan> statements) override;
+    void SetRunStatements(std::vector<int> lineStatements) override;
     // UI thread: the buffer's text now is the text of the run that starts
     // (its lines are followed through later edits). A text loaded later
     // holds none of the run's lines.
@@ -92,8 +93,8 @@ private:
     void StoreStepFlag(bool step);
     // The run's lines (from 0) that hold a break point, for the engine's thread.
     void CopyBreakpoints();
-    // A break point on the line, or on a later line of the statement's own
-    // text that starts no statement itself.
+    // A break point on the line, or on a line that the statement reported
+    // there holds (see SetRunStatements).
     bool HasBreakpoint(int index) const;
     void WaitForStepKey(int index);
     void WaitWhileException();
@@ -114,7 +115,7 @@ private:
 
     mutable std::mutex m_lock; // the three below
     std::vector<int> m_breakpoints; // sorted run line indexes, copied on the UI thread
-    std::vector<StatementSpan> m_statements; // the run's statements, by line (from 1)
+    std::vector<int> m_lineStatements; // the statement that holds each line of the run's script
     std::shared_ptr<CInterruptibleWait> m_hold; // the wait of the held line
 
     CRunLineMap m_runLines; // UI thread

@@ -61,6 +61,12 @@ protected:
         m_home.write("DeviceInfo.cfg", a.ToBytes());
     }
 
+    // Runs the table of scripts in the file at `path` (at least `least` of
+    // them) as a plan: each case logs what the engine logs when it runs the
+    // same text by itself, and every record of SendToLog and of the handset
+    // commands carries the line of the statement whose call made it.
+    void RunTableAsAPlan(const QString& path, qsizetype least);
+
     // Starts the program with `args`, waits until the run log holds
     // `ends` "SCRIPT END" records, then ends it with SIGTERM. Answers the
     // report files' lines.
@@ -639,8 +645,20 @@ TEST_F(ProgramE2ETest, ScriptsOverSeveralLinesRunAsTheEngineRunsThem)
 // it, on every pass of a loop.
 TEST_F(ProgramE2ETest, TableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
 {
-    const QList<pagebuildscripts::Script> scripts = pagebuildscripts::Load();
-    ASSERT_GE(scripts.size(), 60);
+    RunTableAsAPlan(QStringLiteral(PAGE_BUILD_SCRIPTS), 60);
+}
+
+// The same for the table of main's forms, keyword members, yield and raw
+// templates, written apart from the page build.
+TEST_F(ProgramE2ETest, FormsTableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
+{
+    RunTableAsAPlan(QStringLiteral(PAGE_BUILD_SCRIPTS_FORMS), 18);
+}
+
+void ProgramE2ETest::RunTableAsAPlan(const QString& path, qsizetype least)
+{
+    const QList<pagebuildscripts::Script> scripts = pagebuildscripts::Load(path);
+    ASSERT_GE(scripts.size(), least);
     QByteArray plan = "<TestPlan name=\"Table\" loop=\"1\" checked=\"1\">\r\n";
     for (const pagebuildscripts::Script& script : scripts) {
         const QByteArray name = script.name.toUtf8();

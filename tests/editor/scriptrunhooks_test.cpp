@@ -131,12 +131,13 @@ TEST_F(ScriptRunHooksTest, BreakpointWaitsForF5AndShowsTheMarkMeanwhile)
 
 // A break point on a later line of a statement that spans lines holds the
 // run at that statement, with the mark on the statement's first line; a
-// line that starts a statement of its own holds only there.
+// line that a statement inside it holds holds only at that one.
 TEST_F(ScriptRunHooksTest, ABreakPointInsideAStatementHoldsAtTheStatement)
 {
-    // Lines from 1: a statement on 3 to 5, one that starts on 5 as well,
-    // one on 6; line 7 is no statement's (a comment, a brace).
-    hooks.SetRunStatements({{3, 5}, {5, 5}, {6, 6}});
+    // Lines from 1: a statement on 3 to 6 that holds one on 4 and one that
+    // starts on 5, and goes on on 6 after them; line 7 is no statement's (a
+    // comment, a brace).
+    hooks.SetRunStatements({0, 0, 3, 4, 5, 3, 0});
     struct Case {
         const char* name;
         int breakpointLine; // from 1
@@ -144,12 +145,13 @@ TEST_F(ScriptRunHooksTest, ABreakPointInsideAStatementHoldsAtTheStatement)
         int markedLine;     // from 1; 0: the line runs on
     };
     const Case cases[] = {
-        {"on the statement's second line", 4, 3, 3},
-        {"on its first line", 3, 3, 3},
+        {"on the statement's first line", 3, 3, 3},
+        {"on a line of a statement inside it", 4, 3, 0},
+        {"that statement holds there itself", 4, 4, 4},
         {"on a line where another statement starts", 5, 3, 0},
-        {"that statement holds there itself", 5, 5, 5},
-        {"inside it, reached by the other statement", 4, 5, 0},
-        {"on a line outside any statement", 7, 6, 0},
+        {"that one holds there", 5, 5, 5},
+        {"on its line after the statements inside it", 6, 3, 3},
+        {"on a line outside any statement", 7, 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

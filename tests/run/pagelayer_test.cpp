@@ -192,6 +192,11 @@ TEST_F(PageLayerTest, BlindTableScriptsRunAsTheEngineRunsThemWithEachRecordAtIts
     RunTable(QStringLiteral(PAGE_BUILD_SCRIPTS_BLIND), 41);
 }
 
+TEST_F(PageLayerTest, FormsTableScriptsRunAsTheEngineRunsThemWithEachRecordAtItsStatement)
+{
+    RunTable(QStringLiteral(PAGE_BUILD_SCRIPTS_FORMS), 18);
+}
+
 // Nesting as deep as the engine takes keeps every report and record at its
 // line.
 TEST_F(PageLayerTest, DeepNestingKeepsTheLinesOfItsRecords)

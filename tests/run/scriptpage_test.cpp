@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"labels_keep_their_statement",
                  {"function main() {", "    outer:", "    for (;;)", "        break outer;", "}"},
                  "function main() {\n    LineCommand(2);outer:\n    for (;;)\n        {LineCommand(4);break outer;}" + kQuit},
-        BodyCase{"return_before_a_line_end", {"function f() {", "    return", "        1;", "}"},
-                 "function f() {\n    LineCommand(2);return\n        LineCommand(3);1;" + kQuit},
+        BodyCase{"return_before_a_line_end", {"function main() {", "    return", "        1;", "}"},
+                 "function main() {\n    LineCommand(2);return\n        LineCommand(3);1;" + kQuit},
         BodyCase{"lines_that_carry_the_statement_on",
                  {"function main() {", "    a = b", "    (c)", "    d = e", "    [0]", "    f = g", "    ++h", "}"},
                  "function main() {\n    LineCommand(2);a = b\n    (c)\n    LineCommand(4);d = e\n    [0]\n"
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"function main() {", "    run(function () {", "        a();", "    }, () => {", "        b();", "    });", "}"},
                  "function main() {\n    LineCommand(2);run(function () {\n        LineCommand(3);a();\n    }, () => {\n"
                  "        LineCommand(5);b();\n    });" + kQuit},
-        BodyCase{"directive_stays_first", {"function f() {", "    \"use strict\";", "    a();", "}"},
-                 "function f() {\n    \"use strict\";\n    LineCommand(3);a();" + kQuit},
+        BodyCase{"directive_stays_first", {"function main() {", "    \"use strict\";", "    a();", "}"},
+                 "function main() {\n    \"use strict\";\n    LineCommand(3);a();" + kQuit},
         // Braces that do not close, or none at all: as written, for the
         // engine to say where.
         BodyCase{"missing_closing_brace", {"function main() {", "    a(1;", "}"}, "function main() {\n    a(1;\n}\n"},
@@ -88,15 +88,38 @@ INSTANTIATE_TEST_SUITE_P(
                  {"function main() { a(); }", "var LIMIT = 5;", "var o = {", "  k: 1", "};", "(function () { b(); })();"},
                  "function main() { LineCommand(1);a();\nToolQuit();\n}\nLineCommand(2);var LIMIT = 5;\nLineCommand(3);var o = {\n"
                  "  k: 1\n};\nLineCommand(6);(function () { LineCommand(6);b(); })();\n"},
-        BodyCase{"no_main_quits_at_the_last_brace", {"function f() {", "a();", "}", "f();"},
-                 "function f() {\nLineCommand(2);a();\nToolQuit();\n}\nLineCommand(4);f();\n"},
+        // Without a body of main no brace gets the quit: the host ends the
+        // run when main returns.
+        BodyCase{"no_main_no_quit", {"function f() {", "a();", "}", "f();"},
+                 "function f() {\nLineCommand(2);a();\n}\nLineCommand(4);f();\n"},
+        BodyCase{"main_without_a_body_no_quit", {"var main = () => f();", "function f() {", "a();", "}"},
+                 "LineCommand(1);var main = () => f();\nfunction f() {\nLineCommand(3);a();\n}\n"},
+        // main as a function or arrow that a declaration or assignment gives
+        // it: the quit ends that body, not the code after it.
+        BodyCase{"var_main_function", {"var main = function () {", "a();", "};", "function g() {", "b();", "}"},
+                 "LineCommand(1);var main = function () {\nLineCommand(2);a();\nToolQuit();\n};\nfunction g() {\n"
+                 "LineCommand(5);b();\n}\n"},
+        BodyCase{"const_main_arrow_then_a_class", {"const main = () => {", "a();", "};", "class K {", "  m() {}", "}"},
+                 "LineCommand(1);const main = () => {\nLineCommand(2);a();\nToolQuit();\n};\nLineCommand(4);class K {\n"
+                 "  m() {}\n}\n"},
+        BodyCase{"let_among_bindings_and_in_parentheses",
+                 {"let a = 1, main = (function () {", "b();", "});", "var o = {k: 1};"},
+                 "LineCommand(1);let a = 1, main = (function () {\nLineCommand(2);b();\nToolQuit();\n});\n"
+                 "LineCommand(4);var o = {k: 1};\n"},
+        BodyCase{"assignment_over_a_declaration", {"function main() { a(); }", "main = x => {", "b();", "}"},
+                 "function main() { LineCommand(1);a(); }\nLineCommand(2);main = x => {\nLineCommand(3);b();"
+                 "\nToolQuit();\n}\n"},
+        BodyCase{"main_on_the_global_object", {"window.main = function () {", "a();", "};", "this.x = 1;"},
+                 "LineCommand(1);window.main = function () {\nLineCommand(2);a();\nToolQuit();\n};\nLineCommand(4);this.x = 1;\n"},
+        BodyCase{"a_call_of_a_function_is_no_body_of_main", {"var main = function () {", "a();", "}();"},
+                 "LineCommand(1);var main = function () {\nLineCommand(2);a();\n}();\n"},
         // A let alone on its line: its bindings follow on the next lines.
         BodyCase{"let_alone_on_its_line", {"function main() {", "let", "  a = 1,", "  b = 2;", "}"},
                  "function main() {\nLineCommand(2);let\n  a = 1,\n  b = 2;" + kQuit},
         // A return's value after a comment holding a line break, as the
         // engine reads it, stays the return's.
-        BodyCase{"line_break_in_a_comment_after_return", {"function f() {", "return /* one", " two */ 1;", "}"},
-                 "function f() {\nLineCommand(2);return /* one\n two */ 1;" + kQuit},
+        BodyCase{"line_break_in_a_comment_after_return", {"function main() {", "return /* one", " two */ 1;", "}"},
+                 "function main() {\nLineCommand(2);return /* one\n two */ 1;" + kQuit},
         BodyCase{"division_after_postfix_in_a_template", {"function main() {", "x(`${a++ / 2}`);", "}"},
                  "function main() {\nLineCommand(2);x(`${a++ / 2}`);" + kQuit},
         // "</script" would end the page's script element.
@@ -132,12 +155,16 @@ TEST(ScriptPage, BodyLinesFollowTheEditorsLines)
         {"stray carriage return", {"function main() {", "    a();\r", "    b();\rc();", "}"}, {1, 2, 3, 3, 4, 4, 4}},
         {"line separator", {"function main() {", QStringLiteral("    a();\u2028b();"), "}"}, {1, 2, 2, 3, 3, 3}},
         {"missing brace", {"function main() {", "    a();", "", ""}, {1, 2, 3, 4, 2}},
+        // A tagged template's object keeps the lines of its raw text.
+        {"raw template over lines", {"function main() {", "    x = String.raw`a", "</script>${1}", "b`;", "}"},
+         {1, 2, 3, 4, 5, 5, 5}},
+        // A condition's line and its body's on one line of the script: the
+        // page breaks the line between them.
+        {"body on a condition's last line", {"function main() {", "    if (a &&", "        b) c();", "}"},
+         {1, 2, 3, 3, 4, 4, 4}},
     };
-    for (const auto& c : cases) {
-        QList<int> bodyLines;
-        ScriptPage::BuildBody(c.lines, &bodyLines);
-        EXPECT_EQ(bodyLines, c.bodyLines) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptPage::Build(c.lines).lines, c.bodyLines) << c.name;
 }
 
 // Nesting the engine takes is followed; deeper nesting, which the engine
@@ -151,7 +178,7 @@ TEST(ScriptPage, DeepNestingIsFollowedAsFarAsTheEngineGoes)
     EXPECT_EQ(ScriptPage::BuildBody({"function main() {", blocks, "}"}).count(QStringLiteral("LineCommand(2);")), 1901);
     const QString deep = QStringLiteral("    var a = ") + QString(6000, u'[') + QString(6000, u']') + u';';
     EXPECT_EQ(ScriptPage::BuildBody({"function main() {", deep, "}"}).toStdString(),
-              ("function main() {\n" + deep + kQuit).toStdString());
+              ("function main() {\n" + deep + "\n}\n").toStdString());
 }
 
 // Template substitutions nested without end are no reason to fail: the

@@ -1,8 +1,9 @@
 #pragma once
 // The tables of valid scripts for the page build (data/pagebuildscripts.txt,
-// and data/pagebuildscripts-blind.txt written apart from the page build) and what the engine does running each of them by itself: what SendToLog
-// gets and which commands are called, each with the line the engine gives
-// its call.
+// and data/pagebuildscripts-blind.txt and data/pagebuildscripts-forms.txt
+// written apart from the page build) and what the engine does running each
+// of them by itself: what SendToLog gets and which commands are called, each
+// with the line the engine gives its call.
 #include <QFile>
 #include <QJSEngine>
 #include <QJSValue>
