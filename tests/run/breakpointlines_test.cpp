@@ -6,6 +6,7 @@
 #include "run/jsparserdlg.h"
 #include "run/scriptrunhooks.h"
 #include "run/userfunctionlib.h"
+#include "bufferhostfixture.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"
 
@@ -101,47 +102,14 @@ const BreakCase kBreakCases[] = {
      {1, 2, 3, 3, 1, 6, 6, 8, 6, 6}},
 };
 
-class BreakPointLinesTest : public ::testing::Test {
+class BreakPointLinesTest : public BufferHostTest {
 protected:
-    TempProgramFolder home;
-    FakeScrUserCmd cmd;
-    FakeFrame frame;
     RecordingOutput output;
-    CKxTextBuffer buffer;
-    std::unique_ptr<CScriptRunHooks> hooks;
-    std::unique_ptr<CJSParserDlg> dlg;
     QObject keyTarget;
 
-    void SetUp() override
-    {
-        cmd.recordCalls = false;
-        cmd.onWait = [](int ms) { CAppUtils::WaitWithMessagePump(unsigned(ms)); };
-    }
-    void TearDown() override
-    {
-        dlg.reset();
-        hooks.reset();
-        buffer.ClearAll();
-    }
     void Open(const QByteArrayList& script)
     {
-        dlg.reset();
-        hooks.reset();
-        buffer.ClearAll();
-        const QString path = home.file(QStringLiteral("script.kx"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script.join("\r\n"));
-        file.close();
-        ASSERT_TRUE(buffer.LoadFromFile(path, CRLF_MODE_CRLF));
-        hooks = std::make_unique<CScriptRunHooks>(&buffer);
-        CJSParserDlg::Parts parts;
-        parts.cmd = &cmd;
-        parts.frame = &frame;
-        parts.editor = hooks.get();
-        parts.output = &output;
-        parts.messageBox = [](const QString&) {};
-        dlg = std::make_unique<CJSParserDlg>(parts);
+        OpenScript(script, &output, [](const QString&) {});
     }
     // Runs the buffer's script through the runner, with a break point on
     // the line (index); the line index where the run first holds, -1 when

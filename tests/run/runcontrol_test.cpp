@@ -12,6 +12,7 @@
 #include "run/scriptmessages.h"
 #include "run/scriptuibridge.h"
 #include "run/userfunctionlib.h"
+#include "bufferhostfixture.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"
 
@@ -40,50 +41,21 @@ public:
     QStringList reportLines;
 };
 
-class RunControlTest : public ::testing::Test {
+class RunControlTest : public BufferHostTest {
 protected:
-    TempProgramFolder home;
-    FakeScrUserCmd cmd;
-    FakeFrame frame;
     RecordingOutput output;
-    CKxTextBuffer buffer;
-    std::unique_ptr<CScriptRunHooks> hooks;
     QObject keyTarget; // where the window's key presses go
     std::function<void(const QString&)> box = [](const QString&) {};
-    std::unique_ptr<CJSParserDlg> dlg;
     std::atomic<int> attempts{0};
 
     void SetUp() override
     {
-        cmd.recordCalls = false;
-        // The command object's waits, as CScrUserCmd makes them.
-        cmd.onWait = [](int ms) { CAppUtils::WaitWithMessagePump(unsigned(ms)); };
+        BufferHostTest::SetUp();
         cmd.onCall = [this](const QString&) { ++attempts; };
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        hooks.reset();
-        buffer.ClearAll();
-    }
-
-    // The script in the editor's buffer and the host around it.
     void Open(const QByteArrayList& script, IRunOutput* runOutput)
     {
-        const QString path = home.file(QStringLiteral("script.kx"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script.join("\r\n"));
-        file.close();
-        ASSERT_TRUE(buffer.LoadFromFile(path, CRLF_MODE_CRLF));
-        hooks = std::make_unique<CScriptRunHooks>(&buffer);
-        CJSParserDlg::Parts parts;
-        parts.cmd = &cmd;
-        parts.frame = &frame;
-        parts.editor = hooks.get();
-        parts.output = runOutput;
-        parts.messageBox = [this](const QString& text) { box(text); };
-        dlg = std::make_unique<CJSParserDlg>(parts);
+        OpenScript(script, runOutput, [this](const QString& text) { box(text); });
     }
     // Runs the buffer's script through the runner, as the execution manager does.
     void Run()
@@ -171,7 +143,8 @@ TEST_F(RunControlTest, PauseHoldsALoopOfDeviceCommandsAndResumeRunsOn)
 
     hooks->SetStepFlag(false); // "Resume"
     ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.load() > heldAt + 10; }, 5000));
-    EXPECT_EQ(buffer.FindLineWithFlag(LF_EXECUTION), -1);
+    // The mark is taken down on this thread, by a call queued at the resume.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buffer.FindLineWithFlag(LF_EXECUTION) == -1; }, 5000));
     dlg->RequestStop();
     ASSERT_TRUE(Finished(spy, StopPage()));
     EXPECT_TRUE(frame.ends.empty());
