@@ -118,13 +118,7 @@ protected:
     {
         buffer.SetLineFlag(breakIndex, LF_BREAKPOINT, true, false);
         QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
-        const QString prefix = UserFunctionLib::ShippedText()
-                               + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
-        QStringList lines;
-        for (const QByteArray& line : buffer.SnapshotLines())
-            lines << QString::fromUtf8(line);
-        CScrRun run(dlg.get(), hooks.get(), prefix);
-        EXPECT_EQ(run.Start(lines), 1);
+        EXPECT_EQ(StartRun(), 1);
         int held = -1;
         const bool finished = QTest::qWaitFor([&] {
             if (held < 0 && hooks->IsWaiting() && buffer.FindLineWithFlag(LF_EXECUTION) >= 0) {

@@ -6,6 +6,7 @@
 #include "editor/kxtextbuffer.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptrunhooks.h"
+#include "run/userfunctionlib.h"
 #include "runfakes.h"
 #include "support/tempprogramfolder.h"
 
@@ -54,5 +55,17 @@ protected:
         parts.output = output;
         parts.messageBox = std::move(box);
         dlg = std::make_unique<CJSParserDlg>(parts);
+    }
+    // Starts the buffer's script through the runner, as the execution
+    // manager does; 1 when it started.
+    int StartRun()
+    {
+        const QString prefix = UserFunctionLib::ShippedText()
+                               + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
+        QStringList lines;
+        for (const QByteArray& line : buffer.SnapshotLines())
+            lines << QString::fromUtf8(line);
+        CScrRun run(dlg.get(), hooks.get(), prefix);
+        return run.Start(lines);
     }
 };

@@ -57,17 +57,7 @@ protected:
     {
         OpenScript(script, runOutput, [this](const QString& text) { box(text); });
     }
-    // Runs the buffer's script through the runner, as the execution manager does.
-    void Run()
-    {
-        const QString prefix = UserFunctionLib::ShippedText()
-                               + QStringLiteral("<script>\nvar M = new UserFunction(\"M\"); var S = new UserFunction(\"S\");\n");
-        QStringList lines;
-        for (const QByteArray& line : buffer.SnapshotLines())
-            lines << QString::fromUtf8(line);
-        CScrRun run(dlg.get(), hooks.get(), prefix);
-        ASSERT_EQ(run.Start(lines), 1);
-    }
+    void Run() { ASSERT_EQ(StartRun(), 1); }
     QString StopPage() const { return home.file(QStringLiteral("CurScriptStopFile.htm")); }
     bool Finished(QSignalSpy& spy, const QString& path, int ms = 10000)
     {
