@@ -1063,14 +1063,17 @@ protected:
             EXPECT_TRUE(lossCause.match(after[i]).hasMatch()) << after[i].toStdString();
         }
         // Nothing runs on: the log stays as it was at the stop, but for the
-        // record of the one command that was under way then, which its step
-        // no longer takes: the run's log files it under the step's name.
+        // record of the one command that was under way then and the loss of
+        // the other handset the same pull took, which the step no longer
+        // takes: the run's log files them under the step's name.
         QElapsedTimer quiet;
         quiet.start();
         while (quiet.elapsed() < 1500)
             Drain(20);
         const QStringList later = ReportLines().mid(lines.size());
-        EXPECT_LE(later.size(), 1) << later.join('\n').toStdString();
+        const QStringList laterLosses = later.filter(QStringLiteral("\tADB Device Changed\temulator-5556\t"));
+        EXPECT_LE(laterLosses.size(), 1) << later.join('\n').toStdString();
+        EXPECT_LE(later.size() - laterLosses.size(), 1) << later.join('\n').toStdString();
         for (const QString& line : later)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("\t[^\t]+__\\d{4}-\\d{4}$")).match(line).hasMatch())
                 << line.toStdString();
