@@ -344,7 +344,7 @@ private:
     // that starts on another line, it starts a line of the page.
     void OpenStatement(qsizetype begin, int line)
     {
-        if (m_segmentLine == line && m_segment.line != 0 && m_segment.line != line) {
+        if (m_segmentLine == LineAt(begin) && m_segment.line != 0 && m_segment.line != line) {
             Insert(begin, QStringLiteral("\n"));
             FlushSegment();
             m_segment = {begin, 0};
@@ -415,7 +415,7 @@ private:
         const bool lexical = t.Is("const") || t.Is("class")
                              || (t.Is("let") && (After(t).kind == JsToken::Kind::Name || After(t).IsPunct("[")
                                                  || After(t).IsPunct("{")));
-        const int line = LineAt(t.begin);
+        const int line = LineAt(LabelledStart(t).begin);
         // A body on its owner's line has that line's report already (and a
         // report in a loop's body would cost a click on every pass).
         const bool reportable = !block && !empty && !function && !directive && place != Place::Labelled
@@ -445,6 +445,17 @@ private:
             Insert(m_lastEnd, QStringLiteral("}"));
         if (reported)
             CloseStatement();
+    }
+
+    // Where the statement that labels name begins (`t` itself when it is
+    // no label): labels may stand on lines of their own above their loop,
+    // which reports its own line, as the engine gives its calls and errors.
+    JsToken LabelledStart(JsToken t) const
+    {
+        while (t.kind == JsToken::Kind::Name && !t.text.startsWith(QLatin1Char('#'))
+               && !JsTokenizer::IsOperandKeyword(t.text, m_generator) && After(t).IsPunct(":"))
+            t = After(After(t));
+        return t;
     }
 
     // The function's name.

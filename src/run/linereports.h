@@ -28,7 +28,7 @@ struct LineReportPlan {
     struct Statement {
         qsizetype begin = 0;
         qsizetype end = 0;
-        int line = 0;     // the line it reports, where it begins
+        int line = 0;     // the line it reports: where it begins, after its labels
         int lastLine = 0; // the line where it ends
     };
     // From `at` (where a token of the script starts, or a line break was

@@ -13,7 +13,9 @@ std::vector<int> Holding(const QList<LineReportPlan::Statement>& statements, con
     std::vector<const LineReportPlan::Statement*> open;
     qsizetype next = 0;
     for (int line = 1; line <= int(holding.size()); ++line) {
-        for (; next < statements.size() && statements[next].line <= line; ++next) {
+        // A statement holds the lines of its text from where it begins,
+        // labels above the line it reports included.
+        for (; next < statements.size() && script.LineOf(statements[next].begin) <= line; ++next) {
             const LineReportPlan::Statement& s = statements[next];
             while (!open.empty() && open.back()->end <= s.begin)
                 open.pop_back();

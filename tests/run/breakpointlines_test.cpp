@@ -88,6 +88,16 @@ const BreakCase kBreakCases[] = {
       "               i);",          // 6
       "}"},                          // 7
      {0, 2, 2, 2, 5, 5, 0}},
+    {"a loop under a label on a line of its own",
+     {"function main() {",                   // 1
+      "    outer:",                          // 2
+      "    for (var i = 0;",                 // 3
+      "         i < 2; i++) {",              // 4
+      "        SetVal(\"i\", i);",         // 5
+      "        continue outer;",             // 6
+      "    }",                               // 7
+      "}"},                                  // 8
+     {0, 3, 3, 3, 5, 6, 3, 0}},
     {"main as a function expression with a class after it",
      {"var main = function () {",    // 1
       "    var c = new C();",        // 2

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    LineCommand(4);if (x) b(); else\n        {LineCommand(5);c();}" + kQuit},
         BodyCase{"labels_keep_their_statement",
                  {"function main() {", "    outer:", "    for (;;)", "        break outer;", "}"},
-                 "function main() {\n    LineCommand(2);outer:\n    for (;;)\n        {LineCommand(4);break outer;}" + kQuit},
+                 "function main() {\n    LineCommand(3);outer:\n    for (;;)\n        {LineCommand(4);break outer;}" + kQuit},
         BodyCase{"return_before_a_line_end", {"function main() {", "    return", "        1;", "}"},
                  "function main() {\n    LineCommand(2);return\n        LineCommand(3);1;" + kQuit},
         BodyCase{"lines_that_carry_the_statement_on",
