@@ -775,6 +775,31 @@ TEST_F(ProgramE2ETest, AMissingScriptEngineModuleIsReportedAndTheStepEnds)
     EXPECT_TRUE(Touches().isEmpty());
 }
 
+// A later start that names another file before the first start's run has
+// begun: the later file runs, and the output pane says that the first
+// file's run gave way to it.
+TEST_F(ProgramE2ETest, ARunThatGivesWayToALaterStartIsSaid)
+{
+    m_home.write("TestSuite/Script/S.kx", "function main() {\r\n    SendToLog(\"from S\", \"BLUE\");\r\n}\r\n");
+    m_home.write("TestSuite/Script/T.kx", "function main() {\r\n    SendToLog(\"from T\", \"BLUE\");\r\n}\r\n");
+    StartProgram({m_home.file("TestSuite/Script/S.kx")});
+    QThread::msleep(300);
+    QProcess later;
+    later.setProcessEnvironment(m_program.processEnvironment());
+    later.setProcessChannelMode(QProcess::MergedChannels);
+    later.start(m_exe, {m_home.file("TestSuite/Script/T.kx")});
+    ASSERT_TRUE(later.waitForFinished(30000));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAll().constData();
+    const QStringList lines = WaitForEnds(1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    EXPECT_EQ(lines.filter(QStringLiteral("from T")).size(), 1) << all.toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("from S")).isEmpty()) << all.toStdString();
+    const QString said = QStringLiteral("The run of %1 gave way to %2.")
+                             .arg(m_home.file("TestSuite/Script/S.kx"), m_home.file("TestSuite/Script/T.kx"));
+    EXPECT_EQ(QString::fromUtf8(m_output).count(said), 1) << m_output.constData();
+}
+
 // Nobody answers a box during an unattended plan: a case file that is
 // missing is said in the run log, and the plan goes on without one.
 TEST_F(ProgramE2ETest, AMissingCaseFileOpensNoBoxAndThePlanGoesOn)

@@ -6,6 +6,7 @@
 
 #include "agent/scrusercmd.h"
 #include "common/apputils.h"
+#include "common/consoletrace.h"
 #include "common/outsidewaits.h"
 #include "common/messagebox.h"
 #include "common/storedpath.h"
@@ -284,6 +285,8 @@ void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
     }
     if (!request.script && !request.plan)
         return;
+    if (m_handedOver && m_handedOver->autoRun)
+        SayRunGivesWay(*m_handedOver, request);
     m_handedOver = request;
     if (!m_handOverTurn.isActive())
         m_handOverTurn.start();
@@ -310,13 +313,26 @@ void CMainFrame::OnHandOverTurn()
                                                    .arg(QDir::toNativeSeparators(request.path)));
         return;
     }
+    if (m_commandLine.autoRun && (m_commandLineOpen.isActive() || m_commandLineRun.isActive()))
+        SayRunGivesWay(m_commandLine, request);
     m_commandLine = request;
     PublishCommandLine(request);
     // Its turn came after timer 1's time: it opens now, and timer 2 keeps
     // its time after timer 1.
+    m_commandLineOpen.stop();
     OnCommandLineOpen();
     if (m_commandLine.autoRun)
         m_commandLineRun.start(kCommandLineRunMs - kCommandLineOpenMs);
+}
+
+void CMainFrame::SayRunGivesWay(const CommandLineRequest& earlier, const CommandLineRequest& later)
+{
+    if (later.autoRun && later.path == earlier.path)
+        return;
+    const QString said = QStringLiteral("The run of %1 gave way to %2.")
+                             .arg(QDir::toNativeSeparators(earlier.path), QDir::toNativeSeparators(later.path));
+    ConsoleTrace("%s\n", said.toUtf8().constData());
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[BLUE]]") + said);
 }
 
 void CMainFrame::SwitchToView(int viewId)

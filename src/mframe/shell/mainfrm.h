@@ -230,6 +230,9 @@ private:
     // The handed-over file's turn: opened when nothing else is asked now,
     // else it waits for the next turn.
     void OnHandOverTurn();
+    // Says that the run `earlier` asked for, not begun yet, gives way to the
+    // file `later` names (nothing when `later` runs the same file).
+    static void SayRunGivesWay(const CommandLineRequest& earlier, const CommandLineRequest& later);
     bool AnythingAsked() const;
     void OnCommandLineOpen();
     void OnCommandLineRun();
