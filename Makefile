@@ -1,6 +1,10 @@
 # The two set-up commands of the README: `make test` and `make run`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# ON: each target compiles as one unit (half the CPU time); OFF: file by
+# file, which shows a source that does not include what it uses. CI builds
+# file by file (.ci/run), the sanitizer build does too.
+UNITY ?= ON
 
 .PHONY: deps configure build test soak run bench sanitize clean
 
@@ -8,7 +12,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -30,7 +34,7 @@ bench: build
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # undefined behaviour fails the test that shows it.
 sanitize: deps
-	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUIBEX_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUIBEX_SANITIZE=ON -DCMAKE_UNITY_BUILD=OFF >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 

@@ -1,6 +1,7 @@
 #include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 
+#include <QList>
 #include <array>
 #include <vector>
 

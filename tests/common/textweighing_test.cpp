@@ -15,6 +15,7 @@
 #include "common/textcodec.h"
 #include "support/weighcorpora.h"
 
+#include <QStringList>
 #include <QTextStream>
 #include <cstdio>
 #include <gtest/gtest.h>

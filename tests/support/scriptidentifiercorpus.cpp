@@ -2,6 +2,7 @@
 // more hand, with a seed of its own.
 #include "support/weighcorpora.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <iterator>
 
