@@ -164,6 +164,20 @@ TEST_F(PlanFileTest, MissingOrBrokenFileLoadsNothing)
     EXPECT_EQ(dir.read("broken.plan"), "<TestPlan name=\"x\">");
 }
 
+// The plan item of the file loaded anew, as "text=check state", or why the
+// file does not load.
+QString LoadedPlanItem(const QString& path)
+{
+    CPlanFile plan;
+    plan.SetFile(path);
+    MemoryTree tree;
+    QString why;
+    if (!plan.Load(tree, &why))
+        return why;
+    const CCheckTree::Item item = tree.Children(0).first();
+    return tree.ItemText(item) + QLatin1Char('=') + QString::number(tree.GetCheckState(item));
+}
+
 // A plan saved as UTF-16 (with its mark in either byte order, or without it)
 // loads with its names, Korean included, and an edit writes it back in the
 // same form with only the edited attribute changed; it then loads again as
@@ -205,13 +219,7 @@ TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
         expected.replace(QStringLiteral("loop=\"1\" checked=\"1\">"), QStringLiteral("loop=\"1\" checked=\"0\">"));
         EXPECT_EQ(dir.read("Wide.Plan"), mark + QByteArray(encode(expected)));
 
-        CPlanFile again;
-        again.SetFile(dir.file("Wide.Plan"));
-        MemoryTree reread;
-        QString why;
-        ASSERT_EQ(again.Load(reread, &why), 1) << why.toStdString();
-        EXPECT_EQ(reread.ItemText(reread.Children(0).first()), QString::fromUtf8("전화 (1)"));
-        EXPECT_EQ(reread.GetCheckState(reread.Children(0).first()), 0);
+        EXPECT_EQ(LoadedPlanItem(dir.file("Wide.Plan")), QString::fromUtf8("전화 (1)=0"));
     }
 }
 
@@ -224,12 +232,7 @@ TEST(PlanUtf16, AHeldReadingWithAnotherMarkIsPassedOver)
                                                QString::fromUtf8("<TestPlan name=\"시험\" loop=\"1\" checked=\"1\"/>\r\n")));
     dir.write("Wide.Plan", bytes);
     ASSERT_TRUE(ScriptReadings::Choose(dir.file("Wide.Plan"), BytesStamp::Of(bytes), StoredEncoding::Utf16BeBom));
-    CPlanFile plan;
-    plan.SetFile(dir.file("Wide.Plan"));
-    MemoryTree tree;
-    QString why;
-    ASSERT_EQ(plan.Load(tree, &why), 1) << why.toStdString();
-    EXPECT_EQ(tree.ItemText(tree.Children(0).first()), QString::fromUtf8("시험 (1)"));
+    EXPECT_EQ(LoadedPlanItem(dir.file("Wide.Plan")), QString::fromUtf8("시험 (1)=1"));
 }
 
 // A plan that cannot be read loads nothing and says why to its caller,
