@@ -75,6 +75,29 @@ int NestingDepth(const CXmlNodePtr& root, int limit)
     return deepest;
 }
 
+// Writes the check state of the tree's plan item and of every item below it
+// into "checked" of the element it pairs with: the elements of one level by
+// position with the items of that level.
+void WriteCheckStates(const CXmlNodePtr& root, const CCheckTree& tree)
+{
+    const std::function<void(const CXmlNodePtr&, CCheckTree::Item)> write = [&](const CXmlNodePtr& element, CCheckTree::Item item) {
+        // Only what differs is written: a missing "checked" reads as 0.
+        const int state = tree.GetCheckState(item);
+        if (element->GetAttribute(QStringLiteral("checked"), 0) != state)
+            element->SetAttribute(QStringLiteral("checked"), state);
+        const QList<CCheckTree::Item> items = tree.Children(item);
+        qsizetype k = 0;
+        ForEachPlanChild(element, [&](const CXmlNodePtr& child, bool) {
+            if (k < items.size())
+                write(child, items[k++]);
+            return k < items.size();
+        });
+    };
+    const QList<CCheckTree::Item> top = tree.Children(0);
+    if (!top.isEmpty())
+        write(root, top.first());
+}
+
 } // namespace
 
 QString CPlanFile::ItemText(const QString& name, const QString& loop)
@@ -130,6 +153,10 @@ std::shared_ptr<const CPlanFile::Reading> CPlanFile::Read(QString* why) const
             return nullptr;
         return refuse(QStringLiteral("The plan could not be read: %1\n%2").arg(m_filePath, xml.ErrorString()));
     }
+    const QString rootName = xml.GetRoot()->GetName();
+    if (rootName != QLatin1String(kPlan))
+        return refuse(QStringLiteral("The plan could not be read: %1\nIt is not a test plan: its root element is <%2>, not <%3>.")
+                          .arg(m_filePath, rootName, QLatin1String(kPlan)));
     if (NestingDepth(xml.GetRoot(), kMaxDepth) > kMaxDepth)
         return refuse(QStringLiteral("The plan nests suites more than %1 levels deep and cannot be loaded.\n%2")
                           .arg(kMaxDepth)
@@ -195,7 +222,7 @@ int CPlanFile::ReadElement(const PlanPath& path, const std::function<void(const 
     return 1;
 }
 
-int CPlanFile::EditElement(const PlanPath& path, const std::function<void(const CXmlNodePtr&)>& change)
+int CPlanFile::Edit(const std::function<bool(CXml&)>& change)
 {
     m_lastError.clear();
     CXml xml;
@@ -203,12 +230,8 @@ int CPlanFile::EditElement(const PlanPath& path, const std::function<void(const 
         m_lastError = xml.ErrorString();
         return 0;
     }
-    const CXmlNodePtr element = Find(xml, path);
-    if (element->IsNull()) {
-        m_lastError = QStringLiteral("The plan holds no element %1.").arg(path.join(QLatin1Char('/')));
+    if (!change(xml))
         return 0;
-    }
-    change(element);
     if (!xml.Save()) {
         m_lastError = xml.ErrorString();
         return 0;
@@ -217,9 +240,22 @@ int CPlanFile::EditElement(const PlanPath& path, const std::function<void(const 
     return 1;
 }
 
+int CPlanFile::EditElement(const PlanPath& path, const std::function<void(const CXmlNodePtr&, const CXmlNodePtr&)>& change)
+{
+    return Edit([&](CXml& xml) {
+        const CXmlNodePtr element = Find(xml, path);
+        if (element->IsNull()) {
+            m_lastError = QStringLiteral("The plan holds no element %1.").arg(path.join(QLatin1Char('/')));
+            return false;
+        }
+        change(element, xml.GetRoot());
+        return true;
+    });
+}
+
 int CPlanFile::WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value)
 {
-    return EditElement(path, [&](const CXmlNodePtr& element) { element->SetAttribute(attribute, value); });
+    return EditElement(path, [&](const CXmlNodePtr& element, const CXmlNodePtr&) { element->SetAttribute(attribute, value); });
 }
 
 int CPlanFile::GetCasePath(const PlanPath& path, QString& out)
@@ -227,37 +263,25 @@ int CPlanFile::GetCasePath(const PlanPath& path, QString& out)
     return ReadElement(path, [&](const CXmlNodePtr& element) { out = element->GetAttribute(QStringLiteral("path"), QString()); });
 }
 
-int CPlanFile::DeleteItem(const PlanPath& path)
+int CPlanFile::DeleteItem(const PlanPath& path, const CCheckTree* states)
 {
     if (path.size() < 2) // the plan itself is never deleted
         return 0;
-    return EditElement(path, [](const CXmlNodePtr& element) { element->DetachAndRelease(); });
+    return EditElement(path, [&](const CXmlNodePtr& element, const CXmlNodePtr& root) {
+        if (states)
+            WriteCheckStates(root, *states);
+        element->DetachAndRelease();
+    });
 }
 
 int CPlanFile::SaveCheckStates(const CCheckTree& tree)
 {
-    const QList<CCheckTree::Item> top = tree.Children(0);
-    CXml xml;
-    if (top.isEmpty() || !xml.Open(m_filePath))
+    if (tree.Children(0).isEmpty())
         return 0;
-    const std::function<void(const CXmlNodePtr&, CCheckTree::Item)> write = [&](const CXmlNodePtr& element, CCheckTree::Item item) {
-        // Only what differs is written: a missing "checked" reads as 0.
-        const int state = tree.GetCheckState(item);
-        if (element->GetAttribute(QStringLiteral("checked"), 0) != state)
-            element->SetAttribute(QStringLiteral("checked"), state);
-        const QList<CCheckTree::Item> items = tree.Children(item);
-        qsizetype k = 0;
-        ForEachPlanChild(element, [&](const CXmlNodePtr& child, bool) {
-            if (k < items.size())
-                write(child, items[k++]);
-            return k < items.size();
-        });
-    };
-    write(xml.GetRoot(), top.first());
-    if (!xml.Save())
-        return 0;
-    NoteDiskVersion();
-    return 1;
+    return Edit([&](CXml& xml) {
+        WriteCheckStates(xml.GetRoot(), tree);
+        return true;
+    });
 }
 
 void CPlanFile::NoteDiskVersion()
@@ -276,7 +300,7 @@ bool CPlanFile::RestoreKnownBytes()
 
 int CPlanFile::AddItem(const PlanPath& parent, const QString& casePath, const QString& name, int checked, int loop, bool suite)
 {
-    return EditElement(parent, [&](const CXmlNodePtr& element) {
+    return EditElement(parent, [&](const CXmlNodePtr& element, const CXmlNodePtr&) {
         const CXmlNodePtr child = element->NewChild(QLatin1String(suite ? kSuite : kCase));
         child->SetAttribute(QStringLiteral("name"), name);
         if (!suite)

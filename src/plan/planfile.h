@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace KvXml {
+class CXml;
 class CXmlNode;
 }
 
@@ -29,14 +30,16 @@ Q_DECLARE_METATYPE(PlanItemInfo)
 // never touched; of same-named siblings the first in document order counts.
 using PlanPath = QStringList;
 
-// A test plan file: a root element (any name) with nested "TestSuite" and
+// A test plan file: a "TestPlan" root element with nested "TestSuite" and
 // "TestCase" elements carrying "name", "checked", "loop" and (cases) "path".
+// Element names are matched exactly, letter case included.
 // Each operation opens the file, changes it, saves it when it changed
 // something and closes it again; a change rewrites only the bytes of what it
 // changed. The path is resolved once when set (letter case as on disk) and
 // every read and write uses the resolved one.
 class CPlanFile {
 public:
+    static constexpr const char* kPlan = "TestPlan";
     static constexpr const char* kSuite = "TestSuite";
     static constexpr const char* kCase = "TestCase";
     // The template a new plan starts from, as written to "PLAN.Plan".
@@ -57,7 +60,8 @@ public:
     // file again.
     class Reading;
     // Reads the file and checks it can be loaded, changing nothing: null
-    // when it does not open or nests deeper than kMaxDepth. For a file that
+    // when it does not open, is no test plan (another root element) or nests
+    // deeper than kMaxDepth. For a file that
     // is there but cannot be loaded, `why` gets the reason to tell (two
     // lines: what and where, then the reader's words); it is left alone for
     // a missing file. Nothing is shown here: the caller knows whether
@@ -72,7 +76,10 @@ public:
     int WriteAttribute(const PlanPath& path, const QString& attribute, const QString& value);
     // The addressed case's "path"; `out` unchanged when nothing is found.
     int GetCasePath(const PlanPath& path, QString& out);
-    int DeleteItem(const PlanPath& path);
+    // Removes the addressed element; with a tree, the check states of its
+    // items are written in the same save (see SaveCheckStates), so the file
+    // takes both or neither.
+    int DeleteItem(const PlanPath& path, const CCheckTree* states = nullptr);
     // Writes every item's check state into "checked" of its element, pairing
     // the tree's items with the suites and cases they were loaded from.
     int SaveCheckStates(const CCheckTree& tree);
@@ -99,9 +106,12 @@ private:
     using Node = std::shared_ptr<KvXml::CXmlNode>;
     void LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, const Node& element);
     int ReadElement(const PlanPath& path, const std::function<void(const Node&)>& read) const;
-    // Opens the file, applies `change` to the addressed element and saves,
-    // which writes back only the changed bytes.
-    int EditElement(const PlanPath& path, const std::function<void(const Node&)>& change);
+    // Opens the file, applies `change` and saves, which writes back only the
+    // changed bytes; 0, with LastError, when `change` finds nothing to change
+    // (it says why) or the file does not open or save.
+    int Edit(const std::function<bool(KvXml::CXml&)>& change);
+    // Edit on the addressed element; `change` gets it and the root.
+    int EditElement(const PlanPath& path, const std::function<void(const Node& element, const Node& root)>& change);
 
     // After a load or a save: the file as it now stands.
     void NoteDiskVersion();

@@ -557,7 +557,9 @@ bool PlanText::Save(const QString& path, QString* error)
             return false;
         }
         bytes = *utf16;
-        if (bytes.size() != text.size() * 2)
+        // Unmarked UTF-16 that gained its mark is written in the marked form
+        // of its own byte order.
+        if (StoredEncodingMark(m_stored).isEmpty() && bytes.size() != text.size() * 2)
             written = m_stored == StoredEncoding::Utf16Le ? StoredEncoding::Utf16LeBom : StoredEncoding::Utf16BeBom;
     } else if (m_stored == StoredEncoding::Utf8 && !m_readingHeld && StoredEncodingOf(m_bytes) != StoredEncoding::Utf8) {
         // UTF-8 without a mark that edits made look like CP949 (a name

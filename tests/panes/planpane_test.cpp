@@ -8,6 +8,7 @@
 #include "mframe/controls/hstreectrl.h"
 #include "mframe/panes/importplanfiledlg.h"
 #include "mframe/panes/newfoldertreewnd.h"
+#include "support/filesizelimit.h"
 #include "support/tempprogramfolder.h"
 #include "treeclick.h"
 
@@ -224,6 +225,56 @@ TEST_F(PlanPaneTest, OperationsChangeOnlyTheEditedElement)
         EXPECT_EQ(LineDiff(kWindowsPlan, Plan()), c.diff) << Plan().toStdString();
         EXPECT_EQ(Reloaded(), c.reloaded);
         EXPECT_FALSE(QFile::exists(m_folder.file(QStringLiteral("TestSuite/Plan.Plan"))));
+    }
+}
+
+// An edit the disk does not take (it is full) is said in one box, and the
+// pane goes on showing what the file holds: no edit shows before the file
+// has it.
+TEST_F(PlanPaneTest, AnEditTheFileDoesNotTakeIsSaidAndNotShown)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PlanPaneTest&)> act;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"check box", [](PlanPaneTest& t) { t.ClickCheckMark(t.Item("Hang")); },
+         "The check mark of Hang was not written to the plan: "},
+        {"loop count",
+         [](PlanPaneTest& t) {
+             t.m_pane->RememberItem(t.Item("Dial(2)"));
+             t.m_pane->OnLoopCount();
+         },
+         "The loop count of Dial(2) was not written to the plan: "},
+        {"delete below a partial suite",
+         [](PlanPaneTest& t) {
+             t.m_answers = {ID_YES_ANSWER};
+             t.m_pane->RememberItem(t.Item("Hang"));
+             t.m_pane->OnDelete();
+         },
+         "Hang was not deleted from the plan: "},
+        {"import", [](PlanPaneTest& t) { t.Import("Empty", "New", "TestSuite/Sms/New.KX"); },
+         "New was not added to the plan: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(kWindowsPlan);
+        m_host.askLoopCount = [](int) { return std::optional<int>(5); };
+        m_pane = std::make_unique<CNewFolderTreeWnd>(m_host);
+        ASSERT_TRUE(m_pane->LoadPlan(m_folder.path(), QStringLiteral("TestSuite"), QStringLiteral("Plan.Plan")));
+        const QStringList shown = Shape(m_pane->Tree());
+        m_boxes.clear();
+        {
+            const FileSizeLimit full(64);
+            c.act(*this);
+        }
+        EXPECT_TRUE(m_boxes.value(m_boxes.size() - 1).startsWith(QLatin1String(c.said))) << m_boxes.join('\n').toStdString();
+        EXPECT_EQ(m_boxes.size(), QByteArray(c.name).startsWith("delete") ? 2 : 1) << m_boxes.join('\n').toStdString();
+        EXPECT_EQ(Plan(), kWindowsPlan);
+        EXPECT_EQ(Shape(m_pane->Tree()), shown);
+        EXPECT_EQ(m_pane->RootCheckState(), 4);
+        EXPECT_EQ(Reloaded(), shown);
     }
 }
 

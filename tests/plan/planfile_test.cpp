@@ -1,6 +1,7 @@
 // Plan files: load into a tree, edit by name chains, save check states.
 #include "memorytree.h"
 #include "common/messagebox.h"
+#include "common/scriptreadings.h"
 #include "plan/planfile.h"
 #include "support/tempprogramfolder.h"
 
@@ -163,9 +164,24 @@ TEST_F(PlanFileTest, MissingOrBrokenFileLoadsNothing)
     EXPECT_EQ(dir.read("broken.plan"), "<TestPlan name=\"x\">");
 }
 
+// The plan item of the file loaded anew, as "text=check state", or why the
+// file does not load.
+QString LoadedPlanItem(const QString& path)
+{
+    CPlanFile plan;
+    plan.SetFile(path);
+    MemoryTree tree;
+    QString why;
+    if (!plan.Load(tree, &why))
+        return why;
+    const CCheckTree::Item item = tree.Children(0).first();
+    return tree.ItemText(item) + QLatin1Char('=') + QString::number(tree.GetCheckState(item));
+}
+
 // A plan saved as UTF-16 (with its mark in either byte order, or without it)
 // loads with its names, Korean included, and an edit writes it back in the
-// same form with only the edited attribute changed.
+// same form with only the edited attribute changed; it then loads again as
+// written.
 TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
 {
     const QString xml = QString::fromUtf8(
@@ -176,7 +192,8 @@ TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
         "</TestPlan>\r\n");
     for (auto [mark, form] : {std::pair{QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
                               std::pair{QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
-                              std::pair{QByteArray(), QStringConverter::Utf16LE}}) {
+                              std::pair{QByteArray(), QStringConverter::Utf16LE},
+                              std::pair{QByteArray(), QStringConverter::Utf16BE}}) {
         SCOPED_TRACE(int(form));
         SCOPED_TRACE(mark.isEmpty() ? "no mark" : "mark");
         TempProgramFolder dir;
@@ -201,7 +218,21 @@ TEST(PlanUtf16, Utf16PlansLoadAndStayUtf16)
         expected.replace(QStringLiteral("checked=\"1\" loop=\"2\""), QStringLiteral("checked=\"0\" loop=\"2\""));
         expected.replace(QStringLiteral("loop=\"1\" checked=\"1\">"), QStringLiteral("loop=\"1\" checked=\"0\">"));
         EXPECT_EQ(dir.read("Wide.Plan"), mark + QByteArray(encode(expected)));
+
+        EXPECT_EQ(LoadedPlanItem(dir.file("Wide.Plan")), QString::fromUtf8("전화 (1)=0"));
     }
+}
+
+// A reading held for a plan's bytes whose mark they do not start with (the
+// other byte order's) was never theirs: the plan loads as its bytes tell.
+TEST(PlanUtf16, AHeldReadingWithAnotherMarkIsPassedOver)
+{
+    TempProgramFolder dir;
+    const QByteArray bytes = "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(
+                                               QString::fromUtf8("<TestPlan name=\"시험\" loop=\"1\" checked=\"1\"/>\r\n")));
+    dir.write("Wide.Plan", bytes);
+    ASSERT_TRUE(ScriptReadings::Choose(dir.file("Wide.Plan"), BytesStamp::Of(bytes), StoredEncoding::Utf16BeBom));
+    EXPECT_EQ(LoadedPlanItem(dir.file("Wide.Plan")), QString::fromUtf8("시험 (1)=1"));
 }
 
 // A plan that cannot be read loads nothing and says why to its caller,
@@ -221,6 +252,9 @@ TEST(PlanUnreadable, TheCallerIsToldWhyWithoutABox)
         {"blank lines only", "\r\n  \r\n", "does not begin with a tag"},
         {"an image", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + "<TestPlan name=\"P\"/>", "does not begin with a tag"},
         {"text", "TestPlan name=\"P\" loop=\"1\"", "does not begin with a tag"},
+        {"another document", "<html><body><p>not a plan</p></body></html>",
+         "It is not a test plan: its root element is <html>, not <TestPlan>."},
+        {"the root in other letters", "<testplan name=\"P\" loop=\"1\" checked=\"1\"/>", "its root element is <testplan>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

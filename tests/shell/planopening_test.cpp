@@ -63,6 +63,10 @@ const UnreadablePlan kUnreadablePlans[] = {
          home.write("TestSuite/Bad.Plan", "");
          return home.file("TestSuite/Bad.Plan");
      }, true},
+    {"not a plan", [](TempProgramFolder& home) {
+         home.write("TestSuite/Bad.Plan", "<html><body><p>not a plan</p></body></html>");
+         return home.file("TestSuite/Bad.Plan");
+     }, true},
     {"a folder", [](TempProgramFolder& home) {
          home.write("TestSuite/Bad.Plan/x", "");
          return home.file("TestSuite/Bad.Plan");

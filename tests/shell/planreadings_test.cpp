@@ -1,17 +1,24 @@
 // Plans in every encoding the program reads, written here byte for byte,
-// edited in the real window's plan pane (its context menu, its dialogs) and
-// read again by a new window: every name as it was, whatever the edits
-// left the bytes looking like.
+// edited in the real window's plan pane (its context menu, its dialogs),
+// read again by a new window (every name as it was, whatever the edits left
+// the bytes looking like) and run from the command line.
 #include "windowfixture.h"
+#include "ifstestsupport.h"
+#include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "common/scriptreadings.h"
 #include "common/textcodec.h"
+#include "iface/ifsdefs.h"
+#include "mframe/shell/commandline.h"
+#include "run/userfunctionlib.h"
 #include "mframe/dialogs/loopcountdlg.h"
 #include "mframe/panes/importplanfiledlg.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "support/filedialoganswer.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -39,14 +46,18 @@ struct PlanNames {
 // added Kakao창 ("Kakaoâ").
 // UTF-8: once the case of three-byte characters is gone, the accented names
 // left read as CP949 too. UTF-16: Korean with syllables whose low byte is
-// zero (가, 대, 관).
+// zero (가, 대, 관), in both byte orders, with and without the mark.
 const PlanNames kPlans[] = {
     {"CP949", StoredEncoding::Cp949, "창x5", "Caf챕", "Touch챕", "전화", "Kakao창"},
     {"UTF-8", StoredEncoding::Utf8, "Prüfung", "Größe", "Touché", "測定", "OKé"},
     {"UTF-8 BOM", StoredEncoding::Utf8Bom, "Prüfung", "Größe", "Touché", "測定", "OKé"},
+    {"UTF-16LE BOM", StoredEncoding::Utf16LeBom, "시험", "가전", "대기", "관리", "준비"},
     {"UTF-16LE", StoredEncoding::Utf16Le, "시험", "가전", "대기", "관리", "준비"},
     {"UTF-16BE BOM", StoredEncoding::Utf16BeBom, "시험", "가전", "대기", "관리", "준비"},
+    {"UTF-16BE", StoredEncoding::Utf16Be, "시험", "가전", "대기", "관리", "준비"},
 };
+
+void PrintTo(const PlanNames& p, std::ostream* os) { *os << p.what; }
 
 QString Named(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -93,6 +104,9 @@ class PlanReadingsTest : public WindowTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
+        InstallVorrax(m_home);
+        CAppUtils::CreateProgramFolders();
+        UserFunctionLib::InstallIfMissing();
         SetMessageBoxHandler([this](const QString& text, const QString&, int) {
             m_boxes << text;
             return int(ID_YES_ANSWER);
@@ -103,12 +117,27 @@ protected:
         WindowTest::TearDown();
         SetMessageBoxHandler(nullptr);
     }
-    void Start()
+    void Start(const CommandLineRequest& request = {})
     {
         g_MFrameOption.LoadOptions();
-        StartWindow();
+        StartWindow(request);
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    // The run log's records of one kind, each as its columns.
+    QList<QStringList> Records(const QString& kind) const
+    {
+        QList<QStringList> records;
+        QDirIterator logs(m_home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
+        while (logs.hasNext()) {
+            QFile log(logs.next());
+            if (log.fileName().contains(QLatin1String("__SendToLog_")) || !log.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString& line : QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                if (const QStringList columns = line.split(QLatin1Char('\t')); columns.value(3) == kind)
+                    records << columns;
+        }
+        return records;
     }
     QTreeView* Tree() const { return m_frame->PlanDock()->findChild<QTreeView*>(QStringLiteral("planTree")); }
 
@@ -149,18 +178,28 @@ protected:
     QStringList m_boxes;
 };
 
-TEST_P(PlanReadingsTest, AnEditedPlanReadsBackWithEveryName)
+TEST_P(PlanReadingsTest, AnEditedPlanReadsBackWithEveryNameAndRuns)
 {
     const PlanNames& p = GetParam();
     m_home.write("TestSuite/Plan.Plan", PlanBytes(p));
+    const QString plan = m_home.file(QStringLiteral("TestSuite/Plan.Plan"));
     const QString addedScript = m_home.file(QStringLiteral("TestSuite/Script/Added.kx"));
     m_home.write(QStringLiteral("TestSuite/Script/Added.kx"), "function main() {}\r\n");
+    m_home.write(QStringLiteral("TestSuite/") + Named(p.kept) + QStringLiteral(".kx"), "function main() {}\r\n");
     Start();
     const QStringList before = {Named(p.plan) + " (1)", "  " + Named(p.suite) + " (1)", "    " + Named(p.kept) + " (1)",
                                 "    " + Named(p.deleted) + " (1)"};
     ASSERT_EQ(Shape(), before);
 
-    // Import a case into the suite, as the user fills the plan editor.
+    // Delete a case (the question answered Yes), change the loop count of
+    // another, then import a case into the suite as the user fills the plan
+    // editor.
+    OnItem(Named(p.deleted), QStringLiteral("Delete"));
+    AnswerNextShown<CLoopCountDlg>([](CLoopCountDlg* dialog) {
+        dialog->findChild<QLineEdit*>()->setText(QStringLiteral("3"));
+        dialog->accept();
+    });
+    OnItem(Named(p.kept), QStringLiteral("Loop  Count"));
     AnswerNextShown<CImportPlanFileDlg>([&](CImportPlanFileDlg* dialog) {
         dialog->NameField()->setText(Named(p.added));
         AnswerNextFileDialog(addedScript);
@@ -170,28 +209,41 @@ TEST_P(PlanReadingsTest, AnEditedPlanReadsBackWithEveryName)
             dialog->reject();
     });
     OnItem(Named(p.suite), QStringLiteral("Import"));
-    // Delete a case (the question answered Yes) and change the loop count of another.
-    OnItem(Named(p.deleted), QStringLiteral("Delete"));
-    AnswerNextShown<CLoopCountDlg>([](CLoopCountDlg* dialog) {
-        dialog->findChild<QLineEdit*>()->setText(QStringLiteral("7"));
-        dialog->accept();
-    });
-    OnItem(Named(p.kept), QStringLiteral("Loop  Count"));
-    const QStringList after = {Named(p.plan) + " (1)", "  " + Named(p.suite) + " (1)", "    " + Named(p.kept) + " (7)",
+    const QStringList after = {Named(p.plan) + " (1)", "  " + Named(p.suite) + " (1)", "    " + Named(p.kept) + " (3)",
                                "    " + Named(p.added) + " (1)"};
     EXPECT_EQ(Shape(), after);
     EXPECT_EQ(m_boxes, QStringList({QStringLiteral("삭제하시겠습니까?")}));
 
+    // The program reads the plan in the encoding its bytes are written in.
     // Bytes the CP949 plan's edits left read as UTF-8 by themselves: only a
     // held reading reads them back as written.
-    if (p.encoding == StoredEncoding::Cp949)
-        EXPECT_EQ(StoredEncodingOf(m_home.read("TestSuite/Plan.Plan")), StoredEncoding::Utf8);
+    const QByteArray bytes = m_home.read("TestSuite/Plan.Plan");
+    EXPECT_EQ(ScriptReadings::ChosenFor(plan, bytes).value_or(StoredReadingOf(bytes)), p.encoding);
+    if (p.encoding == StoredEncoding::Cp949) {
+        EXPECT_EQ(StoredEncodingOf(bytes), StoredEncoding::Utf8);
+    }
 
     // A new window reads the plan as the edits left it.
     m_frame.reset();
     Start();
     EXPECT_EQ(Shape(), after);
     EXPECT_EQ(m_frame->PlanDock()->PlanFile().CasePath(1), QStringLiteral("Script\\Added.kx"));
+
+    // Named on the command line, it runs: the kept case three times, then
+    // the imported one.
+    m_frame.reset();
+    Start(ParseRunCommandLine({plan}));
+    ASSERT_TRUE(WaitFor([&] { return Records(QStringLiteral("SCRIPT END")).size() >= 4; }, 60000))
+        << Records(QStringLiteral("SCRIPT END")).size();
+    QStringList ran;
+    for (const QStringList& record : Records(QStringLiteral("SCRIPT RUN")))
+        ran << record.value(4);
+    ran.sort();
+    QStringList expected = {Named(p.kept), Named(p.kept), Named(p.kept), Named(p.added)};
+    expected.sort();
+    EXPECT_EQ(ran, expected);
+    EXPECT_TRUE(Records(QStringLiteral("Plan file cannot be opened")).isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return m_frame->RunState().GetState() == UI_STATE_READY; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, PlanReadingsTest, ::testing::ValuesIn(kPlans),

@@ -145,6 +145,7 @@ bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& pl
     m_tree->m_hCurrentItem = 0;
     m_planFile = std::move(plan);
     m_planFile.Fill(*m_tree, *reading);
+    NoteFileStates();
     StoreRootState();
     const QList<CCheckTree::Item> top = m_tree->Children(0);
     if (!top.isEmpty())
@@ -160,6 +161,7 @@ void CNewFolderTreeWnd::ReloadPlan(const QString& why)
     m_tree->m_hCurrentItem = 0;
     QString error;
     const bool loaded = m_planFile.Load(*m_tree, &error);
+    NoteFileStates();
     m_nRootState = 0;
     StoreRootState();
     const QList<CCheckTree::Item> top = m_tree->Children(0);
@@ -287,9 +289,35 @@ void CNewFolderTreeWnd::UpdateToolbar()
         m_host.updateToolbarButtons();
 }
 
-void CNewFolderTreeWnd::OnCheckToggled(CCheckTree::Item)
+void CNewFolderTreeWnd::NoteFileStates()
 {
-    m_planFile.SaveCheckStates(*m_tree);
+    m_fileStates.clear();
+    const std::function<void(CCheckTree::Item)> note = [&](CCheckTree::Item parent) {
+        for (CCheckTree::Item item : m_tree->Children(parent)) {
+            m_fileStates.emplace_back(item, m_tree->GetCheckState(item));
+            note(item);
+        }
+    };
+    note(0);
+}
+
+void CNewFolderTreeWnd::RestoreFileStates()
+{
+    for (const auto& [item, state] : m_fileStates)
+        m_tree->SetCheckState(item, state);
+}
+
+void CNewFolderTreeWnd::OnCheckToggled(CCheckTree::Item item)
+{
+    // The click has set the marks already: they go back unless the file
+    // takes them.
+    if (m_planFile.SaveCheckStates(*m_tree)) {
+        NoteFileStates();
+    } else {
+        RestoreFileStates();
+        ShowMessageBox(QStringLiteral("The check mark of %1 was not written to the plan: %2")
+                           .arg(InfoOf(*m_tree, item).name, m_planFile.LastError()));
+    }
     StoreRootState();
     UpdateToolbar();
 }
@@ -340,9 +368,16 @@ void CNewFolderTreeWnd::OnLoopCount()
     if (chosen) {
         if (!SettlePlanOnDisk())
             return; // the tree may have been read again: the item is gone
+        // The item shows the new count only once the file holds it.
+        const QString loop = QString::number(*chosen);
+        if (!m_planFile.WriteAttribute(CPlanFile::PathOf(*m_tree, item), QStringLiteral("loop"), loop)) {
+            m_tree->m_hCurrentItem = 0;
+            ShowMessageBox(QStringLiteral("The loop count of %1 was not written to the plan: %2")
+                               .arg(info.name, m_planFile.LastError()));
+            return;
+        }
         count = *chosen;
-        info.loop = QString::number(count);
-        m_planFile.WriteAttribute(CPlanFile::PathOf(*m_tree, item), QStringLiteral("loop"), info.loop);
+        info.loop = loop;
     }
     m_tree->SetItemData(item, QVariant::fromValue(info));
     m_tree->SetItemText(item, CPlanFile::ItemText(info.name, QString::number(count)));
@@ -364,16 +399,24 @@ void CNewFolderTreeWnd::OnDelete()
     }
     if (!SettlePlanOnDisk())
         return;
+    // Under a partly checked suite the item's mark is toggled first, which
+    // settles the suite's mark for the items that stay; the file takes the
+    // marks and the deletion in one write, or neither.
     const CCheckTree::Item parent = m_tree->Parent(item);
-    if (parent && m_tree->GetCheckState(parent) == CCheckTree::Partial) {
+    const bool settleParent = parent && m_tree->GetCheckState(parent) == CCheckTree::Partial;
+    if (settleParent)
         m_tree->ToggleCheck(item);
-        m_planFile.SaveCheckStates(*m_tree);
+    m_tree->m_hCurrentItem = 0;
+    if (!m_planFile.DeleteItem(CPlanFile::PathOf(*m_tree, item), settleParent ? m_tree : nullptr)) {
+        RestoreFileStates();
+        ShowMessageBox(QStringLiteral("%1 was not deleted from the plan: %2")
+                           .arg(InfoOf(*m_tree, item).name, m_planFile.LastError()));
+        return;
     }
-    m_planFile.DeleteItem(CPlanFile::PathOf(*m_tree, item));
+    m_tree->RemoveItem(item);
+    NoteFileStates();
     StoreRootState();
     UpdateToolbar();
-    m_tree->RemoveItem(item);
-    m_tree->m_hCurrentItem = 0;
 }
 
 void CNewFolderTreeWnd::OnImport()
@@ -407,6 +450,7 @@ void CNewFolderTreeWnd::OnImport()
                                                       QVariant::fromValue(PlanItemInfo{dialog.Name(), QStringLiteral("1"), index}));
     m_tree->SetCheckState(added, CCheckTree::Checked);
     m_tree->Expand(target, true);
+    NoteFileStates();
     StoreRootState();
     UpdateToolbar();
 }

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CHSTreeCtrl;
@@ -30,7 +31,8 @@ struct PlanPaneHost {
 
 // The "Test Plan" pane: the plan as a tri-state check tree with its status
 // panel. Every edit goes to the plan file at once and changes only the
-// edited element there.
+// edited element there; the tree takes an edit once the file has it, and an
+// edit the file does not take is said in a box.
 class CNewFolderTreeWnd : public QDockWidget {
     Q_OBJECT
 public:
@@ -92,6 +94,11 @@ private:
     void OnCheckToggled(CCheckTree::Item item);
     void ShowMenu(const QPoint& pos);
     void StoreRootState();
+    // The check marks as the plan file holds them, noted after every load
+    // and write, and put back when a write of changed marks fails: the tree
+    // shows only what the file holds.
+    void NoteFileStates();
+    void RestoreFileStates();
     // Before an edit is written to the plan file: true to go ahead. When
     // another program changed the file the user chooses: reload (the edit is
     // dropped), overwrite (the file goes back to what the pane shows and
@@ -109,5 +116,6 @@ private:
     CPlanFile m_planFile;
     PlanStatus m_status;
     int m_nRootState = 0;
+    std::vector<std::pair<CCheckTree::Item, int>> m_fileStates;
     bool m_goneTold = false;
 };

@@ -76,8 +76,12 @@ bool CXml::Open(const QString& path)
         return false;
     }
     // A reading the program holds for these bytes (one it wrote them in
-    // that they alone would not tell) wins over what they tell.
-    if (!m_document->Parse(bytes, ScriptReadings::ChosenFor(resolved, bytes))) {
+    // that they alone would not tell) wins over what they tell; one with a
+    // mark the bytes do not start with was never theirs and is passed over.
+    std::optional<StoredEncoding> held = ScriptReadings::ChosenFor(resolved, bytes);
+    if (held && !bytes.startsWith(StoredEncodingMark(*held)))
+        held.reset();
+    if (!m_document->Parse(bytes, held)) {
         m_error = m_document->ErrorString();
         return false;
     }
