@@ -362,8 +362,11 @@ UserFunction.prototype.GetBugreport = function () {
     return QbCall("GetBugreport", this.device, null, null);
 };
 
+// The command has no reply element: the script gets an empty text, and the
+// run log says how the command went.
 UserFunction.prototype.AtCommand = function (command) {
-    return QbDevice(this, "AtCommand", [command], null, null);
+    QbDevice(this, "AtCommand", [command], null, null);
+    return "";
 };
 
 UserFunction.prototype.SetErrDump = function () {

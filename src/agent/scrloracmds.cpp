@@ -213,8 +213,11 @@ int CScrUserCmd::devOpen(int comPort, int baud)
         r.intArg = comPort;
         r.intArg2 = baud;
     });
-    if (!opened)
-        ReportComPortProblem(comPort);
+    if (!opened) {
+        const QString problem = ReportComPortProblem(comPort);
+        linkfault::Note(problem.isEmpty() ? QStringLiteral("COM%1 did not open at %2 baud").arg(comPort).arg(baud).toUtf8()
+                                          : problem.toUtf8());
+    }
     return opened;
 }
 

@@ -182,11 +182,12 @@ void CScrUserCmd::AddLogLine(const QString& line)
         m_logLine(0, line);
 }
 
-void CScrUserCmd::ReportComPortProblem(int comPort)
+QString CScrUserCmd::ReportComPortProblem(int comPort)
 {
     const QString problem = ComPortProblem(comPort);
     if (!problem.isEmpty())
         AddLogLine(QStringLiteral("FAIL :: PORT : XXX : [MSG : %1]").arg(problem));
+    return problem;
 }
 
 void CScrUserCmd::SetVal(const QString& name, const QString& value)
@@ -549,8 +550,12 @@ int CScrUserCmd::SetEditText(int device, const QString& viewId, const QString& t
 int CScrUserCmd::AtCommand(int device, const QString& atText)
 {
     const QByteArray line = atText.toUtf8() + "\r\n";
-    if (line.size() >= kFixedFieldBytes || atText.contains(QChar(0)))
-        return 0; // the request's text field holds no more
+    if (line.size() >= kFixedFieldBytes || atText.contains(QChar(0))) {
+        // The request's text field holds no more.
+        linkfault::Note("the text is longer than " + QByteArray::number(kFixedFieldBytes - 3)
+                        + " bytes or holds a NUL character, not sent");
+        return 0;
+    }
     const int dev = device ? 1 : 0;
     m_sSerialReq = SerialRequest {};
     m_sSerialReq.nOp = SERIAL_OPEN;
@@ -559,7 +564,9 @@ int CScrUserCmd::AtCommand(int device, const QString& atText)
     int answer = 0;
     if (!CallWorker(IFS_DATA, &m_sSerialReq, int(sizeof m_sSerialReq)) || !m_sSerialReq.nResult) {
         AddLogLine(QStringLiteral("FAIL :: MASTER : XXX : [MSG : OPEN MASTER PORT]"));
-        ReportComPortProblem(m_sSerialReq.nComPortNo);
+        const QString problem = ReportComPortProblem(m_sSerialReq.nComPortNo);
+        linkfault::Note("the modem port did not open"
+                        + (problem.isEmpty() ? QByteArray() : QByteArray(": ") + problem.toUtf8()));
     } else {
         m_sSerialReq.nOp = SERIAL_SEND;
         m_sSerialReq.nDev = dev;
@@ -570,6 +577,7 @@ int CScrUserCmd::AtCommand(int device, const QString& atText)
             answer = 1;
         } else {
             AddLogLine(QStringLiteral("FAIL :: MASTER : XXX : [MSG : AT COMMAND SEND DATA]"));
+            linkfault::Note("the modem did not take the command"); // unless the port said why
         }
     }
     m_sSerialReq.nOp = SERIAL_CLOSE;

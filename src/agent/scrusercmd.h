@@ -391,8 +391,9 @@ private:
         int device, int option, int left, int top, int width, int height, const QString& fileName, int* answer);
     int PushLineAt(int device, const QByteArray& line, int durationMs, int shiftX);
     void AddLogLine(const QString& line);
-    // A line that says why a serial port did not open, when the cause is known.
-    void ReportComPortProblem(int comPort);
+    // A line that says why a serial port did not open, when the cause is
+    // known; answers that cause (empty when unknown).
+    QString ReportComPortProblem(int comPort);
     // Copies a text into a LoRa request field; a text that does not fit
     // refuses the request (Lora() then sends nothing and answers 0).
     void SetField(char (&field)[LoraRequest::kTextSize], const QString& text);

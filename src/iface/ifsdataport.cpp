@@ -3,6 +3,7 @@
 
 #include "common/consoletrace.h"
 #include "iface/ifsvorrax.h"
+#include "iface/linkfault.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,7 @@ DataRxBuffer g_DataRxBuffer[2];
 namespace {
 
 constexpr int kGrowStep = 1024;
+constexpr int kMaxCauseBytes = 259; // of a reply shown in a failure's cause
 constexpr int kMaxReplyBytes = 1048576;
 
 void RxMaster(unsigned char* bytes, int length, void*) { CIFSDataPort::OnDataRx(0, bytes, length); }
@@ -116,6 +118,7 @@ int CIFSDataPort::SendAndWait(SerialRequest& req)
     const VorraxFunctions& f = m_pVorrax->m_sVorraxF;
     if (!f.DataIsConnect(req.nDev)) {
         ConsoleTrace("Error : m_sVorraxF.DataIsConnect : Idx = %d\n", req.nDev);
+        linkfault::Note("the modem port is not open");
         return 0;
     }
     DataRxBuffer& rx = g_DataRxBuffer[req.nDev];
@@ -129,15 +132,40 @@ int CIFSDataPort::SendAndWait(SerialRequest& req)
     const int length = int(strnlen(req.szText, sizeof req.szText));
     if (!f.DataWrite(req.nDev, reinterpret_cast<const unsigned char*>(req.szText), length)) {
         ConsoleTrace("Error : m_sVorraxF.DataWrite : Idx = %d\n", req.nDev);
+        linkfault::Note(f.DataIsConnect(req.nDev) ? "the command could not be written to the modem port"
+                                                  : "the modem port was lost");
         return 0;
     }
-    if (!WaitForRxEvent(req.nDev, m_nReplyWaitMs))
+    if (!WaitForRxEvent(req.nDev, m_nReplyWaitMs)) {
+        NoteNoReply(req.nDev);
         return 0;
+    }
     std::lock_guard<std::mutex> lock(rx.lock);
     const int n = std::min(rx.nLength, int(sizeof req.szReply) - 1);
     memcpy(req.szReply, rx.pData, size_t(n));
     req.szReply[n] = '\0';
     return 1;
+}
+
+// Why a send got no reply with "OK": the port went, nothing came, or what
+// came holds no "OK" (shown, as the trace shows it).
+void CIFSDataPort::NoteNoReply(int channel)
+{
+    if (!m_pVorrax->m_sVorraxF.DataIsConnect(channel)) {
+        linkfault::Note("the modem port was lost");
+        return;
+    }
+    DataRxBuffer& rx = g_DataRxBuffer[channel];
+    QByteArray got;
+    {
+        std::lock_guard<std::mutex> lock(rx.lock);
+        if (rx.pData)
+            got = QByteArray(rx.pData, std::min(rx.nLength, kMaxCauseBytes)).trimmed();
+    }
+    if (got.isEmpty())
+        linkfault::Note("no answer from the modem within " + QByteArray::number(m_nReplyWaitMs) + " ms");
+    else
+        linkfault::Note("the modem's answer holds no OK: " + MaskPinCommands(got));
 }
 
 int CIFSDataPort::WaitForRxEvent(int channel, int milliseconds)

@@ -47,6 +47,7 @@ public:
 private:
     int SendAndWait(SerialRequest& req);
     int WaitForRxEvent(int channel, int milliseconds);
+    void NoteNoReply(int channel);
 
     CIFSVorrax* m_pVorrax;
     int m_nReplyWaitMs = kReplyWaitMs;

@@ -8,6 +8,9 @@
 #include "lora/loraserverconfig.h"
 #include "lora/loratypes.h"
 
+#include <QByteArray>
+
+#include <functional>
 #include <string>
 
 class CBaseSocket;
@@ -103,6 +106,13 @@ private:
     CLoRaDevice* ParamDevice();
     int OpenModulePort(int comPort, int baud);
     int CloseModulePort();
+    // Why the module's port takes no command: never opened, or gone.
+    QByteArray ModulePortGone() const;
+    // Starts collecting `awaited` lines; what came before is nobody's
+    // answer and is traced as drained before `before`.
+    void DrainModule(const QByteArray& before, int awaited = 0);
+    // Polls until done() holds or the time is up, keeping events flowing.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
     void LogModuleLines(const std::vector<std::string>& lines);
     void SendDownlink(CLoRaDevice* device, int uplinkResult);
 
@@ -111,6 +121,7 @@ private:
     LoraServerConfig m_config;
     bool m_serverStarted = false;
     bool m_moduleChannel = false; // a serial channel was created for the module
+    int m_modulePort = 0;         // the COM port opened for the module, 0 none
     std::string m_txLine; // the downlink text being sent, its storage reused
 };
 

@@ -4,7 +4,9 @@
 
 #include "common/consoletrace.h"
 #include "iface/devicestate.h"
+#include "iface/ifsdataport.h"
 #include "iface/ifsvorrax.h"
+#include "iface/linkfault.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -34,9 +36,12 @@ int CIFSLora::OpenModulePort(int comPort, int baud)
     const VorraxFunctions* f = Functions(m_pVorrax);
     if (comPort == 0 || baud == 0 || !f || !f->DataCreate || !f->DataOpenPort)
         return 0;
+    DrainModule("DataOpenPort");
     f->DataCreate(kChannel, &CIFSLora::DataRxCallback, &CIFSLora::DataStatusCallback, this);
     m_moduleChannel = true;
-    return f->DataOpenPort(kChannel, static_cast<unsigned short>(comPort), baud);
+    const int opened = f->DataOpenPort(kChannel, static_cast<unsigned short>(comPort), baud);
+    m_modulePort = opened ? comPort : 0;
+    return opened;
 }
 
 int CIFSLora::CloseModulePort()
@@ -50,20 +55,91 @@ int CIFSLora::CloseModulePort()
             f->DataDestroy(kChannel);
     }
     m_moduleChannel = false;
+    m_modulePort = 0;
+    DrainModule("DataClosePort");
     return 1;
+}
+
+QByteArray CIFSLora::ModulePortGone() const
+{
+    if (m_modulePort == 0)
+        return "the module's port is not open";
+    return "the module's port COM" + QByteArray::number(m_modulePort) + " was lost";
+}
+
+void CIFSLora::DrainModule(const QByteArray& before, int awaited)
+{
+    std::string drained;
+    LogModuleLines(m_replies.Arm(awaited, &drained));
+    // Nobody's answer: traced, so that a late answer can still be found.
+    if (!drained.empty())
+        ConsoleTrace("Drained before %s (no answer to it) ========%s\n", MaskPinCommands(before).constData(),
+                     MaskPinCommands(QByteArray::fromStdString(drained)).constData());
 }
 
 int CIFSLora::SendATCommand(LoraRequest* request, int twoReplies)
 {
-    if (!IsConnected(m_pVorrax) || !m_pVorrax->m_sVorraxF.DataWrite)
+    if (!IsConnected(m_pVorrax) || !m_pVorrax->m_sVorraxF.DataWrite) {
+        linkfault::Note(ModulePortGone());
         return 0;
+    }
     const int length = std::min<int>(request->intArg, int(strnlen(request->value, LoraRequest::kTextSize)));
-    if (length <= 0)
+    if (length <= 0) {
+        linkfault::Note("no command text, nothing was sent");
         return 0;
-    LogModuleLines(m_replies.Arm(twoReplies ? 2 : 1));
-    if (!m_pVorrax->m_sVorraxF.DataWrite(kChannel, reinterpret_cast<const unsigned char*>(request->value), length))
+    }
+    // The rest of an answer whose wait gave up may still be on its way: it
+    // gets one more wait here, so that it is drained now and not taken for
+    // this command's answer.
+    if (m_replies.Owed() > 0) {
+        ConsoleTrace("SendATCommand awaits %d late line(s) ========%u\n", m_replies.Owed(), m_clock->TickCount());
+        PumpUntil([this] { return m_replies.Owed() == 0; }, kAtWaitMs);
+    }
+    const int awaited = twoReplies ? 2 : 1;
+    DrainModule(QByteArray(request->value, length).trimmed(), awaited);
+    if (!m_pVorrax->m_sVorraxF.DataWrite(kChannel, reinterpret_cast<const unsigned char*>(request->value), length)) {
+        LogModuleLines(m_replies.Arm(0)); // nothing was sent: nothing is owed
+        linkfault::Note(IsConnected(m_pVorrax) ? QByteArray("the command could not be written to the module's port")
+                                               : ModulePortGone());
         return 0;
-    return WaitForDataRxEvent(request, kAtWaitMs);
+    }
+    if (WaitForDataRxEvent(request, kAtWaitMs))
+        return 1;
+    const int missing = m_replies.GiveUp();
+    if (missing == 0) { // the last line came as the wait ended
+        CopyTextField(request->reply, LoraRequest::kTextSize, m_replies.Text().c_str());
+        return 1;
+    }
+    if (!IsConnected(m_pVorrax)) {
+        linkfault::Note(ModulePortGone());
+    } else if (missing == awaited) {
+        linkfault::Note("no answer from the module within " + QByteArray::number(kAtWaitMs) + " ms");
+    } else {
+        const QByteArray got = MaskPinCommands(QByteArray::fromStdString(m_replies.Text())).trimmed();
+        linkfault::Note(QByteArray::number(awaited - missing) + " of the " + QByteArray::number(awaited)
+                        + " awaited lines came within " + QByteArray::number(kAtWaitMs) + " ms: " + got);
+    }
+    return 0;
+}
+
+bool CIFSLora::PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const uint32_t start = m_clock->TickCount();
+    const bool pump = QCoreApplication::instance() != nullptr;
+    while (m_clock->TickCount() - start < uint32_t(timeoutMs)) {
+        // Script commands run on the UI thread: keep its events flowing.
+        if (pump)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        LogModuleLines(m_replies.FlushIdle(m_clock->TickCount()));
+        if (done())
+            return true;
+        // Sleep between polls; the last awaited reply wakes us early.
+        if (g_LoraPortReply.hEvent)
+            g_LoraPortReply.hEvent->Wait(1);
+        else
+            QThread::msleep(1);
+    }
+    return false;
 }
 
 int CIFSLora::WaitForDataRxEvent(LoraRequest* request, int timeoutMs)
@@ -76,23 +152,10 @@ int CIFSLora::WaitForDataRxEvent(LoraRequest* request, int timeoutMs)
         ConsoleTrace("WaitForDataRxEvent Direct Success ========%u\n", m_clock->TickCount());
         return 1;
     }
-    const uint32_t start = m_clock->TickCount();
-    const bool pump = QCoreApplication::instance() != nullptr;
-    while (m_clock->TickCount() - start < uint32_t(timeoutMs)) {
-        // Script commands run on the UI thread: keep its events flowing.
-        if (pump)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        LogModuleLines(m_replies.FlushIdle(m_clock->TickCount()));
-        if (m_replies.Awaited() == 0) {
-            takeReply();
-            ConsoleTrace("WaitForDataRxEvent Wait Success ========%u\n", m_clock->TickCount());
-            return 1;
-        }
-        // Sleep between polls; the last awaited reply wakes us early.
-        if (g_LoraPortReply.hEvent)
-            g_LoraPortReply.hEvent->Wait(1);
-        else
-            QThread::msleep(1);
+    if (PumpUntil([this] { return m_replies.Awaited() == 0; }, timeoutMs)) {
+        takeReply();
+        ConsoleTrace("WaitForDataRxEvent Wait Success ========%u\n", m_clock->TickCount());
+        return 1;
     }
     ConsoleTrace("WaitForDataRxEvent Timeout ========%u\n", m_clock->TickCount());
     return 0;

@@ -32,19 +32,33 @@ std::string WithoutLineEnds(const std::string& text)
 
 LoraReplyAssembler::LoraReplyAssembler(LoraPortReply& record) : m_record(record) {}
 
-std::vector<std::string> LoraReplyAssembler::Arm(int replies)
+std::vector<std::string> LoraReplyAssembler::Arm(int replies, std::string* drained)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<std::string> leftover;
-    if (HasContent(m_pending))
+    if (HasContent(m_pending)) {
         leftover.push_back(WithoutLineEnds(m_pending));
+        m_unclaimed += m_pending.substr(0, kMaxPending - std::min(kMaxPending, m_unclaimed.size()));
+    }
+    if (drained)
+        *drained = m_unclaimed;
+    m_unclaimed.clear();
     m_pending.clear();
+    m_owed = 0;
     m_record.nWait = std::max(replies, 0);
     m_record.nLength = 0;
     std::memset(m_record.szText, 0, sizeof m_record.szText);
     if (m_record.hEvent)
         m_record.hEvent->Reset();
     return leftover;
+}
+
+int LoraReplyAssembler::GiveUp()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_owed = m_record.nWait;
+    m_record.nWait = 0;
+    return m_owed;
 }
 
 std::vector<std::string> LoraReplyAssembler::Feed(const char* bytes, int length, uint32_t now)
@@ -86,6 +100,10 @@ void LoraReplyAssembler::Complete(std::vector<std::string>& lines)
         m_record.szText[m_record.nLength] = '\0';
         if (m_record.nWait == 0 && m_record.hEvent)
             m_record.hEvent->Set();
+    } else {
+        if (m_owed > 0)
+            --m_owed;
+        m_unclaimed += m_pending.substr(0, kMaxPending - std::min(kMaxPending, m_unclaimed.size()));
     }
     m_pending.clear();
 }
@@ -94,6 +112,12 @@ int LoraReplyAssembler::Awaited()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_record.nWait;
+}
+
+int LoraReplyAssembler::Owed()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_owed;
 }
 
 std::string LoraReplyAssembler::Text()

@@ -11,8 +11,11 @@ struct LoraPortReply;
 // a reply is complete at a line feed once it holds something besides line
 // ends (blank lines join the next reply), or when a partial line has been
 // idle for kIdleFlushMs. Completed replies count down the record's awaited
-// replies and are appended, bytes as received, to its text. Called from the
-// port's receive thread and the waiting thread alike.
+// replies and are appended, bytes as received, to its text. Lines that come
+// while nothing is awaited (the late rest of an answer whose wait gave up,
+// or lines the module sends by itself) are nobody's answer: they are kept
+// apart until the next command drains them. Called from the port's receive
+// thread and the waiting thread alike.
 class LoraReplyAssembler {
 public:
     static constexpr uint32_t kIdleFlushMs = 30;
@@ -20,8 +23,15 @@ public:
     explicit LoraReplyAssembler(LoraPortReply& record);
 
     // Awaits `replies` more lines and clears the collected text. Answers a
-    // partial line left over from earlier (for the device log; not counted).
-    std::vector<std::string> Arm(int replies);
+    // partial line left over from earlier (for the device log; not
+    // counted). `drained` receives what came since the last wait ended,
+    // nobody's answer: the lines and that partial line, bytes as received,
+    // at most 1023.
+    std::vector<std::string> Arm(int replies, std::string* drained = nullptr);
+    // The wait ended without all its lines: the rest is owed by the module
+    // and counts as late when it comes. Answers how many lines are owed;
+    // the collected text stays readable.
+    int GiveUp();
     // One received chunk at time `now` (ms). Answers the completed lines,
     // without their line ends, for the device log.
     std::vector<std::string> Feed(const char* bytes, int length, uint32_t now);
@@ -29,6 +39,8 @@ public:
     std::vector<std::string> FlushIdle(uint32_t now);
 
     int Awaited();
+    // Lines of an earlier answer whose wait gave up, not come yet.
+    int Owed();
     // The collected replies (at most 1023 bytes).
     std::string Text();
 
@@ -38,5 +50,7 @@ private:
     std::mutex m_lock;
     LoraPortReply& m_record;
     std::string m_pending;
+    std::string m_unclaimed; // completed lines nobody awaited
+    int m_owed = 0;
     uint32_t m_lastByte = 0;
 };

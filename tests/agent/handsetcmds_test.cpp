@@ -5,6 +5,7 @@
 #include "common/inifile.h"
 #include "common/mframeoption.h"
 #include "iface/devicestate.h"
+#include "iface/linkfault.h"
 #include "support/tempprogramfolder.h"
 
 #include <gtest/gtest.h>
@@ -260,16 +261,18 @@ TEST(HandsetCommandTest, AtCommandOpensSendsAndAlwaysCloses)
         int openResult, sendResult;
         int answer;
         QStringList events;
+        QByteArray cause; // what the command's record gives as its failure's cause
     } cases[] = {
         { 1, 1, 1,
             { "serial 1 1 7", "serial 4 1 7 AT+CNUM\r\n", "log 0 SUCCESS :: MASTER : XXX : [MSG : AT COMMAND DATA]",
-                "serial 2 1 7" } },
+                "serial 2 1 7" }, "" },
         { 0, 1, 0,
             { "serial 1 1 7", "log 0 FAIL :: MASTER : XXX : [MSG : OPEN MASTER PORT]",
-                "log 0 FAIL :: PORT : XXX : [MSG : COM7 is not present]", "serial 2 1 7" } },
+                "log 0 FAIL :: PORT : XXX : [MSG : COM7 is not present]", "serial 2 1 7" },
+            "the modem port did not open: COM7 is not present" },
         { 1, 0, 0,
             { "serial 1 1 7", "serial 4 1 7 AT+CNUM\r\n", "log 0 FAIL :: MASTER : XXX : [MSG : AT COMMAND SEND DATA]",
-                "serial 2 1 7" } },
+                "serial 2 1 7" }, "the modem did not take the command" },
     };
     for (const auto& c : cases) {
         CScrUserCmd cmd;
@@ -279,15 +282,21 @@ TEST(HandsetCommandTest, AtCommandOpensSendsAndAlwaysCloses)
             r.nResult = r.nOp == SERIAL_OPEN ? c.openResult : r.nOp == SERIAL_SEND ? c.sendResult : 1;
             return 1;
         };
+        linkfault::Clear();
         EXPECT_EQ(cmd.AtCommand(1, "AT+CNUM"), c.answer);
         EXPECT_EQ(fake.events, c.events);
+        EXPECT_EQ(linkfault::Cause(), c.cause);
     }
     CScrUserCmd cmd;
     FakeWorker fake;
     fake.Attach(cmd);
+    linkfault::Clear();
     EXPECT_EQ(cmd.AtCommand(0, QString(258, QLatin1Char('A'))), 0); // with CR LF over the 260-byte field
     EXPECT_TRUE(fake.events.isEmpty());
+    EXPECT_EQ(linkfault::Cause(), "the text is longer than 257 bytes or holds a NUL character, not sent");
+    linkfault::Clear();
     EXPECT_EQ(cmd.AtCommand(0, QString(257, QLatin1Char('A'))), 1);
+    EXPECT_EQ(linkfault::Cause(), "");
     g_DeviceState[1].Clear();
 }
 

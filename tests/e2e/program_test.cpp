@@ -9,6 +9,7 @@
 #include "support/pagebuildscripts.h"
 #include "support/tempprogramfolder.h"
 #include "support/sigterm.h"
+#include "terminal/ptyfixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,10 +23,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -986,6 +991,146 @@ TEST_F(ProgramE2ETest, ARefusedCommandSaysWhyAndUsbConnectSaysWhatItDid)
             typed << request;
     ASSERT_EQ(typed.size(), 1) << "the refused text never reaches the handset";
     EXPECT_TRUE(typed[0].startsWith("type one line")) << typed[0].constData();
+}
+
+// ---- Serial peers: the handsets' modem ports and the LoRa module
+
+// A modem or LoRa module behind a pseudo-terminal that the option file maps
+// to a COM port: each command (up to its carriage return) gets the answer
+// its table gives, after that answer's delay; a command the table holds no
+// answer for hangs the line up.
+class SerialPeer {
+public:
+    struct Answer {
+        int delayMs = 0;
+        QByteArray bytes;
+    };
+    explicit SerialPeer(std::map<QByteArray, Answer> answers) : m_answers(std::move(answers))
+    {
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~SerialPeer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    const QString& Device() const { return m_pty.Device(); }
+    // The commands as the peer read them, in order.
+    QList<QByteArray> Heard()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_heard;
+    }
+
+private:
+    void Serve()
+    {
+        QByteArray got;
+        while (!m_stop && m_pty.IsOpen()) {
+            got += m_pty.ReadAvailable();
+            const qsizetype end = got.indexOf('\r');
+            if (end < 0) {
+                QThread::msleep(5);
+                continue;
+            }
+            const QByteArray command = got.left(end).trimmed(); // a line feed after CR starts the next
+            got.remove(0, end + 1);
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_heard << command;
+            }
+            const auto it = m_answers.find(command);
+            if (it == m_answers.end()) {
+                m_pty.CloseMaster();
+                return;
+            }
+            QThread::msleep(it->second.delayMs);
+            m_pty.WriteSome(it->second.bytes);
+        }
+    }
+
+    PtyPeer m_pty;
+    std::map<QByteArray, Answer> m_answers;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    QList<QByteArray> m_heard;
+    std::thread m_thread;
+};
+
+// A modem port that did not open or a modem that did not say OK, a LoRa
+// module that does not answer, answers one line of two or goes away: each
+// command's record says it failed and why, while the script gets what it
+// always gets ("" from AtCommand, "Error" from the module commands). An
+// answer that comes after its command gave up is drained before the next
+// command goes out, never taken as that command's answer.
+TEST_F(ProgramE2ETest, SerialCommandsThatFailAreRecordedWithTheirCause)
+{
+    SerialPeer modem({{"AT+CSQ", {0, "+CSQ: 20,99\r\nOK\r\n"}}, {"AT+CFUN=9", {0, "ERROR\r\n"}}});
+    SerialPeer module({{"AT+NONE", {0, ""}},
+                       {"AT+ONE", {0, "OK\r\n"}},
+                       {"AT+A", {800, "LATE1\r\nOK\r\n"}},
+                       {"AT+B", {300, "B1\r\nOK\r\n"}}});
+    ASSERT_FALSE(modem.Device().isEmpty());
+    ASSERT_FALSE(module.Device().isEmpty());
+    m_home.write("Quibex_Option.ini", "[COM PORTS]\r\nCOM7=" + module.Device().toUtf8() + "\r\nCOM8="
+                                          + modem.Device().toUtf8() + "\r\nCOM9=" + m_home.file("gone/tty9").toUtf8()
+                                          + "\r\n");
+    DeviceAssignment a;
+    a.FromBytes(m_home.read("DeviceInfo.cfg"));
+    a.nSlaveComPort = 8; // the master has no modem port
+    m_home.write("DeviceInfo.cfg", a.ToBytes());
+    m_home.write("TestSuite/Script/Serial.kx", "function main() {\r\n"
+                                               "    SendToLog(\"at [\" + M.AtCommand(\"AT+CFUN=1\") + \"]\", \"\");\r\n"
+                                               "    UsbConnect();\r\n"
+                                               "    S.AtCommand(\"AT+CSQ\");\r\n"
+                                               "    S.AtCommand(\"AT+CFUN=9\");\r\n"
+                                               "    DevOpen(9, 115200);\r\n"
+                                               "    DevOpen(7, 115200);\r\n"
+                                               "    SendToLog(\"none \" + DevSetATCmd(\"AT+NONE\"), \"\");\r\n"
+                                               "    SendToLog(\"one \" + DevGetATCmd(\"AT+ONE\"), \"\");\r\n"
+                                               "    DevGetATCmd(\"AT+A\");\r\n"
+                                               "    DevGetATCmd(\"AT+B\");\r\n"
+                                               "    SendToLog(\"lost \" + DevSetATCmd(\"AT+BYE\"), \"\");\r\n"
+                                               "    SendToLog(\"gone \" + DevSetATCmd(\"AT+B\"), \"\");\r\n"
+                                               "}\r\n");
+    const QStringList lines = RunProgram({m_home.file("TestSuite/Script/Serial.kx")}, 1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+
+    // Each record: command, device, parameters, answer.
+    const QStringList expected[] = {
+        {"AtCommand", "COMMON", "M | AT+CFUN=1", "FAIL (the modem port did not open: COM0 is not mapped)"},
+        {"SendToLog", "COMMON", "at [] | ", ""},
+        {"AtCommand", "COMMON", "S | AT+CSQ", ""},
+        {"AtCommand", "COMMON", "S | AT+CFUN=9", "FAIL (the modem's answer holds no OK: ERROR)"},
+        {"DevOpen", "LORA", "9|115200", "FALSE (COM9 is not present)"},
+        {"DevOpen", "LORA", "7|115200", "TRUE"},
+        {"DevSetATCmd", "LORA", "AT+NONE", "Error (no answer from the module within 500 ms)"},
+        {"SendToLog", "COMMON", "none Error | ", ""},
+        {"DevGetATCmd", "LORA", "AT+ONE", "Error (1 of the 2 awaited lines came within 500 ms: OK)"},
+        {"SendToLog", "COMMON", "one Error | ", ""},
+        {"DevGetATCmd", "LORA", "AT+A", "Error (no answer from the module within 500 ms)"},
+        {"DevGetATCmd", "LORA", "AT+B", "B1\r\nOK\r\n"},
+        {"DevSetATCmd", "LORA", "AT+BYE", "Error (the module's port COM7 was lost)"},
+        {"SendToLog", "COMMON", "lost Error | ", ""},
+        {"DevSetATCmd", "LORA", "AT+B", "Error (the module's port COM7 was lost)"},
+        {"SendToLog", "COMMON", "gone Error | ", ""},
+    };
+    QList<QStringList> records;
+    for (const QString& line : lines) {
+        const QStringList columns = line.split(u'\t');
+        const QString command = columns.value(3);
+        if (command == QLatin1String("AtCommand") || command.startsWith(QLatin1String("Dev"))
+            || command == QLatin1String("SendToLog"))
+            records << QStringList{command, columns.value(4), ReadColumn(columns.value(5)), ReadColumn(columns.value(6))};
+    }
+    ASSERT_EQ(records.size(), qsizetype(std::size(expected))) << all.toStdString();
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(records[qsizetype(i)].join(u'\t').toStdString(), expected[i].join(u'\t').toStdString());
+    EXPECT_EQ(modem.Heard(), (QList<QByteArray>{"AT+CSQ", "AT+CFUN=9"}));
+    EXPECT_EQ(module.Heard(), (QList<QByteArray>{"AT+NONE", "AT+ONE", "AT+A", "AT+B", "AT+BYE"}));
+    // The late answer was drained before AT+B went out, and traced.
+    EXPECT_TRUE(m_output.contains("Drained before AT+B (no answer to it) ========LATE1\r\nOK\r\n")) << m_output.constData();
 }
 
 // ---- A handset pulled during a run

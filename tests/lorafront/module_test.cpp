@@ -94,6 +94,34 @@ TEST(ReplyAssembler, ArmClearsTheTextAndHandsBackALeftoverPartialLine)
     EXPECT_EQ(assembler.Text(), "NEXT\n"); // the old half is gone
 }
 
+// Lines that come after their wait gave up are owed, not answers: they stay
+// out of the collected text and the next Arm hands them over as drained,
+// with whatever came unasked.
+TEST(ReplyAssembler, LinesAfterAWaitGaveUpAreDrainedByTheNextArm)
+{
+    LoraPortReply record;
+    LoraReplyAssembler assembler(record);
+    assembler.Arm(2);
+    assembler.Feed("FIRST\r\n", 7, 0);
+    EXPECT_EQ(assembler.GiveUp(), 1);
+    EXPECT_EQ(assembler.Awaited(), 0);
+    EXPECT_EQ(assembler.Owed(), 1);
+    EXPECT_EQ(assembler.Text(), "FIRST\r\n"); // readable for the failure's cause
+    EXPECT_EQ(assembler.Feed("LATE\r\n+EVT\r\nhal", 15, 0), (std::vector<std::string>{"LATE", "+EVT"}));
+    EXPECT_EQ(assembler.Owed(), 0);
+    EXPECT_EQ(assembler.Text(), "FIRST\r\n");
+
+    std::string drained;
+    EXPECT_EQ(assembler.Arm(1, &drained), std::vector<std::string>{"hal"});
+    EXPECT_EQ(drained, "LATE\r\n+EVT\r\nhal");
+    EXPECT_EQ(assembler.Text(), "");
+    assembler.Feed("NEXT\r\n", 6, 0);
+    EXPECT_EQ(assembler.Awaited(), 0);
+    EXPECT_EQ(assembler.Text(), "NEXT\r\n");
+    EXPECT_EQ(assembler.Arm(1, &drained), std::vector<std::string>{});
+    EXPECT_EQ(drained, "");
+}
+
 TEST(ReplyAssembler, LongRepliesStayInsideTheBuffer)
 {
     LoraPortReply record;

@@ -73,6 +73,7 @@ QString Values(int n, const QString& stem, QChar separator)
 TEST_F(UserFunctionContract, EveryCommandHasItsElementsAndShape)
 {
     const QStringList special{"LINE", "LoopCountMsg", "End_Execute", "AlertCommand", "GPIB"};
+    const QStringList emptyText{"AtCommand"}; // no reply element, yet the script gets a text
     for (const CommandRow& row : CommandTable::Rows()) {
         const QString id = QLatin1String(row.id);
         EXPECT_TRUE(page->HasElement(id)) << row.id;
@@ -129,7 +130,10 @@ TEST_F(UserFunctionContract, EveryCommandHasItsElementsAndShape)
             EXPECT_TRUE(answer.kind == ScriptResult::Kind::String && answer.text == "txt|42") << call.toStdString();
             break;
         case ReplyKind::None:
-            EXPECT_TRUE(answer.kind == ScriptResult::Kind::Undefined) << call.toStdString();
+            if (emptyText.contains(id))
+                EXPECT_TRUE(answer.kind == ScriptResult::Kind::String && answer.text.isEmpty()) << call.toStdString();
+            else
+                EXPECT_TRUE(answer.kind == ScriptResult::Kind::Undefined) << call.toStdString();
             break;
         }
         if (!bare.isEmpty()) {
