@@ -260,7 +260,8 @@ TEST_F(RunButtonsTest, RunsStartedBackToBackWithF5KeepTheirOwnReports)
         })) << "the run never ended";
     }
     EXPECT_EQ(log.entryList({QStringLiteral("LOG__*")}, QDir::Dirs).size(), 5);
-    EXPECT_EQ(ended(), seen) << "each run's report, in the order of the runs";
+    EXPECT_EQ(ended().join(u' ').toStdString(), seen.join(u' ').toStdString())
+        << "each run's report, in the order of the runs";
     EXPECT_EQ(m_editor->ExitCode(), 0);
 }
 
