@@ -54,12 +54,6 @@ protected:
         if (!m_mount.isEmpty())
             umount2(m_mount.toLocal8Bit().constData(), MNT_DETACH);
     }
-    void Start(const CommandLineRequest& request = {})
-    {
-        qputenv("QUIBEX_LORA_PORT", "0");
-        m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start(request);
-    }
     QString Script(const QByteArray& body)
     {
         m_home.write("TestSuite/Script/Run.kx", "function main() {\r\n" + body + "\r\n}\r\n");
@@ -170,7 +164,7 @@ TEST_P(BackToBackTest, EveryRunKeepsItsOwnFolderAndReport)
         request.autoRun = request.script = true;
         request.path = script;
     }
-    Start(request);
+    StartWindow(request);
     if (row.plan)
         ASSERT_TRUE(m_frame->OpenPlan(m_home.file("TestSuite/Plan.Plan")));
     else if (!row.commandLine)
@@ -262,7 +256,7 @@ TEST_P(UnwritableTest, TheLossIsSaidOnceAndTheRunEndsAsBefore)
     const UnwritableRow& row = GetParam();
     if (row.ownMounts && !OwnMounts())
         GTEST_SKIP() << "no mounts of its own here";
-    Start();
+    StartWindow();
     ASSERT_TRUE(row.before(*this, Log()));
     TraceCapture trace;
     ASSERT_TRUE(m_frame->OpenScript(Script(row.body)));
@@ -318,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnwritableTest, ::testing::ValuesIn(kUnwritabl
 // and the run goes on to its end.
 TEST_F(RunLogWindowTest, ARunFolderDeletedDuringTheRunIsSaidOnce)
 {
-    Start();
+    StartWindow();
     TraceCapture trace;
     ASSERT_TRUE(m_frame->OpenScript(Script("    for (var i = 0; i < 40; i++) {\r\n"
                                            "        SendToLog(\"tick \" + i, \"\");\r\n"

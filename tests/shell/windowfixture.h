@@ -13,12 +13,13 @@
 
 class WindowTest : public ::testing::Test {
 protected:
-    // Builds and starts the window; a test's SetUp first fills the folder.
-    void StartWindow()
+    // Builds and starts the window, with what its command line asks for; a
+    // test's SetUp first fills the folder.
+    void StartWindow(const CommandLineRequest& request = {})
     {
         qputenv("QUIBEX_LORA_PORT", "0");
         m_frame = std::make_unique<CMainFrame>(m_lora);
-        m_frame->Start({});
+        m_frame->Start(request);
     }
     void TearDown() override
     {
