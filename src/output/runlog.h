@@ -33,9 +33,9 @@
 //
 // A file that cannot be created or written (its folder not made, a full
 // disk, no access, an error at its close, its name deleted during the run)
-// is told once per run and cause through the loss sink: the file, the
-// system's error and the first line that did not reach it. Nothing more is
-// written to that file; the run goes on.
+// is told once per run and file (or missing folder) through the loss sink:
+// the file, the system's error and the first line that did not reach it.
+// Nothing more is written to that file; the run goes on.
 class CRunLog {
 public:
     enum LogFile { REPORT_FILE, SEND_TO_LOG_FILE, SERVER_FILE, DEVICE_FILE, MASTER_LOGCAT_FILE, SLAVE_LOGCAT_FILE, FILE_COUNT };
