@@ -199,10 +199,14 @@ bool IsWritable(const QString& path)
     return Stat(bytes, info) && (info.st_mode & S_IWUSR) && ::access(bytes.constData(), W_OK) == 0;
 }
 
-bool MakeFolder(const QString& path)
+bool MakeFolder(const QString& path, QString* error)
 {
     const QByteArray bytes = Bytes(path);
-    return !bytes.isEmpty() && ::mkdir(bytes.constData(), 0777) == 0;
+    if (!bytes.isEmpty() && ::mkdir(bytes.constData(), 0777) == 0)
+        return true;
+    if (error)
+        *error = ErrorText(bytes.isEmpty() ? ENOENT : errno);
+    return false;
 }
 
 bool Remove(const QString& path)
@@ -218,6 +222,8 @@ bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* e
     int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
     if (writes) {
         flags |= O_CREAT;
+        if (mode & QIODevice::NewOnly)
+            flags |= O_EXCL;
         if (mode & QIODevice::Append)
             flags |= O_APPEND;
         else if ((mode & QIODevice::Truncate) || !reads)
@@ -231,7 +237,7 @@ bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* e
         ::close(fd);
         failure = EISDIR;
     } else if (fd >= 0) {
-        if (file.open(fd, mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle))
+        if (file.open(fd, mode & ~(QIODevice::Truncate | QIODevice::NewOnly), QFileDevice::AutoCloseHandle))
             return true;
         ::close(fd);
         if (error)

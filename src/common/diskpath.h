@@ -81,11 +81,13 @@ bool IsFile(const QString& path);
 bool IsDir(const QString& path);
 // Writable by this user and not marked read-only for its owner.
 bool IsWritable(const QString& path);
-bool MakeFolder(const QString& path);
+// On failure `error` tells why, in the words of the system.
+bool MakeFolder(const QString& path, QString* error = nullptr);
 bool Remove(const QString& path);
 
 // Opens `file` on the file `path` names, as QFile::open would open it by
-// name (WriteOnly and ReadWrite create it; Truncate, Append). A folder is
+// name (WriteOnly and ReadWrite create it; Truncate, Append; NewOnly fails
+// when the name is taken, so no other file is ever written). A folder is
 // not opened. On failure `error` tells why, in the words of the system.
 bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error = nullptr);
 

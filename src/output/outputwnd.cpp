@@ -1,6 +1,7 @@
 #include "output/outputwnd.h"
 
 #include "common/apputils.h"
+#include "common/consoletrace.h"
 #include "common/mframeoption.h"
 #include "output/outputdispatch.h"
 #include "output/outputformat.h"
@@ -15,6 +16,7 @@
 namespace {
 
 struct OutputState {
+    OutputState();
     OutputDispatcher dispatcher;
     CRunLog runLog;
     QMutex clockLock;
@@ -30,6 +32,16 @@ OutputState& State()
 {
     static OutputState state;
     return state;
+}
+
+// Lines the run log could not keep are said where the user follows the run,
+// and in the trace; no box, so an unattended run goes on.
+OutputState::OutputState()
+{
+    runLog.SetLossSink([](const QString& text) {
+        COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + text);
+        ConsoleTrace("%s\n", text.toUtf8().constData());
+    });
 }
 
 QDateTime Now()

@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -18,13 +20,22 @@
 // Layout under the log folder:
 //   LOG__<yyyyMMddhhmmss>/<plan>__<i>-<n>/<suite>__<i>-<n>/.../<script>__<i>-<n>.Log
 // and the same plan and suite folders below the run's logcat root
-// (LOG__<stamp>/Logcat), which holds the logcat captures. A later step of
-// the same name and loop in the same folder writes <script>(2)__<i>-<n>.Log
-// and so on, so no step's files replace another's within a run. A report
-// line that comes while no step's report file is open (before the first
-// step, between steps, after a step has ended) goes to the run's own
-// LOG__<stamp>/run.Log, followed by a tab and the last step's file name
-// (<script>__<i>-<n>), so nothing is dropped and each line says its step.
+// (LOG__<stamp>/Logcat), which holds the logcat captures. A run that starts
+// in a second whose folder is taken gets LOG__<stamp>-02, -03 and so on:
+// the folder is claimed by making it, so no run ever writes into another's,
+// and every file is created new. A later step of the same name and loop in
+// the same folder writes <script>(2)__<i>-<n>.Log and so on, so no step's
+// files replace another's within a run. A report line that comes while no
+// step is open (before the first step, between steps, after a step has
+// ended) goes to the run's own LOG__<stamp>/run.Log, followed by a tab and
+// the last step's file name (<script>__<i>-<n>), so nothing is dropped and
+// each line says its step.
+//
+// A file that cannot be created or written (its folder not made, a full
+// disk, no access, an error at its close, its name deleted during the run)
+// is told once per run and file (or missing folder) through the loss sink:
+// the file, the system's error and the first line that did not reach it.
+// Nothing more is written to that file; the run goes on.
 class CRunLog {
 public:
     enum LogFile { REPORT_FILE, SEND_TO_LOG_FILE, SERVER_FILE, DEVICE_FILE, MASTER_LOGCAT_FILE, SLAVE_LOGCAT_FILE, FILE_COUNT };
@@ -41,8 +52,12 @@ public:
     // when a script links it.
     void SetSlavePresenceProbe(std::function<bool()> probe);
     void SlavePresenceChanged();
+    // Where lost lines are told (called under the run log's lock: it must
+    // not call back into the run log).
+    void SetLossSink(std::function<void(const QString&)> tell);
 
-    // New run folder in `logFolder` (created one level deep), stamped with `now`.
+    // New run folder in `logFolder` (created one level deep), stamped with
+    // `now`; the first free one of that second.
     void BeginRunLog(const QString& logFolder, const QDateTime& now);
     void OpenPlanFolder(const QString& name, int count, int index);
     void OpenSuiteFolder(const QString& name, int count, int index);
@@ -68,13 +83,38 @@ private:
     // A buffer this full is written even while held.
     static constexpr qsizetype kMaxHeldBytes = 256 * 1024;
 
+    // One log file of the run.
+    struct Sink {
+        QString path;
+        std::unique_ptr<QFile> file;
+        QString openError;     // why it could not be opened; empty: opened or not tried
+        bool tried = false;    // an open was attempted
+        bool lost = false;     // a loss was met: nothing more goes to it
+        QByteArray held;       // bytes not yet written
+        qint64 written = 0;    // bytes on disk, whole lines
+        QByteArray firstLine;  // the first line it was given: what a deletion took first
+        bool given = false;
+        qint64 nextLookMs = 0; // when to look again whether its name is still on disk
+    };
+
     void CloseAllLocked();
     void FlushLocked();
     void WriteLocked(LogFile file, const char* bytes, qsizetype count, bool hold);
     void WriteRunLineLocked(const QString& line);
-    void OpenLocked(LogFile file);
+    void OpenLocked(Sink& sink, QIODevice::OpenMode mode);
     void OpenSlaveCaptureLocked();
     void Write(LogFile file, const char* bytes, qsizetype count, bool hold);
+    void MakeFolderLocked(const QString& path);
+    void GiveLocked(Sink& sink, const char* bytes, qsizetype count, bool hold);
+    void PutLocked(Sink& sink, QByteArrayView bytes);
+    void CloseSinkLocked(Sink& sink);
+    // Whether the file's name is gone from disk (looked at no more than once
+    // a second unless `now`); the loss is told.
+    bool GoneLocked(Sink& sink, bool now);
+    void LoseLocked(Sink& sink, const QString& error, QByteArrayView lost);
+    bool UnmadeAboveLocked(const QString& path) const;
+    // The outermost folder of `path` below the log folder that is not there.
+    QString MissingFolderLocked(const QString& path) const;
 
     struct Tree {
         QString current;
@@ -91,15 +131,17 @@ private:
 
     mutable QMutex m_lock;
     std::function<bool()> m_slavePresent;
+    std::function<void(const QString&)> m_tell;
+    QString m_logFolder;
     QString m_runFolder;
     QString m_logcatRoot;
     Tree m_log;
     Tree m_logcat;
-    std::array<QString, FILE_COUNT> m_names;
     QString m_lastStep; // the last step's file name without its ending
-    std::unique_ptr<QFile> m_runFile; // run.Log, once a line went there
+    Sink m_run;         // run.Log, once a line went there
     bool m_stepOpen = false; // the files of a step are open (OpenLogFiles to CloseLogFiles)
     QSet<QString> m_taken; // the steps' file names of this run, without their endings
-    std::array<std::unique_ptr<QFile>, FILE_COUNT> m_files;
-    std::array<QByteArray, FILE_COUNT> m_held; // bytes not yet written, per file
+    std::array<Sink, FILE_COUNT> m_files;
+    QHash<QString, QString> m_unmade; // folders of this run that could not be made, and why
+    QSet<QString> m_told;             // the files and folders of this run whose loss was told
 };

@@ -115,7 +115,7 @@ TEST_F(ReportTest, GoldenFileAndTabLinesPerDebugLevel)
         }
         COutputWnd::CloseLogFiles();
 
-        EXPECT_EQ(ReadBytes(RunFolder() + QStringLiteral("/golden__0001-0001.Log")), expectedFile);
+        EXPECT_EQ(ReadBytes(COutputWnd::GetCurrentFolder() + QStringLiteral("/golden__0001-0001.Log")), expectedFile);
         EXPECT_EQ(m_view.Texts(OutputCommand::ReportLine, TAB_LOG_REPORT), expectedTab);
     }
 }

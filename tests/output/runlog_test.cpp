@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
@@ -123,19 +124,58 @@ TEST_F(RunLogTest, NothingBeforeARunBegins)
     EXPECT_TRUE(m_log.CurrentFolder().isEmpty());
 }
 
-TEST_F(RunLogTest, SameSecondReusesTheRunFolderAndReplacesFiles)
+// A run whose second's folder name is taken (by an earlier run of this
+// program or another, or by a file) gets the next free number, and never
+// writes into what was there.
+TEST_F(RunLogTest, ARunOfASecondWhoseFolderIsTakenGetsOneOfItsOwn)
 {
-    m_log.BeginRunLog(m_dir.path(), FixedTime());
-    m_log.OpenLogFiles(QStringLiteral("s"), 1, 1);
-    m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("first run, a longer line"));
-    m_log.CloseLogFiles();
-    m_log.BeginRunLog(m_dir.path(), FixedTime());
-    m_log.OpenLogFiles(QStringLiteral("s"), 1, 1);
-    m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("second"));
-    m_log.CloseLogFiles();
+    const struct {
+        const char* name;
+        std::function<void()> take; // takes LOG__<stamp> and LOG__<stamp>-02
+    } takers[] = {
+        {"earlier runs", [this] {
+             for (const char* line : {"first run, a longer line", "second run"}) {
+                 m_log.BeginRunLog(m_dir.path(), FixedTime());
+                 m_log.OpenLogFiles(QStringLiteral("s"), 1, 1);
+                 m_log.WriteLine(CRunLog::REPORT_FILE, QLatin1String(line));
+                 m_log.CloseLogFiles();
+             }
+         }},
+        {"another program", [this] {
+             ASSERT_TRUE(QDir().mkpath(Run()));
+             ASSERT_TRUE(QDir().mkpath(Run() + QStringLiteral("-02")));
+         }},
+        {"files", [this] {
+             for (const QString& name : {Run(), Run() + QStringLiteral("-02")}) {
+                 QFile file(name);
+                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             }
+         }},
+    };
+    for (const auto& taker : takers) {
+        SCOPED_TRACE(taker.name);
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFile::remove(m_dir.filePath(name)) || QDir(m_dir.filePath(name)).removeRecursively());
+        taker.take();
+        const QStringList before = FilesBelow(m_dir.path());
+        QMap<QString, QByteArray> contents;
+        for (const QString& file : before)
+            contents[file] = ReadBytes(m_dir.filePath(file));
+        m_log.BeginRunLog(m_dir.path(), FixedTime());
+        m_log.OpenLogFiles(QStringLiteral("s"), 1, 1);
+        m_log.WriteLine(CRunLog::REPORT_FILE, QStringLiteral("third"));
+        m_log.CloseLogFiles();
 
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("LOG__20260304050607")});
-    EXPECT_EQ(ReadBytes(Run() + QStringLiteral("/s__0001-0001.Log")), QByteArray("second\r\n"));
+        EXPECT_EQ(m_log.CurrentFolder(), Run() + QStringLiteral("-03"));
+        QStringList after = FilesBelow(m_dir.path());
+        for (const QString& kept : before) {
+            EXPECT_TRUE(after.removeOne(kept)) << kept.toStdString();
+            EXPECT_EQ(ReadBytes(m_dir.filePath(kept)), contents[kept]) << kept.toStdString();
+        }
+        EXPECT_TRUE(after.filter(QRegularExpression(QStringLiteral("^LOG__20260304050607-03/"))) == after)
+            << after.join(' ').toStdString();
+        EXPECT_EQ(ReadBytes(Run() + QStringLiteral("-03/s__0001-0001.Log")), QByteArray("third\r\n"));
+    }
 }
 
 TEST_F(RunLogTest, OpeningAgainWithoutClosingLeaksNoHandles)
@@ -199,7 +239,7 @@ TEST_F(RunLogTest, HeldLinesReachTheirFileWhereverTheHoldEnds)
         auto log = std::make_unique<CRunLog>();
         log->BeginRunLog(m_dir.path(), FixedTime());
         log->OpenLogFiles(QStringLiteral("held"), 1, 1);
-        const QString file = Run() + QStringLiteral("/held__Server_0001-0001.Log");
+        const QString file = log->CurrentFolder() + QStringLiteral("/held__Server_0001-0001.Log");
         log->WriteLine(CRunLog::SERVER_FILE, QStringLiteral("first"), true);
         log->WriteLine(CRunLog::SERVER_FILE, QStringLiteral("second"), true);
         EXPECT_EQ(ReadBytes(file), QByteArray());

@@ -205,7 +205,8 @@ TEST_F(RunButtonsTest, AWaitCutShortByStopIsRecordedTheSameWayEveryTime)
         SCOPED_TRACE(run);
         m_editor->Run("focus $wid; xdotool key F5");
         // The newest report is this run's once it has its SendToLog record
-        // and no end yet (one of the same second replaces the one before).
+        // and no end yet (a run of the same second has a folder that sorts
+        // after the one before).
         ASSERT_TRUE(WaitUntil([&] {
             const QString records = Records().join(QLatin1Char('\n'));
             return records.contains(QLatin1String("\tSendToLog\t")) && !records.contains(QLatin1String("SCRIPT END"));
@@ -221,6 +222,46 @@ TEST_F(RunButtonsTest, AWaitCutShortByStopIsRecordedTheSameWayEveryTime)
             words << record.section(QLatin1Char('\t'), 3, 3).trimmed();
         EXPECT_EQ(words.join(QLatin1Char('|')).toStdString(), "SCRIPT RUN|SendToLog|Stop|SCRIPT END");
     }
+    EXPECT_EQ(m_editor->ExitCode(), 0);
+}
+
+// Five runs of a script that ends at once, each started with F5 as soon as
+// Run is offered again, most of them within one second: five run folders,
+// each with its own report through SCRIPT END.
+TEST_F(RunButtonsTest, RunsStartedBackToBackWithF5KeepTheirOwnReports)
+{
+    Start("function main() {\r\n"
+          "    SendToLog(\"ran \" + Date.now(), \"\");\r\n"
+          "}\r\n");
+    const QDir log(m_home.file("TestSuite/Log"));
+    // The runs whose report holds its end, by the time each logged.
+    const auto ended = [&] {
+        QStringList stamps;
+        for (const QString& run : log.entryList({QStringLiteral("LOG__*")}, QDir::Dirs, QDir::Name)) {
+            QFile report(log.filePath(run + QStringLiteral("/Run.kx__0001-0001.Log")));
+            const QString text = report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : QString();
+            if (text.contains(QLatin1String("\tSCRIPT END\t")))
+                stamps << text.section(QStringLiteral("ran "), 1).section(QLatin1Char(' '), 0, 0);
+        }
+        return stamps;
+    };
+    QStringList seen;
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(Shows({{"Run   ", kEnabledInk}})) << "Run is not offered again";
+        m_editor->Run("focus $wid; xdotool key F5");
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const QString& stamp : ended())
+                if (!seen.contains(stamp)) {
+                    seen << stamp;
+                    return true;
+                }
+            return false;
+        })) << "the run never ended";
+    }
+    EXPECT_EQ(log.entryList({QStringLiteral("LOG__*")}, QDir::Dirs).size(), 5);
+    EXPECT_EQ(ended().join(u' ').toStdString(), seen.join(u' ').toStdString())
+        << "each run's report, in the order of the runs";
     EXPECT_EQ(m_editor->ExitCode(), 0);
 }
 
