@@ -1,9 +1,10 @@
 #include "terminal/filtermerge.h"
+#include "common/diskpath.h"
+#include "common/savefile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -72,24 +73,32 @@ MergedFilters MergeFilterRows(const FilterState& read, const std::vector<FilterR
     return merged;
 }
 
-uint32_t SaveFilterRows(const QString& path, const FilterState& read, const std::vector<FilterRow>& rows,
-                        bool addRowTicked, uint32_t flagNow)
+SavedFilters SaveFilterRows(const QString& path, const FilterState& read, const std::vector<FilterRow>& rows,
+                            bool addRowTicked, uint32_t flagNow)
 {
+    const auto failed = [flagNow](const QString& why) { return SavedFilters{flagNow, why}; };
     QFile file(path);
+    const bool exists = file.exists();
     QByteArray onDisk;
-    if (file.exists()) {
+    if (exists) {
         if (!file.open(QIODevice::ReadOnly))
-            return flagNow;
+            return failed(file.errorString());
         onDisk = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return failed(file.errorString());
         file.close();
     }
     MergedFilters merged = MergeFilterRows(read, rows, {ReadFilterFile(onDisk), flagNow});
     if (merged.bytes != onDisk) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile save(path);
-        if (!save.open(QIODevice::WriteOnly) || save.write(merged.bytes) != merged.bytes.size() || !save.commit())
-            return flagNow;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (exists && !DiskPath::IsWritable(path))
+            return failed(QStringLiteral("the file is read-only"));
+        if (!exists && !QDir().mkpath(folder))
+            return failed(QStringLiteral("the folder %1 could not be made").arg(folder));
+        QString why;
+        if (!SaveFileAtomically(path, merged.bytes, &why))
+            return failed(why);
     }
     merged.ticks.push_back(addRowTicked);
-    return FlagFromTicks(merged.ticks);
+    return {FlagFromTicks(merged.ticks), QString()};
 }

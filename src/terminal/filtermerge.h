@@ -29,10 +29,20 @@ struct MergedFilters
 // changed is the window's, every other that of `now`.
 MergedFilters MergeFilterRows(const FilterState& read, const std::vector<FilterRow>& rows, const FilterState& now);
 
+// What a close made of the filter file: the "Filter Flag" of the file as it
+// then stands, and why it could not be saved (empty when it was, or when
+// nothing changed).
+struct SavedFilters
+{
+    uint32_t flag = 0xFFFFFFFFu;
+    QString failure;
+};
+
 // Merges into the filter file at `path` (MergeFilterRows, with the file as it
-// is on disk and `flagNow`) and writes it only when its bytes change. Returns
-// the "Filter Flag" of the file as it then stands, `addRowTicked` for the
-// "<Add filter>" row after its rows. When the file cannot be read or
-// written nothing is saved and the answer is `flagNow`.
-uint32_t SaveFilterRows(const QString& path, const FilterState& read, const std::vector<FilterRow>& rows,
-                        bool addRowTicked, uint32_t flagNow);
+// is on disk and `flagNow`) and writes it only when its bytes change, in
+// place when it has other links, keeping its mode. The flag holds
+// `addRowTicked` for the "<Add filter>" row after the file's rows. A file
+// whose mode lets nobody write it (root included), or that cannot be read
+// or written, is left as it is: the flag is then `flagNow`.
+SavedFilters SaveFilterRows(const QString& path, const FilterState& read, const std::vector<FilterRow>& rows,
+                            bool addRowTicked, uint32_t flagNow);

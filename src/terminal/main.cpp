@@ -16,9 +16,13 @@ int main(int argc, char** argv)
     CSorbequintDlg dialog(profile);
     // A signal to end closes the window as its close box does (settings
     // and filters saved, the port released), and ends a message box that
-    // may be open on it as well.
+    // may be open on it as well. Nobody is there to answer a box then: what
+    // the close has to say goes to standard error.
     CTermSignals endSignals;
     QObject::connect(&endSignals, &CTermSignals::terminateRequested, &dialog, [&dialog] {
+        dialog.SetMessageBoxHook([](const QString& text, const QString&) {
+            qWarning("Sorbequint: %s", qUtf8Printable(text));
+        });
         dialog.close();
         QApplication::quit();
     });

@@ -635,20 +635,26 @@ void CSorbequintDlg::SaveSettings()
     m_profile.sync();
 }
 
-void CSorbequintDlg::SaveFilters()
+QString CSorbequintDlg::SaveFilters()
 {
     m_profile.sync(); // what another window stored meanwhile
     const uint32_t flagNow = LoadTerminalSettings(m_profile).filterFlag;
-    m_settings.filterFlag = SaveFilterRows(FilterFilePath(), m_filtersAsRead, m_filterDlg->Filters().rows,
-                                           m_filterDlg->AddRowTicked(), flagNow);
+    const SavedFilters saved = SaveFilterRows(FilterFilePath(), m_filtersAsRead, m_filterDlg->Filters().rows,
+                                              m_filterDlg->AddRowTicked(), flagNow);
+    m_settings.filterFlag = saved.flag;
+    return saved.failure;
 }
 
 void CSorbequintDlg::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
         m_closed = true;
-        SaveFilters();
+        const QString failure = SaveFilters();
         SaveSettings();
+        // Said while the window is still there: the filters of this run go with it.
+        if (!failure.isEmpty())
+            ShowMessage(QStringLiteral("The filters could not be saved in %1: %2.")
+                            .arg(FilterFilePath(), failure));
         m_search->Stop();
         m_filterDlg->hide();
         m_findDlg->hide();

@@ -76,8 +76,9 @@ public:
     void SaveSettings();
     // Carries this window's filter changes into the filter file as it is on
     // disk now (another window's changes stay), and the ticks of the rows it
-    // then holds into the settings' "Filter Flag".
-    void SaveFilters();
+    // then holds into the settings' "Filter Flag". Answers why the file
+    // could not be saved, empty when it was.
+    QString SaveFilters();
     void OnSetup();
     void OnAbout();
 

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <optional>
+#include <sys/stat.h>
 #include "support/desktop.h"
 #include "support/xvfbserver.h"
 #include <gtest/gtest.h>
@@ -79,8 +80,10 @@ const char* const kProfile = "folquette/Sorbequint.ini"; // below XDG_CONFIG_HOM
 
 // Starts the program on the desktop with `peer` as its port, its profile in
 // `config` and no filter dialog; answers its window (the program's own, when
-// others are up), made active (empty when none came up).
-QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTemporaryDir& config, QProcess& app)
+// others are up), made active (empty when none came up). Its standard error
+// goes to the test's, or to `errors` when given.
+QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTemporaryDir& config, QProcess& app,
+                          const QString& errors = QString())
 {
     {
         QSettings profile(config.filePath(kProfile), QSettings::IniFormat);
@@ -90,7 +93,10 @@ QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTe
     QProcessEnvironment env = desktop.Environment();
     env.insert("XDG_CONFIG_HOME", config.path());
     app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (errors.isEmpty())
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        app.setStandardErrorFile(errors);
     app.start(SORBEQUINT_PROGRAM, {});
     if (!app.waitForStarted(20000))
         return {};
@@ -521,6 +527,70 @@ TEST(SorbequintProgram, TwoWindowsEachAddingAFilterKeepBoth)
     EXPECT_EQ(file.readAll(), old + "alpha\r\nbeta\r\n");
     QSettings profile(config.filePath(kProfile), QSettings::IniFormat);
     EXPECT_EQ(static_cast<uint32_t>(profile.value("Misc/Filter Flag").toInt()), 0xF0000000u);
+}
+
+// A filter added on a filter file whose mode lets nobody write it (root
+// could, and these tests run as root): closed with its close box, the
+// program shows a box while its window is still there, and ends on OK; ended
+// by a signal, where nobody answers a box, it says that the filters could
+// not be saved, and why, on standard error and ends. The file stays as it
+// was, its mode too.
+TEST(SorbequintProgram, AFilterFileThatCannotBeWrittenIsToldBeforeTheWindowGoes)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    QTemporaryDir config;
+    const QByteArray old = "err\r\n";
+    const QString filterFile = WriteFilterFile(config, old);
+    ASSERT_FALSE(filterFile.isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(filterFile).constData(), 0444), 0);
+    const QString told = QStringLiteral("The filters could not be saved in %1: the file is read-only.").arg(filterFile);
+    const QString errors = config.filePath("errors.txt");
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "ended by a signal" : "closed with the close box");
+        QProcess app;
+        const QByteArray wid = StartOnDesktop(desktop, peer, config, app, errors);
+        ASSERT_FALSE(wid.isEmpty());
+        desktop.Shell("xdotool key F12");
+        const QString filters = QString::fromLatin1(desktop.Shell(
+            QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
+                .arg(app.processId())));
+        ASSERT_FALSE(filters.isEmpty());
+        desktop.Shell(ClickIntoList(filters) + " Home End F2");
+        desktop.Shell("xdotool type --delay 50 timeout; xdotool key Return");
+        if (bySignal) {
+            app.terminate();
+        } else {
+            desktop.ClickCloseBox(wid);
+            // The box, titled with the program's name, over the window that is still there.
+            const QByteArray box = desktop.Shell(
+                QStringLiteral("timeout 60 xdotool search --sync --onlyvisible --all --pid %1 --name '^Sorbequint$' "
+                               "| head -n 1")
+                    .arg(app.processId()));
+            ASSERT_FALSE(box.isEmpty());
+            EXPECT_FALSE(desktop.Shell("xdotool search --onlyvisible --all --pid " + QByteArray::number(app.processId())
+                                       + " --name '^\\[.*\\] - Sorbequint$'")
+                             .isEmpty());
+            if (const QString dir = qEnvironmentVariable("QUIBEX_SHOT_DIR"); !dir.isEmpty())
+                desktop.Shell(QStringLiteral("import -window root '%1/terminal-filters-not-saved.png'").arg(dir));
+            ASSERT_EQ(app.state(), QProcess::Running);
+            desktop.Shell("xdotool windowactivate --sync " + box + " key Return");
+        }
+        ASSERT_TRUE(app.waitForFinished(30000)) << "the window stayed";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        QFile said(errors);
+        ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+        EXPECT_EQ(said.readAll().contains(told.toUtf8()), bySignal);
+        QFile file(filterFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(filterFile).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+    }
 }
 
 } // namespace

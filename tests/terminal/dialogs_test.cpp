@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -324,6 +326,20 @@ QByteArray RandomBytes()
     return bytes + "\x80\n";
 }
 
+// Adds `text` to the window's filter list from the keyboard, on
+// "<Add filter>", with the filter dialog shown.
+void AddFilterFromKeys(TerminalWindow& w, const QString& text)
+{
+    CFilterDlg* filters = w.dialog->FilterDialog();
+    filters->SetShown(true);
+    filters->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(filters, 5000));
+    QListWidget* list = filters->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(list->count() - 1)).center());
+    EditCurrentRowFromKeys(*filters, text);
+}
+
 } // namespace
 
 // Filter files written apart, by hand, by the Windows program and by earlier
@@ -413,14 +429,7 @@ TEST(TerminalWindowFilters, FilesStayAsTheyWereAndTakeANewFilterInTheirReading)
         EXPECT_EQ(FilterFileBytes(), c.bytes);
 
         w.OpenAsStored();
-        CFilterDlg* filters = w.dialog->FilterDialog();
-        filters->SetShown(true);
-        filters->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(filters, 5000));
-        QListWidget* list = filters->List();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(list->count() - 1)).center());
-        EditCurrentRowFromKeys(*filters, c.added);
+        AddFilterFromKeys(w, c.added);
         w.Close();
         EXPECT_EQ(FilterFileBytes().value_or("(none)").toHex(' '), c.after.toHex(' '));
 
@@ -428,5 +437,93 @@ TEST(TerminalWindowFilters, FilesStayAsTheyWereAndTakeANewFilterInTheirReading)
         EXPECT_EQ(shownRows(), old + QStringList{c.added});
         w.Close();
         EXPECT_EQ(FilterFileBytes(), c.after);
+    }
+}
+
+namespace {
+
+struct FileState
+{
+    QByteArray bytes;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    ino_t inode = 0;
+};
+
+FileState StateOf(const QString& path)
+{
+    FileState state;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        state.bytes = file.readAll();
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        state.mode = info.st_mode & 07777;
+        state.links = info.st_nlink;
+        state.inode = info.st_ino;
+    }
+    return state;
+}
+
+} // namespace
+
+// A filter added to a file its mode lets nobody write (the mode is the rule,
+// also for root, who could write it anyway) is not saved, and the close says
+// so, and why, before the window goes; the file stays as it was. A file that
+// is written keeps its mode, and one with a second name is written in place:
+// both names show the new filter. A read-only file with nothing changed is
+// left without a word.
+TEST(TerminalWindowFilters, AFileThatCannotBeWrittenIsToldAtCloseAndAWrittenOneKeepsItsModeAndLinks)
+{
+    const QByteArray old = "err\r\n";
+    const QByteArray added = "err\r\ntimeout\r\n";
+    struct
+    {
+        const char* name;
+        mode_t mode;
+        bool linked;  // a second name for the file
+        bool add;     // a filter is added
+        bool written; // the file takes it
+    } cases[] = {
+        {"read-only", 0444, false, true, false},
+        {"read-only, a second name", 0444, true, true, false},
+        {"read-only, nothing added", 0444, false, false, false},
+        {"read-only for the owner", 0044, false, true, false},
+        {"the owner's alone", 0600, false, true, true},
+        {"the group's too", 0664, false, true, true},
+        {"a second name", 0644, true, true, true},
+        {"a second name, the owner's alone", 0600, true, true, true},
+    };
+    TerminalWindow w;
+    w.profile->setValue("Connection/Port", w.peer.Device());
+    const QString otherName = w.dir.filePath("other-name.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(FilterFilePath());
+        QFile::remove(otherName);
+        WriteFilterFile(old);
+        ASSERT_EQ(::chmod(QFile::encodeName(FilterFilePath()).constData(), c.mode), 0);
+        if (c.linked)
+            ASSERT_EQ(::link(QFile::encodeName(FilterFilePath()).constData(), QFile::encodeName(otherName).constData()), 0);
+        const FileState before = StateOf(FilterFilePath());
+
+        w.OpenAsStored();
+        if (c.add)
+            AddFilterFromKeys(w, "timeout");
+        w.Close();
+
+        const FileState after = StateOf(FilterFilePath());
+        EXPECT_EQ(after.bytes, c.written ? added : old);
+        EXPECT_EQ(after.mode, c.mode);
+        EXPECT_EQ(after.links, before.links);
+        if (c.linked) {
+            EXPECT_EQ(after.inode, before.inode);
+            EXPECT_EQ(StateOf(otherName).bytes, after.bytes);
+        }
+        const QStringList told = c.add && !c.written
+            ? QStringList{QStringLiteral("The filters could not be saved in %1: the file is read-only.")
+                              .arg(FilterFilePath())}
+            : QStringList{};
+        EXPECT_EQ(w.messages, told);
     }
 }
