@@ -159,17 +159,21 @@ void CSkinStatusBar::paintEvent(QPaintEvent*)
     painter.drawText(QRect(QPoint(right - 406, 3), QPoint(right - 356, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter,
                      m_lineEndText);
     // Where the eye goes when keys change nothing: beside the caret's place.
-    const QRect readOnly(QPoint(right - 806, 3), QPoint(right - 726, bottom - 2));
+    const int readOnlyRight = right - 726;
+    int noticeRight = readOnlyRight - 10;
     if (!m_readOnlyText.isEmpty()) {
+        const QRect field(QPoint(readOnlyRight - painter.fontMetrics().horizontalAdvance(m_readOnlyText) - 12, 3),
+                          QPoint(readOnlyRight, bottom - 2));
         painter.save();
         painter.setPen(QColor(140, 140, 140));
-        painter.drawRect(readOnly.adjusted(0, 0, -1, -1));
+        painter.drawRect(field.adjusted(0, 0, -1, -1));
         painter.setPen(QColor(170, 0, 0));
-        painter.drawText(readOnly, Qt::AlignCenter, m_readOnlyText);
+        painter.drawText(field.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_readOnlyText);
         painter.restore();
+        noticeRight = field.left() - 10;
     }
     if (!m_notice.isEmpty()) {
-        const QRect notice(QPoint(10, 3), QPoint(readOnly.left() - 10, bottom - 1));
+        const QRect notice(QPoint(10, 3), QPoint(noticeRight, bottom - 1));
         painter.drawText(notice, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(m_notice, Qt::ElideRight, notice.width()));
     }
