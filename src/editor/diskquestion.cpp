@@ -35,7 +35,7 @@ void DiskQuestion::Forget()
 
 DiskQuestion::Answer DiskQuestion::Settle(const File& file, Moment moment)
 {
-    const bool writes = moment == Moment::BeforeSave || (moment == Moment::BeforeRun && file.edits);
+    const bool writes = moment == Moment::BeforeWrite && file.edits;
     switch (file.check()) {
     case DiskChange::None:
     case DiskChange::NotAFile: // a read or a write says why

@@ -17,9 +17,8 @@
 class DiskQuestion {
 public:
     enum class Moment {
-        Look,       // the focus came back, a plan is about to run: nothing is written
-        BeforeRun,  // a run: the edits, if any, are written first
-        BeforeSave, // the text is written
+        Look,        // the focus came back, a plan is about to run: nothing is written
+        BeforeWrite, // a save, a run, an edit of the plan: the edits, if any, are written
     };
     enum class Answer {
         Unchanged, // as read or written here (or only its times changed): go on

@@ -129,7 +129,7 @@ bool CMFrameDoc::OnSaveDocument(const QString& path)
 {
     if (path != GetPathName())
         return WriteTo(path);
-    switch (SettleDiskChange(DiskQuestion::Moment::BeforeSave, false)) {
+    switch (SettleDiskChange(DiskQuestion::Moment::BeforeWrite, false)) {
     case DiskQuestion::Answer::Unchanged:
     case DiskQuestion::Answer::Overwrite:
         return WriteTo(path);
@@ -143,6 +143,10 @@ bool CMFrameDoc::OnSaveDocument(const QString& path)
 bool CMFrameDoc::WriteTo(const QString& path)
 {
     if (DiskQuestion::IsWriteProtected(path)) {
+        // The script's own file without edits holds its text already
+        // (whoever called has settled another program's change).
+        if (path == GetPathName() && !IsModified())
+            return true;
         ShowMessageBox(DiskQuestion::WriteProtectedText(path));
         return false;
     }

@@ -63,7 +63,8 @@ public:
     // old file and the modified flag stay and the error is reported.
     bool OnSaveDocument(const QString& path);
     // Writes the script to a path the user chose, with no look at the disk
-    // but one: a write-protected file is not written over (said in a box).
+    // but one: a write-protected file is not written over (said in a box;
+    // the script's own file without edits already holds its text).
     bool WriteTo(const QString& path);
 
     // Settles what another program did to the script's file since it was

@@ -470,17 +470,24 @@ TEST_F(DiskChangeTest, AWriteProtectedScriptIsNotWrittenOver)
     }
 }
 
-// Without edits F5 writes nothing, so a write-protected script runs as it
-// is, unasked.
-TEST_F(DiskChangeTest, AWriteProtectedScriptWithoutEditsRuns)
+// Without edits the file holds the script's text: Ctrl+S and F5 write
+// nothing and ask nothing, and the script runs as it is.
+TEST_F(DiskChangeTest, AWriteProtectedScriptWithoutEditsIsNotAskedAbout)
 {
     m_home.write("TestSuite/Script/A.kx", kOld);
     ASSERT_TRUE(m_frame->OpenScript(Script()));
     SetMode(Script(), 0444);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &before), 0);
+    Command(ID_FILE_SAVE);
     ForgetRun();
     Command(ID_RUN);
     ASSERT_TRUE(WaitFor([&] { return Ran(); }));
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(Disk(), kOld);
     EXPECT_EQ(ModeOf(Script()), 0444);
     SetMode(Script(), 0644);

@@ -98,7 +98,7 @@ CNewFolderTreeWnd::CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent)
     layout->addWidget(m_panel);
     setWidget(body);
 
-    m_tree->m_allowToggle = [this] { return SettlePlanOnDisk(DiskQuestion::Moment::BeforeSave); };
+    m_tree->m_allowToggle = [this] { return SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite); };
     connect(m_tree, &CHSTreeCtrl::checkToggled, this, [this](quintptr item) { OnCheckToggled(item); });
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenCase(CHSTreeCtrl::ItemOf(index)); });
@@ -309,7 +309,7 @@ void CNewFolderTreeWnd::OnLoopCount()
             chosen = value;
     }
     if (chosen) {
-        if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeSave))
+        if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite))
             return; // the tree may have been read again: the item is gone
         count = *chosen;
         info.loop = QString::number(count);
@@ -333,7 +333,7 @@ void CNewFolderTreeWnd::OnDelete()
         ShowMessageBox(QStringLiteral("Root는 삭제할수 없습니다."));
         return;
     }
-    if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeSave))
+    if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite))
         return;
     const CCheckTree::Item parent = m_tree->Parent(item);
     if (parent && m_tree->GetCheckState(parent) == CCheckTree::Partial) {
@@ -362,7 +362,7 @@ void CNewFolderTreeWnd::OnImport()
     const bool ok = m_host.runImportDialog ? m_host.runImportDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return;
-    if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeSave))
+    if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite))
         return;
     const bool folder = dialog.FolderFlag() != 0;
     const QString relative = folder ? QString() : CAppUtils::GetRelativePath(PlanRootFolder(), dialog.Path());

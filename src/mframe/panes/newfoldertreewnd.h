@@ -94,7 +94,7 @@ private:
     void ShowMenu(const QPoint& pos);
     void StoreRootState();
     // What another program did to the plan file (DiskQuestion); before an
-    // edit is written (BeforeSave): true to go ahead. When the file changed
+    // edit is written (BeforeWrite): true to go ahead. When the file changed
     // the user chooses: reload (the edit is dropped), overwrite (the file
     // goes back to what the pane shows and takes the edit) or cancel. A file
     // that went or is write-protected takes no edit.

@@ -346,7 +346,7 @@ bool CMainFrame::SaveScript(bool askName)
     QString path = m_doc->GetPathName();
     const bool untitled = m_doc->IsUntitled();
     if (!askName && !untitled) {
-        switch (m_doc->SettleDiskChange(DiskQuestion::Moment::BeforeSave)) {
+        switch (m_doc->SettleDiskChange(DiskQuestion::Moment::BeforeWrite)) {
         case DiskQuestion::Answer::Reloaded:
             return true; // no edits: the file is what the window shows
         case DiskQuestion::Answer::Cancelled:
@@ -374,7 +374,7 @@ bool CMainFrame::SaveScript(bool askName)
 
 bool CMainFrame::SettleScriptBeforeRun()
 {
-    switch (m_doc->SettleDiskChange(DiskQuestion::Moment::BeforeRun)) {
+    switch (m_doc->SettleDiskChange(DiskQuestion::Moment::BeforeWrite)) {
     case DiskQuestion::Answer::Cancelled:
         return false;
     case DiskQuestion::Answer::SaveAs:
