@@ -4,7 +4,6 @@
 #include "common/diskpath.h"
 #include "common/messagebox.h"
 #include "common/textcodec.h"
-#include "output/outputwnd.h"
 #include <QFile>
 #include <QFileInfo>
 
@@ -111,85 +110,48 @@ bool CMFrameDoc::Reload()
     return Load(GetPathName(), std::nullopt);
 }
 
-CMFrameDoc::DiskOutcome CMFrameDoc::SettleDiskChange(DiskMoment moment)
+DiskQuestion::Answer CMFrameDoc::SettleDiskChange(DiskQuestion::Moment moment, bool offerSaveAs)
 {
     if (IsUntitled())
-        return DiskOutcome::Unchanged;
+        return DiskQuestion::Answer::Unchanged;
     const QString path = GetPathName();
-    const auto tell = [](const QString& line) { COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line); };
-    switch (m_buffer.CheckDisk(path)) {
-    case DiskChange::None:
-    case DiskChange::NotAFile: // a read or a write says why
-        m_goneTold = false;
-        return DiskOutcome::Unchanged;
-    case DiskChange::Gone:
-        if (!m_goneTold) {
-            m_goneTold = true;
-            SetModifiedFlag(true); // its text is on no disk now
-            tell(QStringLiteral("%1 is gone from the disk (deleted or renamed by another program). Its text stays in "
-                                "the window; a save asks where to write it.")
-                     .arg(path));
-        }
-        return DiskOutcome::Gone;
-    case DiskChange::Changed:
-        break;
-    }
-    m_goneTold = false;
-    if (!IsModified()) {
-        if (!Reload())
-            return DiskOutcome::Cancelled;
-        tell(QStringLiteral("%1 was changed on the disk by another program and has been read again.").arg(path));
-        return DiskOutcome::Reloaded;
-    }
-    const DiskVersion now = DiskVersion::At(path);
-    if (moment == DiskMoment::FocusBack && now.SameFileAs(m_declined))
-        return DiskOutcome::Cancelled;
-    const int answer = ShowMessageBox(
-        QStringLiteral("%1\n\nThis file has been changed on the disk by another program, and the window holds edits "
-                       "that are not in it.\n\nReload: read the file again; the edits are dropped.\nOverwrite: keep the "
-                       "edits and write them over the file.\nCancel: change nothing now.")
-            .arg(path),
-        QString(), MB_RELOADOVERWRITECANCEL_KIND);
-    if (answer == ID_RELOAD_ANSWER) {
-        if (!Reload())
-            return DiskOutcome::Cancelled;
-        tell(QStringLiteral("%1 was changed on the disk by another program and has been read again; the edits "
-                            "were dropped.")
-                 .arg(path));
-        return DiskOutcome::Reloaded;
-    }
-    if (answer == ID_OVERWRITE_ANSWER)
-        return DiskOutcome::Overwrite;
-    m_declined = now;
-    return DiskOutcome::Cancelled;
+    DiskQuestion::File file;
+    file.path = path;
+    file.check = [this, path] { return m_buffer.CheckDisk(path); };
+    file.edits = IsModified();
+    file.saveAs = offerSaveAs;
+    file.reload = [this] { return Reload(); };
+    file.gone = [this] { SetModifiedFlag(true); }; // its text is on no disk now
+    return m_diskQuestion.Settle(file, moment);
 }
 
 bool CMFrameDoc::OnSaveDocument(const QString& path)
 {
     if (path != GetPathName())
         return WriteTo(path);
-    switch (SettleDiskChange(DiskMoment::BeforeWrite)) {
-    case DiskOutcome::Unchanged:
-    case DiskOutcome::Overwrite:
+    switch (SettleDiskChange(DiskQuestion::Moment::BeforeWrite, false)) {
+    case DiskQuestion::Answer::Unchanged:
+    case DiskQuestion::Answer::Overwrite:
         return WriteTo(path);
-    case DiskOutcome::Reloaded:
+    case DiskQuestion::Answer::Reloaded:
         return true;
-    case DiskOutcome::Cancelled:
-        return false;
-    case DiskOutcome::Gone:
-        ShowMessageBox(QStringLiteral("Cannot save %1.\nThe file is gone from the disk; save it with Save As to "
-                                      "write it again.")
-                           .arg(path));
+    default:
         return false;
     }
-    return false;
 }
 
 bool CMFrameDoc::WriteTo(const QString& path)
 {
+    if (DiskQuestion::IsWriteProtected(path)) {
+        // The script's own file without edits holds its text already
+        // (whoever called has settled another program's change).
+        if (path == GetPathName() && !IsModified())
+            return true;
+        ShowMessageBox(DiskQuestion::WriteProtectedText(path));
+        return false;
+    }
     if (m_buffer.SaveToFile(path, -1, true)) {
-        m_goneTold = false;
-        m_declined = {};
+        m_diskQuestion.Forget();
         KeepChosenReading(path);
         return true;
     }
@@ -200,8 +162,7 @@ bool CMFrameDoc::WriteTo(const QString& path)
 void CMFrameDoc::DeleteContents()
 {
     m_unsavedCopy.clear();
-    m_goneTold = false;
-    m_declined = {};
+    m_diskQuestion.Forget();
     m_buffer.ClearAll();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "diskquestion.h"
 #include "kxtextbuffer.h"
 #include <QMutex>
 #include <QObject>
@@ -54,32 +55,25 @@ public:
     // the caller's to settle.
     bool ReopenAs(StoredEncoding reading);
     // Writes the script to the path (its own line-end style) without changing
-    // the document's path. When the path is the script's own file, a change
-    // another program made to it is settled first (SettleDiskChange): with
-    // no edits here the file is read again and nothing written, a file gone
-    // from the disk is not made again (the caller asks where to save it).
-    // True when the file holds the window's text. On failure the old file
-    // and the modified flag stay and the error is reported.
+    // the document's path. When the path is the script's own file, what
+    // another program did to it is settled first (SettleDiskChange, with no
+    // Save As to offer): with no edits here a changed file is read again and
+    // nothing written; a file gone from the disk or write-protected is not
+    // written. True when the file holds the window's text. On failure the
+    // old file and the modified flag stay and the error is reported.
     bool OnSaveDocument(const QString& path);
-    // Writes the script to a path the user chose, with no look at the disk.
+    // Writes the script to a path the user chose, with no look at the disk
+    // but one: a write-protected file is not written over (said in a box;
+    // the script's own file without edits already holds its text).
     bool WriteTo(const QString& path);
 
-    // When the script's own file is looked at for another program's change.
-    enum class DiskMoment { FocusBack, BeforeWrite };
-    enum class DiskOutcome {
-        Unchanged, // the file holds what the script was read from or written as
-        Reloaded,  // it had changed and the script had no edits: read again
-        Overwrite, // it had changed under edits; the user keeps the edits
-        Cancelled, // it had changed under edits; the user wants nothing done
-        Gone,      // nothing is at its path any more (deleted, renamed)
-    };
-    // Settles a change another program made to the script's file since it
-    // was read or written here. With no edits the new bytes are read (the
-    // output pane says so). With edits the user is asked: reload, keep the
-    // edits and overwrite, or cancel; when focus comes back the question
-    // for one change of the file is asked once. A file that is gone is said
-    // once; the text stays and counts as unsaved, so it is not lost.
-    DiskOutcome SettleDiskChange(DiskMoment moment);
+    // Settles what another program did to the script's file since it was
+    // read or written here (DiskQuestion): with no edits a changed file is
+    // read again (the output pane says so); with edits the user chooses.
+    // A file that went is said once, and its text counts as unsaved then, so
+    // it is not lost. A write over a file that went or is write-protected is
+    // refused, with Save As offered when `offerSaveAs`.
+    DiskQuestion::Answer SettleDiskChange(DiskQuestion::Moment moment, bool offerSaveAs = true);
     void DeleteContents();
     // True while the script has no file of its own yet (a new script).
     bool IsUntitled() const;
@@ -121,8 +115,5 @@ private:
     QString m_pathName;
     std::atomic<bool> m_modified{false};
     QString m_unsavedCopy; // the copy this script's edits went to, if any
-    bool m_goneTold = false;
-    // The file as it stood when a question about its change was cancelled
-    // on focus: the same change is not asked about again until a write.
-    DiskVersion m_declined;
+    DiskQuestion m_diskQuestion;
 };

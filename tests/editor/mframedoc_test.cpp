@@ -361,4 +361,30 @@ TEST_F(MFrameDocTest, ReadOnlyScriptOpensReadOnly)
     EXPECT_FALSE(doc.IsModified());
 }
 
+// A write-protected file (mode 0444) is never written over, also as root:
+// not as a name chosen for the script (Save As), and not through the
+// document hooks (Debug Script saves so). Each refusal is said in a box.
+TEST_F(MFrameDocTest, AWriteProtectedFileIsNotWrittenOver)
+{
+    home.write(QStringLiteral("mine.kx"), "mine");
+    home.write(QStringLiteral("theirs.kx"), "theirs");
+    const QString mine = home.file(QStringLiteral("mine.kx"));
+    const QString theirs = home.file(QStringLiteral("theirs.kx"));
+    ASSERT_TRUE(doc.OnOpenDocument(mine));
+    Type("typed ");
+    ASSERT_TRUE(QFile::setPermissions(theirs, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_FALSE(doc.WriteTo(theirs));
+    EXPECT_EQ(home.read(QStringLiteral("theirs.kx")), "theirs");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(theirs + QStringLiteral("\n\nThis file is write-protected"))) << messages[0].toStdString();
+
+    ASSERT_TRUE(QFile::setPermissions(mine, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(CAppUtils::SaveDocument(mine), 0);
+    EXPECT_EQ(home.read(QStringLiteral("mine.kx")), "mine");
+    EXPECT_EQ(QFileInfo(mine).permissions() & QFileDevice::WriteOwner, 0);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith(mine + QStringLiteral("\n\nThis file is write-protected"))) << messages[1].toStdString();
+    EXPECT_TRUE(doc.IsModified());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -189,16 +190,26 @@ TEST(EditViewClipboard, PasteTakesTextCopiedBeforeTheEditorWasMade)
     QApplication::clipboard()->clear();
 }
 
-TEST(EditViewReadOnly, EditsAreRefused)
+// Every key and command that would change a read-only text is refused and
+// signalled, one signal each, so the window can say why nothing happened;
+// the view names the text read-only for the status bar.
+TEST(EditViewReadOnly, EditsAreRefusedAndSaid)
 {
     ViewFixture f({"keep"});
+    EXPECT_EQ(f.view->GetReadOnlyText(), QString());
     f.buffer.SetReadOnly(true);
+    EXPECT_EQ(f.view->GetReadOnlyText(), QStringLiteral("Read-only"));
+    QSignalSpy refused(f.view.get(), &CKxEditView::editRefused);
     f.Type("x");
     f.Key(Qt::Key_Return);
     f.Key(Qt::Key_Delete);
+    f.Key(Qt::Key_Backspace);
     f.Key(Qt::Key_Tab);
     f.view->PasteText("pasted");
+    EXPECT_EQ(refused.count(), 6);
     f.view->AppendTextLine(QStringLiteral("appended"));
+    f.Key(Qt::Key_Right); // moving is no edit
+    EXPECT_EQ(refused.count(), 6);
     EXPECT_EQ(f.Lines(), (QByteArrayList{"keep", "appended"})); // lines from other panes still arrive
     EXPECT_FALSE(f.buffer.CanUndo());
 }

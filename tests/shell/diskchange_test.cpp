@@ -173,14 +173,23 @@ TEST_F(DiskChangeTest, NothingIsWrittenUnseenAndNewerBytesWinWithoutEdits)
                 m_answers = {edits == Edits::Reload ? ID_RELOAD_ANSWER
                              : edits == Edits::Overwrite ? ID_OVERWRITE_ANSWER
                                                           : ID_CANCEL_ANSWER};
+                const bool writes = trigger != Trigger::FocusBack;
                 ForgetRun();
-                if (change.gone && trigger != Trigger::FocusBack)
+                if (change.gone && writes) {
+                    m_answers = {ID_OK_ANSWER}; // the box's offer of Save As is taken
                     AnswerNextFileDialog(QString()); // Save As offers the old place; cancelled
+                }
                 Take(*this, trigger);
                 QTest::qWait(50);
 
                 if (change.gone) {
-                    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+                    if (writes) {
+                        ASSERT_EQ(m_kinds, QList<int>{MB_OKCANCEL_KIND}) << m_boxes.join('\n').toStdString();
+                        EXPECT_TRUE(m_boxes[0].startsWith(Script() + "\n\nThis file is gone from the disk"))
+                            << m_boxes[0].toStdString();
+                    } else {
+                        EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+                    }
                     EXPECT_FALSE(QFile::exists(Script())); // never made again unasked
                     EXPECT_EQ(Text(), mine);
                     EXPECT_TRUE(m_frame->Document().IsModified()); // its text is on no disk
@@ -237,6 +246,7 @@ TEST_F(DiskChangeTest, AGoneScriptIsSavedWhereAsked)
     m_home.write("TestSuite/Script/A.kx", kOld);
     ASSERT_TRUE(m_frame->OpenScript(Script()));
     ASSERT_TRUE(QFile::remove(Script()));
+    m_answers = {ID_OK_ANSWER}; // Save As, as the box offers
     AnswerNextFileDialog(m_home.file("TestSuite/Script/Again.kx"));
     Command(ID_FILE_SAVE);
     EXPECT_EQ(m_home.read("TestSuite/Script/Again.kx"), kOld);
@@ -389,6 +399,179 @@ TEST_F(DiskChangeTest, AHardLinkedScriptKeepsItsLinks)
     ASSERT_EQ(::stat(QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);
     EXPECT_EQ(a.st_nlink, 2u);
+}
+
+} // namespace
+
+namespace {
+
+int ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+void SetMode(const QString& path, int mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+}
+
+// A script another program made read-only (chmod 444) after it was opened,
+// with edits: neither Ctrl+S nor F5 writes over it, also as root, who may
+// write any file; a box says why and offers Save As, which writes the edits
+// to another file (and F5 then runs them). The file keeps its bytes and its
+// mode.
+TEST_F(DiskChangeTest, AWriteProtectedScriptIsNotWrittenOver)
+{
+    const QString copy = m_home.file("TestSuite/Script/Copy.kx");
+    for (Trigger trigger : {Trigger::CtrlS, Trigger::F5}) {
+        for (bool saveAs : {false, true}) {
+            SCOPED_TRACE(std::string(NameOf(trigger)) + (saveAs ? ", Save As" : ", cancel"));
+            QFile::remove(copy);
+            m_home.write("TestSuite/Script/A.kx", kOld);
+            m_answers = {ID_NO_ANSWER}; // the last case's edits are dropped
+            ASSERT_TRUE(m_frame->OpenScript(Script()));
+            m_frame->EditorView()->setFocus();
+            QTest::keyClicks(m_frame->EditorView(), "typed ");
+            SetMode(Script(), 0444);
+            m_boxes.clear();
+            m_kinds.clear();
+            m_answers = {saveAs ? ID_OK_ANSWER : ID_CANCEL_ANSWER};
+            if (saveAs)
+                AnswerNextFileDialog(copy);
+            ForgetRun();
+            Take(*this, trigger);
+            QTest::qWait(50);
+
+            ASSERT_EQ(m_kinds, QList<int>{MB_OKCANCEL_KIND}) << m_boxes.join('\n').toStdString();
+            EXPECT_TRUE(m_boxes[0].startsWith(Script() + "\n\nThis file is write-protected")) << m_boxes[0].toStdString();
+            EXPECT_TRUE(m_boxes[0].contains("Save As")) << m_boxes[0].toStdString();
+            EXPECT_EQ(Disk(), kOld);
+            EXPECT_EQ(ModeOf(Script()), 0444);
+            if (saveAs) {
+                EXPECT_EQ(m_home.read("TestSuite/Script/Copy.kx"), "typed " + kOld);
+                EXPECT_EQ(m_frame->Document().GetPathName(), copy);
+                EXPECT_FALSE(m_frame->Document().IsModified());
+            } else {
+                EXPECT_FALSE(QFile::exists(copy));
+                EXPECT_TRUE(m_frame->Document().IsModified());
+            }
+            if (trigger == Trigger::F5 && saveAs) {
+                ASSERT_TRUE(WaitFor([&] { return Ran(); }));
+                EXPECT_TRUE(RunPage().contains("typed"));
+                ASSERT_TRUE(WaitFor([this] {
+                    return m_frame->RunState().GetState() == UI_STATE_READY && m_frame->Action(ID_FILE_SAVE)->isEnabled();
+                }));
+            } else {
+                EXPECT_FALSE(Ran());
+            }
+            SetMode(Script(), 0644);
+        }
+    }
+}
+
+// Without edits the file holds the script's text: Ctrl+S and F5 write
+// nothing and ask nothing, and the script runs as it is.
+TEST_F(DiskChangeTest, AWriteProtectedScriptWithoutEditsIsNotAskedAbout)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    SetMode(Script(), 0444);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &before), 0);
+    Command(ID_FILE_SAVE);
+    ForgetRun();
+    Command(ID_RUN);
+    ASSERT_TRUE(WaitFor([&] { return Ran(); }));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(Script()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(Disk(), kOld);
+    EXPECT_EQ(ModeOf(Script()), 0444);
+    SetMode(Script(), 0644);
+}
+
+// Overwrite, chosen for a script another program rewrote and made
+// read-only, writes nothing over it either.
+TEST_F(DiskChangeTest, OverwriteIsRefusedForAWriteProtectedScript)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    m_frame->EditorView()->setFocus();
+    QTest::keyClicks(m_frame->EditorView(), "typed ");
+    ReplaceByRename(*this);
+    SetMode(Script(), 0444);
+    m_answers = {ID_OVERWRITE_ANSWER, ID_CANCEL_ANSWER};
+    FocusBack();
+    EXPECT_EQ(m_kinds, (QList<int>{MB_RELOADOVERWRITECANCEL_KIND, MB_OKCANCEL_KIND})) << m_boxes.join('\n').toStdString();
+    EXPECT_EQ(Disk(), kNew);
+    EXPECT_EQ(ModeOf(Script()), 0444);
+    EXPECT_TRUE(m_frame->Document().IsModified());
+    SetMode(Script(), 0644);
+}
+
+// A plan another program made read-only takes no edit from the pane: a box
+// says why, the file keeps its bytes and mode, the pane its check marks.
+TEST_F(DiskChangeTest, AWriteProtectedPlanTakesNoEdit)
+{
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+    ASSERT_TRUE(m_frame->OpenPlan(plan));
+    CNewFolderTreeWnd& pane = *m_frame->PlanDock();
+    SetMode(plan, 0444);
+    ClickCheckMark(pane, "C (1)");
+    ASSERT_EQ(m_kinds, QList<int>{MB_OK_KIND}) << m_boxes.join('\n').toStdString();
+    EXPECT_TRUE(m_boxes[0].startsWith(plan + "\n\nThis file is write-protected")) << m_boxes[0].toStdString();
+    EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), kOlderPlan);
+    EXPECT_EQ(ModeOf(plan), 0444);
+    EXPECT_EQ(pane.RootCheckState(), 1);
+    SetMode(plan, 0644);
+}
+
+// The script and the plan are asked about the same thing in the same words:
+// a file changed under edits, a file gone, a write-protected file.
+TEST_F(DiskChangeTest, TheScriptAndThePlanAreAskedInTheSameWords)
+{
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    struct Situation {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    };
+    const Situation situations[] = {
+        {"changed", [](const QString& path) { QFile file(path); ASSERT_TRUE(file.open(QIODevice::Append)); file.write("<!-- more -->\r\n"); }},
+        {"gone", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
+        {"write-protected", [](const QString& path) { SetMode(path, 0444); }},
+    };
+    // What a box says past the file's name, up to what its owner can do.
+    const auto why = [](const QString& box, const QString& path) {
+        return box.mid(path.size()).section(QStringLiteral("\n\n"), 1, 1);
+    };
+    for (const Situation& situation : situations) {
+        SCOPED_TRACE(situation.name);
+        m_home.write("TestSuite/Script/A.kx", kOld);
+        m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+        m_answers = {ID_NO_ANSWER};
+        ASSERT_TRUE(m_frame->OpenScript(Script()));
+        ASSERT_TRUE(m_frame->OpenPlan(plan));
+        m_frame->EditorView()->setFocus();
+        QTest::keyClicks(m_frame->EditorView(), "typed ");
+        situation.make(Script());
+        situation.make(plan);
+        m_boxes.clear();
+        m_answers = {ID_CANCEL_ANSWER, ID_CANCEL_ANSWER};
+        Command(ID_FILE_SAVE);
+        ClickCheckMark(*m_frame->PlanDock(), "C (1)");
+        ASSERT_EQ(m_boxes.size(), 2) << m_boxes.join('\n').toStdString();
+        ASSERT_TRUE(m_boxes[0].startsWith(Script())) << m_boxes[0].toStdString();
+        ASSERT_TRUE(m_boxes[1].startsWith(plan)) << m_boxes[1].toStdString();
+        EXPECT_FALSE(why(m_boxes[0], Script()).isEmpty());
+        EXPECT_EQ(why(m_boxes[0], Script()), why(m_boxes[1], plan));
+        for (const QString& path : {Script(), plan})
+            if (QFile::exists(path))
+                SetMode(path, 0644);
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The script editor in the real program on an X display with a window
 // manager, driven by keys: Replace All from a caret far down and over a
 // selection, and the name the status bar gives each kind of line end, with
-// the file's bytes kept by a save, and a script another program changes while
-// another window has the focus. The status bar is read from shots of the
-// window, against its own font's rendering of the texts looked for.
+// the file's bytes kept by a save, a script another program changes while
+// another window has the focus, and read-only scripts. The status bar is read
+// from shots of the window, against its own font's rendering of the texts
+// looked for.
 #include "mframe/controls/skinbutton.h"
 #include "support/desktop.h"
 #include "realeditor.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-// `text` as the status bar draws it: black in its caption font on its grey
-// face, against the left or right edge of its field (which decides where
-// between pixels the glyphs fall), cut to the rows and columns with ink.
-QImage StatusText(const QString& text, Qt::Alignment edge)
+// `text` as the status bar draws it: in its caption font and `colour` on its
+// grey face, against the left or right edge of its field (which decides
+// where between pixels the glyphs fall), cut to the rows and columns with ink.
+QImage StatusText(const QString& text, Qt::Alignment edge, const QColor& colour = Qt::black)
 {
     const QFont font = CSkinButton::CaptionFont();
     const QFontMetrics metrics(font);
@@ -31,7 +32,7 @@ QImage StatusText(const QString& text, Qt::Alignment edge)
     {
         QPainter painter(&image);
         painter.setFont(font);
-        painter.setPen(Qt::black);
+        painter.setPen(colour);
         painter.drawText(image.rect().adjusted(4, 4, -4, -4), edge | Qt::AlignVCenter, text);
     }
     QRect ink;
@@ -43,9 +44,10 @@ QImage StatusText(const QString& text, Qt::Alignment edge)
 }
 
 // Whether the bottom rows of the shot show `text` as the status bar draws it.
-bool StatusBarShows(const QImage& shot, const QString& text, Qt::Alignment edge = Qt::AlignLeft)
+bool StatusBarShows(const QImage& shot, const QString& text, Qt::Alignment edge = Qt::AlignLeft,
+                    const QColor& colour = Qt::black)
 {
-    const QImage want = StatusText(text, edge);
+    const QImage want = StatusText(text, edge, colour);
     const int rows = 40;
     for (int top = std::max(0, shot.height() - rows); top + want.height() <= shot.height(); ++top)
         for (int left = 0; left + want.width() <= shot.width(); ++left) {
@@ -246,6 +248,80 @@ kill $other
     EXPECT_TRUE(answered.endsWith("cancelled")) << answered.constData();
     QThread::msleep(500);
     EXPECT_EQ(home.read("TestSuite/Script/A.kx"), "// third\r\n");
+}
+
+// A script another program made read-only (chmod 444) after it was opened,
+// with an edit typed. Ctrl+S and F5 write nothing over it (the tests run as
+// root, whom the system lets write anything): a box says why; Escape
+// cancels, and Return takes its Save As, which writes the edit to another
+// file. The file keeps its bytes and its mode.
+TEST(EditorProgram, AScriptMadeReadOnlyIsNotWrittenBySaveOrRun)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    const QString path = home.file("TestSuite/Script/A.kx");
+    const QString copy = home.file("TestSuite/Script/Copy.kx");
+    home.write("TestSuite/Script/A.kx", "// old\r\n");
+    const QString shots = qEnvironmentVariable("QUIBEX_SHOT_DIR", home.file("shots"));
+    QDir().mkpath(shots);
+    RealEditor editor(desktop, home);
+    ASSERT_TRUE(editor.IsUp());
+    ASSERT_TRUE(editor.Open(path));
+    editor.Run(QStringLiteral("xdotool key --delay 50 ctrl+Home x; sleep 0.5; chmod 444 '%1'").arg(path));
+    const auto mode = [&] { return editor.Run(QStringLiteral("stat -c %a '%1'").arg(path)); };
+    for (const char* key : {"ctrl+s", "F5"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(editor.Run(QStringLiteral("xdotool key %1; box_up").arg(QLatin1String(key))), "box up");
+        if (QLatin1String(key) == QLatin1String("ctrl+s"))
+            editor.Run(QStringLiteral("import -window root '%1/writeprotected-box.png'").arg(shots));
+        const QByteArray answered = editor.Run("keys_on 'Quibex Tool' && xdotool key Escape && echo cancelled");
+        EXPECT_TRUE(answered.endsWith("cancelled")) << answered.constData();
+        QThread::msleep(500);
+        EXPECT_EQ(home.read("TestSuite/Script/A.kx"), "// old\r\n");
+        EXPECT_EQ(mode(), "444");
+    }
+    EXPECT_EQ(editor.Run("xdotool key ctrl+s; box_up"), "box up");
+    const QByteArray saved = editor.Run(QStringLiteral(R"sh(
+keys_on 'Quibex Tool' && xdotool key Return
+timeout 60 xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null || { echo "no save dialog"; exit; }
+keys_on 'Save As' || exit
+xdotool key ctrl+a; xdotool type --delay 20 '%1'; xdotool key Return
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Save As$" >/dev/null; do sleep 0.1; done' && echo saved
+)sh").arg(copy));
+    EXPECT_TRUE(saved.endsWith("saved")) << saved.constData();
+    EXPECT_TRUE(WaitUntil([&] { return home.read("TestSuite/Script/Copy.kx") == "x// old\r\n"; }))
+        << home.read("TestSuite/Script/Copy.kx").constData();
+    EXPECT_EQ(home.read("TestSuite/Script/A.kx"), "// old\r\n");
+    EXPECT_EQ(mode(), "444");
+    EXPECT_EQ(editor.ExitCode(), 0);
+}
+
+// A script that is read-only when it is opened says so in the status bar,
+// and a key it refuses brings a notice there, with no box.
+TEST(EditorProgram, AReadOnlyScriptSaysSoAndSaysWhyAKeyDidNothing)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    const QString path = home.file("TestSuite/Script/RO.kx");
+    home.write("TestSuite/Script/RO.kx", "// fixed\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString shots = qEnvironmentVariable("QUIBEX_SHOT_DIR", home.file("shots"));
+    QDir().mkpath(shots);
+    RealEditor editor(desktop, home);
+    ASSERT_TRUE(editor.IsUp());
+    ASSERT_TRUE(editor.Open(path));
+    const QString opened = shots + QStringLiteral("/readonly-opened.png");
+    EXPECT_TRUE(WaitUntil([&] { return StatusBarShows(editor.Shot(opened), "Read-only", Qt::AlignLeft, QColor(170, 0, 0)); }))
+        << opened.toStdString();
+    editor.Run("xdotool key --delay 50 ctrl+End x Return");
+    const QString typed = shots + QStringLiteral("/readonly-typed.png");
+    EXPECT_TRUE(WaitUntil([&] { return StatusBarShows(editor.Shot(typed), "RO.kx is read-only (write-protected when opened)"); }))
+        << typed.toStdString();
+    EXPECT_EQ(editor.Run("xdotool search --onlyvisible --name 'Quibex Tool' | wc -l"), "1"); // no box
+    EXPECT_EQ(home.read("TestSuite/Script/RO.kx"), "// fixed\r\n");
+    EXPECT_EQ(editor.ExitCode(), 0);
 }
 
 } // namespace

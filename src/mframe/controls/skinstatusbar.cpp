@@ -12,7 +12,13 @@
 CSkinStatusBar::CSkinStatusBar(QWidget* parent)
     : QStatusBar(parent)
     , m_strFolder(CAppUtils::GetModuleFolder())
+    , m_noticeTimer(new QTimer(this))
 {
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        update();
+    });
     // The grip is the face's own image; a second one would cover it.
     setSizeGripEnabled(false);
     // The locks change by a key typed into this program, or in another one
@@ -77,6 +83,21 @@ void CSkinStatusBar::SetReadingText(const QString& text)
     update();
 }
 
+void CSkinStatusBar::SetReadOnlyText(const QString& text)
+{
+    if (m_readOnlyText == text)
+        return;
+    m_readOnlyText = text;
+    update();
+}
+
+void CSkinStatusBar::ShowNotice(const QString& text)
+{
+    m_notice = text;
+    m_noticeTimer->start(kNoticeMs);
+    update();
+}
+
 QRect CSkinStatusBar::ReadingRect() const
 {
     return QRect(QPoint(width() - 516, 3), QPoint(width() - 416, height() - 2));
@@ -137,4 +158,23 @@ void CSkinStatusBar::paintEvent(QPaintEvent*)
     }
     painter.drawText(QRect(QPoint(right - 406, 3), QPoint(right - 356, bottom - 1)), Qt::AlignLeft | Qt::AlignVCenter,
                      m_lineEndText);
+    // Where the eye goes when keys change nothing: beside the caret's place.
+    const int readOnlyRight = right - 726;
+    int noticeRight = readOnlyRight - 10;
+    if (!m_readOnlyText.isEmpty()) {
+        const QRect field(QPoint(readOnlyRight - painter.fontMetrics().horizontalAdvance(m_readOnlyText) - 12, 3),
+                          QPoint(readOnlyRight, bottom - 2));
+        painter.save();
+        painter.setPen(QColor(140, 140, 140));
+        painter.drawRect(field.adjusted(0, 0, -1, -1));
+        painter.setPen(QColor(170, 0, 0));
+        painter.drawText(field.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_readOnlyText);
+        painter.restore();
+        noticeRight = field.left() - 10;
+    }
+    if (!m_notice.isEmpty()) {
+        const QRect notice(QPoint(10, 3), QPoint(noticeRight, bottom - 1));
+        painter.drawText(notice, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(m_notice, Qt::ElideRight, notice.width()));
+    }
 }

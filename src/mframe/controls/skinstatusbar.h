@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+class QTimer;
+
 // The main window's status bar with a face of its own: a dark top line over
 // a light grey face, the "sa_handler.png" grip in the bottom-right corner and
 // the texts of panes 1 and 2 near the right edge. Pane 0 is the message
@@ -14,6 +16,8 @@
 // Panes 0 and 3 keep their texts but are not drawn. The editor's caret
 // position, the encoding its text was read in and its line-end style are
 // drawn left of the indicators; a click on the encoding asks for another.
+// Left of them stands "Read-only" while the editor's text may not be
+// changed, and at the left edge a notice shows for a few seconds.
 class CSkinStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -34,6 +38,13 @@ public:
     // The encoding the editor's text was read in ("UTF-8", "CP949" ...).
     void SetReadingText(const QString& text);
     QString GetReadingText() const { return m_readingText; }
+    // "Read-only" while the editor's text may not be changed; empty hides it.
+    void SetReadOnlyText(const QString& text);
+    QString GetReadOnlyText() const { return m_readOnlyText; }
+    // A notice at the left edge, shown until kNoticeMs after the last one.
+    void ShowNotice(const QString& text);
+    QString GetNotice() const { return m_notice; }
+    static constexpr int kNoticeMs = 8000;
     // Where the encoding is drawn.
     QRect ReadingRect() const;
     // Reads the lock keys and, when they changed, the indicators' texts.
@@ -54,5 +65,8 @@ private:
     QString m_editorText;
     QString m_lineEndText;
     QString m_readingText;
+    QString m_readOnlyText;
+    QString m_notice;
+    QTimer* m_noticeTimer;
     std::optional<LockKeys> m_locks; // as last shown
 };

@@ -98,7 +98,7 @@ CNewFolderTreeWnd::CNewFolderTreeWnd(PlanPaneHost host, QWidget* parent)
     layout->addWidget(m_panel);
     setWidget(body);
 
-    m_tree->m_allowToggle = [this] { return SettlePlanOnDisk(); };
+    m_tree->m_allowToggle = [this] { return SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite); };
     connect(m_tree, &CHSTreeCtrl::checkToggled, this, [this](quintptr item) { OnCheckToggled(item); });
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenCase(CHSTreeCtrl::ItemOf(index)); });
@@ -155,7 +155,7 @@ bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& pl
     return true;
 }
 
-void CNewFolderTreeWnd::ReloadPlan(const QString& why)
+bool CNewFolderTreeWnd::ReloadPlan()
 {
     m_tree->Clear();
     m_tree->m_hCurrentItem = 0;
@@ -167,64 +167,35 @@ void CNewFolderTreeWnd::ReloadPlan(const QString& why)
     const QList<CCheckTree::Item> top = m_tree->Children(0);
     if (!top.isEmpty())
         m_tree->Expand(top.first(), true);
-    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + why + (loaded ? QString() : QLatin1Char(' ') + error));
+    if (!loaded)
+        COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + error);
     UpdateToolbar();
+    return loaded;
+}
+
+bool CNewFolderTreeWnd::SettlePlanOnDisk(DiskQuestion::Moment moment)
+{
+    DiskQuestion::File file;
+    file.path = m_planFile.File();
+    file.check = [this] { return m_planFile.CheckDisk(); };
+    file.edits = moment != DiskQuestion::Moment::Look; // an edit waits to be written
+    file.reload = [this] { return ReloadPlan(); };
+    switch (m_diskQuestion.Settle(file, moment)) {
+    case DiskQuestion::Answer::Unchanged:
+        return true;
+    case DiskQuestion::Answer::Overwrite:
+        if (m_planFile.RestoreKnownBytes())
+            return true;
+        ShowMessageBox(QStringLiteral("Cannot write %1.").arg(file.path));
+        return false;
+    default:
+        return false;
+    }
 }
 
 void CNewFolderTreeWnd::ReloadWhenChanged()
 {
-    const QString path = m_planFile.File();
-    switch (m_planFile.CheckDisk()) {
-    case DiskChange::Changed:
-        m_goneTold = false;
-        ReloadPlan(QStringLiteral("%1 was changed on the disk by another program and has been read again.").arg(path));
-        break;
-    case DiskChange::Gone:
-        if (!std::exchange(m_goneTold, true))
-            COutputWnd::AddLogLine(TAB_LOG_REPORT,
-                                   QStringLiteral("[[RED]]%1 is gone from the disk (deleted or renamed by another "
-                                                  "program); the plan pane writes no change to it.")
-                                       .arg(path));
-        break;
-    case DiskChange::None:
-    case DiskChange::NotAFile:
-        m_goneTold = false;
-        break;
-    }
-}
-
-bool CNewFolderTreeWnd::SettlePlanOnDisk()
-{
-    const QString path = m_planFile.File();
-    switch (m_planFile.CheckDisk()) {
-    case DiskChange::None:
-    case DiskChange::NotAFile: // the write says why
-        return true;
-    case DiskChange::Gone:
-        ShowMessageBox(QStringLiteral("%1\n\nThe plan file is gone from the disk (deleted or renamed by another "
-                                      "program): the change is not written.")
-                           .arg(path));
-        return false;
-    case DiskChange::Changed:
-        break;
-    }
-    const int answer = ShowMessageBox(
-        QStringLiteral("%1\n\nThis plan file has been changed on the disk by another program since the plan pane "
-                       "read it.\n\nReload: read the plan again; this change is not made.\nOverwrite: put the plan "
-                       "back as the pane shows it and make this change.\nCancel: change nothing now.")
-            .arg(path),
-        QString(), MB_RELOADOVERWRITECANCEL_KIND);
-    if (answer == ID_RELOAD_ANSWER) {
-        ReloadPlan(QStringLiteral("%1 was changed on the disk by another program and has been read again.").arg(path));
-        return false;
-    }
-    if (answer != ID_OVERWRITE_ANSWER)
-        return false;
-    if (!m_planFile.RestoreKnownBytes()) {
-        ShowMessageBox(QStringLiteral("Cannot write %1.").arg(path));
-        return false;
-    }
-    return true;
+    SettlePlanOnDisk(DiskQuestion::Moment::Look);
 }
 
 void CNewFolderTreeWnd::SetStatus(int code, const QString& text)
@@ -366,7 +337,7 @@ void CNewFolderTreeWnd::OnLoopCount()
             chosen = value;
     }
     if (chosen) {
-        if (!SettlePlanOnDisk())
+        if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite))
             return; // the tree may have been read again: the item is gone
         // The item shows the new count only once the file holds it.
         const QString loop = QString::number(*chosen);
@@ -397,7 +368,7 @@ void CNewFolderTreeWnd::OnDelete()
         ShowMessageBox(QStringLiteral("Root는 삭제할수 없습니다."));
         return;
     }
-    if (!SettlePlanOnDisk())
+    if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite))
         return;
     // Under a partly checked suite the item's mark is toggled first, which
     // settles the suite's mark for the items that stay; the file takes the
@@ -434,7 +405,7 @@ void CNewFolderTreeWnd::OnImport()
     const bool ok = m_host.runImportDialog ? m_host.runImportDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return;
-    if (!SettlePlanOnDisk())
+    if (!SettlePlanOnDisk(DiskQuestion::Moment::BeforeWrite))
         return;
     const bool folder = dialog.FolderFlag() != 0;
     const QString relative = folder ? QString() : CAppUtils::GetRelativePath(PlanRootFolder(), dialog.Path());

@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/diskquestion.h"
 #include "mframe/panes/planstatus.h"
 #include "plan/planfile.h"
 #include "plan/srcexecutemgr.h"
@@ -99,12 +100,14 @@ private:
     // shows only what the file holds.
     void NoteFileStates();
     void RestoreFileStates();
-    // Before an edit is written to the plan file: true to go ahead. When
-    // another program changed the file the user chooses: reload (the edit is
-    // dropped), overwrite (the file goes back to what the pane shows and
-    // takes the edit) or cancel. A file that went takes no edit.
-    bool SettlePlanOnDisk();
-    void ReloadPlan(const QString& why);
+    // What another program did to the plan file (DiskQuestion); before an
+    // edit is written (BeforeWrite): true to go ahead. When the file changed
+    // the user chooses: reload (the edit is dropped), overwrite (the file
+    // goes back to what the pane shows and takes the edit) or cancel. A file
+    // that went or is write-protected takes no edit.
+    bool SettlePlanOnDisk(DiskQuestion::Moment moment);
+    // Reads the plan file again; false (and said) when it cannot be loaded.
+    bool ReloadPlan();
     void UpdateToolbar();
     QString PlanRootFolder() const;
     template <typename F>
@@ -117,5 +120,5 @@ private:
     PlanStatus m_status;
     int m_nRootState = 0;
     std::vector<std::pair<CCheckTree::Item, int>> m_fileStates;
-    bool m_goneTold = false;
+    DiskQuestion m_diskQuestion;
 };

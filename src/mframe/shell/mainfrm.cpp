@@ -81,6 +81,11 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     connect(m_editorView, &CKxTextView::positionTextChanged, m_statusBar, &CSkinStatusBar::SetEditorText);
     connect(m_editorView, &CKxTextView::lineEndTextChanged, m_statusBar, &CSkinStatusBar::SetLineEndText);
     connect(m_editorView, &CKxTextView::readingTextChanged, m_statusBar, &CSkinStatusBar::SetReadingText);
+    connect(m_editorView, &CKxTextView::readOnlyTextChanged, m_statusBar, &CSkinStatusBar::SetReadOnlyText);
+    connect(m_editorView, &CKxEditView::editRefused, this, [this] {
+        m_statusBar->ShowNotice(
+            QStringLiteral("%1 is read-only (write-protected when opened): the key changed nothing.").arg(m_doc->GetTitle()));
+    });
     connect(m_statusBar, &CSkinStatusBar::readingClicked, this, &CMainFrame::ShowReadingMenu);
     connect(m_editorView, &CKxEditView::filesDropped, this, &CMainFrame::OpenDroppedFiles, Qt::QueuedConnection);
     m_pLoadingDlg = new CLodingObjectDlg(this);
@@ -344,6 +349,7 @@ void CMainFrame::SwitchToView(int viewId)
     m_statusBar->SetEditorText(m_editorView->GetPositionText());
     m_statusBar->SetLineEndText(m_editorView->GetCRLFModeText());
     m_statusBar->SetReadingText(m_editorView->GetReadingText());
+    m_statusBar->SetReadOnlyText(m_editorView->GetReadOnlyText());
     m_bEditorShown = true;
     UpdateToolbarButtons();
 }

@@ -346,16 +346,17 @@ bool CMainFrame::SaveScript(bool askName)
     QString path = m_doc->GetPathName();
     const bool untitled = m_doc->IsUntitled();
     if (!askName && !untitled) {
-        switch (m_doc->SettleDiskChange(CMFrameDoc::DiskMoment::BeforeWrite)) {
-        case CMFrameDoc::DiskOutcome::Reloaded:
+        switch (m_doc->SettleDiskChange(DiskQuestion::Moment::BeforeWrite)) {
+        case DiskQuestion::Answer::Reloaded:
             return true; // no edits: the file is what the window shows
-        case CMFrameDoc::DiskOutcome::Cancelled:
+        case DiskQuestion::Answer::Cancelled:
             return false;
-        case CMFrameDoc::DiskOutcome::Gone:
-            askName = true; // never made again unasked: Save As offers its old place
+        case DiskQuestion::Answer::Gone:
+        case DiskQuestion::Answer::SaveAs:
+            askName = true; // never written there unasked: Save As offers its old place
             break;
-        case CMFrameDoc::DiskOutcome::Unchanged:
-        case CMFrameDoc::DiskOutcome::Overwrite:
+        case DiskQuestion::Answer::Unchanged:
+        case DiskQuestion::Answer::Overwrite:
             return m_doc->WriteTo(path);
         }
     }
@@ -373,10 +374,10 @@ bool CMainFrame::SaveScript(bool askName)
 
 bool CMainFrame::SettleScriptBeforeRun()
 {
-    switch (m_doc->SettleDiskChange(CMFrameDoc::DiskMoment::BeforeWrite)) {
-    case CMFrameDoc::DiskOutcome::Cancelled:
+    switch (m_doc->SettleDiskChange(DiskQuestion::Moment::BeforeWrite)) {
+    case DiskQuestion::Answer::Cancelled:
         return false;
-    case CMFrameDoc::DiskOutcome::Gone:
+    case DiskQuestion::Answer::SaveAs:
         return SaveScript(true);
     default:
         return true; // the run's preparation writes edits, and only edits
@@ -387,8 +388,16 @@ void CMainFrame::CheckFilesOnDisk()
 {
     if (m_ending || m_closed || AnythingAsked() || IsRunning(Context()))
         return;
-    if (m_doc->SettleDiskChange(CMFrameDoc::DiskMoment::FocusBack) == CMFrameDoc::DiskOutcome::Overwrite)
+    switch (m_doc->SettleDiskChange(DiskQuestion::Moment::Look)) {
+    case DiskQuestion::Answer::Overwrite:
         m_doc->WriteTo(m_doc->GetPathName());
+        break;
+    case DiskQuestion::Answer::SaveAs:
+        SaveScript(true);
+        break;
+    default:
+        break;
+    }
     m_wndPlanTree->ReloadWhenChanged();
     UpdateToolbarButtons();
 }

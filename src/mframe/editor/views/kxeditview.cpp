@@ -41,6 +41,15 @@ bool CKxEditView::IsEditable() const
     return GetTextBuffer() && GetTextBuffer()->IsInitialized() && !GetTextBuffer()->IsReadOnly();
 }
 
+bool CKxEditView::MayEdit()
+{
+    if (IsEditable())
+        return true;
+    if (GetTextBuffer() && GetTextBuffer()->IsInitialized())
+        emit editRefused();
+    return false;
+}
+
 void CKxEditView::SetOverwriteMode(bool on)
 {
     if (on == m_overwrite)
@@ -134,7 +143,7 @@ bool CKxEditView::OnCommand(int id)
         || id == ID_EDIT_UNTAB || id == ID_EDIT_PASTE || id == ID_EDIT_CUT;
     if (!editing)
         return CKxTextView::OnCommand(id);
-    if (!IsEditable())
+    if (!MayEdit())
         return true;
     switch (id) {
     case ID_EDIT_DELETE:
@@ -259,7 +268,7 @@ void CKxEditView::OnEnter()
     if (!buffer || !buffer->IsInitialized())
         return;
     const bool opened = OpenGroup(false);
-    if (IsEditable()) {
+    if (MayEdit()) {
         DeleteSelection();
         int endLine = 0, endChar = 0;
         if (buffer->InsertText(this, m_cursor.y, m_cursor.x, "\r\n", endLine, endChar, UNDO_TYPING))
@@ -285,7 +294,7 @@ std::optional<QByteArray> CKxEditView::EncodeForEdit(const QString& text) const
 
 void CKxEditView::TypeText(const QString& text)
 {
-    if (!IsEditable() || text.isEmpty())
+    if (text.isEmpty() || !MayEdit())
         return;
     const std::optional<QByteArray> bytes = EncodeForEdit(text);
     if (!bytes)
@@ -478,7 +487,7 @@ void CKxEditView::OnUntab()
 
 void CKxEditView::PasteText(const QByteArray& text)
 {
-    if (!IsEditable())
+    if (!MayEdit())
         return;
     const bool opened = OpenGroup(false);
     DeleteSelection();

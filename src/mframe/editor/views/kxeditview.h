@@ -51,6 +51,9 @@ public:
 
 signals:
     void overwriteChanged(bool on);
+    // A key or a command would have changed a read-only text: nothing was
+    // changed, and the window says why.
+    void editRefused();
     // Files dropped on the view (from a file manager): the window opens them.
     void filesDropped(const QStringList& paths);
 
@@ -78,6 +81,8 @@ protected:
     TextPos m_pushedStart, m_pushedEnd;
 
 private:
+    // IsEditable; an edit refused by a read-only text is signalled.
+    bool MayEdit();
     void OnReplace();
     bool OpenGroup(bool merge);
     void CloseGroup(bool opened);

@@ -122,6 +122,9 @@ public:
     // The encoding the text was read in, for the status bar ("UTF-8",
     // "CP949", "UTF-16LE BOM" ...), or empty without a text.
     QString GetReadingText() const;
+    // "Read-only" while the text may not be changed (its file was
+    // write-protected when it was read), else empty.
+    QString GetReadOnlyText() const;
 
     // ---- Scrolling
     int GetFirstVisibleLine() const { return m_firstLine; }
@@ -179,6 +182,8 @@ signals:
     void lineEndTextChanged(const QString& text);
     // The reading whenever another text is shown.
     void readingTextChanged(const QString& text);
+    // The write protection whenever another text is shown.
+    void readOnlyTextChanged(const QString& text);
 
 protected:
     virtual void ResetViewState();
@@ -377,6 +382,7 @@ private:
     QString m_positionText;
     QString m_lineEndText;
     QString m_readingText;
+    QString m_readOnlyText;
     QHash<int, QAction*> m_actions;
     bool m_actionsUpdateQueued = false;
 };

@@ -11,6 +11,7 @@
 #include <QStyleHints>
 #include "editor/wordchars.h"
 #include <algorithm>
+#include <tuple>
 
 // ---- Positions
 
@@ -162,6 +163,11 @@ QString CKxTextView::GetReadingText() const
     return m_buffer && m_buffer->IsInitialized() ? StoredEncodingName(m_buffer->GetReading()) : QString();
 }
 
+QString CKxTextView::GetReadOnlyText() const
+{
+    return m_buffer && m_buffer->IsInitialized() && m_buffer->IsReadOnly() ? QStringLiteral("Read-only") : QString();
+}
+
 // ---- Caret
 
 void CKxTextView::UpdateCaret()
@@ -184,17 +190,19 @@ void CKxTextView::UpdateCaret()
         m_positionText = text;
         emit positionTextChanged(text);
     }
-    // A text's line-end style changes only with the text, and every new
-    // text puts the caret back at its start.
-    const QString lineEnd = GetCRLFModeText();
-    if (lineEnd != m_lineEndText) {
-        m_lineEndText = lineEnd;
-        emit lineEndTextChanged(lineEnd);
-    }
-    const QString reading = GetReadingText();
-    if (reading != m_readingText) {
-        m_readingText = reading;
-        emit readingTextChanged(reading);
+    // A text's line-end style, reading and write protection change only
+    // with the text, and every new text puts the caret back at its start.
+    using Changed = void (CKxTextView::*)(const QString&);
+    const std::tuple<QString, QString*, Changed> shown[] = {
+        {GetCRLFModeText(), &m_lineEndText, &CKxTextView::lineEndTextChanged},
+        {GetReadingText(), &m_readingText, &CKxTextView::readingTextChanged},
+        {GetReadOnlyText(), &m_readOnlyText, &CKxTextView::readOnlyTextChanged},
+    };
+    for (const auto& [now, kept, changed] : shown) {
+        if (now != *kept) {
+            *kept = now;
+            emit(this->*changed)(now);
+        }
     }
 }
 

@@ -1,0 +1,101 @@
+#include "editor/diskquestion.h"
+#include "common/diskpath.h"
+#include "common/messagebox.h"
+#include "output/outputwnd.h"
+
+#include <utility>
+
+namespace {
+
+const char kGoneWhy[] = "This file is gone from the disk (deleted or renamed by another program).";
+const char kProtectedWhy[] = "This file is write-protected (read-only): the window does not write over it.";
+
+void Tell(const QString& line)
+{
+    COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line);
+}
+
+} // namespace
+
+bool DiskQuestion::IsWriteProtected(const QString& path)
+{
+    return DiskPath::Exists(path) && !DiskPath::IsWritable(path);
+}
+
+QString DiskQuestion::WriteProtectedText(const QString& path)
+{
+    return QStringLiteral("%1\n\n%2").arg(path, QLatin1String(kProtectedWhy));
+}
+
+void DiskQuestion::Forget()
+{
+    m_goneTold = false;
+    m_declined = {};
+}
+
+DiskQuestion::Answer DiskQuestion::Settle(const File& file, Moment moment)
+{
+    const bool writes = moment == Moment::BeforeWrite && file.edits;
+    switch (file.check()) {
+    case DiskChange::None:
+    case DiskChange::NotAFile: // a read or a write says why
+        m_goneTold = false;
+        return writes && IsWriteProtected(file.path) ? Refuse(file, QLatin1String(kProtectedWhy)) : Answer::Unchanged;
+    case DiskChange::Gone: {
+        const bool first = !std::exchange(m_goneTold, true);
+        if (first && file.gone)
+            file.gone();
+        if (moment != Moment::Look)
+            return Refuse(file, QLatin1String(kGoneWhy)); // its whole text is to be written somewhere
+        if (first)
+            Tell(QStringLiteral("%1 is gone from the disk (deleted or renamed by another program). The window keeps "
+                                "what it shows of it and writes nothing there unasked.")
+                     .arg(file.path));
+        return Answer::Gone;
+    }
+    case DiskChange::Changed:
+        break;
+    }
+    m_goneTold = false;
+    if (!file.edits)
+        return Reread(file, QStringLiteral("%1 was changed on the disk by another program and has been read again."));
+    const DiskVersion now = DiskVersion::At(file.path);
+    if (moment == Moment::Look && now.SameFileAs(m_declined))
+        return Answer::Cancelled;
+    const int answer = ShowMessageBox(
+        QStringLiteral("%1\n\nThis file has been changed on the disk by another program, and the window holds edits "
+                       "that are not in it.\n\nReload: read the file again; the edits are dropped.\nOverwrite: keep the "
+                       "edits and write them over the file.\nCancel: change nothing now.")
+            .arg(file.path),
+        QString(), MB_RELOADOVERWRITECANCEL_KIND);
+    if (answer == ID_RELOAD_ANSWER)
+        return Reread(file, QStringLiteral("%1 was changed on the disk by another program and has been read again; "
+                                           "the edits were dropped."));
+    if (answer == ID_OVERWRITE_ANSWER && !IsWriteProtected(file.path))
+        return Answer::Overwrite;
+    // Not asked again when the focus next comes back (from this box, or
+    // from a Save As that was cancelled).
+    m_declined = now;
+    return answer == ID_OVERWRITE_ANSWER ? Refuse(file, QLatin1String(kProtectedWhy)) : Answer::Cancelled;
+}
+
+DiskQuestion::Answer DiskQuestion::Reread(const File& file, const QString& told)
+{
+    if (!file.reload())
+        return Answer::Cancelled;
+    Tell(told.arg(file.path));
+    return Answer::Reloaded;
+}
+
+DiskQuestion::Answer DiskQuestion::Refuse(const File& file, const QString& why)
+{
+    if (!file.saveAs) {
+        ShowMessageBox(QStringLiteral("%1\n\n%2\n\nNothing is written to it.").arg(file.path, why));
+        return Answer::Cancelled;
+    }
+    const int answer = ShowMessageBox(QStringLiteral("%1\n\n%2\n\nOK: write the text to another file (Save As).\n"
+                                                     "Cancel: write nothing now.")
+                                          .arg(file.path, why),
+                                      QString(), MB_OKCANCEL_KIND);
+    return answer == ID_OK_ANSWER ? Answer::SaveAs : Answer::Cancelled;
+}
