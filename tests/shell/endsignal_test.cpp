@@ -34,21 +34,6 @@ int EndMs(const QByteArray& out)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// Shell functions: `until_state R` waits until the window's thread ($app's
-// first) has been running for a fifth of a second, `until_state S` until it
-// has been waiting as long (an idle window, or one with a box up).
-constexpr char kThreadState[] = R"sh(
-until_state() {
-  n=0; seen=0
-  while [ $seen -lt 4 ]; do
-    [ "$(cut -d' ' -f3 /proc/$app/task/$app/stat 2>/dev/null)" = "$1" ] && seen=$((seen+1)) || seen=0
-    n=$((n+1)); [ $n -lt 2400 ] || { echo "never in state $1"; return 1; }
-    sleep 0.05
-  done
-}
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-)sh";
-
 // Shell lines: SIGTERM to $app, then its status and how long it took to end.
 constexpr char kTerminate[] = R"sh(
 t0=$(date +%s%N)
@@ -64,7 +49,7 @@ TEST(EndSignal, EndsTheProgramWhileAHandedOverLargePlanIsOpened)
 {
     TempProgramFolder home;
     home.write("TestSuite/Big.plan", LargePlan());
-    const QByteArray out = DriveUnderXvfb(home, QLatin1String(kThreadState) + QStringLiteral(R"sh(
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 "$QUIBEX" & app=$!
 timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' >/dev/null || { echo "no window"; kill -9 $app; exit 2; }
 until_state S
@@ -117,7 +102,7 @@ TEST(EndSignal, EndsTheProgramDuringASearchThroughALargeScript)
         TempProgramFolder home;
         const QByteArray script = LargeScript("Touch");
         home.write("TestSuite/Script/Large.kx", script);
-        const QByteArray out = DriveUnderXvfb(home, QLatin1String(kThreadState) + QStringLiteral(R"sh(
+        const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
 "$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Large.kx" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill -9 $app; exit 2; }
