@@ -84,13 +84,19 @@ void ObjectDbConnection::StartClock() const
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(QueryTimeLimit());
 }
 
-QSqlQuery ObjectDbConnection::Run(const BoundStatement& statement) const
+QSqlQuery ObjectDbConnection::PrepareQuery(const QString& sql) const
 {
     QSqlQuery query(Database());
     StartClock();
     query.setForwardOnly(true);
-    if (!query.prepare(statement.sql))
+    if (!query.prepare(sql))
         ThrowError(query.lastError());
+    return query;
+}
+
+QSqlQuery ObjectDbConnection::Run(const BoundStatement& statement) const
+{
+    QSqlQuery query = PrepareQuery(statement.sql);
     Exec(query, statement.values);
     return query;
 }
@@ -107,12 +113,7 @@ void ObjectDbConnection::Exec(QSqlQuery& query, const QVariantList& values) cons
 
 ObjectDbStatement ObjectDbConnection::Prepare(const QString& sql) const
 {
-    QSqlQuery query(Database());
-    StartClock();
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        ThrowError(query.lastError());
-    return ObjectDbStatement(*this, std::move(query));
+    return ObjectDbStatement(*this, PrepareQuery(sql));
 }
 
 ObjectDbStatement::ObjectDbStatement(const ObjectDbConnection& connection, QSqlQuery query)

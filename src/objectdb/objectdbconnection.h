@@ -72,6 +72,7 @@ private:
     explicit ObjectDbConnection(const QString& name);
     QSqlDatabase Database() const; // throws when closed or used from another thread
     void StartClock() const; // the time limit counts from here
+    QSqlQuery PrepareQuery(const QString& sql) const;
     QSqlQuery Run(const BoundStatement& statement) const;
     // Binds the values in order and runs the prepared query.
     void Exec(QSqlQuery& query, const QVariantList& values) const;
