@@ -1,6 +1,8 @@
 #include "objectdb/objectdbconnection.h"
 #include "objectdb/jetimport.h"
 
+#include "common/termsignals.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -62,11 +64,16 @@ int ObjectDbConnection::QueryTimeLimit() { return g_queryTimeLimitMs; }
 
 int ObjectDbConnection::OnProgress(void* connection)
 {
-    return std::chrono::steady_clock::now() > static_cast<const ObjectDbConnection*>(connection)->m_deadline ? 1 : 0;
+    return CTermSignals::Requested()
+                   || std::chrono::steady_clock::now() > static_cast<const ObjectDbConnection*>(connection)->m_deadline
+               ? 1
+               : 0;
 }
 
 void ObjectDbConnection::ThrowError(const QSqlError& error) const
 {
+    if (CTermSignals::Requested())
+        throw CObjectDbStopped();
     if (std::chrono::steady_clock::now() > m_deadline)
         throw CObjectDbError(QStringLiteral("The query ran longer than %1 ms and was stopped.").arg(QueryTimeLimit()));
     throw CObjectDbError(ErrorText(error));
@@ -77,18 +84,59 @@ void ObjectDbConnection::StartClock() const
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(QueryTimeLimit());
 }
 
-QSqlQuery ObjectDbConnection::Run(const BoundStatement& statement) const
+QSqlQuery ObjectDbConnection::PrepareQuery(const QString& sql) const
 {
     QSqlQuery query(Database());
     StartClock();
     query.setForwardOnly(true);
-    if (!query.prepare(statement.sql))
-        ThrowError(query.lastError());
-    for (const QVariant& value : statement.values)
-        query.addBindValue(value);
-    if (!query.exec())
+    if (!query.prepare(sql))
         ThrowError(query.lastError());
     return query;
+}
+
+QSqlQuery ObjectDbConnection::Run(const BoundStatement& statement) const
+{
+    QSqlQuery query = PrepareQuery(statement.sql);
+    Exec(query, statement.values);
+    return query;
+}
+
+void ObjectDbConnection::Exec(QSqlQuery& query, const QVariantList& values) const
+{
+    Database(); // still open, and on its own thread
+    StartClock();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    if (!query.exec())
+        ThrowError(query.lastError());
+}
+
+ObjectDbStatement ObjectDbConnection::Prepare(const QString& sql) const
+{
+    return ObjectDbStatement(*this, PrepareQuery(sql));
+}
+
+ObjectDbStatement::ObjectDbStatement(const ObjectDbConnection& connection, QSqlQuery query)
+    : m_connection(connection), m_query(std::move(query))
+{
+}
+
+QSqlRecord ObjectDbStatement::SelectFirst(const QVariantList& values)
+{
+    m_connection.Exec(m_query, values);
+    QSqlRecord row;
+    if (m_query.next())
+        row = m_query.record();
+    else if (m_query.lastError().isValid())
+        m_connection.ThrowError(m_query.lastError());
+    m_query.finish();
+    return row;
+}
+
+void ObjectDbStatement::Execute(const QVariantList& values)
+{
+    m_connection.Exec(m_query, values);
+    m_query.finish();
 }
 
 ObjectDbConnection::ObjectDbConnection(const QString& name) : m_name(name), m_thread(QThread::currentThread())

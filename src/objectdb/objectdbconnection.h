@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
@@ -10,14 +11,21 @@
 #include <stdexcept>
 
 class QSqlError;
-class QSqlQuery;
 class QThread;
+class ObjectDbStatement;
 
 // A database error inside the repository; what() is the error's message text.
 class CObjectDbError : public std::runtime_error {
 public:
     explicit CObjectDbError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString Message() const { return QString::fromStdString(what()); }
+};
+
+// The work was given up because the program is ending (an end signal
+// came): what it wrote is rolled back, and there is nobody left to tell.
+class CObjectDbStopped : public CObjectDbError {
+public:
+    CObjectDbStopped() : CObjectDbError(QStringLiteral("The program is ending: the database work was given up.")) {}
 };
 
 // An SQL text with its values, bound in order at the '?' markers.
@@ -38,7 +46,8 @@ public:
     static std::shared_ptr<ObjectDbConnection> Open(const QString& path, QString* error);
 
     // Every statement, rows read included, is stopped with a database error
-    // after this long (5 s unless set; the setting is for all connections).
+    // after this long (5 s unless set; the setting is for all connections),
+    // and with CObjectDbStopped once an end signal has come.
     static void SetQueryTimeLimit(int ms);
     static int QueryTimeLimit();
     ~ObjectDbConnection();
@@ -52,6 +61,8 @@ public:
     // The first row, or an empty record when there is none.
     QSqlRecord SelectFirst(const BoundStatement& query) const;
     void Execute(const BoundStatement& statement) const;
+    // The statement prepared once, to be run again and again with new values.
+    ObjectDbStatement Prepare(const QString& sql) const;
 
     void Begin() const;
     void Commit() const;
@@ -61,7 +72,10 @@ private:
     explicit ObjectDbConnection(const QString& name);
     QSqlDatabase Database() const; // throws when closed or used from another thread
     void StartClock() const; // the time limit counts from here
+    QSqlQuery PrepareQuery(const QString& sql) const;
     QSqlQuery Run(const BoundStatement& statement) const;
+    // Binds the values in order and runs the prepared query.
+    void Exec(QSqlQuery& query, const QVariantList& values) const;
     void ThrowError(const QSqlError& error) const;
     static int OnProgress(void* connection);
 
@@ -69,6 +83,23 @@ private:
     QThread* m_thread = nullptr;
     bool m_open = false;
     mutable std::chrono::steady_clock::time_point m_deadline;
+
+    friend class ObjectDbStatement;
+};
+
+// A statement of one connection, prepared once and run with new values each
+// time (a save runs the same few statements for every record it stores).
+// Each run has the connection's time limit; it is finished on return.
+class ObjectDbStatement {
+public:
+    QSqlRecord SelectFirst(const QVariantList& values);
+    void Execute(const QVariantList& values);
+
+private:
+    friend class ObjectDbConnection;
+    ObjectDbStatement(const ObjectDbConnection& connection, QSqlQuery query);
+    const ObjectDbConnection& m_connection;
+    QSqlQuery m_query;
 };
 
 using ObjectDbConnectionPtr = std::shared_ptr<ObjectDbConnection>;

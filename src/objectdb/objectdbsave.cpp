@@ -5,6 +5,7 @@
 #include "objectdb/objectdbschema.h"
 
 #include "common/messagebox.h"
+#include "common/termsignals.h"
 
 #include <optional>
 
@@ -13,9 +14,17 @@ using ObjectDbQueries::PackageTableOf;
 
 namespace {
 
-void ShowError(const char* format, const QString& detail)
+// Shows `text` about a database error, unless the error is the program
+// ending: the save is rolled back and nobody is left to read it.
+void ShowError(const CObjectDbError& error, const QString& text)
 {
-    ShowMessageBox(QString::fromUtf8(format).arg(detail));
+    if (!dynamic_cast<const CObjectDbStopped*>(&error))
+        ShowMessageBox(text);
+}
+
+void ShowError(const CObjectDbError& error, const char* format)
+{
+    ShowError(error, QString::fromUtf8(format).arg(error.Message()));
 }
 
 // Texts as they are stored and compared: trimmed at both ends.
@@ -26,6 +35,49 @@ ViewNode StoredForm(const ViewNode& record)
         if (column.text)
             stored.*column.text = (stored.*column.text).trimmed();
     return stored;
+}
+
+// A stored record with the same class name, text, identifier and index.
+QString DuplicateTestSql(const QString& table)
+{
+    return QStringLiteral("SELECT ID FROM %1 WHERE QOR_ClassName = ? AND QOR_Index = ? AND QOR_Text = ? AND QOR_ID = ? "
+                          "LIMIT 1")
+        .arg(table);
+}
+
+QVariantList DuplicateTestValues(const ViewNode& stored)
+{
+    return {ObjectDbSchema::NonNullText(stored.ClassName), stored.Index, ObjectDbSchema::NonNullText(stored.Text),
+            ObjectDbSchema::NonNullText(stored.ShortId)};
+}
+
+// The index after the greatest stored one of a title; no row for a new title.
+QString NextIndexSql(const QString& table)
+{
+    return QStringLiteral("SELECT QOR_Index + 1 AS NextIndex FROM %1 WHERE TitleName = ? ORDER BY QOR_Index DESC LIMIT 1")
+        .arg(table);
+}
+
+QString InsertSql(const QString& table)
+{
+    QStringList names;
+    for (const ObjectDbSchema::ActivityColumn& column : ObjectDbSchema::ActivityColumns())
+        names << QLatin1String(column.name);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")),
+             QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+// The values of the INSERT: the record numbered within its title by the
+// next-index row.
+QVariantList InsertValues(ViewNode stored, const QSqlRecord& next)
+{
+    stored.Index = next.isEmpty() ? 1 : next.value(0).toInt();
+    stored.DisplayName = QStringLiteral("%1_%2").arg(stored.TitleName).arg(stored.Index);
+    QVariantList values;
+    for (const ObjectDbSchema::ActivityColumn& column : ObjectDbSchema::ActivityColumns())
+        values << ObjectDbSchema::ColumnValue(stored, column);
+    return values;
 }
 
 std::optional<QString> GreatestText(const ObjectDbConnection& db, const QString& sql)
@@ -61,7 +113,7 @@ int CObjectDb::Save(const QList<ViewNode>& records, const QString& packageName, 
     try {
         packageTable = PackageTableOf(RequireConnection(db), package);
     } catch (const CObjectDbError& e) {
-        ShowError("DevMsg = TB_MODEL 조회 실패, ErrorMsg = %1", e.Message());
+        ShowError(e, "DevMsg = TB_MODEL 조회 실패, ErrorMsg = %1");
         return 0;
     }
     if (!packageTable) {
@@ -73,7 +125,7 @@ int CObjectDb::Save(const QList<ViewNode>& records, const QString& packageName, 
     try {
         activityTable = ActivityTableOf(*db, *packageTable, activity);
     } catch (const CObjectDbError& e) {
-        ShowError("DevMsg = ActivityName 확인, ErrorMsg = %1", e.Message());
+        ShowError(e, "DevMsg = ActivityName 확인, ErrorMsg = %1");
         return 0;
     }
     if (!activityTable)
@@ -84,7 +136,7 @@ int CObjectDb::Save(const QList<ViewNode>& records, const QString& packageName, 
         StoreRecords(records, *activityTable, db);
         transaction.Commit();
     } catch (const CObjectDbError& e) {
-        ShowError("DevMsg = Record Insert Fail, ErrorMsg = %1", e.Message());
+        ShowError(e, "DevMsg = Record Insert Fail, ErrorMsg = %1");
         return 0;
     }
     return 1;
@@ -99,7 +151,7 @@ int CObjectDb::AddPackage(const QString& packageName, int selector, const Object
             RequireConnection(db),
             QStringLiteral("SELECT Package_TableName FROM TB_MODEL ORDER BY Package_TableName DESC LIMIT 1")));
     } catch (const CObjectDbError& e) {
-        ShowMessageBox(e.Message());
+        ShowError(e, e.Message());
         return 0;
     }
 
@@ -110,7 +162,7 @@ int CObjectDb::AddPackage(const QString& packageName, int selector, const Object
                      {packageTable, RepositoryName(packageName)}});
         transaction.Commit();
     } catch (const CObjectDbError& e) {
-        ShowMessageBox(QStringLiteral("CreatePackageName = %1, ErrorMsg = %2").arg(packageTable, e.Message()));
+        ShowError(e, QStringLiteral("CreatePackageName = %1, ErrorMsg = %2").arg(packageTable, e.Message()));
         return 0;
     }
     return 1;
@@ -124,7 +176,7 @@ int CObjectDb::AddActivity(const QList<ViewNode>& records, const QString& packag
     try {
         packageTable = PackageTableOf(RequireConnection(db), RepositoryName(packageName));
     } catch (const CObjectDbError& e) {
-        ShowError("DevMsg = PackageName 확인, ErrorMsg = %1", e.Message());
+        ShowError(e, "DevMsg = PackageName 확인, ErrorMsg = %1");
         return 0;
     }
 
@@ -137,7 +189,7 @@ int CObjectDb::AddActivity(const QList<ViewNode>& records, const QString& packag
                                                  "LIMIT 1")
                                       .arg(ObjectDbSchema::RequirePackageTable(*packageTable))));
         } catch (const CObjectDbError& e) {
-            ShowError("DevMsg = strPackageTableName 확인, ErrorMsg = %1", e.Message());
+            ShowError(e, "DevMsg = strPackageTableName 확인, ErrorMsg = %1");
             return 0;
         }
     }
@@ -152,7 +204,7 @@ int CObjectDb::AddActivity(const QList<ViewNode>& records, const QString& packag
         StoreRecords(records, activityTable, db);
         transaction.Commit();
     } catch (const CObjectDbError& e) {
-        ShowError("DevMsg = Record Insert Fail 2, ErrorMsg = %1", e.Message());
+        ShowError(e, "DevMsg = Record Insert Fail 2, ErrorMsg = %1");
         return 0;
     }
     return 1;
@@ -162,49 +214,46 @@ void CObjectDb::StoreRecords(const QList<ViewNode>& records, const QString& acti
                              const ObjectDbConnectionPtr& connection) const
 {
     const QString table = ObjectDbSchema::RequireActivityTable(activityTable);
-    const QString duplicateTest = QStringLiteral("SELECT ID FROM %1 WHERE QOR_ClassName = ? AND QOR_Index = ? "
-                                                 "AND QOR_Text = ? AND QOR_ID = ? LIMIT 1")
-                                      .arg(table);
-    for (const ViewNode& original : records) {
-        if (original.isShown != 1)
-            continue;
-        const ViewNode record = StoredForm(original);
-        const QSqlRecord existing =
-            connection->SelectFirst({duplicateTest,
-                                     {ObjectDbSchema::NonNullText(record.ClassName), record.Index,
-                                      ObjectDbSchema::NonNullText(record.Text),
-                                      ObjectDbSchema::NonNullText(record.ShortId)}});
-        if (existing.isEmpty())
-            connection->Execute(BuildInsertQuery(record, table, connection));
-        else if (!m_bKeepExisting) {
-            ViewNode update = record;
-            update.ID = existing.value(0).toInt();
-            connection->Execute(BuildUpdateQuery(update, table));
+    const ObjectDbConnection& db = RequireConnection(connection);
+    // The duplicate test and the next index look rows up by these columns.
+    // Indexed for the save, a record costs a look-up instead of a pass over
+    // the table. Made and dropped inside the save's transaction, so the file
+    // keeps its schema, also when the save is rolled back.
+    const QString keysIndex = table + QStringLiteral("_SaveKeys");
+    const QString titlesIndex = table + QStringLiteral("_SaveTitles");
+    db.Execute({QStringLiteral("CREATE INDEX %1 ON %2 (QOR_ClassName, QOR_Index, QOR_Text, QOR_ID)").arg(keysIndex, table),
+                {}});
+    db.Execute({QStringLiteral("CREATE INDEX %1 ON %2 (TitleName, QOR_Index)").arg(titlesIndex, table), {}});
+    {
+        ObjectDbStatement duplicateTest = db.Prepare(DuplicateTestSql(table));
+        ObjectDbStatement nextIndex = db.Prepare(NextIndexSql(table));
+        ObjectDbStatement insert = db.Prepare(InsertSql(table));
+        for (const ViewNode& original : records) {
+            // An end signal ends the save here: the caller rolls it back.
+            if (CTermSignals::Requested())
+                throw CObjectDbStopped();
+            if (original.isShown != 1)
+                continue;
+            const ViewNode record = StoredForm(original);
+            const QSqlRecord existing = duplicateTest.SelectFirst(DuplicateTestValues(record));
+            if (existing.isEmpty()) {
+                insert.Execute(InsertValues(record, nextIndex.SelectFirst({record.TitleName})));
+            } else if (!m_bKeepExisting) {
+                ViewNode update = record;
+                update.ID = existing.value(0).toInt();
+                db.Execute(BuildUpdateQuery(update, table));
+            }
         }
     }
+    db.Execute({QStringLiteral("DROP INDEX %1").arg(titlesIndex), {}});
+    db.Execute({QStringLiteral("DROP INDEX %1").arg(keysIndex), {}});
 }
 
 BoundStatement CObjectDb::BuildInsertQuery(const ViewNode& original, const QString& activityTable,
                                            const ObjectDbConnectionPtr& connection) const
 {
     const QString table = ObjectDbSchema::RequireActivityTable(activityTable);
-    ViewNode record = StoredForm(original);
-    const QSqlRecord next = RequireConnection(connection).SelectFirst(
-        {QStringLiteral("SELECT QOR_Index + 1 AS NextIndex FROM %1 WHERE TitleName = ? "
-                        "ORDER BY QOR_Index DESC LIMIT 1")
-             .arg(table),
-         {record.TitleName}});
-    record.Index = next.isEmpty() ? 1 : next.value(0).toInt();
-    record.DisplayName = QStringLiteral("%1_%2").arg(record.TitleName).arg(record.Index);
-
-    BoundStatement statement;
-    QStringList names;
-    for (const ObjectDbSchema::ActivityColumn& column : ObjectDbSchema::ActivityColumns()) {
-        names << QLatin1String(column.name);
-        statement.values << ObjectDbSchema::ColumnValue(record, column);
-    }
-    statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, names.join(QStringLiteral(", ")),
-                             QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    return statement;
+    const ViewNode record = StoredForm(original);
+    const QSqlRecord next = RequireConnection(connection).SelectFirst({NextIndexSql(table), {record.TitleName}});
+    return {InsertSql(table), InsertValues(record, next)};
 }

@@ -2,6 +2,7 @@
 #include "common/diskpath.h"
 #include "common/savefile.h"
 #include "common/storedpath.h"
+#include "common/termsignals.h"
 #include "plan/xml/xml.h"
 
 #include <algorithm>
@@ -206,7 +207,9 @@ void CPlanFile::LoadChildren(CCheckTree& tree, CCheckTree::Item parentItem, cons
                                                           QVariant::fromValue(PlanItemInfo{name, loop, index}));
             tree.SetCheckState(item, checked);
         }
-        return true;
+        // A large plan takes a while to show: an end signal ends the
+        // program without waiting for the rest.
+        return !CTermSignals::Requested();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "common/mframeoption.h"
 #include "common/processlauncher.h"
 #include "common/storedpath.h"
+#include "common/termsignals.h"
 #include "common/textcodec.h"
 #include "editor/mframedoc.h"
 #include "iface/devicestate.h"
@@ -433,6 +434,8 @@ std::vector<sExecuteFileType> CSrcExecuteMgr::BuildSchedule(const CCheckTree& tr
         schedule.push_back({info.name, QString(), sExecuteFileType::PlanEnd, i, loop});
     }
     ConsoleTrace("Schedule End : Count = %d\n", int(schedule.size()));
+    if (CTermSignals::Requested())
+        schedule.clear(); // cut short by an end signal: never run
     return schedule;
 }
 
@@ -440,6 +443,10 @@ void CSrcExecuteMgr::BuildSuiteSteps(const CCheckTree& tree, const CPlanFile& pl
                                      const QString& planRoot, StoredPath::Resolver& resolver, std::vector<sExecuteFileType>& out)
 {
     for (const CCheckTree::Item item : items) {
+        // Each case's script is looked for on the disk: an end signal ends
+        // the program without waiting for the rest.
+        if (CTermSignals::Requested())
+            return;
         if (tree.GetCheckState(item) == CCheckTree::Unchecked)
             continue;
         const PlanItemInfo info = tree.ItemData(item).value<PlanItemInfo>();

@@ -117,6 +117,46 @@ TEST_F(ObjectDbTest, RecordAlreadyStoredWithTheSameIndexIsLeftAlone)
     EXPECT_EQ(displayNames(OBJECTDB_MASTER, QStringLiteral("TB_Activity00001_00001")), (QStringList{"OK_1", "OK_2"}));
 }
 
+// A save's look-ups compare as the table's columns do, ignoring case: a
+// stored record comes back as a duplicate whatever the case of its class
+// name, text and identifier, and titles share one sequence. The file's
+// schema is what it was after every save, a rolled-back one too.
+TEST_F(ObjectDbTest, ASaveComparesIgnoringCaseAndLeavesTheSchemaAsItWas)
+{
+    const QString table = QStringLiteral("TB_Activity00001_00001");
+    const auto schema = [this] {
+        return RawSql(masterPath(), QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+    };
+    ASSERT_EQ(save({Captured(QStringLiteral("OK"), "android.widget.Button", "OK")}, kPackage, kActivityClass,
+                   OBJECTDB_MASTER),
+              1);
+    const QList<QVariantList> saved = schema();
+
+    CObjectDb db;
+    openAll(db);
+    ViewNode stored = db.FindObject(QStringLiteral("OK_1"), kPackage, kActivityClass, OBJECTDB_MASTER);
+    stored.isShown = 1;
+    stored.ClassName = stored.ClassName.toUpper();
+    stored.Text = QStringLiteral("ok");
+    stored.ShortId = stored.ShortId.toUpper();
+    ASSERT_EQ(db.Save({stored, Captured(QStringLiteral("ok"), "android.widget.Button", "OK")}, kPackage, kActivityClass,
+                      OBJECTDB_MASTER),
+              1);
+    db.CloseAll();
+    EXPECT_EQ(displayNames(OBJECTDB_MASTER, table), (QStringList{"OK_1", "ok_2"}));
+    EXPECT_EQ(schema(), saved);
+
+    // A foreign row holds the display name the next "OK" would get.
+    RawSql(masterPath(), QStringLiteral("INSERT INTO %1 (DisplayName, TitleName, QOR_ClassName, QOR_FullId, QOR_Index) "
+                                        "VALUES ('OK_3', 'Other', 'c', '', 9)")
+                             .arg(table));
+    EXPECT_EQ(save({Captured(QStringLiteral("Cancel")), Captured(QStringLiteral("OK"))}, kPackage, kActivityClass,
+                   OBJECTDB_MASTER),
+              0);
+    EXPECT_EQ(displayNames(OBJECTDB_MASTER, table), (QStringList{"OK_1", "ok_2", "OK_3"}));
+    EXPECT_EQ(schema(), saved);
+}
+
 // Quotes, blanks and SQL text in names and texts are stored as given (less
 // the blanks at the ends), and the same names find them again.
 TEST_F(ObjectDbTest, QuotesBlanksAndSqlTextAreStoredVerbatim)

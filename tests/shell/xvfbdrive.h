@@ -10,7 +10,8 @@
 
 // Shell functions the scripts may call. box_up waits until the program $app
 // shows a box beside its window (two windows of its name); focus gives a
-// window the keyboard; held_key types a key the keyboard lacks.
+// window the keyboard; held_key types a key the keyboard lacks; until_state
+// waits for the program's window thread to be busy or idle.
 inline constexpr char kShellHelpers[] = R"sh(
 box_up() {
   n=0
@@ -36,6 +37,18 @@ keys_on() {
 # keeps it: xdotool's own mapping lasts only while it types, and a program
 # slow to read the key would find the keycode empty by then.
 held_key() { xmodmap -e "keycode 253 = $1" && xdotool key "$1"; }
+# `until_state R` waits until the program's window thread (the first of $app)
+# has been running for a fifth of a second, `until_state S` until it has been
+# waiting as long (an idle window, or one with a box up).
+until_state() {
+  local n=0 seen=0
+  while [ $seen -lt 4 ]; do
+    [ "$(cut -d' ' -f3 /proc/$app/task/$app/stat 2>/dev/null)" = "$1" ] && seen=$((seen+1)) || seen=0
+    n=$((n+1)); [ $n -lt 2400 ] || { echo "never in state $1"; return 1; }
+    sleep 0.05
+  done
+}
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # Help > About, up and taking keys; and closed again with Escape.
 open_about() {
   xdotool key --delay 100 alt+h a

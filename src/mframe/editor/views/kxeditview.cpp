@@ -5,6 +5,7 @@
 #include "kxprofile.h"
 #include "common/messagebox.h"
 #include "common/diskpath.h"
+#include "common/termsignals.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -546,6 +547,10 @@ int CKxEditView::ReplaceAllInBlock(const QByteArray& what, const QByteArray& rep
         const int limit = y == end.y ? end.x : int(line.size());
         const std::vector<KxMatch> matches =
             KxReplaceAllMatches(line, GetEncoding(), what, replacement, flags, y == begin.y ? begin.x : 0, limit);
+        // An end signal stops the run between lines (a line whose search it
+        // cut short stays as it was) and the program ends without waiting.
+        if (CTermSignals::Requested())
+            break;
         if (matches.empty())
             continue;
         const int spanStart = matches.front().at;

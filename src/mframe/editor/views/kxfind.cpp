@@ -1,4 +1,5 @@
 #include "kxfind.h"
+#include "common/termsignals.h"
 #include "editor/wordchars.h"
 #include <QChar>
 #include <algorithm>
@@ -150,6 +151,8 @@ int KxFindInLine(const QByteArray& line, ScriptEncoding encoding, const QByteArr
     CharRun run;
     int windowStart = from > 0 ? CharStartAtOrBefore(line, encoding, from - 1) : 0;
     for (qsizetype window = 256;; window = std::min<qsizetype>(2 * window, n + 1)) {
+        if (CTermSignals::Requested())
+            return -1; // the program is ending: no line is searched to its end
         const int windowEnd = CharStartAtOrAfter(line, encoding, int(std::min<qsizetype>(n, windowStart + window)));
         Decode(line, encoding, windowStart, windowEnd, run);
         const bool lineEnds = windowEnd == n;

@@ -1,5 +1,6 @@
 #include "kxfinddialogs.h"
 #include "common/messagebox.h"
+#include "common/termsignals.h"
 #include "kxeditview.h"
 #include "kxfind.h"
 #include <QCheckBox>
@@ -12,12 +13,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-
 void ReportNotFound(const QString& text)
 {
-    ShowMessageBox(QStringLiteral("Cannot find string\"%1\"").arg(text));
+    // A search an end signal stopped found nothing, and nobody is left to
+    // read it.
+    if (!CTermSignals::Requested())
+        ShowMessageBox(QStringLiteral("Cannot find string\"%1\"").arg(text));
 }
+
+namespace {
 
 QPushButton* AddButton(QVBoxLayout* column, const QString& text)
 {

@@ -9,6 +9,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// Says that the search found no "text", unless an end signal stopped it.
+void ReportNotFound(const QString& text);
+
 // The Find dialog: finds the next occurrence and selects it. The caller fills
 // the members before exec() and reads them after (also after Cancel).
 class CFindTextDlg : public QDialog {

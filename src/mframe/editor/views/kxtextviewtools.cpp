@@ -1,5 +1,6 @@
 // Find, bookmarks, break points and printing of the text view.
 #include "common/messagebox.h"
+#include "common/termsignals.h"
 #include "kxcommands.h"
 #include "kxfind.h"
 #include "kxfinddialogs.h"
@@ -71,6 +72,8 @@ bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos
         int line = std::min(start.y, last);
         int before = start.x;
         for (bool wrapped = false;;) {
+            if (CTermSignals::Requested())
+                return false;
             const int at = KxFindLastInLine(m_buffer->PeekLine(line), m_encoding, what, flags, before, foundLength);
             if (at >= 0) {
                 found = TextPos{at, line};
@@ -91,6 +94,10 @@ bool CKxTextView::FindTextInBlock(const QByteArray& what, TextPos start, TextPos
     for (;;) {
         TextPos current = start;
         while (current.y <= blockEnd.y && current.y < GetLineCount()) {
+            // A search through a large script stops at an end signal, and
+            // the program ends without waiting for it.
+            if (CTermSignals::Requested())
+                return false;
             const int at = KxFindInLine(m_buffer->PeekLine(current.y), m_encoding, what, flags, current.x, foundLength);
             if (at >= 0) {
                 if (current.y == blockEnd.y && at + *foundLength > blockEnd.x)
@@ -165,7 +172,7 @@ void CKxTextView::OnEditRepeat()
     if (what && FindText(*what, start, m_lastSearchFlags, true, found, &length))
         HighlightText(found, length);
     else
-        ShowMessageBox(QStringLiteral("Cannot find string\"%1\"").arg(m_lastSearchText));
+        ReportNotFound(m_lastSearchText);
 }
 
 // ---- Bookmarks and break points
