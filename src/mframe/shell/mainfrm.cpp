@@ -278,7 +278,7 @@ void CMainFrame::ArmCommandLine()
         m_commandLineRun.start(kCommandLineRunMs);
 }
 
-void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
+void CMainFrame::OpenHandedOver(const QList<CommandLineRequest>& requests)
 {
     if (isMinimized())
         showNormal();
@@ -288,13 +288,15 @@ void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
         box->raise(); // the question stays on top of the window it holds
         box->activateWindow();
     }
-    if (!request.script && !request.plan)
-        return;
-    if (m_handedOver && m_handedOver->autoRun)
-        SayRunGivesWay(*m_handedOver, request);
-    m_handedOver = request;
-    if (!m_handOverTurn.isActive())
-        m_handOverTurn.start();
+    for (const CommandLineRequest& request : requests) {
+        if (!request.script && !request.plan)
+            continue;
+        if (m_handedOver && m_handedOver->autoRun)
+            SayRunGivesWay(*m_handedOver, request);
+        m_handedOver = request;
+        if (!m_handOverTurn.isActive())
+            m_handOverTurn.start();
+    }
 }
 
 bool CMainFrame::AnythingAsked() const
