@@ -248,11 +248,14 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_wndPlanTree->SetStatus(6, QString());
     // The plan of the last session, when there is one: one that can no
     // longer be read is said as a plan named to the program is, no box.
+    // The pane holds no plan then: the record names the file it read.
     QString unreadable;
-    if (!m_wndPlanTree->LoadPlan(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
-                                 g_MFrameOption.Get(OPT_PLAN_FILE_PATH), &unreadable)
-        && !unreadable.isEmpty())
-        m_ExecuteMgr->ReportUnopenedFile(m_wndPlanTree->PlanFile().File(), RecordKind::PlanUnopened, unreadable);
+    const QString program = CAppUtils::GetModuleFolder();
+    const QString planRoot = g_MFrameOption.Get(OPT_PLAN_ROOT_PATH);
+    const QString planFile = g_MFrameOption.Get(OPT_PLAN_FILE_PATH);
+    if (!m_wndPlanTree->LoadPlan(program, planRoot, planFile, &unreadable) && !unreadable.isEmpty())
+        m_ExecuteMgr->ReportUnopenedFile(CNewFolderTreeWnd::PlanFileFor(program, planRoot, planFile),
+                                         RecordKind::PlanUnopened, unreadable);
 
     qApp->installEventFilter(this);
     m_deviceWatcher = new CDeviceWatcher(this);
