@@ -98,13 +98,16 @@ extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char*
     // What a later start hands over before the window has started waits for
     // the start.
     bool started = false;
-    QList<QStringList> handedEarly;
+    QList<CommandLineRequest> handedEarly;
     QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
-                     [&frame, &started, &handedEarly](const QStringList& arguments) {
+                     [&frame, &started, &handedEarly](const QList<QStringList>& batch) {
+                         QList<CommandLineRequest> requests;
+                         for (const QStringList& arguments : batch)
+                             requests << ParseRunCommandLine(arguments);
                          if (started)
-                             frame.OpenHandedOver(ParseRunCommandLine(arguments));
+                             frame.OpenHandedOver(requests);
                          else
-                             handedEarly << arguments;
+                             handedEarly << requests;
                      });
     // The window shows first; the worker, the script host, the command line,
     // the files later starts handed over meanwhile, the desktop registration
@@ -116,8 +119,8 @@ extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char*
     RunAfterFirstFrame(frame, [&frame, &started, &handedEarly, commandLine, problems] {
         frame.Start(commandLine);
         started = true;
-        for (const QStringList& arguments : std::exchange(handedEarly, {}))
-            frame.OpenHandedOver(ParseRunCommandLine(arguments));
+        if (!handedEarly.isEmpty())
+            frame.OpenHandedOver(std::exchange(handedEarly, {}));
         ShellRegistration::ForCurrentUser().Register();
         MakeHeapResident();
         if (!problems.isEmpty())

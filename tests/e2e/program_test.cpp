@@ -805,6 +805,43 @@ TEST_F(ProgramE2ETest, ARunThatGivesWayToALaterStartIsSaid)
     EXPECT_EQ(QString::fromUtf8(m_output).count(said), 1) << m_output.constData();
 }
 
+// Two later starts at the same moment, before the first start's run has
+// begun: they reach the window together, one of them runs, and both runs
+// that gave way are said, the first start's and the other later start's.
+TEST_F(ProgramE2ETest, EveryRunThatGivesWayToStartsThatComeTogetherIsSaid)
+{
+    const QStringList names = {QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("U")};
+    for (const QString& name : names)
+        m_home.write("TestSuite/Script/" + name + ".kx",
+                     "function main() {\r\n    SendToLog(\"from " + name.toUtf8() + "\", \"BLUE\");\r\n}\r\n");
+    const auto script = [this](const QString& name) { return m_home.file("TestSuite/Script/" + name + ".kx"); };
+    StartProgram({script(QStringLiteral("S"))});
+    QThread::msleep(300);
+    QProcess later[2];
+    for (int i = 0; i < 2; ++i) {
+        later[i].setProcessEnvironment(m_program.processEnvironment());
+        later[i].setProcessChannelMode(QProcess::MergedChannels);
+        later[i].start(m_exe, {script(names[i + 1])});
+    }
+    for (QProcess& start : later) {
+        ASSERT_TRUE(start.waitForFinished(30000));
+        EXPECT_EQ(start.exitCode(), 0) << start.readAll().constData();
+    }
+    const QStringList lines = WaitForEnds(1);
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.filter(QStringLiteral("SCRIPT END")).size(), 1) << all.toStdString() << m_output.constData();
+    EXPECT_TRUE(lines.filter(QStringLiteral("from S")).isEmpty()) << all.toStdString();
+    const bool tRan = !lines.filter(QStringLiteral("from T")).isEmpty();
+    const QString ran = names[tRan ? 1 : 2];
+    const QString passed = names[tRan ? 2 : 1];
+    EXPECT_EQ(lines.filter(QStringLiteral("from ") + passed).size(), 0) << all.toStdString();
+    const QString output = QString::fromUtf8(m_output);
+    EXPECT_EQ(output.count(QStringLiteral("The run of %1 gave way to ").arg(script(QStringLiteral("S")))), 1)
+        << m_output.constData();
+    EXPECT_EQ(output.count(QStringLiteral("The run of %1 gave way to %2.").arg(script(passed), script(ran))), 1)
+        << m_output.constData();
+}
+
 // Nobody answers a box during an unattended plan: a case file that is
 // missing is said in the run log, and the plan goes on without one.
 TEST_F(ProgramE2ETest, AMissingCaseFileOpensNoBoxAndThePlanGoesOn)

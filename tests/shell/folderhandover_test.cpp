@@ -91,7 +91,7 @@ struct ListeningHolder {
         if (holder->TryLock() != CProgramFolderLock::Lock::Held || !holder->Listen())
             return false;
         QObject::connect(holder.get(), &CProgramFolderLock::argumentsReceived,
-                         [this](const QStringList& a) { received << a; });
+                         [this](const QList<QStringList>& batch) { received << batch; });
         return true;
     }
 };
@@ -132,7 +132,7 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
 
             QList<QStringList> received;
             QObject::connect(&holder, &CProgramFolderLock::argumentsReceived,
-                             [&received](const QStringList& a) { received << a; });
+                             [&received](const QList<QStringList>& batch) { received << batch; });
             std::atomic<bool> done{false};
             QByteArray answer;
             std::thread later([&] {
@@ -259,21 +259,28 @@ TEST(ProgramFolderLockTest, SilentPeersAreBoundedInNumberAndTime)
 }
 
 // A burst is one hand-over: the window is raised once for what comes
-// together, opens the last file named, and each peer is answered once,
-// however many hand-overs it sends without reading the answers.
+// together and opens the last file named, and each peer is answered once,
+// however many hand-overs it sends without reading the answers. The files
+// named before the last come along in order, so that the window can say
+// that their runs gave way; a start that repeats the one before it counts
+// once.
 TEST(ProgramFolderLockTest, WhatComesTogetherIsOneHandOverAnsweredOnce)
 {
     const QByteArray empty = HandOverMessage::Encode({});
-    const QByteArray file = HandOverMessage::Encode({QStringLiteral("/tmp/Named.kx")});
+    const QStringList named = {QStringLiteral("/tmp/Named.kx")};
+    const QStringList other = {QStringLiteral("/tmp/Other.kx")};
+    const QByteArray file = HandOverMessage::Encode(named);
     struct Case {
         const char* name;
         QList<QByteArray> peers; // what each sends, one after the other
-        QStringList delivered;
+        QList<QStringList> delivered;
     } cases[] = {
-        {"twenty thousand empty hand-overs in one go", {empty.repeated(20000)}, {}},
-        {"a file among empty hand-overs, and more after it", {empty + file + empty, empty}, {}},
-        {"an empty start, then one naming a file", {empty, file}, {QStringLiteral("/tmp/Named.kx")}},
-        {"one naming a file, then an empty start", {file, empty}, {QStringLiteral("/tmp/Named.kx")}},
+        {"twenty thousand empty hand-overs in one go", {empty.repeated(20000)}, {{}}},
+        {"a file among empty hand-overs, and more after it", {empty + file + empty, empty}, {{}}},
+        {"an empty start, then one naming a file", {empty, file}, {named}},
+        {"one naming a file, then an empty start", {file, empty}, {named}},
+        {"two starts naming files", {file, HandOverMessage::Encode(other)}, {named, other}},
+        {"a start naming the file the one before it named", {file, file}, {named}},
     };
     RuntimeRestore restore;
     for (const Case& c : cases) {
@@ -291,7 +298,7 @@ TEST(ProgramFolderLockTest, WhatComesTogetherIsOneHandOverAnsweredOnce)
         while (h.received.isEmpty() && clock.elapsed() < 10000)
             Turn(10);
         Turn(300); // past the next batch, which must bring nothing
-        EXPECT_EQ(h.received, QList<QStringList>{c.delivered});
+        EXPECT_EQ(h.received, c.delivered);
         for (int fd : peers) {
             QByteArray answer(16, '\0');
             const ssize_t n = recv(fd, answer.data(), size_t(answer.size()), MSG_DONTWAIT);

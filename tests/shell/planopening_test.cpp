@@ -160,7 +160,7 @@ TEST_F(PlanOpeningTest, AnUnreadablePlanLeavesTheOpenPlanAsItWas)
             const QString file = m_frame->PlanDock()->PlanFile().File();
             const QByteArray options = m_home.read("Quibex_Option.ini");
             if (road == Road::HandOver)
-                m_frame->OpenHandedOver(ParseRunCommandLine({QString::fromLatin1(kOpenOnlyFlag), path}));
+                m_frame->OpenHandedOver({ParseRunCommandLine({QString::fromLatin1(kOpenOnlyFlag), path})});
             if (road == Road::OpenPlanDialog) {
                 AnswerNextFileDialog(path);
                 m_frame->Action(ID_OPEN_PLAN)->trigger();

@@ -753,8 +753,8 @@ TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
 // nested deeper than a plan may be), named on the command line, handed over
 // by a later start or restored from the last session: no box; the output
 // pane says so in red and the run log records it once as a plan that cannot
-// be opened. The plan that was open stays the one the option file names, so
-// the next start opens it and has nothing to say.
+// be opened, with its name and path. The plan that was open stays the one
+// the option file names, so the next start opens it and has nothing to say.
 TEST(ProgramTest, APlanThatCannotBeReadIsRecordedWithoutABox)
 {
     QByteArray deep = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">";
@@ -814,14 +814,18 @@ wait "$app"; echo "exit=$?"
             EXPECT_EQ(home.read("Quibex_Option.ini"), restored ? options : kWindowsOptions);
             if (!restored)
                 EXPECT_TRUE(out.contains("next=0")) << out.constData();
-            qsizetype records = 0;
+            QStringList records;
             QDirIterator logs(home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
             while (logs.hasNext()) {
                 QFile log(logs.next());
                 if (log.open(QIODevice::ReadOnly))
-                    records += log.readAll().count("Plan file cannot be opened");
+                    records += QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n")).filter(QStringLiteral("Plan file cannot be opened"));
             }
-            EXPECT_EQ(records, 1);
+            ASSERT_EQ(records.size(), 1);
+            const QStringList columns = records[0].split(QLatin1Char('\t'));
+            ASSERT_EQ(columns.size(), 8) << records[0].toStdString();
+            EXPECT_EQ(columns[4].toStdString(), "Broken.Plan");
+            EXPECT_EQ(columns[7].toStdString(), home.file("TestSuite/Broken.Plan").toStdString());
         }
     }
 }

@@ -130,14 +130,19 @@ QString CNewFolderTreeWnd::PlanRootFolder() const
     return StoredPath::Join(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH));
 }
 
+QString CNewFolderTreeWnd::PlanFileFor(const QString& programFolder, const QString& planRoot, const QString& planFile)
+{
+    return programFolder + QLatin1Char('/') + StoredPath::ToNative(planRoot) + QLatin1Char('/')
+           + StoredPath::ToNative(planFile);
+}
+
 bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile,
                                  QString* why)
 {
     // Read first: a plan that cannot be loaded leaves the open one, its
     // tree and the options as they were.
     CPlanFile plan;
-    plan.SetFile(programFolder + QLatin1Char('/') + StoredPath::ToNative(planRoot) + QLatin1Char('/')
-                 + StoredPath::ToNative(planFile));
+    plan.SetFile(PlanFileFor(programFolder, planRoot, planFile));
     const std::shared_ptr<const CPlanFile::Reading> reading = plan.Read(why);
     if (!reading)
         return false;

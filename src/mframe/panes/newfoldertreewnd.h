@@ -49,6 +49,8 @@ public:
     // reason is in `why` (no box).
     bool LoadPlan(const QString& programFolder, const QString& planRoot, const QString& planFile,
                   QString* why = nullptr);
+    // The file LoadPlan reads for these names.
+    static QString PlanFileFor(const QString& programFolder, const QString& planRoot, const QString& planFile);
 
     // Status and progress may be set from any thread: from another thread
     // they are queued to the window's thread and keep their order.

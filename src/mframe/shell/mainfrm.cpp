@@ -248,11 +248,14 @@ void CMainFrame::Start(const CommandLineRequest& commandLine)
     m_wndPlanTree->SetStatus(6, QString());
     // The plan of the last session, when there is one: one that can no
     // longer be read is said as a plan named to the program is, no box.
+    // The pane holds no plan then: the record names the file it read.
     QString unreadable;
-    if (!m_wndPlanTree->LoadPlan(CAppUtils::GetModuleFolder(), g_MFrameOption.Get(OPT_PLAN_ROOT_PATH),
-                                 g_MFrameOption.Get(OPT_PLAN_FILE_PATH), &unreadable)
-        && !unreadable.isEmpty())
-        m_ExecuteMgr->ReportUnopenedFile(m_wndPlanTree->PlanFile().File(), RecordKind::PlanUnopened, unreadable);
+    const QString program = CAppUtils::GetModuleFolder();
+    const QString planRoot = g_MFrameOption.Get(OPT_PLAN_ROOT_PATH);
+    const QString planFile = g_MFrameOption.Get(OPT_PLAN_FILE_PATH);
+    if (!m_wndPlanTree->LoadPlan(program, planRoot, planFile, &unreadable) && !unreadable.isEmpty())
+        m_ExecuteMgr->ReportUnopenedFile(CNewFolderTreeWnd::PlanFileFor(program, planRoot, planFile),
+                                         RecordKind::PlanUnopened, unreadable);
 
     qApp->installEventFilter(this);
     m_deviceWatcher = new CDeviceWatcher(this);
@@ -278,7 +281,7 @@ void CMainFrame::ArmCommandLine()
         m_commandLineRun.start(kCommandLineRunMs);
 }
 
-void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
+void CMainFrame::OpenHandedOver(const QList<CommandLineRequest>& requests)
 {
     if (isMinimized())
         showNormal();
@@ -288,13 +291,15 @@ void CMainFrame::OpenHandedOver(const CommandLineRequest& request)
         box->raise(); // the question stays on top of the window it holds
         box->activateWindow();
     }
-    if (!request.script && !request.plan)
-        return;
-    if (m_handedOver && m_handedOver->autoRun)
-        SayRunGivesWay(*m_handedOver, request);
-    m_handedOver = request;
-    if (!m_handOverTurn.isActive())
-        m_handOverTurn.start();
+    for (const CommandLineRequest& request : requests) {
+        if (!request.script && !request.plan)
+            continue;
+        if (m_handedOver && m_handedOver->autoRun)
+            SayRunGivesWay(*m_handedOver, request);
+        m_handedOver = request;
+        if (!m_handOverTurn.isActive())
+            m_handOverTurn.start();
+    }
 }
 
 bool CMainFrame::AnythingAsked() const

@@ -105,14 +105,16 @@ public:
     // script host, the device watcher. Answers the start-up problems to show.
     void Start(const CommandLineRequest& commandLine);
 
-    // Arguments a later start on the same program folder handed over: the
-    // window comes to the front and opens (and runs) the file as a start
-    // with these arguments would. While a box or dialog is up (or another
-    // question is being asked) the file waits, the last one named replacing
-    // the one before, and opens once it is gone: hand-overs never stack
-    // boxes. What cannot be opened (a missing or unreadable file, or any
-    // file during a run) is said in the output pane, never in a box.
-    void OpenHandedOver(const CommandLineRequest& request);
+    // What later starts on the same program folder handed over together,
+    // oldest first: the window comes to the front once and opens (and runs)
+    // the last file named as a start with its arguments would; a run asked
+    // for by one named before it gives way, and the pane says so. While a
+    // box or dialog is up (or another question is being asked) the file
+    // waits, the last one named replacing the one before, and opens once it
+    // is gone: hand-overs never stack boxes. What cannot be opened (a
+    // missing or unreadable file, or any file during a run) is said in the
+    // output pane, never in a box.
+    void OpenHandedOver(const QList<CommandLineRequest>& requests);
 
     // Runs a command when its rule allows it; false when refused.
     bool Dispatch(int command);

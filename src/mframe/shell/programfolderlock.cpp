@@ -27,7 +27,10 @@ CProgramFolderLock::CProgramFolderLock(const QString& folder, QObject* parent) :
     connect(&m_lapse, &QTimer::timeout, this, &CProgramFolderLock::DropLapsedPeers);
     m_batch.setSingleShot(true);
     m_batch.setInterval(100);
-    connect(&m_batch, &QTimer::timeout, this, [this] { emit argumentsReceived(*std::exchange(m_handed, std::nullopt)); });
+    connect(&m_batch, &QTimer::timeout, this, [this] {
+        const QList<QStringList> batch = *std::exchange(m_handed, std::nullopt);
+        emit argumentsReceived(batch.isEmpty() ? QList<QStringList>{QStringList()} : batch);
+    });
     m_resumeListening.setSingleShot(true);
     m_resumeListening.setInterval(100);
     connect(&m_resumeListening, &QTimer::timeout, this, [this] { m_incoming->setEnabled(true); });
@@ -160,10 +163,16 @@ void CProgramFolderLock::OnPeerReadable(Peer& peer)
 
 void CProgramFolderLock::Take(const QStringList& arguments)
 {
-    // What comes within one batch opens the last file named, once: a peer
-    // that repeats itself costs one raise of the window a batch.
-    if (!arguments.isEmpty() || !m_handed)
-        m_handed = arguments;
+    // What comes within one batch raises the window once and opens the last
+    // file named; the names before it come along, so that the window can
+    // say whose run gave way. A peer that repeats itself adds nothing.
+    if (!m_handed)
+        m_handed.emplace();
+    if (!arguments.isEmpty() && (m_handed->isEmpty() || m_handed->last() != arguments)) {
+        if (m_handed->size() >= kMaxBatch)
+            m_handed->removeFirst();
+        m_handed->append(arguments);
+    }
     if (!m_batch.isActive())
         m_batch.start();
 }

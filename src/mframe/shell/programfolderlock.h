@@ -47,11 +47,14 @@ public:
     // none; the oldest gives way to a new one.
     static constexpr int kMaxPeers = 8;
     static constexpr int kPeerLifeMs = 3000;
+    // Lists that name something kept of one batch; the oldest give way.
+    static constexpr int kMaxBatch = kMaxPeers;
 
 signals:
     // Once for each batch of hand-overs (what came within a short while):
-    // the last list that names something, else an empty one.
-    void argumentsReceived(const QStringList& arguments);
+    // the lists that name something, oldest first (one that repeats the one
+    // before it counts once), else one empty list.
+    void argumentsReceived(const QList<QStringList>& batch);
 
 private:
     // A later start's connection, until it has handed over and gone.
@@ -75,7 +78,7 @@ private:
     QTimer m_lapse;          // at the oldest peer's end
     QTimer m_batch;          // delivers m_handed
     QTimer m_resumeListening;
-    std::optional<QStringList> m_handed;
+    std::optional<QList<QStringList>> m_handed;
 };
 
 // Arguments as a later start hands them over: names of files made absolute
