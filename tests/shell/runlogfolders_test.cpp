@@ -165,15 +165,17 @@ TEST_P(BackToBackTest, EveryRunKeepsItsOwnFolderAndReport)
         request.path = script;
     }
     StartWindow(request);
-    if (row.plan)
+    if (row.plan) {
         ASSERT_TRUE(m_frame->OpenPlan(m_home.file("TestSuite/Plan.Plan")));
-    else if (!row.commandLine)
+    } else if (!row.commandLine) {
         ASSERT_TRUE(m_frame->OpenScript(script));
+    }
     constexpr int kRuns = 5;
     for (int run = 1; run <= kRuns; ++run) {
         SCOPED_TRACE(run);
-        if (run > 1 || !row.commandLine)
+        if (run > 1 || !row.commandLine) {
             ASSERT_TRUE(m_frame->Dispatch(row.plan ? ID_PLAN_RUN : ID_RUN));
+        }
         ASSERT_TRUE(WaitForEnd(run)) << Seen();
     }
 

@@ -812,8 +812,9 @@ wait "$app"; echo "exit=$?"
             EXPECT_FALSE(out.contains("later=") && !out.contains("later=0")) << out.constData();
             EXPECT_EQ(home.read("TestSuite/Broken.Plan"), bytes);
             EXPECT_EQ(home.read("Quibex_Option.ini"), restored ? options : kWindowsOptions);
-            if (!restored)
+            if (!restored) {
                 EXPECT_TRUE(out.contains("next=0")) << out.constData();
+            }
             QStringList records;
             QDirIterator logs(home.file("TestSuite/Log"), {QStringLiteral("*.Log")}, QDir::Files, QDirIterator::Subdirectories);
             while (logs.hasNext()) {
