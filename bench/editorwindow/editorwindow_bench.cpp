@@ -463,13 +463,22 @@ void BM_Open_Window(benchmark::State& state)
 // Opening 16 MB whose every byte past ASCII reads both as UTF-8 and as CP949
 // (accented European words in UTF-8, Korean beside key names in CP949), so
 // the reading weighs every run; the floor, opened in the same iteration, is
-// ASCII of the same size, which nothing weighs.
+// ASCII of the same size and line shape, which nothing weighs. Arg 0: UTF-8,
+// 1: CP949, one line over and over, 2: CP949 whose every line differs (a
+// step number in it). Goal: within 3x the floor.
 void BM_OpenBothWays_Window(benchmark::State& state)
 {
-    const QByteArray line = state.range(0) ? EncodeCp949(QString::fromUtf8("M.Push(\"Home키\"); // Back키 캡처, Log창\r\n"))
-                                           : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
-    const QByteArray bytes = line.repeated((16 << 20) / line.size());
-    const QByteArray ascii = QByteArray(line.size(), 'x').append("\r\n").repeated((16 << 20) / (line.size() + 2));
+    const auto lineOf = [&](int step) {
+        if (state.range(0) == 0)
+            return QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
+        return EncodeCp949(QString::fromUtf8("M.Push(\"Home키\", %1); // Back키 캡처, Log창\r\n").arg(state.range(0) == 1 ? 0 : step));
+    };
+    QByteArray bytes, ascii;
+    for (int step = 0; bytes.size() < (16 << 20); ++step) {
+        const QByteArray line = lineOf(step);
+        bytes += line;
+        ascii += QByteArray(line.size() - 2, 'x') + "\r\n";
+    }
     TimeBesideFloorMs(state, "ascii_floor_ms", "the script did not open", [&] { return OpenThroughWindow(bytes); },
                       [&] { return OpenThroughWindow(ascii); });
 }
@@ -532,6 +541,6 @@ BENCHMARK(BM_FindInHangulLine_Window)->ArgsProduct({{250000, 1000000}, {0, 1, 2}
 BENCHMARK(BM_ReplaceAll_PlainTextEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadSave_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open_Window)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenBothWays_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: 16 MB under 1 s
+BENCHMARK(BM_OpenBothWays_Window)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10); // goal: ratio under 3
 BENCHMARK(BM_OpenDenseCp949_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: ratio under 3
 BENCHMARK(BM_SaveStall_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

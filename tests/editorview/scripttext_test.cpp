@@ -156,7 +156,8 @@ TEST(KxLineLayout, EveryCp949PairReadsAsTheCodePageReadsIt)
 // layout gives.
 TEST(KxLineLayout, CellCountOfLongLinesIsTheLayouts)
 {
-    const QByteArray inserts[] = {"", "\t", "\t\t", kHangul.toUtf8(), Cp949(kHangul), "\xC9\x41\xA1\x5B", "\xFF\x80", "\xB0"};
+    const QByteArray inserts[] = {"", "\t", "\t\t", kHangul.toUtf8(), Cp949(kHangul), "\xC9\x41\xA1\x5B", "\xFF\x80", "\xB0",
+                                  Cp949(kHangul) + "\tab\t" + Cp949(kHangul) + "cd\t", kHangul.toUtf8() + "12345678\t\xC3\xA9\t"};
     for (const QByteArray& insert : inserts) {
         for (int at = 0; at <= 20; ++at) {
             const QByteArray line = QByteArray(at, 'x') + insert + QByteArray(at % 9, 'y');
