@@ -394,24 +394,26 @@ void EightBitTextDetector::Weights::Add(const Weights& other, qint64 times)
 // their steps and messages, and a piece weighs what it weighed before.
 class EightBitTextDetector::KeptWeights {
 public:
+    // Whether looking pieces up pays: while the first ones are looked up,
+    // and while one in eight comes again.
+    bool Worthwhile() const { return m_lookups < kFirstLookups || m_found * 8 >= m_lookups; }
     // The weights kept for the piece, or none.
-    const Weights* Find(std::string_view key) const
+    const Weights* Find(std::string_view key)
     {
-        const qint32 at = m_slots.empty() ? 0 : m_slots[SlotOf(key)];
+        const qint32 at = Look(key);
         return at ? &m_kept[size_t(at) - 1].weights : nullptr;
     }
     // Counts the piece once more when it is kept.
     bool CountAgain(std::string_view key)
     {
-        const qint32 at = m_slots.empty() ? 0 : m_slots[SlotOf(key)];
+        const qint32 at = Look(key);
         if (at)
             ++m_kept[size_t(at) - 1].again;
         return at;
     }
-    bool Full() const { return m_kept.size() == kMostKept; }
     void Keep(std::string_view key, const Weights& weights)
     {
-        if (Full())
+        if (m_kept.size() == kMostKept || !Worthwhile())
             return;
         if (m_slots.size() < 2 * (m_kept.size() + 1))
             Grow();
@@ -431,6 +433,7 @@ public:
 
 private:
     static constexpr size_t kMostKept = 4096;
+    static constexpr qint64 kFirstLookups = 1024;
     struct Kept {
         Weights weights;
         qint64 again;
@@ -458,6 +461,18 @@ private:
         for (size_t k = 0; k < m_kept.size(); ++k)
             m_slots[SlotOf(std::string_view(m_keys).substr(m_kept[k].keyAt, m_kept[k].keySize))] = qint32(k + 1);
     }
+    // The kept piece's number + 1 for the key, 0 for none; none either once
+    // looking up does not pay.
+    qint32 Look(std::string_view key)
+    {
+        if (m_slots.empty() || !Worthwhile())
+            return 0;
+        ++m_lookups;
+        const qint32 at = m_slots[SlotOf(key)];
+        m_found += at != 0;
+        return at;
+    }
+    qint64 m_lookups = 0, m_found = 0;
     std::vector<qint32> m_slots; // a kept piece's number + 1, 0 for none
     std::vector<Kept> m_kept;
     std::string m_keys;
@@ -579,10 +594,17 @@ void EightBitTextDetector::FeedRuns(const unsigned char* p, qsizetype n, qsizety
 
 namespace {
 
-// A large text is read in parts of at least this size, up to eight (and as
-// many as there are processors), each on a thread of its own.
-constexpr qsizetype kPartBytes = 2 << 20;
-constexpr int kMostParts = 8;
+// A large text is read in parts of at least this size, up to 32 of them, by
+// up to eight threads (as many as there are processors), each taking the
+// next part left: a thread that gets less of a busy machine reads fewer.
+constexpr qsizetype kPartBytes = 1 << 20;
+constexpr qsizetype kMostParts = 32;
+constexpr unsigned kMostThreads = 8;
+
+unsigned ReadingThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
 
 // Where a text is cut into parts: each part but the first starts at a line
 // start, so no character and no line is cut (an LF is no byte of a
@@ -590,8 +612,7 @@ constexpr int kMostParts = 8;
 std::vector<qsizetype> PartBounds(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
-    const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
-    const qsizetype parts = std::max<qsizetype>(1, std::min({n / kPartBytes, qsizetype(kMostParts), processors}));
+    const qsizetype parts = ReadingThreads() > 1 ? std::clamp(n / kPartBytes, qsizetype(1), kMostParts) : 1;
     std::vector<qsizetype> bounds{0};
     for (qsizetype k = 1; k < parts; ++k) {
         const qsizetype middle = std::max(bounds.back(), n / parts * k);
@@ -602,20 +623,26 @@ std::vector<qsizetype> PartBounds(QByteArrayView bytes)
     return bounds;
 }
 
-// Runs read(k, from, to) for each part k of the bounds, the first on this
-// thread and the others on threads of their own (here too when no thread is
-// to be had), and returns once all are done.
+// Runs read(k, from, to) for each part k of the bounds, on this thread and
+// on threads of their own (as many as can be had), and returns once all are
+// done.
 void ReadParts(const std::vector<qsizetype>& bounds, const std::function<void(size_t, qsizetype, qsizetype)>& read)
 {
-    std::vector<std::thread> threads;
-    for (size_t k = 1; k + 1 < bounds.size(); ++k) {
-        try {
-            threads.emplace_back(read, k, bounds[k], bounds[k + 1]);
-        } catch (const std::system_error&) {
+    const size_t parts = bounds.size() - 1;
+    std::atomic<size_t> next{0};
+    const auto readParts = [&] {
+        for (size_t k; (k = next++) < parts;)
             read(k, bounds[k], bounds[k + 1]);
+    };
+    std::vector<std::thread> threads;
+    for (size_t helper = 1; helper < std::min<size_t>(parts, ReadingThreads()); ++helper) {
+        try {
+            threads.emplace_back(readParts);
+        } catch (const std::system_error&) {
+            break; // the parts are read by the threads there are
         }
     }
-    read(0, bounds[0], bounds[1]);
+    readParts();
     for (std::thread& thread : threads)
         thread.join();
 }
@@ -641,11 +668,12 @@ void EightBitTextDetector::FeedLines(QByteArrayView bytes, qsizetype from, qsize
     // before. Not the text's first line, whose runs may stand at the start
     // of the text.
     KeptWeights lines, runs;
+    // Summed here and taken in at the end (a part's detector sits beside
+    // another part's).
+    Weights part;
     // Only a long text is worth it (a save weighs the lines edited one by
     // one).
     const bool keeping = to - from >= kKeepingBytes;
-    // Lines are looked up while they come again often enough to pay for it.
-    qint64 linesLookedUp = 0, linesAgain = 0;
     for (qsizetype at = from; at < to;) {
         const qsizetype high = at + FirstNonAscii(bytes.sliced(at, to - at));
         if (high == to || notUtf8Seen.load(std::memory_order_relaxed))
@@ -657,28 +685,23 @@ void EightBitTextDetector::FeedLines(QByteArrayView bytes, qsizetype from, qsize
         const qsizetype lineEnd = lineFeed ? static_cast<const unsigned char*>(lineFeed) - p + 1 : to;
         at = lineEnd;
         const std::string_view line(reinterpret_cast<const char*>(p + lineStart), size_t(lineEnd - lineStart));
-        const bool weighing = !m_wideUtf8 && !m_notCp949;
-        const bool lookUp = keeping && weighing && lineStart > 0 && (!lines.Full() || linesAgain * 8 >= linesLookedUp);
-        if (lookUp) {
-            ++linesLookedUp;
-            if (lines.CountAgain(line)) {
-                ++linesAgain;
-                continue;
-            }
-        }
+        const bool keepLine = keeping && !m_wideUtf8 && !m_notCp949 && lineStart > 0 && lines.Worthwhile();
+        if (keepLine && lines.CountAgain(line))
+            continue;
         Weights weights;
-        FeedRuns(p, n, high, lineEnd, weights, keeping ? &runs : nullptr, lookUp);
+        FeedRuns(p, n, high, lineEnd, weights, keeping ? &runs : nullptr, keepLine);
         if (m_notUtf8) {
             notUtf8Seen = true;
-            return;
+            return; // the text is CP949, whatever it weighs
         }
-        m_weights.Add(weights);
+        part.Add(weights);
         // Only a line whose every run was weighed is kept.
-        if (lookUp && !m_wideUtf8 && !m_notCp949)
+        if (keepLine && !m_wideUtf8 && !m_notCp949)
             lines.Keep(line, weights);
     }
-    lines.AddAgainTo(m_weights);
-    runs.AddAgainTo(m_weights);
+    lines.AddAgainTo(part);
+    runs.AddAgainTo(part);
+    m_weights.Add(part);
 }
 
 void EightBitTextDetector::Join(const EightBitTextDetector& part)
