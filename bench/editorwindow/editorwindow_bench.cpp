@@ -1,14 +1,18 @@
 // The script editor as a user meets it in the main window, each beside its
 // peer in the same run. Goals: Replace All of 10,000 matches and its undo
 // under 300 ms each; Replace All of 1,000 matches in one 5 MB line within
-// 2x the same bytes in lines; opening and saving an 8 MB script under 150 ms and at
+// 2x the same bytes in lines; Find, Find Previous and Replace All in a line of
+// CP949 Hangul without an ASCII byte within 2x the same line with spaces;
+// opening and saving an 8 MB script under 150 ms and at
 // most 1.5 times a Python read/split/join/write/fsync/rename of the same
 // file; opening grows linearly to 64 MB; saving 200 MB never stalls the
 // window more than 1 s.
+#include "common/scripttextcodec.h"
 #include "common/textcodec.h"
 #include "heartbeat.h"
 #include "editor/mframedoc.h"
 #include "mframe/editor/views/kxcommands.h"
+#include "mframe/editor/views/kxfind.h"
 #include "mframe/editor/views/kxfinddialogs.h"
 #include "mframe/editor/views/screditerview.h"
 #include "windowfixture.h"
@@ -28,6 +32,8 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,15 +166,24 @@ double ReplaceTouchesThroughWindow(const QByteArray& bytes)
 // Each iteration runs `floor`, then `measured` (both ms, -1 for a failure,
 // which `failure` names): the iteration's time is the measured one, the
 // counter `floorName` the floor's mean and "ratio" the one over the other.
+// Further peers, run in the same iteration, get a counter of their mean each.
+using PeerMs = std::pair<const char*, std::function<double()>>;
 template <typename Measured, typename Floor>
 void TimeBesideFloorMs(benchmark::State& state, const char* floorName, const char* failure, Measured&& measured,
-                       Floor&& floor)
+                       Floor&& floor, const std::vector<PeerMs>& peers = {})
 {
     double floorMs = 0, totalMs = 0;
+    std::vector<double> peerMs(peers.size());
     for (auto _ : state) {
         const double floorOnce = floor();
         const double ms = measured();
-        if (floorOnce < 0 || ms < 0) {
+        bool failed = floorOnce < 0 || ms < 0;
+        for (size_t i = 0; i < peers.size() && !failed; ++i) {
+            const double once = peers[i].second();
+            failed = once < 0;
+            peerMs[i] += once;
+        }
+        if (failed) {
             state.SkipWithError(failure);
             return;
         }
@@ -177,6 +192,8 @@ void TimeBesideFloorMs(benchmark::State& state, const char* floorName, const cha
         state.SetIterationTime(ms / 1000);
     }
     state.counters[floorName] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    for (size_t i = 0; i < peers.size(); ++i)
+        state.counters[peers[i].first] = benchmark::Counter(peerMs[i], benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = floorMs > 0 ? totalMs / floorMs : 0;
 }
 
@@ -188,6 +205,125 @@ void BM_ReplaceAllInOneLongLine_Window(benchmark::State& state)
     TimeBesideFloorMs(state, "split_lines_ms", "not every match was replaced",
                       [&] { return ReplaceTouchesThroughWindow(oneLine); },
                       [&] { return ReplaceTouchesThroughWindow(split); });
+}
+
+// One line of Hangul syllables with "터" every 1,000th character, in CP949
+// without an ASCII byte, in CP949 with a space for every 50th syllable, or
+// in UTF-8 without spaces: where a character starts shows by the bytes
+// near it only in the second and third.
+enum class HangulLineKind { Cp949WithoutAscii, Cp949Spaced, Utf8 };
+
+QString HangulLineText(int chars, bool spaced)
+{
+    static const QString syllables = QString::fromUtf8("가나다라마바사아자차카파하");
+    QString text;
+    text.reserve(chars);
+    for (int i = 0; i < chars; ++i)
+        text += i % 1000 == 999 ? QString::fromUtf8("터") : spaced && i % 50 == 49 ? QStringLiteral(" ") : syllables[i % syllables.size()];
+    return text;
+}
+
+QByteArray HangulLine(int chars, HangulLineKind kind)
+{
+    const QString text = HangulLineText(chars, kind == HangulLineKind::Cp949Spaced);
+    return kind == HangulLineKind::Utf8 ? text.toUtf8() : EncodeCp949(text);
+}
+
+// Replace All of "터" by "누" through the window in a script of that one
+// line; -1 when a match was left or the script was read otherwise.
+double ReplaceSyllablesThroughWindow(int chars, HangulLineKind kind)
+{
+    WindowFixture w;
+    w.home.write("TestSuite/Script/hangul.kx", HangulLine(chars, kind));
+    if (!w.frame->OpenScript(w.home.file("TestSuite/Script/hangul.kx")))
+        return -1;
+    const ScriptEncoding encoding = kind == HangulLineKind::Utf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Cp949;
+    if (w.frame->Document().GetTextBuffer().GetEncoding() != encoding)
+        return -1;
+    w.frame->EditorView()->setFocus();
+    WindowFixture::Settle();
+    const double ms = ReplaceAllThroughWindow(QString::fromUtf8("터"), QString::fromUtf8("누"));
+    const QByteArray line = w.frame->Document().GetTextBuffer().GetLine(0);
+    return DecodeScriptLine(line, encoding).contains(QString::fromUtf8("터")) ? -1 : ms;
+}
+
+// Arg: the line's characters. Replace All in the CP949 line without ASCII;
+// the floor, in the same iteration, is the line with spaces, and the same
+// text in UTF-8 is timed beside them. Goal: within 2x the floor.
+void BM_ReplaceAllInHangulLine_Window(benchmark::State& state)
+{
+    const int chars = int(state.range(0));
+    TimeBesideFloorMs(
+        state, "spaced_ms", "not every match was replaced",
+        [&] { return ReplaceSyllablesThroughWindow(chars, HangulLineKind::Cp949WithoutAscii); },
+        [&] { return ReplaceSyllablesThroughWindow(chars, HangulLineKind::Cp949Spaced); },
+        {{"utf8_ms", [&] { return ReplaceSyllablesThroughWindow(chars, HangulLineKind::Utf8); }}});
+}
+
+// The script of one Hangul line open in the window, "터" the last search
+// (typed into Edit > Find, which is then closed).
+struct HangulLineInWindow {
+    WindowFixture w;
+    QByteArray line;
+    DecodedScriptLine chars;
+    bool ready = false;
+
+    HangulLineInWindow(int count, HangulLineKind kind) : line(HangulLine(count, kind))
+    {
+        const ScriptEncoding encoding = kind == HangulLineKind::Utf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Cp949;
+        DecodeScriptLineChars(line, encoding, chars);
+        w.home.write("TestSuite/Script/hangul.kx", line);
+        if (!w.frame->OpenScript(w.home.file("TestSuite/Script/hangul.kx")) ||
+            w.frame->Document().GetTextBuffer().GetEncoding() != encoding)
+            return;
+        w.frame->EditorView()->setFocus();
+        WindowFixture::Settle();
+        WithModalDialog([] { WindowFixture::Key(Qt::Key_F, Qt::ControlModifier); },
+                        [](QWidget* dialog) {
+                            dialog->findChild<QLineEdit*>()->setText(QString::fromUtf8("터"));
+                            ButtonOf(dialog, QStringLiteral("Cancel"))->click();
+                        });
+        ready = true;
+    }
+
+    // What F3 (or Shift+F3 with `previous`) does from the cursor at
+    // character `at`: the view's own search, in ms; -1 when it does not
+    // find the match at character `match`.
+    double FindFrom(int at, bool previous, int match)
+    {
+        CScrEditerView* view = w.frame->EditorView();
+        const QByteArray what = *EncodeScriptText(QString::fromUtf8("터"), view->GetEncoding());
+        TextPos found;
+        int length = 0;
+        const auto start = Clock::now();
+        const bool hit = view->FindText(what, TextPos{chars.byteStart[size_t(at)], 0}, previous ? FIND_DIRECTION_UP : 0,
+                                        true, found, &length);
+        const double ms = MsSince(start);
+        return ready && hit && found == TextPos{chars.byteStart[size_t(match)], 0} ? ms : -1;
+    }
+};
+
+// Args: the line's characters, and what is searched: 0 Find ten characters
+// before a match in the middle of the line, 1 Find Previous ten characters
+// after it, 2 Find Previous from the line's end (its last character is a
+// match). The view's own search, as F3 and Shift+F3 run it, in the CP949
+// line without ASCII; the floor is the line with spaces, and the UTF-8 line
+// is searched beside them. Goal: within 2x the floor for 0 and 1. From the
+// line's end nothing near it tells where its last character starts, so the
+// line's bytes are counted back to its start once (eight at a time): no goal
+// on the ratio there, under 1 ms.
+void BM_FindInHangulLine_Window(benchmark::State& state)
+{
+    const int chars = int(state.range(0));
+    const bool previous = state.range(1) != 0;
+    const int match = state.range(1) == 2 ? (chars - 1000) / 1000 * 1000 + 999 : chars / 2 / 1000 * 1000 + 999;
+    const int at = state.range(1) == 2 ? chars : previous ? match + 10 : match - 10;
+    HangulLineInWindow bare(chars, HangulLineKind::Cp949WithoutAscii);
+    HangulLineInWindow spaced(chars, HangulLineKind::Cp949Spaced);
+    HangulLineInWindow utf8(chars, HangulLineKind::Utf8);
+    TimeBesideFloorMs(state, "spaced_ms", "the match was not found", [&] { return bare.FindFrom(at, previous, match); },
+                      [&] { return spaced.FindFrom(at, previous, match); },
+                      {{"utf8_ms", [&] { return utf8.FindFrom(at, previous, match); }}});
 }
 
 // The peer: Qt's own plain text editor in a window of the same size makes
@@ -327,13 +463,22 @@ void BM_Open_Window(benchmark::State& state)
 // Opening 16 MB whose every byte past ASCII reads both as UTF-8 and as CP949
 // (accented European words in UTF-8, Korean beside key names in CP949), so
 // the reading weighs every run; the floor, opened in the same iteration, is
-// ASCII of the same size, which nothing weighs.
+// ASCII of the same size and line shape, which nothing weighs. Arg 0: UTF-8,
+// 1: CP949, one line over and over, 2: CP949 whose every line differs (a
+// step number in it). Goal: within 3x the floor.
 void BM_OpenBothWays_Window(benchmark::State& state)
 {
-    const QByteArray line = state.range(0) ? EncodeCp949(QString::fromUtf8("M.Push(\"Home키\"); // Back키 캡처, Log창\r\n"))
-                                           : QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
-    const QByteArray bytes = line.repeated((16 << 20) / line.size());
-    const QByteArray ascii = QByteArray(line.size(), 'x').append("\r\n").repeated((16 << 20) / (line.size() + 2));
+    const auto lineOf = [&](int step) {
+        if (state.range(0) == 0)
+            return QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
+        return EncodeCp949(QString::fromUtf8("M.Push(\"Home키\", %1); // Back키 캡처, Log창\r\n").arg(state.range(0) == 1 ? 0 : step));
+    };
+    QByteArray bytes, ascii;
+    for (int step = 0; bytes.size() < (16 << 20); ++step) {
+        const QByteArray line = lineOf(step);
+        bytes += line;
+        ascii += QByteArray(line.size() - 2, 'x') + "\r\n";
+    }
     TimeBesideFloorMs(state, "ascii_floor_ms", "the script did not open", [&] { return OpenThroughWindow(bytes); },
                       [&] { return OpenThroughWindow(ascii); });
 }
@@ -391,9 +536,11 @@ void BM_SaveStall_Window(benchmark::State& state)
 
 BENCHMARK(BM_ReplaceAll_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAllInOneLongLine_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAllInHangulLine_Window)->Arg(250000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: ratio under 2
+BENCHMARK(BM_FindInHangulLine_Window)->ArgsProduct({{250000, 1000000}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200); // goal: ratio under 2
 BENCHMARK(BM_ReplaceAll_PlainTextEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadSave_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open_Window)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenBothWays_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: 16 MB under 1 s
+BENCHMARK(BM_OpenBothWays_Window)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10); // goal: ratio under 3
 BENCHMARK(BM_OpenDenseCp949_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: ratio under 3
 BENCHMARK(BM_SaveStall_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

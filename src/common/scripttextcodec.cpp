@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <array>
+#include <cstring>
 #include <vector>
 
 bool IsAsciiText(const QByteArray& bytes)
@@ -15,9 +16,41 @@ bool IsAsciiText(const QByteArray& bytes)
 
 namespace {
 
-bool IsCp949Pair(const unsigned char* p, int i, int n)
+bool IsCp949Lead(unsigned char b)
 {
-    return p[i] >= 0x81 && p[i] <= 0xFE && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE;
+    return b >= 0x81 && b <= 0xFE;
+}
+
+bool IsCp949Trail(unsigned char b)
+{
+    return b >= 0x41 && b <= 0xFE;
+}
+
+bool IsCp949Pair(const unsigned char* p, qsizetype i, qsizetype n)
+{
+    return IsCp949Lead(p[i]) && i + 1 < n && IsCp949Trail(p[i + 1]);
+}
+
+// Where the run of bytes that may lead a CP949 pair, ending just before byte
+// `end`, starts: eight bytes at a time, as such a run may be a whole line of
+// Hangul.
+qsizetype Cp949LeadRunStart(const unsigned char* p, qsizetype end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    const auto hasZeroByte = [](quint64 v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
+    qsizetype i = end;
+    while (i >= 8) {
+        quint64 word;
+        std::memcpy(&word, p + i - 8, 8);
+        // Every byte has its high bit and is neither 0x80 nor 0xFF.
+        if ((word & kHighBits) != kHighBits || hasZeroByte(word ^ kHighBits) || hasZeroByte(~word))
+            break;
+        i -= 8;
+    }
+    while (i > 0 && IsCp949Lead(p[i - 1]))
+        --i;
+    return i;
 }
 
 // A byte of 0x80 and above that starts no pair, read by the code page's own
@@ -152,7 +185,7 @@ int ScriptCharAt(const unsigned char* p, qsizetype i, qsizetype n, ScriptEncodin
             cp = 0xFFFD;
         return len ? len : 1;
     }
-    if (!IsCp949Pair(p, int(i), int(n))) {
+    if (!IsCp949Pair(p, i, n)) {
         cp = Cp949SingleByte(p[i]);
         return 1;
     }
@@ -162,6 +195,35 @@ int ScriptCharAt(const unsigned char* p, qsizetype i, qsizetype n, ScriptEncodin
         cp = one.isEmpty() ? char32_t(0xFFFD) : one.toUcs4().value(0, 0xFFFD);
     }
     return 2;
+}
+
+qsizetype ScriptCharStartBefore(const unsigned char* p, qsizetype b, qsizetype n, ScriptEncoding encoding)
+{
+    const unsigned char last = p[b - 1];
+    if (encoding == ScriptEncoding::Utf8) {
+        // A byte that continues no sequence starts a character; a sequence
+        // that does not reach b exactly leaves the bytes after it one each.
+        const auto continues = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+        if (!continues(last))
+            return b - 1;
+        for (qsizetype s = b - 2; s >= 0 && s >= b - 4; --s) {
+            if (!continues(p[s])) {
+                char32_t cp;
+                return Utf8SequenceAt(p, s, n, cp) == b - s ? s : b - 1;
+            }
+        }
+        return b - 1;
+    }
+    if (b < 2 || !IsCp949Lead(p[b - 2]) || !IsCp949Trail(last))
+        return b - 1;
+    // b - 2 and b - 1 are a pair when b - 2 starts a character. It does when
+    // b - 1 cannot: it would pair with the byte at b.
+    if (IsCp949Lead(last) && b < n && IsCp949Trail(p[b]))
+        return b - 2;
+    // Else by the count of bytes that may lead a pair before b - 1: the
+    // byte before them ends a character, and from there they pair off.
+    const qsizetype s = Cp949LeadRunStart(p, b - 1);
+    return (b - 2 - s) % 2 == 0 ? b - 2 : b - 1;
 }
 
 QString DecodeScriptLine(const QByteArray& line, ScriptEncoding encoding)

@@ -35,3 +35,10 @@ void DecodeScriptLineChars(const QByteArray& line, ScriptEncoding encoding, Deco
 // reads it (its first code point where the code page makes it more), and
 // its length in bytes: for a walk over a line that keeps no text.
 int ScriptCharAt(const unsigned char* p, qsizetype i, qsizetype n, ScriptEncoding encoding, char32_t& cp);
+// The first byte of the character that ends just before byte b (0 < b <= n,
+// b a character start as ScriptCharAt reads the line): a walk backward from
+// a known character start. It looks only at the bytes just before b, except
+// in CP949 where the bytes before b may pair either way (the line's end, a
+// byte that ends no pair after a Hangul syllable); then it counts back over
+// the bytes that may start a pair.
+qsizetype ScriptCharStartBefore(const unsigned char* p, qsizetype b, qsizetype n, ScriptEncoding encoding);

@@ -1,12 +1,18 @@
 #include "common/textcodec.h"
 #include "common/textweights.h"
 
+#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -313,39 +319,206 @@ RunSurroundings SurroundingsOf(const unsigned char* p, qsizetype start, qsizetyp
     return around;
 }
 
-// The CP949 reading of the byte pairs that also form two-byte UTF-8
-// characters (leads 0xC2..0xDF, trails 0x80..0xBF); 0 where a pair reads as
-// nothing.
-constexpr int kPairLeads = 0xDF - 0xC2 + 1;
-constexpr int kPairTrails = 0xBF - 0x80 + 1;
-
+// The CP949 reading of each byte pair (a lead 0x81..0xFE, a trail
+// 0x41..0xFE) that reads alone as one character and is written back as the
+// same pair; 0 for the others. A two-byte UTF-8 character is such a pair when
+// it reads both ways.
 char16_t Cp949PairOf(unsigned char lead, unsigned char trail)
 {
-    static const std::array<char16_t, kPairLeads * kPairTrails> table = [] {
-        std::array<char16_t, kPairLeads * kPairTrails> t{};
-        for (int lead = 0xC2; lead <= 0xDF; ++lead)
-            for (int trail = 0x80; trail <= 0xBF; ++trail) {
+    constexpr int kTrails = 0xFE - 0x41 + 1;
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(size_t(0xFE - 0x81 + 1) * kTrails);
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x41; trail <= 0xFE; ++trail) {
                 const char bytes[] = {char(lead), char(trail)};
                 const QByteArray pair(bytes, 2);
                 const QString c = DecodeCp949(pair);
                 if (c.size() == 1 && c[0] != QChar::ReplacementCharacter && EncodeCp949(c) == pair)
-                    t[(lead - 0xC2) * kPairTrails + trail - 0x80] = c[0].unicode();
+                    t[size_t(lead - 0x81) * kTrails + size_t(trail - 0x41)] = c[0].unicode();
             }
         return t;
     }();
-    return table[(lead - 0xC2) * kPairTrails + trail - 0x80];
+    if (lead < 0x81 || lead > 0xFE || trail < 0x41 || trail > 0xFE)
+        return 0;
+    return table[size_t(lead - 0x81) * kTrails + size_t(trail - 0x41)];
+}
+
+// Whether bytes read as CP949 and are written back as they are, told by
+// pairs alone: true when every byte is ASCII that reads as itself or in a
+// pair that reads and writes back alone (the code page reads and writes such
+// pieces one by one, whatever stands beside them); false where that does not
+// settle it.
+bool ReadsAsCp949ByPairs(QByteArrayView bytes)
+{
+    static const bool asciiReadsAsItself = [] {
+        for (int b = 0; b < 0x80; ++b) {
+            const QByteArray one(1, char(b));
+            if (DecodeCp949(one) != QString(QChar(b)) || EncodeCp949(QString(QChar(b))) != one)
+                return false;
+        }
+        return true;
+    }();
+    if (!asciiReadsAsItself)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = FirstNonAscii(bytes); i < n; i += FirstNonAscii(bytes.sliced(i))) {
+        const char16_t c = i + 1 < n ? Cp949PairOf(p[i], p[i + 1]) : 0;
+        if (c == 0 || QChar::isSurrogate(c))
+            return false;
+        i += 2;
+    }
+    return true;
 }
 
 } // namespace
 
-void EightBitTextDetector::Feed(QByteArrayView bytes)
+void EightBitTextDetector::Weights::Add(const Weights& other, qint64 times)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
+    weighed |= other.weighed && times > 0;
+    cp949Cost += times * other.cp949Cost;
+    runByRunCost += times * other.runByRunCost;
+    utf8Weight += times * other.utf8Weight;
+    cp949Weight += times * other.cp949Weight;
+    if (times == 1) { // a run's, the most frequent
+        for (size_t l = 0; l < languageCosts.size(); ++l)
+            languageCosts[l] += other.languageCosts[l];
+        return;
+    }
+    for (size_t l = 0; l < languageCosts.size(); ++l)
+        languageCosts[l] += times * other.languageCosts[l];
+}
+
+// The weights of pieces of a text (lines; runs with the words around them)
+// by the bytes that tell them, for pieces that come again: scripts repeat
+// their steps and messages, and a piece weighs what it weighed before.
+class EightBitTextDetector::KeptWeights {
+public:
+    // Whether looking pieces up pays: while the first ones are looked up,
+    // and while one in eight comes again.
+    bool Worthwhile() const { return m_lookups < kFirstLookups || m_found * 8 >= m_lookups; }
+    // The weights kept for the piece, or none.
+    const Weights* Find(std::string_view key)
+    {
+        const qint32 at = Look(key);
+        return at ? &m_kept[size_t(at) - 1].weights : nullptr;
+    }
+    // Counts the piece once more when it is kept.
+    bool CountAgain(std::string_view key)
+    {
+        const qint32 at = Look(key);
+        if (at)
+            ++m_kept[size_t(at) - 1].again;
+        return at;
+    }
+    void Keep(std::string_view key, const Weights& weights)
+    {
+        if (m_kept.size() == kMostKept || !Worthwhile())
+            return;
+        if (m_slots.size() < 2 * (m_kept.size() + 1))
+            Grow();
+        qint32& slot = m_slots[SlotOf(key)];
+        if (slot)
+            return;
+        m_kept.push_back(Kept{weights, 0, m_keys.size(), key.size()});
+        m_keys.append(key);
+        slot = qint32(m_kept.size());
+    }
+    // Adds the pieces counted again.
+    void AddAgainTo(Weights& total) const
+    {
+        for (const Kept& kept : m_kept)
+            total.Add(kept.weights, kept.again);
+    }
+
+private:
+    static constexpr size_t kMostKept = 4096;
+    static constexpr qint64 kFirstLookups = 1024;
+    struct Kept {
+        Weights weights;
+        qint64 again;
+        size_t keyAt, keySize;
+    };
+    // The slot of the key (open addressing): the one holding it, or the
+    // free one where it would go.
+    size_t SlotOf(std::string_view key) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = qHash(QByteArrayView(key.data(), qsizetype(key.size()))) & mask;; slot = (slot + 1) & mask) {
+            const qint32 at = m_slots[slot];
+            if (!at)
+                return slot;
+            const Kept& kept = m_kept[size_t(at) - 1];
+            if (std::string_view(m_keys).substr(kept.keyAt, kept.keySize) == key)
+                return slot;
+        }
+    }
+    // Twice as many slots as pieces kept, from a few (a short text keeps
+    // few).
+    void Grow()
+    {
+        m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), 0);
+        for (size_t k = 0; k < m_kept.size(); ++k)
+            m_slots[SlotOf(std::string_view(m_keys).substr(m_kept[k].keyAt, m_kept[k].keySize))] = qint32(k + 1);
+    }
+    // The kept piece's number + 1 for the key, 0 for none; none either once
+    // looking up does not pay.
+    qint32 Look(std::string_view key)
+    {
+        if (m_slots.empty() || !Worthwhile())
+            return 0;
+        ++m_lookups;
+        const qint32 at = m_slots[SlotOf(key)];
+        m_found += at != 0;
+        return at;
+    }
+    qint64 m_lookups = 0, m_found = 0;
+    std::vector<qint32> m_slots; // a kept piece's number + 1, 0 for none
+    std::vector<Kept> m_kept;
+    std::string m_keys;
+};
+
+namespace {
+
+// Runs whose words around them take more bytes than this are weighed each
+// time.
+constexpr size_t kLongestRunKey = 256;
+// Texts shorter than this are weighed run by run.
+constexpr qsizetype kKeepingBytes = 64 << 10;
+
+// Everything a run's weights are read from (textweights.h,
+// textshapeweights.h): its bytes, the ASCII beside it and the words around
+// it, as bytes.
+void RunKey(std::string& key, QByteArrayView run, const RunSurroundings& around, RunNeighbour before, RunNeighbour after)
+{
+    // Every field of the surroundings, by name: one added there must join
+    // the key, or this does not compile.
+    const auto& [sideBefore, letterBefore, sideAfter, capitalFirst, capitalBefore, smallBefore, capitalAfter, smallAfter,
+                 lettersBefore, lettersAfter, runBeforeLetters, runAfterLetters, textBefore, textAfter] = around;
+    key.clear();
+    const auto append = [&key](QByteArrayView bytes) {
+        const qsizetype size = bytes.size();
+        key.append(reinterpret_cast<const char*>(&size), sizeof size).append(bytes.data(), size_t(size));
+    };
+    append(run);
+    const char sides[] = {char(before), char(after), char(sideBefore), letterBefore, char(sideAfter),
+                          char(capitalFirst | capitalBefore << 1 | smallBefore << 2 | capitalAfter << 3 | smallAfter << 4 |
+                               runBeforeLetters << 5 | runAfterLetters << 6)};
+    key.append(sides, sizeof sides);
+    for (const QByteArrayView text : {lettersBefore, lettersAfter, textBefore, textAfter})
+        append(text);
+}
+
+} // namespace
+
+void EightBitTextDetector::FeedRuns(const unsigned char* p, qsizetype n, qsizetype from, qsizetype to, Weights& total,
+                                    KeptWeights* runs, bool whole)
+{
+    std::string key;
     QVarLengthArray<char32_t, 32> utf8;
     QVarLengthArray<char16_t, 32> cp949;
     QVarLengthArray<bool, 32> extended;
-    for (qsizetype i = 0; i < n;) {
+    for (qsizetype i = from; i < to;) {
         if (p[i] < 0x80) {
             ++i;
             continue;
@@ -377,10 +550,6 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
             continue; // only a byte that is not UTF-8 can still tell
         const RunSurroundings around = SurroundingsOf(p, start, i, n);
         const int count = int(utf8.size());
-        if (m_languageCosts.empty())
-            m_languageCosts.resize(size_t(kLanguageCount));
-        m_runByRunCost += AddUtf8RunCosts(utf8.data(), count, around, m_languageCosts.data()) + LanguageChoiceCost();
-        m_cp949Cost += Cp949RunCost(cp949.data(), count, around);
         // A number and its dot stand before an ordinal as the number alone
         // does ("2.ª", "1.º").
         const auto digitAt = [p](qsizetype k) { return p[k] >= '0' && p[k] <= '9'; };
@@ -401,21 +570,181 @@ void EightBitTextDetector::Feed(QByteArrayView bytes)
             if (next != RunNeighbour::Small && next != RunNeighbour::Capital && !(i + 1 < n && p[i + 1] >= 0x80))
                 after = RunNeighbour::LastLetter;
         }
-        m_utf8Weight += Utf8RunWeight(utf8.data(), count, before, after, around.lettersBefore);
-        m_cp949Weight += Cp949RunWeight(cp949.data(), extended.data(), count, before, after);
+        if (runs)
+            RunKey(key, QByteArrayView(p + start, i - start), around, before, after);
+        const bool keyed = runs && key.size() <= kLongestRunKey;
+        if (keyed && !whole && runs->CountAgain(key))
+            continue;
+        if (const Weights* kept = keyed && whole ? runs->Find(key) : nullptr) {
+            total.Add(*kept);
+            continue;
+        }
+        Weights into;
+        into.weighed = true;
+        Q_ASSERT(kLanguageCount <= Weights::kMostLanguages);
+        into.runByRunCost += AddUtf8RunCosts(utf8.data(), count, around, into.languageCosts.data()) + LanguageChoiceCost();
+        into.cp949Cost += Cp949RunCost(cp949.data(), count, around);
+        into.utf8Weight += Utf8RunWeight(utf8.data(), count, before, after, around.lettersBefore);
+        into.cp949Weight += Cp949RunWeight(cp949.data(), extended.data(), count, before, after);
+        total.Add(into);
+        if (keyed)
+            runs->Keep(key, into);
     }
+}
+
+namespace {
+
+// A large text is read in parts of at least this size, up to 32 of them, by
+// up to eight threads (as many as there are processors), each taking the
+// next part left: a thread that gets less of a busy machine reads fewer.
+constexpr qsizetype kPartBytes = 1 << 20;
+constexpr qsizetype kMostParts = 32;
+constexpr unsigned kMostThreads = 8;
+
+unsigned ReadingThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
+
+// Where a text is cut into parts: each part but the first starts at a line
+// start, so no character and no line is cut (an LF is no byte of a
+// character in UTF-8 or CP949). The first bound is 0, the last the size.
+std::vector<qsizetype> PartBounds(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    const qsizetype parts = ReadingThreads() > 1 ? std::clamp(n / kPartBytes, qsizetype(1), kMostParts) : 1;
+    std::vector<qsizetype> bounds{0};
+    for (qsizetype k = 1; k < parts; ++k) {
+        const qsizetype middle = std::max(bounds.back(), n / parts * k);
+        const void* lineFeed = std::memchr(bytes.data() + middle, '\n', size_t(n - middle));
+        bounds.push_back(lineFeed ? static_cast<const char*>(lineFeed) - bytes.data() + 1 : n);
+    }
+    bounds.push_back(n);
+    return bounds;
+}
+
+// Runs read(k, from, to) for each part k of the bounds, on this thread and
+// on threads of their own (as many as can be had), and returns once all are
+// done.
+void ReadParts(const std::vector<qsizetype>& bounds, const std::function<void(size_t, qsizetype, qsizetype)>& read)
+{
+    const size_t parts = bounds.size() - 1;
+    std::atomic<size_t> next{0};
+    const auto readParts = [&] {
+        for (size_t k; (k = next++) < parts;)
+            read(k, bounds[k], bounds[k + 1]);
+    };
+    std::vector<std::thread> threads;
+    for (size_t helper = 1; helper < std::min<size_t>(parts, ReadingThreads()); ++helper) {
+        try {
+            threads.emplace_back(readParts);
+        } catch (const std::system_error&) {
+            break; // the parts are read by the threads there are
+        }
+    }
+    readParts();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Whether every part of a text passes `test`: for tests that hold for a
+// text when they hold for its lines.
+bool EveryPart(QByteArrayView bytes, bool (*test)(QByteArrayView))
+{
+    const std::vector<qsizetype> bounds = PartBounds(bytes);
+    std::vector<char> passed(bounds.size() - 1);
+    ReadParts(bounds, [&](size_t k, qsizetype from, qsizetype to) { passed[k] = test(bytes.sliced(from, to - from)); });
+    return std::all_of(passed.begin(), passed.end(), [](char p) { return p; });
+}
+
+} // namespace
+
+void EightBitTextDetector::FeedLines(QByteArrayView bytes, qsizetype from, qsizetype to, std::atomic<bool>& notUtf8Seen)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    // A run is weighed by what stands in its line alone (the words around it
+    // end at a line end), so a line that comes again weighs what it weighed
+    // before. Not the text's first line, whose runs may stand at the start
+    // of the text.
+    KeptWeights lines, runs;
+    // Summed here and taken in at the end (a part's detector sits beside
+    // another part's).
+    Weights part;
+    // Only a long text is worth it (a save weighs the lines edited one by
+    // one).
+    const bool keeping = to - from >= kKeepingBytes;
+    for (qsizetype at = from; at < to;) {
+        const qsizetype high = at + FirstNonAscii(bytes.sliced(at, to - at));
+        if (high == to || notUtf8Seen.load(std::memory_order_relaxed))
+            break;
+        qsizetype lineStart = high;
+        while (lineStart > at && p[lineStart - 1] != '\n')
+            --lineStart;
+        const void* lineFeed = std::memchr(p + high, '\n', size_t(to - high));
+        const qsizetype lineEnd = lineFeed ? static_cast<const unsigned char*>(lineFeed) - p + 1 : to;
+        at = lineEnd;
+        const std::string_view line(reinterpret_cast<const char*>(p + lineStart), size_t(lineEnd - lineStart));
+        const bool keepLine = keeping && !m_wideUtf8 && !m_notCp949 && lineStart > 0 && lines.Worthwhile();
+        if (keepLine && lines.CountAgain(line))
+            continue;
+        Weights weights;
+        FeedRuns(p, n, high, lineEnd, weights, keeping ? &runs : nullptr, keepLine);
+        if (m_notUtf8) {
+            notUtf8Seen = true;
+            return; // the text is CP949, whatever it weighs
+        }
+        part.Add(weights);
+        // Only a line whose every run was weighed is kept.
+        if (keepLine && !m_wideUtf8 && !m_notCp949)
+            lines.Keep(line, weights);
+    }
+    lines.AddAgainTo(part);
+    runs.AddAgainTo(part);
+    m_weights.Add(part);
+}
+
+void EightBitTextDetector::Join(const EightBitTextDetector& part)
+{
+    m_notUtf8 |= part.m_notUtf8;
+    m_wideUtf8 |= part.m_wideUtf8;
+    m_notCp949 |= part.m_notCp949;
+    m_weights.Add(part.m_weights);
+}
+
+// A large text is read in parts (PartBounds), each by a detector of its own,
+// and their sums are added: the weights are sums over runs, each run weighed
+// by its line alone. Once a part meets a byte that is not UTF-8 the others
+// stop: the text is CP949.
+void EightBitTextDetector::Feed(QByteArrayView bytes)
+{
+    if (m_notUtf8)
+        return; // nothing read later changes the reading
+    std::atomic<bool> notUtf8Seen{false};
+    const std::vector<qsizetype> bounds = PartBounds(bytes);
+    std::vector<EightBitTextDetector> others(bounds.size() - 2);
+    for (EightBitTextDetector& part : others) {
+        part.m_wideUtf8 = m_wideUtf8;
+        part.m_notCp949 = m_notCp949;
+    }
+    ReadParts(bounds, [&](size_t k, qsizetype from, qsizetype to) {
+        (k == 0 ? *this : others[k - 1]).FeedLines(bytes, from, to, notUtf8Seen);
+    });
+    for (const EightBitTextDetector& part : others)
+        Join(part);
 }
 
 bool EightBitTextDetector::IsCp949() const
 {
     if (m_notUtf8)
         return true;
-    if (m_wideUtf8 || m_notCp949 || m_languageCosts.empty())
+    if (m_wideUtf8 || m_notCp949 || !m_weights.weighed)
         return false;
     // One language for the whole text pays for its choice once.
-    const qint64 oneLanguage = *std::min_element(m_languageCosts.begin(), m_languageCosts.end());
-    return Cp949IsLikelier(m_cp949Cost, std::min(oneLanguage, m_runByRunCost - LanguageChoiceCost()),
-                           m_cp949Weight - m_utf8Weight);
+    const auto languageCosts = m_weights.languageCosts.begin();
+    const qint64 oneLanguage = *std::min_element(languageCosts, languageCosts + kLanguageCount);
+    return Cp949IsLikelier(m_weights.cp949Cost, std::min(oneLanguage, m_weights.runByRunCost - LanguageChoiceCost()),
+                           m_weights.cp949Weight - m_weights.utf8Weight);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)
@@ -459,11 +788,12 @@ std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text, boo
             --from;
         EightBitTextDetector detector;
         detector.Feed(QByteArrayView(bytes).sliced(from));
-        const bool utf8 = IsValidUtf8(rest);
+        const bool utf8 = EveryPart(rest, IsValidUtf8);
         if (detector.IsCp949()) {
             if (orCp949 && !utf8)
                 return StoredEncoding::Cp949;
-            if (text ? readAs(StoredEncoding::Cp949).has_value() : DecodeBody(CodecOf(StoredEncoding::Cp949), rest).has_value())
+            if (text ? readAs(StoredEncoding::Cp949).has_value()
+                     : EveryPart(rest, ReadsAsCp949ByPairs) || DecodeBody(CodecOf(StoredEncoding::Cp949), rest).has_value())
                 return StoredEncoding::Cp949;
         }
         if (!utf8)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QByteArrayView>
 #include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -43,19 +44,38 @@ public:
     bool IsCp949() const;
 
 private:
+    // The costs of the runs read both ways (textweights.h): as Korean, in
+    // each other language, and each run in the language it reads likeliest
+    // in (a script that tests several languages holds them all); and their
+    // weights by the shape of their words (textshapeweights.h).
+    struct Weights {
+        static constexpr int kMostLanguages = 32;
+        bool weighed = false; // a run was
+        qint64 cp949Cost = 0;
+        std::array<qint64, kMostLanguages> languageCosts{};
+        qint64 runByRunCost = 0;
+        qint64 utf8Weight = 0;
+        qint64 cp949Weight = 0;
+        void Add(const Weights& other, qint64 times = 1);
+    };
+    class KeptWeights;
+    // Feeds the lines in bytes [from, to) of a text, as Feed does the whole;
+    // stops once `notUtf8Seen` is set (by any part of the text).
+    void FeedLines(QByteArrayView bytes, qsizetype from, qsizetype to, std::atomic<bool>& notUtf8Seen);
+    // Reads the runs of bytes [from, to) of a text, one line or part of it,
+    // weighing them into `total` while the reading may still turn on them.
+    // With `runs`, a run that came before in the same words weighs what it
+    // weighed then: added to `total` when it must be `whole`, else counted
+    // in `runs`.
+    void FeedRuns(const unsigned char* p, qsizetype n, qsizetype from, qsizetype to, Weights& total, KeptWeights* runs,
+                  bool whole);
+    // Takes in what another detector read of a later part of the same text.
+    void Join(const EightBitTextDetector& part);
+
     bool m_notUtf8 = false;
     bool m_notCp949 = false;
     bool m_wideUtf8 = false; // a UTF-8 character of three or four bytes
-    // The costs of the runs read both ways (textweights.h): as Korean, in
-    // each other language, and each run in the language it reads likeliest
-    // in (a script that tests several languages holds them all).
-    qint64 m_cp949Cost = 0;
-    std::vector<qint64> m_languageCosts;
-    qint64 m_runByRunCost = 0;
-    // The weights of the same runs by the shape of their words
-    // (textshapeweights.h).
-    qint64 m_utf8Weight = 0;
-    qint64 m_cp949Weight = 0;
+    Weights m_weights;
 };
 
 // Length of the well-formed UTF-8 sequence at p[i] (of n bytes) and its code

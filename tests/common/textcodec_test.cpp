@@ -4,7 +4,9 @@
 #include "common/textcodec.h"
 
 #include <QStringEncoder>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -339,6 +341,68 @@ TEST(StoredText, UnmarkedTextOfBothKindsIsReadByItsMajority)
     ASSERT_TRUE(marked);
     EXPECT_EQ(marked->encoding, StoredEncoding::Utf8Bom);
     EXPECT_EQ(marked->text, Text("// üũ"));
+}
+
+// A large text is read in parts at once, and lines and runs that come again
+// are weighed once: it is read as the same lines fed a short piece at a time
+// are, also just where the text turns from one reading to the other. Its
+// lines start with ASCII, so a piece's first run stands where it stands in
+// the whole text.
+TEST(StoredText, ALargeTextIsReadAsItsPiecesAre)
+{
+    std::vector<QByteArray> syllables; // Hangul whose CP949 bytes are UTF-8 too
+    for (char16_t c = 0xAC00; c <= 0xD7A3; ++c) {
+        const QByteArray bytes = EncodeCp949(QString(QChar(c)));
+        if (bytes.size() == 2 && IsValidUtf8(bytes))
+            syllables.push_back(bytes);
+    }
+    const char* const words[] = {"M.Push(\"", "\");", " ", " ", "Home", "Log", "OK", "x3", "2.", "10 ", "caf", "fung", "PASS"};
+    const char* const accented[] = {"é", "ü", "ä", "º", "°", "è", "ö", "å", "ñ", "ç", "ß", "ł"};
+    std::mt19937 random(3);
+    const auto lineOf = [&](bool korean) {
+        QByteArray line = random() % 2 ? "// " : "M.Log(";
+        for (int n = 1 + int(random() % (random() % 8 ? 4 : 12)); n > 0; --n) {
+            const unsigned pick = random() % 100;
+            line += pick < 55 ? QByteArray(words[random() % std::size(words)])
+                  : pick < (korean ? 90 : 58) ? syllables[random() % syllables.size()]
+                                              : QByteArray(accented[random() % std::size(accented)]);
+        }
+        return line + "\r\n";
+    };
+    // European lines for 4 MB, then Korean ones, so that the reading turns
+    // once the Korean ones weigh more: first thousands that never come
+    // again, then a few thousand of each kind drawn again and again.
+    std::vector<QByteArray> european(3000), korean(3000), lines(5000);
+    for (size_t k = 0; k < lines.size(); ++k)
+        lines[k] = "n = " + QByteArray::number(qulonglong(k)) + "; " + lineOf(false);
+    std::generate(european.begin(), european.end(), [&] { return lineOf(false); });
+    std::generate(korean.begin(), korean.end(), [&] { return lineOf(true); });
+    for (qsizetype size = 0; size < (6 << 20); size += lines.back().size())
+        lines.push_back(size < (4 << 20) ? european[random() % european.size()] : korean[random() % korean.size()]);
+    const auto readsAsCp949 = [&lines](size_t count, qsizetype piece) {
+        EightBitTextDetector detector;
+        QByteArray bytes;
+        for (size_t i = 0; i < count; ++i) {
+            bytes += lines[i];
+            if (bytes.size() >= piece || i + 1 == count) {
+                detector.Feed(bytes);
+                bytes.clear();
+            }
+        }
+        return detector.IsCp949();
+    };
+    // Where the whole text read at once turns, pieces too short to be read
+    // in parts or to keep what they weighed turn too.
+    constexpr qsizetype kWhole = 1 << 30, kPiece = 60 << 10;
+    size_t utf8 = lines.size() / 2, cp949 = lines.size();
+    ASSERT_FALSE(readsAsCp949(utf8, kWhole));
+    ASSERT_TRUE(readsAsCp949(cp949, kWhole));
+    while (cp949 - utf8 > 1) {
+        const size_t middle = (utf8 + cp949) / 2;
+        (readsAsCp949(middle, kWhole) ? cp949 : utf8) = middle;
+    }
+    EXPECT_FALSE(readsAsCp949(utf8, kPiece));
+    EXPECT_TRUE(readsAsCp949(cp949, kPiece));
 }
 
 // A script that is mostly Korean: a third of its characters are ASCII.

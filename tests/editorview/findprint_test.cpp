@@ -85,6 +85,79 @@ TEST(KxFind, MatchesInOneLine)
     EXPECT_EQ(KxFindLastInLine("ab ab ab", ScriptEncoding::Utf8, "ab", 0, 0), -1);
 }
 
+namespace {
+
+QByteArray Cp949Of(const char* utf8)
+{
+    return EncodeCp949(QString::fromUtf8(utf8));
+}
+
+// Lines of CP949 without an ASCII byte, where no byte near a position tells
+// whether a character starts there: 같 (B0 B0) and 괌 (B1 A1) hold 갚
+// (B0 B1) astride them, a trail byte that is also a lead byte; a lone byte
+// (0x80, 0xFF, a lead at the line's end) shifts the pairs after it to odd
+// bytes.
+struct NoAsciiRow {
+    const char* name;
+    QByteArray line, pattern; // CP949
+    int flags;
+    std::vector<int> matches; // the characters where a match starts
+};
+
+std::vector<NoAsciiRow> NoAsciiRows()
+{
+    const QByteArray astride = Cp949Of("같괌").repeated(300), gap = Cp949Of("갚");
+    std::vector<int> everyOther;
+    for (int c = 2; c < 600; c += 2)
+        everyOther.push_back(c);
+    const QByteArray kitten = Cp949Of("кошка");
+    return {
+        {"a syllable astride two is none", astride + gap + astride, gap, FIND_MATCH_CASE, {600}},
+        {"pairs at odd bytes behind a lone byte", "\x80" + astride + gap + "\xFF" + astride + gap, gap, 0, {601, 1203}},
+        {"a lone lead byte at the line's end", gap + astride + "\xB0", Cp949Of("괌같"), 0, everyOther},
+        {"a match every 1,000th character", (Cp949Of("가").repeated(998) + Cp949Of("터치")).repeated(3), Cp949Of("터치"), 0,
+         {998, 1998, 2998}},
+        {"whole words beside spaces, brackets and dots", Cp949Of("터치터치　터치「터치」터치치·터치"), Cp949Of("터치"),
+         FIND_WHOLE_WORD, {5, 8, 15}},
+        {"Cyrillic in either case", Cp949Of("КОШКАкошкаКошка·кошк"), kitten, 0, {0, 5, 10}},
+        {"Cyrillic in its case", Cp949Of("КОШКАкошкаКошка·кошк"), kitten, FIND_MATCH_CASE, {5}},
+    };
+}
+
+// The row's line and pattern in an encoding (the same text in UTF-8).
+QByteArray InEncoding(const QByteArray& cp949, ScriptEncoding encoding)
+{
+    return encoding == ScriptEncoding::Cp949 ? cp949 : DecodeScriptLine(cp949, ScriptEncoding::Cp949).toUtf8();
+}
+
+} // namespace
+
+// From every character, forward and backward, the search lands on the
+// characters where the text holds the pattern, in CP949 as in UTF-8.
+TEST(KxFind, LinesWithoutAsciiMatchAtCharactersBothWays)
+{
+    for (const NoAsciiRow& row : NoAsciiRows()) {
+        ASSERT_FALSE(std::any_of(row.line.begin(), row.line.end(), [](char c) { return uchar(c) < 0x80; })) << row.name;
+        for (const ScriptEncoding encoding : {ScriptEncoding::Cp949, ScriptEncoding::Utf8}) {
+            SCOPED_TRACE(std::string(row.name) + (encoding == ScriptEncoding::Cp949 ? " (CP949)" : " (UTF-8)"));
+            const QByteArray line = InEncoding(row.line, encoding), pattern = InEncoding(row.pattern, encoding);
+            DecodedScriptLine chars;
+            DecodeScriptLineChars(line, encoding, chars);
+            const std::vector<int>& at = chars.byteStart;
+            const auto byteOf = [&](std::vector<int>::const_iterator match) { return match == row.matches.end() ? -1 : at[size_t(*match)]; };
+            for (int c = 0; c <= chars.CharCount(); ++c) {
+                const auto next = std::lower_bound(row.matches.begin(), row.matches.end(), c);
+                const int forward = KxFindInLine(line, encoding, pattern, row.flags, at[size_t(c)]);
+                const int backward = KxFindLastInLine(line, encoding, pattern, row.flags, at[size_t(c)]);
+                ASSERT_EQ(forward, byteOf(next)) << "forward from character " << c;
+                ASSERT_EQ(backward, next == row.matches.begin() ? -1 : byteOf(next - 1)) << "backward from character " << c;
+            }
+            // The lines above an upward search are searched from past their end.
+            EXPECT_EQ(KxFindLastInLine(line, encoding, pattern, row.flags, int(line.size()) + 1), byteOf(row.matches.end() - 1));
+        }
+    }
+}
+
 TEST(TextViewFind, DirectionsWrapAndBlocks)
 {
     ViewFixture f({"alpha beta", "gamma beta", "delta"});
@@ -411,6 +484,38 @@ TEST_F(ToolsFixture, ReplaceAllChangesWhatReplacingOneByOneChanges)
                                          << replacement.toStdString() << (matchCase ? " case" : "")
                                          << (wholeWord ? " word" : "");
     }
+}
+
+// Replace All through the dialog in a CP949 script whose line holds no
+// ASCII byte leaves the text it leaves in the same script in UTF-8, with
+// something put in and with nothing.
+TEST_F(ToolsFixture, ReplaceAllInLinesWithoutAsciiLeavesWhatUtf8Leaves)
+{
+    for (const NoAsciiRow& row : NoAsciiRows()) {
+        for (const char* replacement : {"치", ""}) {
+            const auto replaced = [&](ScriptEncoding encoding) {
+                home.write("script.kx", InEncoding(row.line, encoding));
+                ViewFixture f;
+                EXPECT_TRUE(f.buffer.LoadFromFile(home.file("script.kx")));
+                EXPECT_EQ(f.buffer.GetEncoding(), encoding);
+                f.view = std::make_unique<CKxEditView>(&f.buffer);
+                f.Show(QSize(640, 320));
+                CEditReplaceDlg dialog(f.view.get());
+                dialog.m_sText = DecodeScriptLine(row.pattern, ScriptEncoding::Cp949);
+                dialog.m_sNewText = QString::fromUtf8(replacement);
+                dialog.m_bMatchCase = row.flags & FIND_MATCH_CASE;
+                dialog.m_bWholeWord = row.flags & FIND_WHOLE_WORD;
+                dialog.m_nScope = 1;
+                dialog.LoadValues();
+                dialog.OnReplaceAll();
+                return DecodeScriptLine(f.Lines().value(0), encoding);
+            };
+            const QString cp949 = replaced(ScriptEncoding::Cp949);
+            EXPECT_EQ(cp949, replaced(ScriptEncoding::Utf8)) << row.name << " -> \"" << replacement << "\"";
+            EXPECT_NE(cp949, DecodeScriptLine(row.line, ScriptEncoding::Cp949)) << row.name;
+        }
+    }
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST(TextViewMarks, BookmarksAndBreakPoints)

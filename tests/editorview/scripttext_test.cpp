@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 const QString kHangul = QString::fromUtf8("한글");
@@ -80,6 +81,32 @@ TEST(ScriptTextCodec, CharactersKnowTheirBytes)
     }
 }
 
+// A walk backward from a character start finds the character starts the
+// line's decoding from its start finds, in lines made of bytes that pair in
+// CP949 either way (leads that are trails too, trails that are ASCII, bytes
+// that start no pair) and of UTF-8 whole and broken, long runs of them
+// included.
+TEST(ScriptTextCodec, EachCharacterStartLeadsBackToTheOneBefore)
+{
+    const QByteArray pieces[] = {"\xB0", "\xB1\xA1", "\xA1", "\x81\x41", "A", " ", "\x80", "\xFF", "\xFE\xFE",
+                                 "\xC3\xA9", "\xE2\x80\xA6", "\xF0\x9F\x98\x80", "\xBF", "\xE2\x80"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 600; ++round) {
+        QByteArray line;
+        for (int n = int(random() % 60); n > 0; --n)
+            line += pieces[random() % (round % 3 == 0 ? 4 : std::size(pieces))];
+        const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
+        for (const ScriptEncoding encoding : {ScriptEncoding::Cp949, ScriptEncoding::Utf8}) {
+            DecodedScriptLine decoded;
+            DecodeScriptLineChars(line, encoding, decoded);
+            for (int k = 1; k <= decoded.CharCount(); ++k)
+                ASSERT_EQ(ScriptCharStartBefore(p, decoded.byteStart[size_t(k)], line.size(), encoding),
+                          decoded.byteStart[size_t(k) - 1])
+                    << line.toHex(' ').constData() << (encoding == ScriptEncoding::Cp949 ? " CP949" : " UTF-8") << " before character " << k;
+        }
+    }
+}
+
 TEST(KxLineLayout, CellsExpandTabsAndWideCharacters)
 {
     struct Row {
@@ -129,7 +156,8 @@ TEST(KxLineLayout, EveryCp949PairReadsAsTheCodePageReadsIt)
 // layout gives.
 TEST(KxLineLayout, CellCountOfLongLinesIsTheLayouts)
 {
-    const QByteArray inserts[] = {"", "\t", "\t\t", kHangul.toUtf8(), Cp949(kHangul), "\xC9\x41\xA1\x5B", "\xFF\x80", "\xB0"};
+    const QByteArray inserts[] = {"", "\t", "\t\t", kHangul.toUtf8(), Cp949(kHangul), "\xC9\x41\xA1\x5B", "\xFF\x80", "\xB0",
+                                  Cp949(kHangul) + "\tab\t" + Cp949(kHangul) + "cd\t", kHangul.toUtf8() + "12345678\t\xC3\xA9\t"};
     for (const QByteArray& insert : inserts) {
         for (int at = 0; at <= 20; ++at) {
             const QByteArray line = QByteArray(at, 'x') + insert + QByteArray(at % 9, 'y');

@@ -15,72 +15,42 @@ struct CharRun {
     int Count() const { return int(codes.size()); }
 };
 
-bool IsUtf8Continuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-// A character start at or before byte x from which the line decodes as it
-// does from its start: in UTF-8 any byte but a continuation byte; in CP949
-// the byte after an ASCII byte (which stands alone or ends a pair).
-int CharStartAtOrBefore(const QByteArray& line, ScriptEncoding encoding, int x)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
-    if (encoding == ScriptEncoding::Utf8) {
-        while (x > 0 && x < line.size() && IsUtf8Continuation(p[x]))
-            --x;
-        return x;
-    }
-    while (x > 0 && p[x - 1] >= 0x80)
-        --x;
-    return x;
-}
-
-// The first such character start at or after byte x, or the line's end.
-int CharStartAtOrAfter(const QByteArray& line, ScriptEncoding encoding, int x)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
-    const int n = int(line.size());
-    if (encoding == ScriptEncoding::Utf8) {
-        while (x < n && IsUtf8Continuation(p[x]))
-            ++x;
-        return x;
-    }
-    while (x < n && x > 0 && p[x - 1] >= 0x80)
-        ++x;
-    return std::min(x, n);
-}
-
-// Decodes bytes [from, to) of a line, both character starts (or the end).
-// ASCII goes byte by byte; each stretch beyond it, up to and with the next
-// ASCII byte (a CP949 pair may end in one), through the script decoder.
-void Decode(const QByteArray& line, ScriptEncoding encoding, int from, int to, CharRun& run)
+// Decodes a line from `from`, a character start, up to the first character
+// start at or past `to`, and `more` characters beyond it (all within the
+// line). Every position the view holds is a character start, so the line is
+// read forward from there and never from its start.
+void Decode(const QByteArray& line, ScriptEncoding encoding, int from, int to, CharRun& run, int more = 0)
 {
     run.codes.clear();
     run.starts.clear();
     const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
-    DecodedScriptLine decoded;
-    for (int i = from; i < to;) {
-        if (p[i] < 0x80) {
-            run.codes.push_back(p[i]);
-            run.starts.push_back(i++);
-            continue;
-        }
-        int end = i;
-        while (end < to && p[end] >= 0x80)
-            ++end;
-        end = std::min(to, end + 1);
-        DecodeScriptLineChars(QByteArray::fromRawData(line.constData() + i, end - i), encoding, decoded);
-        for (int k = 0; k < decoded.CharCount(); ++k) {
-            const int at = decoded.textStart[size_t(k)];
-            const QChar first = decoded.text[at];
-            run.codes.push_back(decoded.textStart[size_t(k) + 1] - at == 2 ? QChar::surrogateToUcs4(first, decoded.text[at + 1])
-                                                                          : char32_t(first.unicode()));
-            run.starts.push_back(i + decoded.byteStart[size_t(k)]);
-        }
-        i = end;
+    const int n = int(line.size());
+    int i = from;
+    while (i < n && (i < to || more-- > 0)) {
+        char32_t cp = 0;
+        const int length = ScriptCharAt(p, i, n, encoding, cp);
+        run.codes.push_back(cp);
+        run.starts.push_back(i);
+        i += length;
     }
-    run.starts.push_back(to);
+    run.starts.push_back(i);
+}
+
+// The start of the character before character start `at` (> 0).
+int CharStartBefore(const QByteArray& line, ScriptEncoding encoding, int at)
+{
+    return int(ScriptCharStartBefore(reinterpret_cast<const unsigned char*>(line.constData()), at, line.size(), encoding));
+}
+
+// The character before character start `at`; -1 at the line's start.
+int CharBefore(const QByteArray& line, ScriptEncoding encoding, int at)
+{
+    if (at <= 0)
+        return -1;
+    char32_t cp;
+    ScriptCharAt(reinterpret_cast<const unsigned char*>(line.constData()), CharStartBefore(line, encoding, at),
+                 line.size(), encoding, cp);
+    return int(cp);
 }
 
 // Simple case folding, with the few equivalences a case-blind regular
@@ -115,10 +85,10 @@ std::vector<char32_t> Wanted(const QByteArray& pattern, ScriptEncoding encoding,
 }
 
 // Whether the run's characters from k on match; for whole words the
-// characters before and after must be outside words. The run holds a
+// characters before and after must be outside words. `before` is the
+// character before the run's first one (-1: none); the run holds a
 // character after the match, or ends with the line.
-bool MatchesAt(const CharRun& run, int k, const std::vector<char32_t>& want, bool matchCase, bool wholeWord,
-               int charBefore = kCharBeforeAsInLine)
+bool MatchesAt(const CharRun& run, int k, const std::vector<char32_t>& want, bool matchCase, bool wholeWord, int before)
 {
     const int m = int(want.size());
     for (int j = 0; j < m; ++j) {
@@ -128,17 +98,17 @@ bool MatchesAt(const CharRun& run, int k, const std::vector<char32_t>& want, boo
     }
     if (!wholeWord)
         return true;
-    const bool wordBefore = charBefore == kCharBeforeAsInLine ? k > 0 && IsWordChar(run.codes[size_t(k - 1)])
-                                                              : charBefore >= 0 && IsWordChar(char32_t(charBefore));
+    const bool wordBefore = k > 0 ? IsWordChar(run.codes[size_t(k - 1)]) : before >= 0 && IsWordChar(char32_t(before));
     const bool wordAfter = k + m < run.Count() && IsWordChar(run.codes[size_t(k + m)]);
     return !wordBefore && !wordAfter;
 }
 
+// The first window of a search, in bytes; each next one is twice as long, so
+// that a search costs what it passes over, however long the line.
+constexpr int kFirstWindow = 256;
+
 } // namespace
 
-// The line is decoded a window at a time from the character before `from`,
-// each window twice as long as the one before: a search costs what it
-// passes over, however long the line.
 int KxFindInLine(const QByteArray& line, ScriptEncoding encoding, const QByteArray& pattern, int flags, int from,
                  int* length, int charBefore)
 {
@@ -146,24 +116,23 @@ int KxFindInLine(const QByteArray& line, ScriptEncoding encoding, const QByteArr
     if (pattern.isEmpty() || from > n)
         return -1;
     const bool matchCase = flags & FIND_MATCH_CASE;
+    const bool wholeWord = flags & FIND_WHOLE_WORD;
     const std::vector<char32_t> want = Wanted(pattern, encoding, matchCase);
     const int m = int(want.size());
+    int before = -1;
+    if (wholeWord)
+        before = charBefore == kCharBeforeAsInLine ? CharBefore(line, encoding, from) : charBefore;
     CharRun run;
-    int windowStart = from > 0 ? CharStartAtOrBefore(line, encoding, from - 1) : 0;
-    for (qsizetype window = 256;; window = std::min<qsizetype>(2 * window, n + 1)) {
+    for (qsizetype window = kFirstWindow;; window = std::min<qsizetype>(2 * window, n + 1)) {
         if (CTermSignals::Requested())
             return -1; // the program is ending: no line is searched to its end
-        const int windowEnd = CharStartAtOrAfter(line, encoding, int(std::min<qsizetype>(n, windowStart + window)));
-        Decode(line, encoding, windowStart, windowEnd, run);
-        const bool lineEnds = windowEnd == n;
+        Decode(line, encoding, from, int(std::min<qsizetype>(n, from + window)), run);
+        const bool lineEnds = run.starts.back() == n;
         int k = 0;
         for (; k < run.Count(); ++k) {
-            if (run.starts[size_t(k)] < from)
-                continue;
             if (k + m > run.Count() || (k + m == run.Count() && !lineEnds))
                 break; // the match and the character after it lie past the window
-            const int before = run.starts[size_t(k)] == from ? charBefore : kCharBeforeAsInLine;
-            if (MatchesAt(run, k, want, matchCase, flags & FIND_WHOLE_WORD, before)) {
+            if (MatchesAt(run, k, want, matchCase, wholeWord, before)) {
                 if (length)
                     *length = run.starts[size_t(k + m)] - run.starts[size_t(k)];
                 return run.starts[size_t(k)];
@@ -171,30 +140,46 @@ int KxFindInLine(const QByteArray& line, ScriptEncoding encoding, const QByteArr
         }
         if (lineEnds)
             return -1;
-        // Go on from the character before the first one left undecided.
-        windowStart = run.starts[size_t(std::max(0, k - 1))];
+        // Go on from the first character left undecided.
+        if (k > 0)
+            before = int(run.codes[size_t(k - 1)]);
+        from = run.starts[size_t(k)];
     }
 }
 
+// Backward a window at a time from `before`: each window walks back its
+// characters from the one after it and is read forward with the characters
+// a match starting in it may reach beyond it.
 int KxFindLastInLine(const QByteArray& line, ScriptEncoding encoding, const QByteArray& pattern, int flags, int before,
                      int* length)
 {
-    if (pattern.isEmpty() || before <= 0)
+    const int n = int(line.size());
+    if (pattern.isEmpty() || before <= 0 || n == 0)
         return -1;
     const bool matchCase = flags & FIND_MATCH_CASE;
+    const bool wholeWord = flags & FIND_WHOLE_WORD;
     const std::vector<char32_t> want = Wanted(pattern, encoding, matchCase);
     const int m = int(want.size());
     CharRun run;
-    Decode(line, encoding, 0, int(line.size()), run);
-    for (int k = std::min(run.Count(), int(std::lower_bound(run.starts.begin(), run.starts.end(), before) - run.starts.begin())) - 1;
-         k >= 0; --k) {
-        if (k + m <= run.Count() && MatchesAt(run, k, want, matchCase, flags & FIND_WHOLE_WORD)) {
-            if (length)
-                *length = run.starts[size_t(k + m)] - run.starts[size_t(k)];
-            return run.starts[size_t(k)];
+    int end = std::min(before, n);
+    for (int window = kFirstWindow;; window = std::min(2 * window, n)) {
+        int start = end;
+        for (int count = 0; count < window && start > 0; ++count)
+            start = CharStartBefore(line, encoding, start);
+        Decode(line, encoding, start, end, run, m + 1);
+        const int candidates = int(std::lower_bound(run.starts.begin(), run.starts.end(), end) - run.starts.begin());
+        const int charBefore = wholeWord ? CharBefore(line, encoding, start) : -1;
+        for (int k = candidates - 1; k >= 0; --k) {
+            if (k + m <= run.Count() && MatchesAt(run, k, want, matchCase, wholeWord, charBefore)) {
+                if (length)
+                    *length = run.starts[size_t(k + m)] - run.starts[size_t(k)];
+                return run.starts[size_t(k)];
+            }
         }
+        if (start == 0)
+            return -1;
+        end = start;
     }
-    return -1;
 }
 
 std::vector<KxMatch> KxReplaceAllMatches(const QByteArray& line, ScriptEncoding encoding, const QByteArray& pattern,
@@ -212,15 +197,10 @@ std::vector<KxMatch> KxReplaceAllMatches(const QByteArray& line, ScriptEncoding 
         matches.push_back(KxMatch{at, length});
         // What now stands before the search's start: the replacement's last
         // character, or with nothing put in, what stood before the match.
-        if (replacementEnd >= 0) {
+        if (replacementEnd >= 0)
             charBefore = replacementEnd;
-        } else if (at != from || charBefore == kCharBeforeAsInLine) {
-            charBefore = -1;
-            if (at > 0) {
-                Decode(line, encoding, CharStartAtOrBefore(line, encoding, at - 1), at, run);
-                charBefore = int(run.codes.back());
-            }
-        }
+        else if (at != from || charBefore == kCharBeforeAsInLine)
+            charBefore = CharBefore(line, encoding, at);
         from = at + length;
     }
 }

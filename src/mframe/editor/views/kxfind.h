@@ -12,8 +12,10 @@ enum KxFindFlags { FIND_MATCH_CASE = 0x1, FIND_WHOLE_WORD = 0x2, FIND_DIRECTION_
 // matches), so a match may differ from the pattern in length. With whole
 // word the characters around it must not be word characters (IsWordChar).
 // Forward: the first occurrence starting at or after from, looking only as
-// far as it has to. Backward: the last one starting before `before`. -1
-// when there is none; else the match's length in bytes goes to *length.
+// far as it has to. Backward: the last one starting before `before`, looking
+// back only as far as it has to. `from` and `before` are character starts
+// (or the line's end), as every position of the view is. -1 when there is
+// none; else the match's length in bytes goes to *length.
 // For whole words, `charBefore` is the character that stands before `from`
 // when it is not the line's own (-1: none).
 constexpr int kCharBeforeAsInLine = -2;

@@ -91,10 +91,12 @@ KxPartExtent KxMeasurePart(QByteArrayView part, ScriptEncoding encoding, int tab
         for (const qsizetype stop = std::min(n, i + 8); i < stop; ++i) {
             const char ch = p[i];
             if (static_cast<unsigned char>(ch) >= 0x80) {
-                // The rest from this character on, character by character
-                // as a layout reads them, without keeping their text.
+                // The characters from this one up to the next ASCII byte,
+                // one by one as a layout reads them, without keeping their
+                // text; then eight bytes at a time again (every ASCII
+                // character but a tab is one cell).
                 const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-                while (i < n) {
+                while (i < n && bytes[i] >= 0x80) {
                     // The Hangul rows of KS X 1001 (leads B0..C8, trails
                     // A1..FE) hold syllables only, each two cells wide: the
                     // bulk of a Korean script, counted without a look-up.
@@ -107,10 +109,10 @@ KxPartExtent KxMeasurePart(QByteArrayView part, ScriptEncoding encoding, int tab
                     }
                     char32_t c = 0;
                     i += ScriptCharAt(bytes, i, n, encoding, c);
-                    extent.cell += c == '\t' ? (tabSize > 0 ? tabSize - extent.cell % tabSize : 0) : CodePointCells(c);
+                    extent.cell += CodePointCells(c);
                     ++extent.characters;
                 }
-                return extent;
+                break;
             }
             if (ch == '\t')
                 extent.cell += tabSize > 0 ? tabSize - extent.cell % tabSize : 0;
