@@ -109,7 +109,8 @@ TEST(PlanTextTest, SavedUtf8PlanIsReadBackAsWritten)
         PlanText again;
         ASSERT_TRUE(again.Parse(saved));
         EXPECT_EQ(again.Value(again.Root(), "name"), QString::fromUtf8(name));
-        if (StoredEncodingOf(text.Bytes()) == StoredEncoding::Utf8)
+        if (StoredEncodingOf(text.Bytes()) == StoredEncoding::Utf8) {
             EXPECT_EQ(saved, text.Bytes());
+        }
     }
 }

@@ -503,8 +503,9 @@ TEST(TerminalWindowFilters, AFileThatCannotBeWrittenIsToldAtCloseAndAWrittenOneK
         QFile::remove(otherName);
         WriteFilterFile(old);
         ASSERT_EQ(::chmod(QFile::encodeName(FilterFilePath()).constData(), c.mode), 0);
-        if (c.linked)
+        if (c.linked) {
             ASSERT_EQ(::link(QFile::encodeName(FilterFilePath()).constData(), QFile::encodeName(otherName).constData()), 0);
+        }
         const FileState before = StateOf(FilterFilePath());
 
         w.OpenAsStored();
