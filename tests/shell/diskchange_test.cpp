@@ -530,6 +530,29 @@ TEST_F(DiskChangeTest, AWriteProtectedPlanTakesNoEdit)
     SetMode(plan, 0644);
 }
 
+// File > Save As > Plan onto a write-protected file writes nothing over it
+// (a rename would replace it, for root and for its owner alike), as Save As
+// of a script does not: a box says why, before any question about replacing
+// it, and the file keeps its bytes and its mode.
+TEST_F(DiskChangeTest, ThePlanIsNotSavedAsOverAWriteProtectedFile)
+{
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    const QString other = m_home.file("TestSuite/Other.plan");
+    m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+    m_home.write("TestSuite/Other.plan", kNewerPlan);
+    ASSERT_TRUE(m_frame->OpenPlan(plan));
+    SetMode(other, 0444);
+    m_answers = {ID_YES_ANSWER}; // replace it, were that asked
+    AnswerNextFileDialog(other);
+    Command(ID_SAVE_PLAN_AS);
+    ASSERT_EQ(m_kinds, QList<int>{MB_OK_KIND}) << m_boxes.join('\n').toStdString();
+    EXPECT_TRUE(m_boxes[0].startsWith(other + "\n\nThis file is write-protected")) << m_boxes[0].toStdString();
+    EXPECT_EQ(m_home.read("TestSuite/Other.plan"), kNewerPlan);
+    EXPECT_EQ(ModeOf(other), 0444);
+    EXPECT_EQ(m_frame->PlanDock()->PlanFile().File(), plan);
+    SetMode(other, 0644);
+}
+
 // The script and the plan are asked about the same thing in the same words:
 // a file changed under edits, a file gone, a write-protected file.
 TEST_F(DiskChangeTest, TheScriptAndThePlanAreAskedInTheSameWords)

@@ -449,6 +449,11 @@ bool CNewFolderTreeWnd::CopyPlanFile(const QString& target)
     const bool exists = DiskPath::Exists(target);
     if (exists && DiskPath::Canonical(target) == DiskPath::Canonical(source))
         return true; // the plan onto itself: nothing to copy
+    if (DiskQuestion::IsWriteProtected(target)) {
+        // A rename would replace it, whatever its mode says.
+        ShowMessageBox(DiskQuestion::WriteProtectedText(target));
+        return false;
+    }
     if (exists
         && ShowMessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(target).fileName()),
                           QStringLiteral("Save As"), MB_YESNO_KIND)
