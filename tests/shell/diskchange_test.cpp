@@ -553,6 +553,24 @@ TEST_F(DiskChangeTest, ThePlanIsNotSavedAsOverAWriteProtectedFile)
     SetMode(other, 0644);
 }
 
+// A Save As of the plan that cannot be written says where and why, and the
+// pane goes on with the plan it had.
+TEST_F(DiskChangeTest, APlanSaveAsThatCannotBeWrittenSaysWhy)
+{
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+    m_home.write("TestSuite/NotAFolder", "a file where a folder is named");
+    ASSERT_TRUE(m_frame->OpenPlan(plan));
+    const QString target = m_home.file("TestSuite/NotAFolder/Other.plan");
+    AnswerNextFileDialog(target);
+    Command(ID_SAVE_PLAN_AS);
+    ASSERT_EQ(m_kinds, QList<int>{MB_OK_KIND}) << m_boxes.join('\n').toStdString();
+    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("File Open Fail\n") + target + QStringLiteral(": ")))
+        << m_boxes[0].toStdString();
+    EXPECT_GT(m_boxes[0].size(), QStringLiteral("File Open Fail\n").size() + target.size() + 2) << m_boxes[0].toStdString();
+    EXPECT_EQ(m_frame->PlanDock()->PlanFile().File(), plan);
+}
+
 // The script and the plan are asked about the same thing in the same words:
 // a file changed under edits, a file gone, a write-protected file.
 TEST_F(DiskChangeTest, TheScriptAndThePlanAreAskedInTheSameWords)

@@ -459,16 +459,20 @@ bool CNewFolderTreeWnd::CopyPlanFile(const QString& target)
                           QStringLiteral("Save As"), MB_YESNO_KIND)
                != ID_YES_ANSWER)
         return false;
+    // The box names the file and the system's reason under its caption.
+    const auto fail = [](const QString& path, const QString& why) {
+        ShowMessageBox(QStringLiteral("File Open Fail\n%1: %2").arg(StoredPath::ToNative(path), why));
+        return false;
+    };
     QFile in;
-    if (!DiskPath::Open(in, source, QIODevice::ReadOnly)) {
-        ShowMessageBox(QStringLiteral("File Open Fail"));
-        return false;
-    }
+    QString why;
+    if (!DiskPath::Open(in, source, QIODevice::ReadOnly, &why))
+        return fail(source, why);
     const QByteArray bytes = in.readAll();
-    if (!SaveFileAtomically(target, bytes)) {
-        ShowMessageBox(QStringLiteral("File Open Fail"));
-        return false;
-    }
+    if (in.error() != QFileDevice::NoError)
+        return fail(source, in.errorString());
+    if (!SaveFileAtomically(target, bytes, &why))
+        return fail(target, why);
     // The copy is read in the reading the program holds for the plan.
     if (const std::optional<StoredEncoding> held = ScriptReadings::ChosenFor(source, bytes))
         ScriptReadings::Keep(target, BytesStamp::Of(bytes), *held);
