@@ -3,7 +3,8 @@
 // holds. Goals: 2,000 cases under 200 ms, 100,000 under 2 s, the plan file
 // written once per click; a 100,000-case plan held in at most 60 MB.
 // Opening a 50 MB file that is no plan (random bytes) is refused in no more
-// time than a 50 MB plan takes to open.
+// time than a 50 MB plan takes to open. Plan Run opens every suite of a
+// plan in no more time than the plan took to open.
 #include "mframe/controls/hstreectrl.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "windowfixture.h"
@@ -121,7 +122,50 @@ void BM_PlanOpen50MB_Window(benchmark::State& state)
     }
 }
 
+// A plan of `suites` suites of `cases` checked cases each.
+QByteArray SuitesPlan(int suites, int cases)
+{
+    QByteArray xml = "<TestPlan name=\"Big\" loop=\"1\" checked=\"1\">\r\n";
+    for (int s = 0, c = 0; s < suites; ++s) {
+        xml += "  <TestSuite name=\"Suite " + QByteArray::number(s) + "\" checked=\"1\" loop=\"1\">\r\n";
+        for (int k = 0; k < cases; ++k, ++c)
+            xml += "    <TestCase name=\"Case " + QByteArray::number(c) + "\" path=\"Script\\Case" + QByteArray::number(c)
+                   + ".kx\" checked=\"1\" loop=\"1\"/>\r\n";
+        xml += "  </TestSuite>\r\n";
+    }
+    return xml + "</TestPlan>\r\n";
+}
+
+// Args: suites and cases in each. What Plan Run does to the pane before the
+// first case runs: every suite of the plan opened, to the repaint. The
+// floor, timed in the same iteration: opening the plan into the pane. Goal:
+// no more than the floor.
+void BM_PlanRunExpand_Window(benchmark::State& state)
+{
+    const QByteArray plan = SuitesPlan(int(state.range(0)), int(state.range(1)));
+    double floorMs = 0;
+    for (auto _ : state) {
+        WindowFixture w;
+        w.home.write("TestSuite/Big.Plan", plan);
+        auto start = Clock::now();
+        const bool opened = w.frame->OpenPlan(w.home.file("TestSuite/Big.Plan"));
+        QCoreApplication::processEvents();
+        const double openMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!opened) {
+            state.SkipWithError("the plan did not open");
+            return;
+        }
+        start = Clock::now();
+        w.frame->ExpandPlan();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        floorMs += openMs;
+    }
+    state.counters["open_floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
+BENCHMARK(BM_PlanRunExpand_Window)->Args({1, 2000})->Args({1, 20000})->Args({600, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlanCheckSuite_Window)->Arg(2000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlanOpen50MB_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

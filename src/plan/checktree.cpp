@@ -61,8 +61,13 @@ int CCheckTree::ComputeState(Item item) const
 
 void CCheckTree::ExpandAll(bool expand, Item item)
 {
+    // A leaf (a case) has nothing to open; opening it anyway lays the tree
+    // out again, once for each case of a large plan.
+    const QList<Item> children = Children(item);
+    if (children.isEmpty())
+        return;
     Expand(item, expand);
-    for (Item child : Children(item))
+    for (Item child : children)
         ExpandAll(expand, child);
 }
 

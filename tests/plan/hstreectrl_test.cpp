@@ -88,6 +88,27 @@ TEST(HSTreeCtrl, ViewFollowsInsertsAndRemovals)
     EXPECT_TRUE(tree.Children(0).isEmpty());
 }
 
+// Opening a whole plan (as a plan run does) opens every suite, nested ones
+// too, whatever was closed before; closing it closes them all.
+TEST(HSTreeCtrl, ExpandAllOpensEverySuite)
+{
+    CHSTreeCtrl tree;
+    const auto root = tree.InsertItemWithState("plan", 0, 1, 0);
+    const auto outer = tree.InsertItemWithState("outer", 0, 1, root);
+    const auto inner = tree.InsertItemWithState("inner", 0, 1, outer);
+    const auto other = tree.InsertItemWithState("other", 0, 1, root);
+    for (const auto suite : {outer, inner, other})
+        tree.InsertItemWithState("case", 2, 1, suite);
+    tree.Expand(root, true);
+    tree.show();
+    const QList<quintptr> suites{root, outer, inner, other};
+    for (const bool expand : {true, false}) {
+        tree.ExpandAll(expand, root);
+        for (const auto suite : suites)
+            EXPECT_EQ(tree.isExpanded(tree.IndexOf(suite)), expand) << tree.ItemText(suite).toStdString();
+    }
+}
+
 TEST(HSTreeCtrl, PlanFileLoadsIntoTheWidget)
 {
     TempProgramFolder dir;

@@ -1,10 +1,11 @@
 // An end signal (SIGTERM) ends the real program within moments whatever long
 // work holds its window's thread: a large plan handed over by a later start,
-// being read, shown and made into a run's schedule; a search or a Replace
-// All through a large script.
+// being read, shown and made into a run's schedule, and its run begun; a
+// search or a Replace All through a large script.
 #include "support/tempprogramfolder.h"
 #include "xvfbdrive.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,41 @@ until_state R
     const int ms = EndMs(out);
     EXPECT_GE(ms, 0) << out.constData();
     EXPECT_LT(ms, 5000) << out.constData();
+}
+
+// The same plan handed over while the open script holds typed edits, and
+// SIGTERM once its run has begun (its run log folder is there): the run
+// opens every suite of the pane and loads its first case, whose script is
+// missing. The program ends within 5 s with status 0; the edits are in the
+// copy beside their script, and nowhere else.
+TEST(EndSignal, EndsTheProgramOnceAHandedOverLargePlanRunsAndKeepsTheEditsBesideTheScript)
+{
+    TempProgramFolder home;
+    home.write("TestSuite/Big.plan", LargePlan());
+    const QByteArray script = "function main() {\r\n}\r\n";
+    home.write("TestSuite/Script/Edited.kx", script);
+    const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+"$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Edited.kx" & app=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill -9 $app; exit 2; }
+sleep 1; focus "$wid"; until_state S
+xdotool key ctrl+End; xdotool type --delay 20 'typed'; until_state S
+"$QUIBEX" "$QUIBEX_HOME/TestSuite/Big.plan"; echo "later=$?"
+n=0
+until ls -d "$QUIBEX_HOME"/TestSuite/Log/LOG__* >/dev/null 2>&1; do
+  n=$((n+1)); [ $n -lt 1200 ] || { echo "the run never began"; break; }; sleep 0.05
+done
+sleep 1
+)sh") + QLatin1String(kTerminate));
+    EXPECT_TRUE(out.contains("later=0")) << out.constData();
+    EXPECT_FALSE(out.contains("never")) << out.constData();
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    const int ms = EndMs(out);
+    EXPECT_GE(ms, 0) << out.constData();
+    EXPECT_LT(ms, 5000) << out.constData();
+    EXPECT_EQ(home.read("TestSuite/Script/Edited.kx"), script);
+    EXPECT_EQ(home.read("TestSuite/Script/Edited.kx.unsaved"), "function main() {\r\n}\r\ntyped") << out.constData();
+    EXPECT_FALSE(QFile::exists(home.file("Untitled.kx.unsaved"))) << out.constData();
 }
 
 // A million lines that each touch an item: 50 MB.

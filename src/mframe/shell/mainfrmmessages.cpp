@@ -106,10 +106,15 @@ void CMainFrame::OnOpenNextScript()
     // The worker waits for this hand-over: no question, edits go to a copy.
     const bool opened = readable && OpenScript(path, UnsavedEdits::KeepCopy);
     RunHooks().SetStepFlag(false);
-    if (opened)
+    if (opened) {
         RunHooks().TakeRunLines(); // the text the step runs
-    else
+    } else {
+        // A script loses its name here: its edits go to the copy beside it
+        // first, not to an untitled one later.
+        if (!m_doc->GetPathName().isEmpty())
+            ReleaseScript(UnsavedEdits::KeepCopy);
         m_doc->SetPathName(QString());
+    }
     if (!exception)
         m_wndPlanTree->HighlightCase(m_ExecuteMgr->CurrentStep().name);
     m_wndPlanTree->SetStatus(1, exception ? path : m_ExecuteMgr->CurrentStep().name);
