@@ -1,5 +1,6 @@
 #include "common/apputils.h"
 #include "common/interruptiblewait.h"
+#include "iface/handsetloss.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
 #include "run/scriptpageview.h"
@@ -418,6 +419,34 @@ TEST_F(PageLayerTest, StopFromTheUiThreadEndsALongSetWaitAtOnce)
     // The wait did not take its time: no record says it was made.
     for (const ReportRecord& record : output.records)
         EXPECT_NE(record.command, "SetWait");
+}
+
+// A handset's loss seen on another thread (the window's device list) stops
+// the running script at once, as Stop does: the long wait it was in ends,
+// nothing after it runs, and the wait's record says it failed of the loss.
+TEST_F(PageLayerTest, AHandsetLostElsewhereStopsTheScriptAndFailsTheWaitItCutShort)
+{
+    const QString runPath = WriteScript(QStringLiteral("lost.htm"),
+                                        {"function main() {", "    SetWait(300000);", "    SetVal(\"after\", 1);", "}"});
+    std::atomic<bool> waiting{false};
+    cmd.onWait = [&](int ms) {
+        waiting = true;
+        CAppUtils::WaitWithMessagePump(unsigned(ms)); // the engine thread's wait, as CScrUserCmd's
+    };
+    QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
+    dlg->OnRunPage(runPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }, 5000));
+    const QByteArray serial = "emulator-lost";
+    ASSERT_TRUE(handsetloss::Seen(serial));
+    const bool finished = WaitFinished(spy, runPath);
+    handsetloss::Listed(serial);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(cmd.vars.contains("after"));
+    EXPECT_TRUE(frame.ends.empty()); // the stop the loss brings ends the step
+    ASSERT_EQ(output.records.size(), 1u);
+    EXPECT_EQ(output.records[0].command, "SetWait");
+    EXPECT_EQ(output.records[0].success, 0);
+    EXPECT_EQ(output.records[0].result, "FALSE (handset emulator-lost was lost)");
 }
 
 TEST_F(PageLayerTest, NewPageWhileTheOldOneWaitsStartsAfterIt)
