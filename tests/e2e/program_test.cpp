@@ -1253,17 +1253,22 @@ TEST_F(LostHandsetE2ETest, AWaitALossCutShortIsNoFullWait)
             // touch goes out: pulled at once, the touch is under way; a
             // little later, the next wait.
             const QString ready = loop.cutShort ? QStringLiteral("\tTouch\t") : QStringLiteral("\tSetWait\t");
-            const QStringList after = PullMasterWhen(Holds(ready, 2 + pull % 3), [pull] {
+            PullMasterWhen(Holds(ready, 2 + pull % 3), [pull] {
                 QThread::msleep(unsigned(pull % 4) * 12);
                 s_sim->Simulator().Kill();
             });
-            const QList<QStringList> waits = RecordsOf(after, QStringLiteral("SetWait"));
+            // Every wait of the run: the ones before the loss waited their
+            // time; the one the loss cut short is filed in the step, or in
+            // the run's log when the stop ended the step before it.
+            const QStringList lines = ReportLines();
+            const QList<QStringList> waits = RecordsOf(lines, QStringLiteral("SetWait"));
             for (const QStringList& wait : waits)
-                EXPECT_TRUE(wait.value(6) == QLatin1String("TRUE") || QRegularExpression(OwnLossCause(wait.join(u'\t'))).match(wait.value(6)).hasMatch())
+                EXPECT_TRUE(wait.value(6) == QLatin1String("TRUE")
+                            || QRegularExpression(OwnLossCause(wait.join(u'\t'))).match(wait.value(6)).hasMatch())
                     << wait.join(u'\t').toStdString();
             if (loop.cutShort) {
-                ASSERT_EQ(waits.size(), 1) << after.join('\n').toStdString();
-                EXPECT_TRUE(waits[0].value(6).startsWith(QLatin1String("FALSE ("))) << after.join('\n').toStdString();
+                ASSERT_FALSE(waits.isEmpty()) << lines.join('\n').toStdString();
+                EXPECT_NE(waits.last().value(6), QLatin1String("TRUE")) << lines.join('\n').toStdString();
             }
             EXPECT_EQ(EndProgram(), 0);
             ShowLossTraces();
