@@ -8,6 +8,7 @@
 #include "iface/linktiming.h"
 
 #include <mutex>
+#include <utility>
 
 namespace handsetloss {
 
@@ -22,6 +23,26 @@ std::mutex g_lock;
 uint64_t g_count = 0;
 QList<Sighting> g_lost; // seen and not listed again since
 std::function<void(const QByteArray&)> g_sink;
+std::function<void()> g_stopScript;
+// Held while a first sighting is being said: a failure that names a loss
+// is filed after the loss is.
+std::mutex g_saying;
+
+QByteArray LossText(const QByteArray& serial) { return "handset " + serial + " was lost"; }
+
+bool LostLocked(const QByteArray& serial)
+{
+    for (const Sighting& s : g_lost)
+        if (s.serial == serial)
+            return true;
+    return false;
+}
+
+// The handset's serial as its device record holds it; empty for no handset.
+QByteArray SerialOf(int device)
+{
+    return device == 0 || device == 1 ? QByteArray(g_DeviceState[device].szSerial) : QByteArray();
+}
 
 } // namespace
 
@@ -31,19 +52,26 @@ bool Seen(const QByteArray& serial)
         return false;
     std::function<void(const QByteArray&)> sink;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
-        for (const Sighting& s : g_lost)
-            if (s.serial == serial)
+        std::lock_guard<std::mutex> saying(g_saying);
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            if (LostLocked(serial))
                 return false;
-        g_lost.append({++g_count, serial});
-        sink = g_sink;
+            g_lost.append({++g_count, serial});
+            sink = g_sink;
+        }
+        linkfault::Note(LossText(serial));
+        if (sink)
+            sink(serial);
     }
-    linkfault::Note("handset " + serial + " was lost");
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_stopScript)
+            g_stopScript();
+    }
     if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current())
         wait->Interrupt();
     linktiming::WakeSleepers();
-    if (sink)
-        sink(serial);
     return true;
 }
 
@@ -77,10 +105,14 @@ QList<QByteArray> SerialsSince(uint64_t mark)
     return serials;
 }
 
-QByteArray Cause()
+QByteArray Cause(int device)
 {
+    { std::lock_guard<std::mutex> saying(g_saying); }
+    const QByteArray own = SerialOf(device);
     std::lock_guard<std::mutex> guard(g_lock);
-    return g_lost.isEmpty() ? QByteArray() : "handset " + g_lost.first().serial + " was lost";
+    if (!own.isEmpty() && LostLocked(own))
+        return LossText(own);
+    return g_lost.isEmpty() ? QByteArray() : LossText(g_lost.first().serial);
 }
 
 bool OurHandset(const QByteArray& serial)
@@ -106,12 +138,16 @@ void CheckAfterCommandFailure(int device)
 {
     // Long enough for the server to drop a handset whose link it saw close.
     constexpr int kSettleMs = 200;
-    if (device < 0 || device > 1)
+    const QByteArray serial = SerialOf(device);
+    if (serial.isEmpty())
         return;
-    if (const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current(); wait && wait->IsInterrupted())
-        return;
-    const QByteArray serial(g_DeviceState[device].szSerial);
-    if (!serial.isEmpty() && AdbHandsetGone(serial, kSettleMs))
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        const std::shared_ptr<CInterruptibleWait> wait = CInterruptibleWait::Current();
+        if (LostLocked(serial) || (wait && wait->IsInterrupted() && g_lost.isEmpty()))
+            return;
+    }
+    if (AdbHandsetGone(serial, kSettleMs))
         Seen(serial);
 }
 
@@ -119,6 +155,18 @@ void SetSink(std::function<void(const QByteArray&)> sink)
 {
     std::lock_guard<std::mutex> guard(g_lock);
     g_sink = std::move(sink);
+}
+
+ScriptStopScope::ScriptStopScope(std::function<void()> stop)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    m_previous = std::exchange(g_stopScript, std::move(stop));
+}
+
+ScriptStopScope::~ScriptStopScope()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_stopScript = std::move(m_previous);
 }
 
 } // namespace handsetloss

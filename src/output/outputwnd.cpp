@@ -26,6 +26,8 @@ struct OutputState {
     ReportRecord stepEnd;      // the open (or last) step's end record; code 0: none
     bool stopPending = false;  // the open step ends as a stopped one, whoever ends it
     bool lastStopped = false;  // the Stop of the last step is recorded
+    bool lastOfRun = false;    // no case of the run follows the open (or last) step
+    bool runOver = true;       // the run's last step ended, or it was stopped (or no run began)
 };
 
 OutputState& State()
@@ -177,15 +179,19 @@ void COutputWnd::ShowTab(int position) { Post(OutputCommand::ShowTab, position);
 
 namespace {
 
+enum class RecordGoes { FileAndTab, FileOnly, TabOnly };
+
 // Writes one record; the caller holds the step lock.
-void WriteRecord(const ReportRecord& record)
+void WriteRecord(const ReportRecord& record, RecordGoes goes = RecordGoes::FileAndTab)
 {
     const ReportRecord shown = OutputFormat::MaskLoraKeys(record);
     const int debugLevel = g_MFrameOption.GetInt(OPT_DEBUG_LEVEL);
-    if (const auto line = OutputFormat::ReportFileLine(shown, debugLevel))
-        State().runLog.WriteLine(CRunLog::REPORT_FILE, *line, t_batches > 0);
-    if (auto line = OutputFormat::ReportTabLine(shown, debugLevel))
-        Post(OutputCommand::ReportLine, TAB_LOG_REPORT, std::move(*line));
+    if (goes != RecordGoes::TabOnly)
+        if (const auto line = OutputFormat::ReportFileLine(shown, debugLevel))
+            State().runLog.WriteLine(CRunLog::REPORT_FILE, *line, t_batches > 0);
+    if (goes != RecordGoes::FileOnly)
+        if (auto line = OutputFormat::ReportTabLine(shown, debugLevel))
+            Post(OutputCommand::ReportLine, TAB_LOG_REPORT, std::move(*line));
 }
 
 } // namespace
@@ -198,19 +204,21 @@ void COutputWnd::Report(int skip, const ReportRecord& record)
     WriteRecord(record);
 }
 
+bool COutputWnd::ReportInRun(const ReportRecord& record)
+{
+    OutputState& s = State();
+    QMutexLocker lock(&s.stepLock);
+    WriteRecord(record, s.runOver ? RecordGoes::TabOnly : RecordGoes::FileAndTab);
+    return !s.runOver;
+}
+
 bool COutputWnd::ReportInStep(const ReportRecord& record)
 {
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
-    if (!s.stepOpen) {
-        // Late: filed in the run's log under its step, not shown after the step's end.
-        if (const auto line = OutputFormat::ReportFileLine(OutputFormat::MaskLoraKeys(record),
-                                                          g_MFrameOption.GetInt(OPT_DEBUG_LEVEL)))
-            s.runLog.WriteLine(CRunLog::REPORT_FILE, *line);
-        return false;
-    }
-    WriteRecord(record);
-    return true;
+    // Late: filed in the run's log under its step, not shown after the step's end.
+    WriteRecord(record, s.stepOpen ? RecordGoes::FileAndTab : RecordGoes::FileOnly);
+    return s.stepOpen;
 }
 
 void COutputWnd::BeginRunLog()
@@ -221,6 +229,8 @@ void COutputWnd::BeginRunLog()
     s.stepEnd = ReportRecord{};
     s.stopPending = false;
     s.lastStopped = false;
+    s.lastOfRun = false;
+    s.runOver = false;
     s.runLog.BeginRunLog(CAppUtils::GetLogFolder(), Now());
 }
 
@@ -230,12 +240,14 @@ void COutputWnd::CloseSuiteFolder() { State().runLog.CloseSuiteFolder(); }
 namespace {
 
 // A step begins; the caller holds the step lock.
-void OpenStepLocked(OutputState& s, const ReportRecord& end)
+void OpenStepLocked(OutputState& s, const ReportRecord& end, bool lastOfRun)
 {
     s.stepOpen = true;
     s.stepEnd = end;
     s.stopPending = false;
     s.lastStopped = false;
+    s.lastOfRun = lastOfRun;
+    s.runOver = false;
 }
 
 ReportRecord StopRecordLocked(const OutputState& s)
@@ -261,6 +273,8 @@ bool EndStepLocked(OutputState& s)
     s.runLog.CloseLogFiles();
     s.stepOpen = false;
     s.lastStopped = s.stopPending;
+    // A stopped step ends its run: no case follows it.
+    s.runOver = s.lastOfRun || s.stopPending;
     s.stopPending = false;
     return true;
 }
@@ -272,7 +286,7 @@ void COutputWnd::OpenLogFiles(const QString& name, int count, int index)
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
     s.runLog.OpenLogFiles(name, count, index);
-    OpenStepLocked(s, ReportRecord{});
+    OpenStepLocked(s, ReportRecord{}, false);
 }
 
 void COutputWnd::CloseLogFiles()
@@ -281,13 +295,14 @@ void COutputWnd::CloseLogFiles()
     QMutexLocker lock(&s.stepLock);
     s.runLog.CloseLogFiles();
     s.stepOpen = false;
+    s.runOver = true;
 }
 
-void COutputWnd::BeginStep(const ReportRecord& end)
+void COutputWnd::BeginStep(const ReportRecord& end, bool lastOfRun)
 {
     OutputState& s = State();
     QMutexLocker lock(&s.stepLock);
-    OpenStepLocked(s, end);
+    OpenStepLocked(s, end, lastOfRun);
 }
 
 bool COutputWnd::EndStep()
@@ -307,11 +322,14 @@ void COutputWnd::StopStep(bool now)
             EndStepLocked(s);
         return;
     }
-    // The step ended before the stop came: the stop still goes on record,
-    // once, in the run's log.
-    if (!s.lastStopped)
+    // The step ended before the stop came, between two cases: the stop
+    // still goes on record, once, in the run's log. After the run's last
+    // step ended on its own, the stop stops nothing.
+    if (!s.lastStopped && !s.runOver) {
         WriteRecord(StopRecordLocked(s));
-    s.lastStopped = true;
+        s.lastStopped = true;
+    }
+    s.runOver = true;
 }
 
 bool COutputWnd::LastStepStopped()

@@ -77,6 +77,10 @@ public:
     // (a command that ends after its run was stopped); the record is then
     // filed in the run's log under its step, and not shown.
     static bool ReportInStep(const ReportRecord& record);
+    // Reports a record of the run (a handset's loss): false once the run is
+    // over (its last step ended, or it was stopped); the record is then only
+    // shown, and nothing is filed in the ended run's files.
+    static bool ReportInRun(const ReportRecord& record);
 
     // Run-log folders and files (see CRunLog for the layout).
     static void BeginRunLog();
@@ -84,22 +88,27 @@ public:
     static void OpenSuiteFolder(const QString& name, int count, int index);
     static void CloseSuiteFolder();
     static void OpenLogFiles(const QString& name, int count, int index);
+    // Closes the step's log files; no step follows (a run of a file that
+    // could not be run is over).
     static void CloseLogFiles();
     // A script step ends once, whoever ends it (its script, a stop, a case
     // that cannot be run). A step begins with OpenLogFiles, and BeginStep
     // gives it the end record it is to end with (a step without files of
     // its own, the exception script's, begins with BeginStep alone), so
-    // whoever ends it writes its end as it began, named. EndStep writes that
-    // record and closes the step's log files, unless the step has ended
-    // already (false then). A record reported while no step's files are
-    // open goes to the run's log (see CRunLog).
-    static void BeginStep(const ReportRecord& end);
+    // whoever ends it writes its end as it began, named; `lastOfRun` says
+    // that no case of the run follows it, so the run is over once it ended.
+    // EndStep writes that record and closes the step's log files, unless
+    // the step has ended already (false then). A record reported while no
+    // step's files are open goes to the run's log (see CRunLog).
+    static void BeginStep(const ReportRecord& end, bool lastOfRun = false);
     static bool EndStep();
     // The run is stopped (any thread): the open step ends as a stopped one,
     // its Stop just before its end, now (`now`) or when whoever ends it
     // ends it, so no record of the stopped script stands between them. When
-    // the step has ended before the stop came, the Stop is recorded now in
-    // the run's log, once.
+    // the step has ended before the stop came (between two cases), the Stop
+    // is recorded now in the run's log, once; after the run's last step
+    // ended on its own there is nothing to stop, and nothing is written.
+    // The run is over after a stop.
     static void StopStep(bool now);
     // The last step ended as a stopped one, and no step is open.
     static bool LastStepStopped();

@@ -506,6 +506,9 @@ int CSrcExecuteMgr::StartPlan()
         return 0; // nothing checked, or a plan refused when Plan Run was chosen
     m_host.ExpandPlan();
     m_cursor = 0;
+    const auto lastCase = std::find_if(m_schedule.rbegin(), m_schedule.rend(),
+                                       [](const sExecuteFileType& step) { return step.type == sExecuteFileType::Script; });
+    m_casesEnd = size_t(m_schedule.rend() - lastCase);
     m_lastStep = false;
     COutputWnd::BeginRunLog();
     emit statusChanged(0, QString());
@@ -558,7 +561,7 @@ int CSrcExecuteMgr::RunScript()
 
     COutputWnd::BeginRunLog();
     COutputWnd::OpenLogFiles(title, 1, 1);
-    COutputWnd::BeginStep(ScriptEndRecord(false, title, path, 1, 1));
+    COutputWnd::BeginStep(ScriptEndRecord(false, title, path, 1, 1), true);
     Record(RecordKind::ScriptRun, title, path, 1, 1);
     emit progressChanged(sExecuteFileType::Script, 1, 1);
     return StartRunner(*lines);
@@ -584,7 +587,7 @@ void CSrcExecuteMgr::ReportStep(const sExecuteFileType& step)
         break;
     case sExecuteFileType::Script:
         COutputWnd::OpenLogFiles(step.name, step.count, step.index);
-        COutputWnd::BeginStep(ScriptEndRecord(true, step.name, step.path, step.index, step.count));
+        COutputWnd::BeginStep(ScriptEndRecord(true, step.name, step.path, step.index, step.count), NoCaseFollows());
         Record(RecordKind::CaseRun, step.name, step.path, step.index, step.count);
         m_current = step;
         break;
@@ -678,7 +681,7 @@ void CSrcExecuteMgr::RunException()
     m_current.count = 1;
     Record(RecordKind::ExceptionRun, path, QString(), 0, 0);
     // No files of its own: its records go to the run's log.
-    COutputWnd::BeginStep(ScriptEndRecord(m_planRun, path, path, 1, 1));
+    COutputWnd::BeginStep(ScriptEndRecord(m_planRun, path, path, 1, 1), NoCaseFollows());
     SetExceptionClear();
     if (lines)
         StartRunner(*lines);

@@ -202,6 +202,9 @@ private:
     std::optional<QStringList> HandOverScript(const sExecuteFileType& step);
     // A step whose script cannot be run ends, and the run goes on.
     void EndUnrunStep();
+    // No case of the run follows the step begun last: the run is over once
+    // it has ended.
+    bool NoCaseFollows() const { return !m_planRun || m_cursor >= m_casesEnd; }
     int StartRunner(const QStringList& lines);
 
     IExecuteHost& m_host;
@@ -209,6 +212,7 @@ private:
     std::unique_ptr<IScriptRunner> m_runner;
     std::vector<sExecuteFileType> m_schedule;
     size_t m_cursor = 0;
+    size_t m_casesEnd = 0; // one past the schedule's last case
     bool m_lastStep = false;
     bool m_planRun = false;
     sExecuteFileType m_current;

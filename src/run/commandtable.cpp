@@ -39,7 +39,13 @@ CommandAnswer OpLine(CommandCall& c)
 
 CommandAnswer OpSetWait(CommandCall& c)
 {
+    const uint64_t losses = handsetloss::Mark();
     c.services.cmd->SetWait(AtoiRule(c.value));
+    // A wait that a lost handset cut short (a loss stops the script) failed
+    // of that loss, as the command under way then does: the generic handler
+    // files it so.
+    if (handsetloss::SeenSince(losses))
+        return CommandAnswer::Nothing();
     // A wait the stop cut short did not wait its time: its step ends with
     // the stop's record, and no record says the wait was made.
     if (CommandOps::StopRequested(c.services))
@@ -183,7 +189,7 @@ std::vector<CommandRow> RunControlRows()
     return {
         row("LINE", A::Whole, 0, nullptr, K::None, OpLine),
         recorded(row("SetWait", A::Whole, 0, nullptr, K::None, OpSetWait), 38, 3, kCommon, RecordParams::Value,
-                 RecordResult::True),
+                 RecordResult::Done),
         recorded(row("SendToLog", A::Fields, 2, nullptr, K::None, OpSendToLog), 233, 1, kCommon,
                  RecordParams::Fields, RecordResult::Empty),
         recorded(row("SendSuccessRate", A::Fields, 3, nullptr, K::None, OpRecordOnly), 235, 1, kCommon,
@@ -249,7 +255,7 @@ QString RecordParamsText(const CommandCall& call)
     return QString();
 }
 
-QString RecordResultText(RecordResult rule, const CommandAnswer& answer, bool replyShown)
+QString RecordResultText(RecordResult rule, const CommandAnswer& answer, bool replyShown, bool failed)
 {
     if (answer.record)
         return *answer.record;
@@ -262,6 +268,8 @@ QString RecordResultText(RecordResult rule, const CommandAnswer& answer, bool re
         return answer.none || !replyShown ? QString() : answer.ReplyText();
     case RecordResult::True:
         return QStringLiteral("TRUE");
+    case RecordResult::Done:
+        return failed ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
     case RecordResult::Empty:
         return QString();
     }
@@ -396,12 +404,15 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     // A handset the program saw go while the command ran: the command did
     // not succeed, whatever it answered. A command that failed while a
     // handset is gone failed of that loss, whatever its link noted first (a
-    // closed channel, a request the stop kept back).
+    // closed channel, a request the stop kept back): a handset command of
+    // its own handset's loss when that one went too (one pull may take
+    // both), else of the loss that stops the run.
     QByteArray cause = linkfault::Cause();
-    if (!cause.isEmpty() && row.recordDevice == RecordDevice::Handset && handsetloss::Cause().isEmpty())
-        handsetloss::CheckAfterCommandFailure(call.device == 0 ? 0 : 1);
+    const int handset = row.recordDevice == RecordDevice::Handset ? (call.device == 0 ? 0 : 1) : -1;
+    if (!cause.isEmpty() && handset >= 0)
+        handsetloss::CheckAfterCommandFailure(handset);
     if (!cause.isEmpty() || handsetloss::SeenSince(losses)) {
-        const QByteArray loss = handsetloss::Cause();
+        const QByteArray loss = handsetloss::Cause(handset);
         if (!loss.isEmpty())
             cause = loss;
         else if (cause.isEmpty())
@@ -435,7 +446,7 @@ void Run(const CommandRow& row, CommandServices& services, IPageElements& page)
     record.code = row.code;
     record.command = QLatin1String(row.recordName ? row.recordName : row.id);
     record.params = RecordParamsText(call);
-    record.result = RecordResultText(row.result, answer, replyShown);
+    record.result = RecordResultText(row.result, answer, replyShown, !fault.isEmpty());
     if (!fault.isEmpty())
         record.result = FailedResult(record.result, fault);
     // Under an event code the record is written in the event form, whose

@@ -43,6 +43,7 @@ enum class RecordResult {
     Reply,        // the reply text
     ReplyIfShown, // the reply text when the page has the reply element, else empty
     True,         // always "TRUE"
+    Done,         // "TRUE", "FALSE" when the command failed (a wait that a lost handset cut short)
     Empty,
 };
 

@@ -8,6 +8,7 @@
 #include "common/messagebox.h"
 #include "common/savefile.h"
 #include "common/textcodec.h"
+#include "iface/handsetloss.h"
 #include "run/ft232switch.h"
 #include "run/gpibdevice.h"
 #include "run/runinterfaces.h"
@@ -316,6 +317,19 @@ void CJSParserDlg::ProcessPending()
     LoadPage(path, lines);
 }
 
+namespace {
+
+// A page while its script runs: the thread's waits are the page's, which
+// a stop ends, and a handset's loss seen on any thread stops it as a stop
+// does.
+struct RunningPage {
+    explicit RunningPage(CScriptPageView& page) : waits(page.RunWait()), loss([&page] { page.Unload(); }) {}
+    CInterruptibleWait::ThreadScope waits;
+    handsetloss::ScriptStopScope loss;
+};
+
+} // namespace
+
 void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
 {
     std::unique_ptr<CScriptPageView> old;
@@ -378,7 +392,7 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
     m_services.curLine = 0; // a line of the previous page says nothing about this one
     m_services.endReported = false;
     {
-        CInterruptibleWait::ThreadScope waits(running->RunWait());
+        RunningPage runs(*running);
         running->Run();
     }
 
@@ -396,7 +410,7 @@ void CJSParserDlg::LoadPage(const QString& path, const PageLineTable& lines)
             // main returned before its last statement (a `return` in main):
             // the quit that statement holds ends the script as it would.
             {
-                CInterruptibleWait::ThreadScope waits(running->RunWait());
+                RunningPage runs(*running);
                 running->Evaluate(QStringLiteral("ToolQuit();"), QStringLiteral("onload"));
             }
             if (!m_endCode && !running->IsUnloaded())

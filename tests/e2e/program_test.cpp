@@ -373,6 +373,19 @@ QList<QStringList> RecordsOf(const QStringList& lines, const QString& command)
     return records;
 }
 
+// The cause a failed record gives in brackets, as a pattern: its own
+// handset's loss for a master's or a slave's command, either handset's for
+// a common one (the event form of UsbConnect's record names no device).
+QString OwnLossCause(const QString& line)
+{
+    const QStringList columns = line.split(u'\t');
+    const QString device = columns.value(0).toInt() >= 21 ? columns.value(4) : QString();
+    const QString serial = device == QLatin1String("MASTER")  ? QStringLiteral("emulator-5554")
+                           : device == QLatin1String("SLAVE") ? QStringLiteral("emulator-5556")
+                                                              : QStringLiteral("emulator-555[46]");
+    return QStringLiteral("\\(handset %1 was lost\\)(\\t|$)").arg(serial);
+}
+
 TEST_F(ProgramE2ETest, EveryRecordIsOneLineThatGivesBackItsTexts)
 {
     struct Case {
@@ -1245,13 +1258,20 @@ protected:
         const qint64 stoppedMs = sincePull.elapsed();
         const QStringList after = lines.mid(pulledAt);
         std::cout << "[ lost handset ] the run stopped " << stoppedMs << " ms after the pull\n";
-        // The run log says why, then that the run stopped, then the step's end.
-        const QStringList changed = after.filter(QStringLiteral("\tADB Device Changed\temulator-5554"));
-        EXPECT_EQ(changed.size(), 1) << after.join('\n').toStdString();
+        // The pull takes both handsets, and either loss may be seen first:
+        // the run log says that one, then that the run stopped, then the
+        // step's end. The other handset's loss stands before the Stop when
+        // it was seen before the stop ended the run, and is not filed after.
+        static const QRegularExpression aLoss(QStringLiteral("\tADB Device Changed\temulator-555[46](\t|$)"));
+        const QStringList losses = after.filter(aLoss);
+        EXPECT_GE(losses.size(), 1) << after.join('\n').toStdString();
+        for (const char* serial : {"emulator-5554", "emulator-5556"})
+            EXPECT_LE(losses.filter(QLatin1String(serial)).size(), 1) << after.join('\n').toStdString();
+        EXPECT_EQ(after.filter(QStringLiteral("\tADB Device Changed\t")).size(), losses.size()) << after.join('\n').toStdString();
         EXPECT_EQ(after.filter(QStringLiteral("\tStop\t")).size(), 1) << after.join('\n').toStdString();
         EXPECT_TRUE(stopped(after)) << after.join('\n').toStdString();
         // Once the loss is in the log, no command answers success.
-        const qsizetype said = after.indexOf(changed.value(0));
+        const qsizetype said = after.indexOf(losses.value(0));
         for (qsizetype i = said; i >= 0 && i < after.size(); ++i)
             EXPECT_FALSE(after[i].contains(QLatin1String("\tTRUE"))) << after.join('\n').toStdString();
         // A command the lost handset could not carry out says so: never a
@@ -1261,29 +1281,29 @@ protected:
             EXPECT_FALSE(line.contains(QLatin1String("\tDeviceName\t")) && line.endsWith(u'\t')) << line.toStdString();
         }
         // Every record that failed after the pull failed of the loss, and
-        // says so after the loss is said.
-        const QRegularExpression lossCause(QStringLiteral("\\(handset emulator-555[46] was lost\\)(\t|$)"));
+        // says so after the loss is said: a master's or a slave's command
+        // names its own handset's loss, whichever was seen first.
         for (qsizetype i = 0; i < after.size(); ++i) {
             if (!after[i].contains(QLatin1String("\tFALSE (")) && !after[i].contains(QLatin1String("\tFAIL (")))
                 continue;
             EXPECT_GT(i, said) << after.join('\n').toStdString();
-            EXPECT_TRUE(lossCause.match(after[i]).hasMatch()) << after[i].toStdString();
+            EXPECT_TRUE(QRegularExpression(OwnLossCause(after[i])).match(after[i]).hasMatch()) << after[i].toStdString();
         }
         // Nothing runs on: the log stays as it was at the stop, but for the
-        // record of the one command that was under way then and the loss of
-        // the other handset the same pull took, which the step no longer
-        // takes: the run's log files them under the step's name.
+        // record of the one command that was under way then, which the step
+        // no longer takes: the run's log files it under the step's name. A
+        // loss seen after the run's end is no record of the run.
         QElapsedTimer quiet;
         quiet.start();
         while (quiet.elapsed() < 1500)
             Drain(20);
         const QStringList later = ReportLines().mid(lines.size());
-        const QStringList laterLosses = later.filter(QStringLiteral("\tADB Device Changed\temulator-5556\t"));
-        EXPECT_LE(laterLosses.size(), 1) << later.join('\n').toStdString();
-        EXPECT_LE(later.size() - laterLosses.size(), 1) << later.join('\n').toStdString();
-        for (const QString& line : later)
+        EXPECT_LE(later.size(), 1) << later.join('\n').toStdString();
+        for (const QString& line : later) {
+            EXPECT_FALSE(line.contains(QLatin1String("\tADB Device Changed\t"))) << line.toStdString();
             EXPECT_TRUE(QRegularExpression(QStringLiteral("\t[^\t]+__\\d{4}-\\d{4}$")).match(line).hasMatch())
                 << line.toStdString();
+        }
         return after;
     }
 };
@@ -1379,7 +1399,8 @@ TEST_F(RestartPullE2ETest, PullingTheMasterWhileTheAdbServerRestartsStopsTheRun)
 // A fast loop of touches after UsbConnect, on the master or on both
 // handsets in turn, the handsets pulled once the touches have begun: the
 // run stops with Stop, no touch after the loss answers success, and every
-// touch that failed names the loss, after it.
+// touch that failed names its own handset's loss, after the loss seen
+// first (the slave's may be, also when only the master is touched).
 TEST_F(LostHandsetE2ETest, PullingTheHandsetsDuringAFastLoopStopsTheRun)
 {
     const struct {
@@ -1404,6 +1425,112 @@ TEST_F(LostHandsetE2ETest, PullingTheHandsetsDuringAFastLoopStopsTheRun)
         PullMasterWhen(Holds(QStringLiteral("\tTouch\t"), c.begun));
         EXPECT_EQ(EndProgram(), 0);
         ShowLossTraces();
+    }
+}
+
+// Loops of touches and waits, the handsets pulled at different points of
+// them: twenty times in a loop of short waits, where the loss is mostly
+// seen by a touch, and twice during a long wait, which the loss cuts
+// short. No wait after the loss reads as done (PullMasterWhen checks that
+// no record after the loss answers TRUE); a wait the loss cut short did
+// not wait its time, and its record says it failed of the loss.
+TEST_F(LostHandsetE2ETest, AWaitALossCutShortIsNoFullWait)
+{
+    const struct {
+        const char* wait; // SetWait's milliseconds
+        int pulls;
+        bool cutShort;    // the pull comes during a wait: the loss cuts it short
+    } loops[] = {{"40", 20, false}, {"5000", 2, true}};
+    for (const auto& loop : loops) {
+        m_home.write("TestSuite/Script/Waits.kx", QByteArray("function main() {\r\n"
+                                                             "    UsbConnect();\r\n"
+                                                             "    for (var i = 0; i < 100000; i++) {\r\n"
+                                                             "        M.Touch(5, 5, 0);\r\n"
+                                                             "        SetWait(") + loop.wait + ");\r\n"
+                                                  "    }\r\n"
+                                                  "}\r\n");
+        for (int pull = 1; pull <= loop.pulls; ++pull) {
+            SCOPED_TRACE("SetWait(" + std::string(loop.wait) + "), pull " + std::to_string(pull));
+            QDir(m_home.file("TestSuite/Log")).removeRecursively();
+            PlugBack();
+            if (HasFatalFailure())
+                return;
+            StartProgram({m_home.file("TestSuite/Script/Waits.kx")});
+            // A touch's record comes as its wait begins, a wait's as the next
+            // touch goes out: pulled at once, the touch is under way; a
+            // little later, the next wait.
+            const QString ready = loop.cutShort ? QStringLiteral("\tTouch\t") : QStringLiteral("\tSetWait\t");
+            PullMasterWhen(Holds(ready, 2 + pull % 3), [pull] {
+                QThread::msleep(unsigned(pull % 4) * 12);
+                s_sim->Simulator().Kill();
+            });
+            // Every wait of the run: the ones before the loss waited their
+            // time; the one the loss cut short is filed in the step, or in
+            // the run's log when the stop ended the step before it.
+            const QStringList lines = ReportLines();
+            const QList<QStringList> waits = RecordsOf(lines, QStringLiteral("SetWait"));
+            for (const QStringList& wait : waits)
+                EXPECT_TRUE(wait.value(6) == QLatin1String("TRUE")
+                            || QRegularExpression(OwnLossCause(wait.join(u'\t'))).match(wait.value(6)).hasMatch())
+                    << wait.join(u'\t').toStdString();
+            if (loop.cutShort) {
+                ASSERT_FALSE(waits.isEmpty()) << lines.join('\n').toStdString();
+                EXPECT_NE(waits.last().value(6), QLatin1String("TRUE")) << lines.join('\n').toStdString();
+            }
+            EXPECT_EQ(EndProgram(), 0);
+            ShowLossTraces();
+        }
+    }
+}
+
+// The handsets pulled after a run has ended, from at once to seconds after
+// its SCRIPT END: the loss belongs to no run. The run's files stay as the
+// run left them (no loss, no Stop for a step that ended on its own, no
+// run.Log); the trace says the loss.
+TEST_F(LostHandsetE2ETest, AHandsetPulledAfterTheRunBelongsToNoRun)
+{
+    m_home.write("TestSuite/Script/Short.kx", "function main() {\r\n"
+                                              "    UsbConnect();\r\n"
+                                              "    SendToLog(\"linked\", \"BLUE\");\r\n"
+                                              "}\r\n");
+    for (const int delayMs : {0, 0, 5, 10, 20, 40, 100, 400, 1500}) {
+        SCOPED_TRACE("pulled " + std::to_string(delayMs) + " ms after the end");
+        QDir(m_home.file("TestSuite/Log")).removeRecursively();
+        PlugBack();
+        if (HasFatalFailure())
+            return;
+        m_output.clear();
+        StartProgram({m_home.file("TestSuite/Script/Short.kx")});
+        const QStringList ended = WaitForReport(Holds(QStringLiteral("\tSCRIPT END\t")), 60000);
+        ASSERT_EQ(ended.filter(QStringLiteral("\tSCRIPT END\t")).size(), 1) << ended.join('\n').toStdString() << m_output.constData();
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
+        while (sinceEnd.elapsed() < delayMs)
+            Drain(1);
+        s_sim->Simulator().Kill();
+        // The program sees the handsets go (its device list follows the adb
+        // server) and says the first while it still links them, then has
+        // time to file what it would.
+        static const QRegularExpression said(QStringLiteral("handset emulator-555[46] was lost after the run"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000 && !said.match(QString::fromUtf8(m_output)).hasMatch())
+            Drain(20);
+        EXPECT_TRUE(said.match(QString::fromUtf8(m_output)).hasMatch()) << m_output.constData();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 1000)
+            Drain(20);
+        const QStringList lines = ReportLines();
+        const std::string shown = lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("\tADB Device Changed\t")).size(), 0) << shown;
+        EXPECT_EQ(lines.filter(QStringLiteral("\tStop\t")).size(), 0) << shown;
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().contains(QLatin1String("\tSCRIPT END\tShort.kx\t"))) << shown;
+        const QStringList runs = QDir(m_home.file("TestSuite/Log")).entryList({QStringLiteral("LOG__*")}, QDir::Dirs);
+        ASSERT_EQ(runs.size(), 1) << shown;
+        EXPECT_FALSE(QFile::exists(m_home.file("TestSuite/Log/" + runs[0] + "/run.Log"))) << shown;
+        EXPECT_EQ(EndProgram(), 0);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "output/outputformat.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -240,6 +241,58 @@ TEST_F(ReportTest, AStopDecidedBeforeTheScriptsEndIsWrittenByWhoeverEndsTheStep)
     // A new run starts unstopped.
     COutputWnd::BeginRunLog();
     EXPECT_FALSE(COutputWnd::LastStepStopped());
+}
+
+// A handset's loss and the stop it brings, by where the run is: during a
+// step and between two cases they are the run's; once the run's last step
+// has ended on its own, or the run was stopped, the loss is only shown and
+// the stop writes nothing.
+TEST_F(ReportTest, ALossAndItsStopAfterTheRunHaveEndedAreNoRecordsOfTheRun)
+{
+    ReportRecord loss = Record(11, 2, QStringLiteral("ADB Device Changed"));
+    loss.name = QStringLiteral("emulator-5554");
+    const auto lossLines = [this] { return m_view.Texts(OutputCommand::ReportLine).filter(QStringLiteral("ADB Device Changed")).size(); };
+    const struct {
+        const char* what;
+        bool lastOfRun;
+        bool stopped; // a stop ended the step
+        bool lossFiled;
+        const char* runLog; // what the run's log holds after the loss and the stop
+    } cases[] = {
+        {"after the run's last step", true, false, false, ""},
+        {"between two cases", false, false, true, "ADB Device Changed|Stop"},
+        {"after a stop", false, true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_view.commands_.clear();
+        COutputWnd::BeginRunLog();
+        COutputWnd::OpenLogFiles(QStringLiteral("step"), 1, 1);
+        COutputWnd::BeginStep(ScriptEndRecord(!c.lastOfRun, QStringLiteral("step"), QString(), 1, 1), c.lastOfRun);
+        if (c.stopped)
+            COutputWnd::StopStep(true);
+        else
+            EXPECT_TRUE(COutputWnd::EndStep());
+        const qsizetype shownBefore = lossLines();
+        EXPECT_EQ(COutputWnd::ReportInRun(loss), c.lossFiled);
+        COutputWnd::StopStep(false);
+        COutputWnd::StopStep(true);
+        // The loss is shown all the same.
+        EXPECT_TRUE(PumpUntil([&] { return lossLines() == shownBefore + 1; }));
+
+        QList<QByteArray> step = ReadBytes(RunFolder() + QStringLiteral("/step__0001-0001.Log")).split('\n');
+        step.removeAll(QByteArray());
+        ASSERT_FALSE(step.isEmpty());
+        EXPECT_TRUE(step.last().contains("\tSCRIPT END\t")) << step.last().constData();
+        EXPECT_EQ(std::count_if(step.begin(), step.end(), [](const QByteArray& line) { return line.contains("\tStop\t"); }),
+                  c.stopped ? 1 : 0);
+        QStringList words;
+        for (const QByteArray& line : ReadBytes(RunFolder() + QStringLiteral("/run.Log")).split('\n'))
+            if (!line.isEmpty())
+                words << QString::fromUtf8(line.split('\t').value(3));
+        EXPECT_EQ(words.join(u'|'), QLatin1String(c.runLog));
+        QDir(RunFolder()).removeRecursively();
+    }
 }
 
 TEST_F(ReportTest, BeginRunLogEmptiesTheLogReportList)

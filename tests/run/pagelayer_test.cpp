@@ -1,5 +1,6 @@
 #include "common/apputils.h"
 #include "common/interruptiblewait.h"
+#include "iface/handsetloss.h"
 #include "run/jsparserdlg.h"
 #include "run/scriptmessages.h"
 #include "run/scriptpageview.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -86,6 +88,21 @@ protected:
         return WriteRaw(name, ScriptPage::Head() + RunPagePrefix() + scriptPart + ScriptPage::Tail());
     }
     QString StopPagePath() const { return home.file(QStringLiteral("CurScriptStopFile.htm")); }
+    // Runs a page whose script waits five minutes in SetWait and then sets
+    // "after", until the engine's thread waits (on its own wait, as
+    // CScrUserCmd's); the page's path, empty when it never waited.
+    QString RunTillItWaits()
+    {
+        const QString runPath = WriteScript(QStringLiteral("wait.htm"),
+                                            {"function main() {", "    SetWait(300000);", "    SetVal(\"after\", 1);", "}"});
+        auto waiting = std::make_shared<std::atomic<bool>>(false);
+        cmd.onWait = [waiting](int ms) {
+            *waiting = true;
+            CAppUtils::WaitWithMessagePump(unsigned(ms));
+        };
+        dlg->OnRunPage(runPath);
+        return QTest::qWaitFor([waiting] { return waiting->load(); }, 5000) ? runPath : QString();
+    }
     QStringList RedLines() const { return output.lines.filter(QStringLiteral("SCRIPT ERROR")); }
     // Runs each script of the table in the file at path, which must hold at
     // least `least` scripts.
@@ -399,16 +416,8 @@ TEST_F(PageLayerTest, AStepEndsWithItsRecordsWhateverEndedItsScript)
 
 TEST_F(PageLayerTest, StopFromTheUiThreadEndsALongSetWaitAtOnce)
 {
-    const QString runPath = WriteScript(QStringLiteral("wait.htm"),
-                                        {"function main() {", "    SetWait(300000);", "    SetVal(\"after\", 1);", "}"});
-    std::atomic<bool> waiting{false};
-    cmd.onWait = [&](int ms) {
-        waiting = true;
-        CAppUtils::WaitWithMessagePump(unsigned(ms)); // the engine thread's wait, as CScrUserCmd's
-    };
     QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
-    dlg->OnRunPage(runPath);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }, 5000));
+    ASSERT_FALSE(RunTillItWaits().isEmpty());
     dlg->RequestStop();
     // Five minutes of waiting are cut short: the stop page follows well within the test's limit.
     ASSERT_TRUE(WaitFinished(spy, StopPagePath()));
@@ -418,6 +427,27 @@ TEST_F(PageLayerTest, StopFromTheUiThreadEndsALongSetWaitAtOnce)
     // The wait did not take its time: no record says it was made.
     for (const ReportRecord& record : output.records)
         EXPECT_NE(record.command, "SetWait");
+}
+
+// A handset's loss seen on another thread (the window's device list) stops
+// the running script at once, as Stop does: the long wait it was in ends,
+// nothing after it runs, and the wait's record says it failed of the loss.
+TEST_F(PageLayerTest, AHandsetLostElsewhereStopsTheScriptAndFailsTheWaitItCutShort)
+{
+    QSignalSpy spy(dlg.get(), &CJSParserDlg::pageFinished);
+    const QString runPath = RunTillItWaits();
+    ASSERT_FALSE(runPath.isEmpty());
+    const QByteArray serial = "emulator-lost";
+    ASSERT_TRUE(handsetloss::Seen(serial));
+    const bool finished = WaitFinished(spy, runPath);
+    handsetloss::Listed(serial);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(cmd.vars.contains("after"));
+    EXPECT_TRUE(frame.ends.empty()); // the stop the loss brings ends the step
+    ASSERT_EQ(output.records.size(), 1u);
+    EXPECT_EQ(output.records[0].command, "SetWait");
+    EXPECT_EQ(output.records[0].success, 0);
+    EXPECT_EQ(output.records[0].result, "FALSE (handset emulator-lost was lost)");
 }
 
 TEST_F(PageLayerTest, NewPageWhileTheOldOneWaitsStartsAfterIt)

@@ -243,11 +243,13 @@ bool SayRemoval(const DeviceRemoval& removal)
         COutputWnd::AddLogLine(TAB_LOG_REPORT, line);
     if (!action.stop)
         return false;
-    // The run log says why the run ends here, not only that it stopped.
+    // The run log says why the run ends here, not only that it stopped. A
+    // loss after the run has ended belongs to no run: it is only said.
     ReportRecord record = RecordKinds::Make(RecordKind::HandsetLost);
     record.name = removal.serial.isEmpty() ? links.masterSerial : removal.serial;
-    COutputWnd::Report(0, record);
-    if (running)
+    if (!COutputWnd::ReportInRun(record))
+        ConsoleTrace("handset %s was lost after the run: said, not filed in its log\n", qPrintable(record.name));
+    else if (running)
         COutputWnd::StopStep(false);
     return true;
 }
