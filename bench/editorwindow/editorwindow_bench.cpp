@@ -465,12 +465,25 @@ void BM_Open_Window(benchmark::State& state)
 // the reading weighs every run; the floor, opened in the same iteration, is
 // ASCII of the same size and line shape, which nothing weighs. Arg 0: UTF-8,
 // 1: CP949, one line over and over, 2: CP949 whose every line differs (a
-// step number in it). Goal: within 3x the floor.
+// step number in it), 3: CP949 whose lines differ in their words too (key
+// names and the few Korean words whose bytes read as UTF-8 as well, drawn
+// at random). Goal: within 3x the floor.
 void BM_OpenBothWays_Window(benchmark::State& state)
 {
+    const QStringList keys = QStringLiteral("Home Back Menu Log Call Power Volume Camera Screen Button Test Check").split(' ');
+    const QStringList korean = QString::fromUtf8("키 캡처 창 틀 홈").split(' ');
+    quint32 seed = 1;
+    const auto any = [&seed](const QStringList& words) {
+        seed = seed * 1103515245 + 12345;
+        return words[int((seed >> 16) % quint32(words.size()))];
+    };
     const auto lineOf = [&](int step) {
         if (state.range(0) == 0)
             return QByteArray("M.Log(\"Pr\xC3\xBC" "fung f\xC3\xBCr Ger\xC3\xA4t, caf\xC3\xA9\");\r\n");
+        if (state.range(0) == 3)
+            return EncodeCp949(QStringLiteral("M.Push(\"%1%2\", %3); // %4%5 %6, %7 %8\r\n")
+                                   .arg(any(keys), any(korean), QString::number(step), any(keys), any(korean),
+                                        any(korean), any(keys), any(korean)));
         return EncodeCp949(QString::fromUtf8("M.Push(\"Home키\", %1); // Back키 캡처, Log창\r\n").arg(state.range(0) == 1 ? 0 : step));
     };
     QByteArray bytes, ascii;
@@ -541,6 +554,6 @@ BENCHMARK(BM_FindInHangulLine_Window)->ArgsProduct({{250000, 1000000}, {0, 1, 2}
 BENCHMARK(BM_ReplaceAll_PlainTextEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadSave_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open_Window)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenBothWays_Window)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10); // goal: ratio under 3
+BENCHMARK(BM_OpenBothWays_Window)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10); // goal: ratio under 3
 BENCHMARK(BM_OpenDenseCp949_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); // goal: ratio under 3
 BENCHMARK(BM_SaveStall_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,10 +1,9 @@
 #include "common/textcodec.h"
 #include "common/textweights.h"
 
-#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QVarLengthArray>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -444,7 +443,8 @@ private:
     size_t SlotOf(std::string_view key) const
     {
         const size_t mask = m_slots.size() - 1;
-        for (size_t slot = qHash(QByteArrayView(key.data(), qsizetype(key.size()))) & mask;; slot = (slot + 1) & mask) {
+        // Not qHash: its seeded hash costs more than the weighing it saves.
+        for (size_t slot = std::hash<std::string_view>()(key) & mask;; slot = (slot + 1) & mask) {
             const qint32 at = m_slots[slot];
             if (!at)
                 return slot;
@@ -486,6 +486,18 @@ constexpr size_t kLongestRunKey = 256;
 // Texts shorter than this are weighed run by run.
 constexpr qsizetype kKeepingBytes = 64 << 10;
 
+// Which digit stands beside a run or in its words weighs nothing (only
+// that a digit does), so keys read every digit as 0: lines and runs that
+// differ only in their numbers (steps, waits, places on the screen) are
+// weighed once.
+void AppendKeyBytes(std::string& key, std::string_view bytes)
+{
+    const size_t from = key.size();
+    key.resize(from + bytes.size());
+    std::transform(bytes.begin(), bytes.end(), key.begin() + std::ptrdiff_t(from),
+                   [](char c) { return c >= '0' && c <= '9' ? '0' : c; });
+}
+
 // Everything a run's weights are read from (textweights.h,
 // textshapeweights.h): its bytes, the ASCII beside it and the words around
 // it, as bytes.
@@ -496,9 +508,12 @@ void RunKey(std::string& key, QByteArrayView run, const RunSurroundings& around,
     const auto& [sideBefore, letterBefore, sideAfter, capitalFirst, capitalBefore, smallBefore, capitalAfter, smallAfter,
                  lettersBefore, lettersAfter, runBeforeLetters, runAfterLetters, textBefore, textAfter] = around;
     key.clear();
+    // Each piece after its length in one byte: a piece of 256 bytes or more
+    // makes a key too long to be kept (kLongestRunKey), so no two kept keys
+    // are told apart by the byte that stands for a longer length alone.
     const auto append = [&key](QByteArrayView bytes) {
-        const qsizetype size = bytes.size();
-        key.append(reinterpret_cast<const char*>(&size), sizeof size).append(bytes.data(), size_t(size));
+        key.push_back(char(bytes.size()));
+        AppendKeyBytes(key, std::string_view(bytes.data(), size_t(bytes.size())));
     };
     append(run);
     const char sides[] = {char(before), char(after), char(sideBefore), letterBefore, char(sideAfter),
@@ -512,15 +527,12 @@ void RunKey(std::string& key, QByteArrayView run, const RunSurroundings& around,
 } // namespace
 
 void EightBitTextDetector::FeedRuns(const unsigned char* p, qsizetype n, qsizetype from, qsizetype to, Weights& total,
-                                    KeptWeights* runs, bool whole)
+                                    KeptWeights* runs, bool whole, RunScratch& scratch)
 {
-    std::string key;
-    QVarLengthArray<char32_t, 32> utf8;
-    QVarLengthArray<char16_t, 32> cp949;
-    QVarLengthArray<bool, 32> extended;
+    auto& [key, utf8, cp949, extended] = scratch;
     for (qsizetype i = from; i < to;) {
         if (p[i] < 0x80) {
-            ++i;
+            i += FirstNonAscii(QByteArrayView(p + i, to - i));
             continue;
         }
         const qsizetype start = i;
@@ -540,9 +552,9 @@ void EightBitTextDetector::FeedRuns(const unsigned char* p, qsizetype n, qsizety
                 // A two-byte UTF-8 character is one CP949 byte pair.
                 const char16_t pair = Cp949PairOf(p[i], p[i + 1]);
                 m_notCp949 = pair == 0;
-                utf8.append(cp);
-                cp949.append(pair);
-                extended.append(p[i + 1] < 0xA1); // outside KS X 1001
+                utf8.push_back(cp);
+                cp949.push_back(pair);
+                extended.push_back(p[i + 1] < 0xA1); // outside KS X 1001
             }
             i += len;
         }
@@ -595,7 +607,7 @@ void EightBitTextDetector::FeedRuns(const unsigned char* p, qsizetype n, qsizety
 namespace {
 
 // A large text is read in parts of at least this size, up to 32 of them, by
-// up to eight threads (as many as there are processors), each taking the
+// up to eight threads (as many as the processors it may run on), each taking the
 // next part left: a thread that gets less of a busy machine reads fewer.
 constexpr qsizetype kPartBytes = 1 << 20;
 constexpr qsizetype kMostParts = 32;
@@ -603,7 +615,9 @@ constexpr unsigned kMostThreads = 8;
 
 unsigned ReadingThreads()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    // The processors this process may run on, not all the machine has: more
+    // threads than those only take turns.
+    return std::clamp(unsigned(QThread::idealThreadCount()), 1u, kMostThreads);
 }
 
 // Where a text is cut into parts: each part but the first starts at a line
@@ -668,6 +682,8 @@ void EightBitTextDetector::FeedLines(QByteArrayView bytes, qsizetype from, qsize
     // before. Not the text's first line, whose runs may stand at the start
     // of the text.
     KeptWeights lines, runs;
+    RunScratch scratch;
+    std::string lineKey;
     // Summed here and taken in at the end (a part's detector sits beside
     // another part's).
     Weights part;
@@ -684,12 +700,16 @@ void EightBitTextDetector::FeedLines(QByteArrayView bytes, qsizetype from, qsize
         const void* lineFeed = std::memchr(p + high, '\n', size_t(to - high));
         const qsizetype lineEnd = lineFeed ? static_cast<const unsigned char*>(lineFeed) - p + 1 : to;
         at = lineEnd;
-        const std::string_view line(reinterpret_cast<const char*>(p + lineStart), size_t(lineEnd - lineStart));
         const bool keepLine = keeping && !m_wideUtf8 && !m_notCp949 && lineStart > 0 && lines.Worthwhile();
-        if (keepLine && lines.CountAgain(line))
+        if (keepLine) {
+            lineKey.clear();
+            const auto* line = reinterpret_cast<const char*>(p + lineStart);
+            AppendKeyBytes(lineKey, std::string_view(line, size_t(lineEnd - lineStart)));
+        }
+        if (keepLine && lines.CountAgain(lineKey))
             continue;
         Weights weights;
-        FeedRuns(p, n, high, lineEnd, weights, keeping ? &runs : nullptr, keepLine);
+        FeedRuns(p, n, high, lineEnd, weights, keeping ? &runs : nullptr, keepLine, scratch);
         if (m_notUtf8) {
             notUtf8Seen = true;
             return; // the text is CP949, whatever it weighs
@@ -697,7 +717,7 @@ void EightBitTextDetector::FeedLines(QByteArrayView bytes, qsizetype from, qsize
         part.Add(weights);
         // Only a line whose every run was weighed is kept.
         if (keepLine && !m_wideUtf8 && !m_notCp949)
-            lines.Keep(line, weights);
+            lines.Keep(lineKey, weights);
     }
     lines.AddAgainTo(part);
     runs.AddAgainTo(part);
@@ -788,12 +808,15 @@ std::optional<StoredEncoding> Decide(const QByteArray& bytes, QString* text, boo
             --from;
         EightBitTextDetector detector;
         detector.Feed(QByteArrayView(bytes).sliced(from));
-        const bool utf8 = EveryPart(rest, IsValidUtf8);
+        const bool utf8 = detector.IsUtf8();
         if (detector.IsCp949()) {
             if (orCp949 && !utf8)
                 return StoredEncoding::Cp949;
+            // UTF-8 taken for CP949 holds only characters of two bytes that
+            // are each one CP949 pair: it reads as CP949.
             if (text ? readAs(StoredEncoding::Cp949).has_value()
-                     : EveryPart(rest, ReadsAsCp949ByPairs) || DecodeBody(CodecOf(StoredEncoding::Cp949), rest).has_value())
+                     : utf8 || EveryPart(rest, ReadsAsCp949ByPairs) ||
+                           DecodeBody(CodecOf(StoredEncoding::Cp949), rest).has_value())
                 return StoredEncoding::Cp949;
         }
         if (!utf8)

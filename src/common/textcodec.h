@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Text read from files that may have been written on the original Windows
@@ -42,6 +43,9 @@ class EightBitTextDetector {
 public:
     void Feed(QByteArrayView bytes);
     bool IsCp949() const;
+    // Whether every byte fed reads as UTF-8 (each byte that is not ASCII is
+    // read so while the text is weighed).
+    bool IsUtf8() const { return !m_notUtf8; }
 
 private:
     // The costs of the runs read both ways (textweights.h): as Korean, in
@@ -59,6 +63,13 @@ private:
         void Add(const Weights& other, qint64 times = 1);
     };
     class KeptWeights;
+    // What reading a run needs room for, kept from run to run.
+    struct RunScratch {
+        std::string key;
+        std::vector<char32_t> utf8;      // the run read as UTF-8
+        std::vector<char16_t> cp949;     // the run read as CP949
+        std::vector<char> extended;      // per CP949 pair: outside KS X 1001
+    };
     // Feeds the lines in bytes [from, to) of a text, as Feed does the whole;
     // stops once `notUtf8Seen` is set (by any part of the text).
     void FeedLines(QByteArrayView bytes, qsizetype from, qsizetype to, std::atomic<bool>& notUtf8Seen);
@@ -68,7 +79,7 @@ private:
     // weighed then: added to `total` when it must be `whole`, else counted
     // in `runs`.
     void FeedRuns(const unsigned char* p, qsizetype n, qsizetype from, qsizetype to, Weights& total, KeptWeights* runs,
-                  bool whole);
+                  bool whole, RunScratch& scratch);
     // Takes in what another detector read of a later part of the same text.
     void Join(const EightBitTextDetector& part);
 

@@ -240,7 +240,7 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
     return weight;
 }
 
-int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNeighbour before, RunNeighbour after)
+int Cp949RunWeight(const char16_t* chars, const char* extended, int count, RunNeighbour before, RunNeighbour after)
 {
     int weight = 0;
     bool hangul = false;

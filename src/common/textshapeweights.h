@@ -20,4 +20,4 @@ int Utf8RunWeight(const char32_t* chars, int count, RunNeighbour before, RunNeig
 // A run read as CP949: its characters, and for each whether its byte pair
 // lies in the extended range outside KS X 1001 (the syllables hardly anyone
 // types).
-int Cp949RunWeight(const char16_t* chars, const bool* extended, int count, RunNeighbour before, RunNeighbour after);
+int Cp949RunWeight(const char16_t* chars, const char* extended, int count, RunNeighbour before, RunNeighbour after);
