@@ -2,6 +2,7 @@
 #include "common/savefile.h"
 #include "common/scriptreadings.h"
 #include "common/storedpath.h"
+#include "common/termsignals.h"
 #include "common/textcodec.h"
 
 #include <algorithm>
@@ -82,23 +83,25 @@ bool PlanText::Parse(const QByteArray& bytes, std::optional<StoredEncoding> read
     if (IsUtf16(m_stored))
         m_bytes = DecodeStoredFileAs(bytes, m_stored).value_or(QString()).toUtf8();
     m_cp949 = m_stored == StoredEncoding::Cp949;
-    if (!Scan()) {
-        m_error = QStringLiteral("The file is cut short or is not a well-formed plan.");
+    m_endSignalled = false;
+    if (!Scan(true)) {
+        m_error = m_endSignalled ? QStringLiteral("The program is ending: the plan was not read to its end.")
+                                 : QStringLiteral("The file is cut short or is not a well-formed plan.");
         return false;
     }
     return true;
 }
 
-bool PlanText::Scan()
+bool PlanText::Scan(bool endSignalStops)
 {
-    if (ScanElements())
+    if (ScanElements(endSignalStops))
         return true;
     m_elements.clear(); // nothing half-read is left to use
     m_root = -1;
     return false;
 }
 
-bool PlanText::ScanElements()
+bool PlanText::ScanElements(bool endSignalStops)
 {
     m_elements.clear();
     m_root = -1;
@@ -113,21 +116,32 @@ bool PlanText::ScanElements()
         i = at + qsizetype(qstrlen(marker));
         return true;
     };
+    const auto startsAt = [&b](qsizetype from, const char* marker) {
+        return QByteArrayView(b).sliced(from).startsWith(marker);
+    };
+    // A large plan takes a while to read: an end signal ends the program
+    // without waiting for the rest (looked at once every so many tags).
+    constexpr qsizetype kTagsBetweenLooks = 4096;
+    qsizetype tags = 0;
     while (i < n) {
         if (b[i] != '<') {
             ++i;
             continue;
         }
-        if (b.mid(i, 4) == "<!--") {
+        if (endSignalStops && ++tags % kTagsBetweenLooks == 0 && CTermSignals::Requested()) {
+            m_endSignalled = true;
+            return false;
+        }
+        if (startsAt(i, "<!--")) {
             if (!skipPast("-->"))
                 return false;
-        } else if (b.mid(i, 9) == "<![CDATA[") {
+        } else if (startsAt(i, "<![CDATA[")) {
             if (!skipPast("]]>"))
                 return false;
-        } else if (b.mid(i, 2) == "<?") {
+        } else if (startsAt(i, "<?")) {
             if (!skipPast("?>"))
                 return false;
-        } else if (b.mid(i, 2) == "<!") { // a document type, perhaps with an internal subset
+        } else if (startsAt(i, "<!")) { // a document type, perhaps with an internal subset
             int depth = 0;
             for (++i; i < n; ++i) {
                 if (b[i] == '[')
@@ -140,7 +154,7 @@ bool PlanText::ScanElements()
             if (i >= n)
                 return false;
             ++i;
-        } else if (b.mid(i, 2) == "</") {
+        } else if (startsAt(i, "</")) {
             const qsizetype close = b.indexOf('>', i);
             if (close < 0 || open.isEmpty())
                 return false;

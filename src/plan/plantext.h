@@ -98,8 +98,10 @@ private:
         QByteArray bytes;
     };
 
-    bool Scan();
-    bool ScanElements();
+    // With `endSignalStops` (a plan being read, not one being edited) an end
+    // signal stops the scan, as a failed one.
+    bool Scan(bool endSignalStops = false);
+    bool ScanElements(bool endSignalStops);
     QString TextBetween(qsizetype from, qsizetype to) const;
     qsizetype StartTagClose(const Element& e) const; // where "/>" or ">" begins, blanks before it included
     // Records in m_unwritable a character the encoding lacks.
@@ -115,6 +117,8 @@ private:
     StoredEncoding m_stored = StoredEncoding::Utf8;
     // The reading was given rather than told from the bytes.
     bool m_readingHeld = false;
+    // The last read stopped at an end signal.
+    bool m_endSignalled = false;
     // The first character an edit asked for that the encoding lacks.
     QString m_unwritable;
     QString m_error;
