@@ -69,7 +69,9 @@ until_state R
 // SIGTERM once its run has begun (its run log folder is there): the run
 // opens every suite of the pane and loads its first case, whose script is
 // missing. The program ends within 5 s with status 0; the edits are in the
-// copy beside their script, and nowhere else.
+// copy beside their script, and nowhere else. The run may take a few
+// minutes to begin in a sanitizer build, which reads and schedules the
+// plan's 600,000 cases ten times slower: the end is timed from then.
 TEST(EndSignal, EndsTheProgramOnceAHandedOverLargePlanRunsAndKeepsTheEditsBesideTheScript)
 {
     TempProgramFolder home;
@@ -85,10 +87,10 @@ xdotool key ctrl+End; xdotool type --delay 20 'typed'; until_state S
 "$QUIBEX" "$QUIBEX_HOME/TestSuite/Big.plan"; echo "later=$?"
 n=0
 until ls -d "$QUIBEX_HOME"/TestSuite/Log/LOG__* >/dev/null 2>&1; do
-  n=$((n+1)); [ $n -lt 1200 ] || { echo "the run never began"; break; }; sleep 0.05
+  n=$((n+1)); [ $n -lt 6000 ] || { echo "the run never began"; break; }; sleep 0.05
 done
 sleep 1
-)sh") + QLatin1String(kTerminate));
+)sh") + QLatin1String(kTerminate), QStringLiteral("1280x860x24"), false, 420000);
     EXPECT_TRUE(out.contains("later=0")) << out.constData();
     EXPECT_FALSE(out.contains("never")) << out.constData();
     EXPECT_TRUE(out.contains("exit=0")) << out.constData();

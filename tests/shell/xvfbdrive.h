@@ -64,9 +64,11 @@ close_about() {
 // Runs `script` with /bin/sh on a private X server, xdotool and kShellHelpers
 // at hand; $QUIBEX is the program, $QUIBEX_HOME its folder. With `windowManager` openbox
 // manages the windows (what a drag and drop between programs needs).
-// Answers what the script printed.
+// Answers what the script printed; a script not through in `limitMs` is
+// stopped.
 inline QByteArray DriveUnderXvfb(const TempProgramFolder& home, const QString& script,
-                                 const QString& screen = QStringLiteral("1280x860x24"), bool windowManager = false)
+                                 const QString& screen = QStringLiteral("1280x860x24"), bool windowManager = false,
+                                 int limitMs = 120000)
 {
     XvfbServer xvfb(screen);
     if (xvfb.Display().isEmpty())
@@ -99,7 +101,7 @@ exit $status
     const QString helped = QLatin1String(kShellHelpers) + script;
     driver.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), windowManager ? QString(managed).replace(QStringLiteral("@SCRIPT@"), helped) : helped});
-    if (!driver.waitForStarted(20000) || !driver.waitForFinished(120000)) {
+    if (!driver.waitForStarted(20000) || !driver.waitForFinished(limitMs)) {
         driver.kill();
         driver.waitForFinished();
         return "driver did not finish: " + driver.readAll();
