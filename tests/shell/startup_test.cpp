@@ -707,12 +707,34 @@ TEST(ProgramTest, SignalsIgnoredAtTheStartStayIgnored)
     }
 }
 
+// Holds the process still (SIGSTOP, which nothing catches or holds back)
+// until it has stopped; false when it ended first.
+bool HoldStill(qint64 pid)
+{
+    ::kill(pid_t(pid), SIGSTOP);
+    for (;;) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype afterName = line.lastIndexOf(')');
+        const char state = afterName >= 0 && afterName + 2 < line.size() ? line[afterName + 2] : 'X';
+        if (state == 'T')
+            return true;
+        if (state == 'Z' || state == 'X')
+            return false;
+        QThread::usleep(50);
+    }
+}
+
 // The program takes SIGTERM before its start does anything: before it
 // loads its libraries (Qt, tens of milliseconds) and before it takes its
-// program folder (the lock file it makes there on a fresh one). Read in
-// turns of the two, either order is proven once seen; a turn that proves
-// neither (the program was quicker than the reading) is tried on a new
-// start.
+// program folder (the lock file it makes there on a fresh one). The
+// program is held still for each look, so the step and the signal's
+// handling are read at one moment however busy the machine is, and let run
+// a little between looks. Either order is proven once seen; a start whose
+// first look comes after both (the program was quicker than the first
+// look) is tried again on a new start.
 TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
 {
     const std::pair<const char*, std::function<bool(qint64, const TempProgramFolder&)>> steps[] = {
@@ -734,13 +756,16 @@ TEST(ProgramTest, SigtermIsTakenBeforeTheStartDoesAnything)
             QElapsedTimer t;
             t.start();
             while (!proven && !refuted && program.process.state() == QProcess::Running && t.elapsed() < 30000) {
-                const bool doneBefore = done(pid, start.home);
+                if (!HoldStill(pid))
+                    break;
+                const bool stepDone = done(pid, start.home);
                 const bool taken = TakesSigterm(pid);
-                const bool doneAfter = done(pid, start.home);
-                proven = taken && !doneAfter;    // taken while the step was not yet done
-                refuted = doneBefore && !taken;  // the step done while a signal would kill
-                if (taken && doneBefore)
+                ::kill(pid_t(pid), SIGCONT);
+                proven = taken && !stepDone;  // taken while the step was not yet done
+                refuted = stepDone && !taken; // the step done while a signal would kill
+                if (taken && stepDone)
                     break; // neither: too quick to tell
+                QThread::usleep(100);
             }
             start.ExpectCleanEndOnSigterm();
         }
