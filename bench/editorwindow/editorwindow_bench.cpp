@@ -229,22 +229,34 @@ QByteArray HangulLine(int chars, HangulLineKind kind)
     return kind == HangulLineKind::Utf8 ? text.toUtf8() : EncodeCp949(text);
 }
 
+ScriptEncoding EncodingOf(HangulLineKind kind)
+{
+    return kind == HangulLineKind::Utf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Cp949;
+}
+
+// Opens a script of the line in the window, the editor focused; false when
+// it did not open or was read in another encoding than its kind's.
+bool OpenHangulLine(WindowFixture& w, const QByteArray& line, HangulLineKind kind)
+{
+    w.home.write("TestSuite/Script/hangul.kx", line);
+    if (!w.frame->OpenScript(w.home.file("TestSuite/Script/hangul.kx")) ||
+        w.frame->Document().GetTextBuffer().GetEncoding() != EncodingOf(kind))
+        return false;
+    w.frame->EditorView()->setFocus();
+    WindowFixture::Settle();
+    return true;
+}
+
 // Replace All of "터" by "누" through the window in a script of that one
 // line; -1 when a match was left or the script was read otherwise.
 double ReplaceSyllablesThroughWindow(int chars, HangulLineKind kind)
 {
     WindowFixture w;
-    w.home.write("TestSuite/Script/hangul.kx", HangulLine(chars, kind));
-    if (!w.frame->OpenScript(w.home.file("TestSuite/Script/hangul.kx")))
+    if (!OpenHangulLine(w, HangulLine(chars, kind), kind))
         return -1;
-    const ScriptEncoding encoding = kind == HangulLineKind::Utf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Cp949;
-    if (w.frame->Document().GetTextBuffer().GetEncoding() != encoding)
-        return -1;
-    w.frame->EditorView()->setFocus();
-    WindowFixture::Settle();
     const double ms = ReplaceAllThroughWindow(QString::fromUtf8("터"), QString::fromUtf8("누"));
     const QByteArray line = w.frame->Document().GetTextBuffer().GetLine(0);
-    return DecodeScriptLine(line, encoding).contains(QString::fromUtf8("터")) ? -1 : ms;
+    return DecodeScriptLine(line, EncodingOf(kind)).contains(QString::fromUtf8("터")) ? -1 : ms;
 }
 
 // Arg: the line's characters. Replace All in the CP949 line without ASCII;
@@ -270,14 +282,9 @@ struct HangulLineInWindow {
 
     HangulLineInWindow(int count, HangulLineKind kind) : line(HangulLine(count, kind))
     {
-        const ScriptEncoding encoding = kind == HangulLineKind::Utf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Cp949;
-        DecodeScriptLineChars(line, encoding, chars);
-        w.home.write("TestSuite/Script/hangul.kx", line);
-        if (!w.frame->OpenScript(w.home.file("TestSuite/Script/hangul.kx")) ||
-            w.frame->Document().GetTextBuffer().GetEncoding() != encoding)
+        DecodeScriptLineChars(line, EncodingOf(kind), chars);
+        if (!OpenHangulLine(w, line, kind))
             return;
-        w.frame->EditorView()->setFocus();
-        WindowFixture::Settle();
         WithModalDialog([] { WindowFixture::Key(Qt::Key_F, Qt::ControlModifier); },
                         [](QWidget* dialog) {
                             dialog->findChild<QLineEdit*>()->setText(QString::fromUtf8("터"));

@@ -70,27 +70,6 @@ char32_t Cp949SingleByte(unsigned char byte)
     return byte >= 0x80 ? table[size_t(byte - 0x80)] : byte;
 }
 
-// The character of each CP949 pair that decodes to one, by a table built
-// once: a line is read pair by pair without a converter call. 0 for a pair
-// that reads as no single character (the converter then says what it is).
-char16_t Cp949PairChar(unsigned char lead, unsigned char trail)
-{
-    static const std::vector<char16_t> table = [] {
-        std::vector<char16_t> t(size_t(0x80) * 0x100);
-        char bytes[2];
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x41; trail <= 0xFE; ++trail) {
-                bytes[0] = char(lead);
-                bytes[1] = char(trail);
-                const QString c = DecodeCp949(QByteArray::fromRawData(bytes, 2));
-                if (c.size() == 1 && c[0] != QChar::ReplacementCharacter)
-                    t[size_t(lead - 0x80) * 0x100 + size_t(trail)] = c[0].unicode();
-            }
-        return t;
-    }();
-    return table[size_t(lead - 0x80) * 0x100 + trail];
-}
-
 void AppendChar(DecodedScriptLine& out, int byteStart, char32_t cp)
 {
     out.byteStart.push_back(byteStart);

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 namespace {
 
@@ -318,28 +317,42 @@ RunSurroundings SurroundingsOf(const unsigned char* p, qsizetype start, qsizetyp
     return around;
 }
 
-// The CP949 reading of each byte pair (a lead 0x81..0xFE, a trail
-// 0x41..0xFE) that reads alone as one character and is written back as the
-// same pair; 0 for the others. A two-byte UTF-8 character is such a pair when
-// it reads both ways.
-char16_t Cp949PairOf(unsigned char lead, unsigned char trail)
+// What a CP949 byte pair reads as alone (0 for no single character) and
+// whether that character is written back as the same pair, by a table built
+// once for every lead of 0x80 and above.
+struct Cp949Pair {
+    char16_t c = 0;
+    bool writtenBack = false;
+};
+
+const Cp949Pair& Cp949PairAt(unsigned char lead, unsigned char trail)
 {
-    constexpr int kTrails = 0xFE - 0x41 + 1;
-    static const std::vector<char16_t> table = [] {
-        std::vector<char16_t> t(size_t(0xFE - 0x81 + 1) * kTrails);
+    static const std::vector<Cp949Pair> table = [] {
+        std::vector<Cp949Pair> t(size_t(0x80) * 0x100);
+        char bytes[2];
         for (int lead = 0x81; lead <= 0xFE; ++lead)
             for (int trail = 0x41; trail <= 0xFE; ++trail) {
-                const char bytes[] = {char(lead), char(trail)};
-                const QByteArray pair(bytes, 2);
+                bytes[0] = char(lead);
+                bytes[1] = char(trail);
+                const QByteArray pair = QByteArray::fromRawData(bytes, 2);
                 const QString c = DecodeCp949(pair);
-                if (c.size() == 1 && c[0] != QChar::ReplacementCharacter && EncodeCp949(c) == pair)
-                    t[size_t(lead - 0x81) * kTrails + size_t(trail - 0x41)] = c[0].unicode();
+                if (c.size() == 1 && c[0] != QChar::ReplacementCharacter)
+                    t[size_t(lead - 0x80) * 0x100 + size_t(trail)] = {c[0].unicode(), EncodeCp949(c) == pair};
             }
         return t;
     }();
-    if (lead < 0x81 || lead > 0xFE || trail < 0x41 || trail > 0xFE)
+    return table[size_t(lead - 0x80) * 0x100 + trail];
+}
+
+// The CP949 reading of each byte pair that reads alone as one character and
+// is written back as the same pair; 0 for the others. A two-byte UTF-8
+// character is such a pair when it reads both ways.
+char16_t Cp949PairOf(unsigned char lead, unsigned char trail)
+{
+    if (lead < 0x80)
         return 0;
-    return table[size_t(lead - 0x81) * kTrails + size_t(trail - 0x41)];
+    const Cp949Pair& pair = Cp949PairAt(lead, trail);
+    return pair.writtenBack ? pair.c : 0;
 }
 
 // Whether bytes read as CP949 and are written back as they are, told by
@@ -379,11 +392,6 @@ void EightBitTextDetector::Weights::Add(const Weights& other, qint64 times)
     runByRunCost += times * other.runByRunCost;
     utf8Weight += times * other.utf8Weight;
     cp949Weight += times * other.cp949Weight;
-    if (times == 1) { // a run's, the most frequent
-        for (size_t l = 0; l < languageCosts.size(); ++l)
-            languageCosts[l] += other.languageCosts[l];
-        return;
-    }
     for (size_t l = 0; l < languageCosts.size(); ++l)
         languageCosts[l] += times * other.languageCosts[l];
 }
@@ -937,4 +945,9 @@ QByteArray EncodeCp949(const QString& text)
     thread_local QStringEncoder cp949(kWindowsKorean, QStringConverter::Flag::Stateless);
     cp949.resetState();
     return cp949.isValid() ? QByteArray(cp949.encode(text)) : text.toLatin1();
+}
+
+char16_t Cp949PairChar(unsigned char lead, unsigned char trail)
+{
+    return Cp949PairAt(lead, trail).c;
 }

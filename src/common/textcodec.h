@@ -156,3 +156,7 @@ bool IsValidUtf8(QByteArrayView bytes);
 // UTF-8 (scripts made on Korean Windows).
 QString DecodeCp949(const QByteArray& bytes);
 QByteArray EncodeCp949(const QString& text);
+// The character a CP949 byte pair (a lead 0x80 and above) reads as alone, by
+// a table built once: a line is read pair by pair without a converter call.
+// 0 for a pair that reads as no single character.
+char16_t Cp949PairChar(unsigned char lead, unsigned char trail);
