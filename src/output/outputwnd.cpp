@@ -25,7 +25,7 @@ struct OutputState {
     bool stepOpen = false;
     ReportRecord stepEnd;      // the open (or last) step's end record; code 0: none
     bool stopPending = false;  // the open step ends as a stopped one, whoever ends it
-    bool lastStopped = false;  // the Stop of the last step is recorded
+    bool lastStopped = false;  // the Stop of the last step is recorded (the run is over then)
     bool lastOfRun = false;    // no case of the run follows the open (or last) step
     bool runOver = true;       // the run's last step ended, or it was stopped (or no run began)
 };
@@ -323,9 +323,10 @@ void COutputWnd::StopStep(bool now)
         return;
     }
     // The step ended before the stop came, between two cases: the stop
-    // still goes on record, once, in the run's log. After the run's last
-    // step ended on its own, the stop stops nothing.
-    if (!s.lastStopped && !s.runOver) {
+    // still goes on record, once, in the run's log (a recorded Stop leaves
+    // the run over). After the run's last step ended on its own, the stop
+    // stops nothing.
+    if (!s.runOver) {
         WriteRecord(StopRecordLocked(s));
         s.lastStopped = true;
     }

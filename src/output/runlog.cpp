@@ -249,7 +249,7 @@ void CRunLog::CloseAllLocked()
 void CRunLog::CloseSinkLocked(Sink& sink)
 {
     // A file given nothing loses nothing, whatever became of it.
-    if (sink.file && !sink.lost && sink.given && !GoneLocked(sink, true)) {
+    if (sink.file && sink.given && !GoneLocked(sink, true)) {
         PutLocked(sink, sink.held);
         // A full disk may show only now, on a file system that writes late.
         if (sink.file) {
@@ -300,7 +300,7 @@ void CRunLog::GiveLocked(Sink& sink, const char* bytes, qsizetype count, bool ho
 
 void CRunLog::PutLocked(Sink& sink, QByteArrayView bytes)
 {
-    if (sink.lost || !sink.file || bytes.isEmpty() || GoneLocked(sink, false))
+    if (!sink.file || bytes.isEmpty() || GoneLocked(sink, false))
         return;
     qsizetype done = 0;
     QString error;

@@ -89,7 +89,7 @@ private:
         std::unique_ptr<QFile> file;
         QString openError;     // why it could not be opened; empty: opened or not tried
         bool tried = false;    // an open was attempted
-        bool lost = false;     // a loss was met: nothing more goes to it
+        bool lost = false;     // a loss was met: its file is dropped, nothing more goes to it
         QByteArray held;       // bytes not yet written
         qint64 written = 0;    // bytes on disk, whole lines
         QByteArray firstLine;  // the first line it was given: what a deletion took first
