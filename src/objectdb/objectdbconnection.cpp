@@ -121,14 +121,19 @@ ObjectDbStatement::ObjectDbStatement(const ObjectDbConnection& connection, QSqlQ
 {
 }
 
+QSqlRecord ObjectDbConnection::FirstRow(QSqlQuery& query) const
+{
+    if (query.next())
+        return query.record();
+    if (query.lastError().isValid())
+        ThrowError(query.lastError());
+    return QSqlRecord();
+}
+
 QSqlRecord ObjectDbStatement::SelectFirst(const QVariantList& values)
 {
     m_connection.Exec(m_query, values);
-    QSqlRecord row;
-    if (m_query.next())
-        row = m_query.record();
-    else if (m_query.lastError().isValid())
-        m_connection.ThrowError(m_query.lastError());
+    const QSqlRecord row = m_connection.FirstRow(m_query);
     m_query.finish();
     return row;
 }
@@ -233,11 +238,7 @@ QList<QSqlRecord> ObjectDbConnection::Select(const BoundStatement& query) const
 QSqlRecord ObjectDbConnection::SelectFirst(const BoundStatement& query) const
 {
     QSqlQuery q = Run(query);
-    if (q.next())
-        return q.record();
-    if (q.lastError().isValid())
-        ThrowError(q.lastError());
-    return QSqlRecord();
+    return FirstRow(q);
 }
 
 void ObjectDbConnection::Execute(const BoundStatement& statement) const

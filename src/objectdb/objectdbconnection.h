@@ -76,6 +76,8 @@ private:
     QSqlQuery Run(const BoundStatement& statement) const;
     // Binds the values in order and runs the prepared query.
     void Exec(QSqlQuery& query, const QVariantList& values) const;
+    // The run query's first row, or an empty record when there is none.
+    QSqlRecord FirstRow(QSqlQuery& query) const;
     void ThrowError(const QSqlError& error) const;
     static int OnProgress(void* connection);
 

@@ -288,6 +288,18 @@ const QByteArray kNewerPlan = "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\
                               "  </TestSuite>\r\n"
                               "</TestPlan>\r\n";
 
+// The older plan with its case C unchecked in the pane, as an Overwrite
+// writes it (the suite and the plan follow the case).
+QByteArray OlderPlanWithCUnchecked()
+{
+    QByteArray mine = kOlderPlan;
+    mine.replace("<TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"1\"/>",
+                 "<TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"0\"/>");
+    mine.replace("<TestSuite name=\"S\" loop=\"1\" checked=\"1\">", "<TestSuite name=\"S\" loop=\"1\" checked=\"0\">");
+    mine.replace("<TestPlan name=\"P\" loop=\"1\" checked=\"1\">", "<TestPlan name=\"P\" loop=\"1\" checked=\"0\">");
+    return mine;
+}
+
 QStringList PaneNames(CNewFolderTreeWnd& pane)
 {
     QStringList names;
@@ -366,17 +378,38 @@ TEST_F(DiskChangeTest, ThePlanPaneReadsANewerPlanAndAsksBeforeAnEdit)
                 EXPECT_EQ(PaneNames(pane), newerNames);
                 break;
             default: {
-                QByteArray mine = kOlderPlan;
-                mine.replace("<TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"1\"/>",
-                             "<TestCase name=\"C\" path=\"Script\\A.kx\" loop=\"1\" checked=\"0\"/>");
-                mine.replace("<TestSuite name=\"S\" loop=\"1\" checked=\"1\">", "<TestSuite name=\"S\" loop=\"1\" checked=\"0\">");
-                mine.replace("<TestPlan name=\"P\" loop=\"1\" checked=\"1\">", "<TestPlan name=\"P\" loop=\"1\" checked=\"0\">");
-                EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), mine);
+                EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), OlderPlanWithCUnchecked());
                 EXPECT_EQ(PaneNames(pane), names);
             }
             }
         }
     }
+}
+
+// A plan another program cut short cannot be read again: the pane keeps
+// what it showed, and an Overwrite before an edit puts that plan back.
+TEST_F(DiskChangeTest, APlanThatCannotBeReadAgainLeavesThePaneAsItWas)
+{
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+    ASSERT_TRUE(m_frame->OpenPlan(plan));
+    CNewFolderTreeWnd& pane = *m_frame->PlanDock();
+    const QStringList names = PaneNames(pane);
+    ASSERT_FALSE(names.isEmpty());
+    const QByteArray cut = kNewerPlan.left(kNewerPlan.size() / 2);
+    m_home.write("TestSuite/Plan.Plan", cut);
+    m_boxes.clear();
+    m_kinds.clear();
+    FocusBack();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    EXPECT_EQ(PaneNames(pane), names);
+    EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), cut);
+
+    m_answers = {ID_OVERWRITE_ANSWER};
+    ClickCheckMark(pane, "C (1)"); // unchecks the case
+    EXPECT_EQ(m_kinds, QList<int>{MB_RELOADOVERWRITECANCEL_KIND}) << m_boxes.join('\n').toStdString();
+    EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), OlderPlanWithCUnchecked());
+    EXPECT_EQ(PaneNames(pane), names);
 }
 
 } // namespace

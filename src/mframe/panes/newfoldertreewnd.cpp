@@ -146,36 +146,40 @@ bool CNewFolderTreeWnd::LoadPlan(const QString& programFolder, const QString& pl
     const std::shared_ptr<const CPlanFile::Reading> reading = plan.Read(why);
     if (!reading)
         return false;
-    m_tree->Clear();
-    m_tree->m_hCurrentItem = 0;
     m_planFile = std::move(plan);
-    m_planFile.Fill(*m_tree, *reading);
-    NoteFileStates();
-    StoreRootState();
-    const QList<CCheckTree::Item> top = m_tree->Children(0);
-    if (!top.isEmpty())
-        m_tree->Expand(top.first(), true);
+    ShowPlan(*reading);
     g_MFrameOption.SetOption(QLatin1String(OptionSpecOf(OPT_PLAN_ROOT_PATH).key), OPT_PLAN_ROOT_PATH, planRoot);
     g_MFrameOption.SetOption(QLatin1String(OptionSpecOf(OPT_PLAN_FILE_PATH).key), OPT_PLAN_FILE_PATH, planFile);
     return true;
 }
 
-bool CNewFolderTreeWnd::ReloadPlan()
+void CNewFolderTreeWnd::ShowPlan(const CPlanFile::Reading& reading)
 {
     m_tree->Clear();
     m_tree->m_hCurrentItem = 0;
-    QString error;
-    const bool loaded = m_planFile.Load(*m_tree, &error);
+    m_planFile.Fill(*m_tree, reading);
+    m_diskQuestion.Forget(); // what was said of the file before is past
     NoteFileStates();
-    m_nRootState = 0;
     StoreRootState();
     const QList<CCheckTree::Item> top = m_tree->Children(0);
     if (!top.isEmpty())
         m_tree->Expand(top.first(), true);
-    if (!loaded)
-        COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + error);
+}
+
+bool CNewFolderTreeWnd::ReloadPlan()
+{
+    // Read first: a plan that cannot be read again leaves the tree, and
+    // the bytes an Overwrite puts back, as they were.
+    QString error;
+    const std::shared_ptr<const CPlanFile::Reading> reading = m_planFile.Read(&error);
+    if (!reading) {
+        if (!error.isEmpty()) // a file gone meanwhile is said at the next look
+            COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + error);
+        return false;
+    }
+    ShowPlan(*reading);
     UpdateToolbar();
-    return loaded;
+    return true;
 }
 
 bool CNewFolderTreeWnd::SettlePlanOnDisk(DiskQuestion::Moment moment)

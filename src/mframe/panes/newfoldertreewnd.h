@@ -108,6 +108,8 @@ private:
     // goes back to what the pane shows and takes the edit) or cancel. A file
     // that went or is write-protected takes no edit.
     bool SettlePlanOnDisk(DiskQuestion::Moment moment);
+    // Shows a reading of the plan file in place of what the tree held.
+    void ShowPlan(const CPlanFile::Reading& reading);
     // Reads the plan file again; false (and said) when it cannot be loaded.
     bool ReloadPlan();
     void UpdateToolbar();
