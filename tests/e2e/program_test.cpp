@@ -2,7 +2,7 @@
 // the command line and run against the simulated handsets behind Debian's
 // adb, as a user starts it from a terminal.
 #include "iface/devassign.h"
-#include "sim/simsupport.h"
+#include "sim/linkedfolder.h"
 #include "support/bytenames.h"
 #include "support/desktop.h"
 #include "support/multilinescripts.h"
@@ -56,14 +56,7 @@ protected:
             << error.toStdString();
         ASSERT_TRUE(s_sim->Simulator().Control(QStringLiteral("master focus 4204c0e8")));
         s_sim->Simulator().ClearLog();
-        m_home.write("qoragent", "#!/system/bin/sh\n# agent from the program folder\n");
-        m_home.write("qoragent.jar", "jar for level 16");
-        m_home.write("qoragent_17.jar", "jar for level 17");
-        DeviceAssignment a;
-        a.nCount = 2;
-        qstrcpy(a.szMasterSerial, "emulator-5554");
-        qstrcpy(a.szSlaveSerial, "emulator-5556");
-        m_home.write("DeviceInfo.cfg", a.ToBytes());
+        simsupport::LinkToSimulatedHandsets(m_home);
     }
 
     // Runs the table of scripts in the file at `path` (at least `least` of

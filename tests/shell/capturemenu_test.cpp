@@ -2,8 +2,7 @@
 // program on an openbox desktop, against the simulated handsets: the Screen
 // Image window shows the handset's screen whether or not the screen holds
 // the key-guard region the capture also saves.
-#include "iface/devassign.h"
-#include "sim/simsupport.h"
+#include "sim/linkedfolder.h"
 #include "support/desktop.h"
 #include "support/tempprogramfolder.h"
 
@@ -28,14 +27,7 @@ TEST(CaptureMenu, TheMastersScreenIsShownOnASmallAndANormalScreen)
         simsupport::SimulatedHandsets sim;
         ASSERT_TRUE(sim.Start(simsupport::WriteScenarioWithMasterScreen(scenarioDir.path(), c.screen))) << sim.Error().toStdString();
         TempProgramFolder home;
-        DeviceAssignment a;
-        a.nCount = 2;
-        qstrcpy(a.szMasterSerial, simsupport::SimulatedHandsets::kMasterSerial);
-        qstrcpy(a.szSlaveSerial, simsupport::SimulatedHandsets::kSlaveSerial);
-        home.write("DeviceInfo.cfg", a.ToBytes());
-        home.write("qoragent", "#!/system/bin/sh\n# agent from the program folder\n");
-        home.write("qoragent.jar", "jar for level 16");
-        home.write("qoragent_17.jar", "jar for level 17");
+        simsupport::LinkToSimulatedHandsets(home);
         QTemporaryDir data;
         // The menu as the pointer meets it: "Device Control" in the menu
         // bar, "Connect" in its list; then "Capture" and "Master" beside it,

@@ -2,8 +2,7 @@
 // on an openbox desktop, after Connect and Get Object against the simulated
 // handsets, on a screen of 50,000 views: SIGTERM during the save ends the
 // program within moments, the save rolled back and the repository file whole.
-#include "iface/devassign.h"
-#include "sim/simsupport.h"
+#include "sim/linkedfolder.h"
 #include "support/desktop.h"
 #include "support/sigterm.h"
 #include "support/tempprogramfolder.h"
@@ -108,14 +107,7 @@ TEST_P(SaveObjectMenu, SigtermDuringASaveOfALargeScreenEndsTheProgramWithTheSave
     simsupport::SimulatedHandsets sim;
     ASSERT_TRUE(sim.Start(WriteLargeScreenScenario(scenarioDir.path()))) << sim.Error().toStdString();
     TempProgramFolder home;
-    DeviceAssignment a;
-    a.nCount = 2;
-    qstrcpy(a.szMasterSerial, simsupport::SimulatedHandsets::kMasterSerial);
-    qstrcpy(a.szSlaveSerial, simsupport::SimulatedHandsets::kSlaveSerial);
-    home.write("DeviceInfo.cfg", a.ToBytes());
-    home.write("qoragent", "#!/system/bin/sh\n# agent from the program folder\n");
-    home.write("qoragent.jar", "jar for level 16");
-    home.write("qoragent_17.jar", "jar for level 17");
+    simsupport::LinkToSimulatedHandsets(home);
 
     QTemporaryDir data, runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
