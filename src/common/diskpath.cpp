@@ -191,6 +191,21 @@ bool IsDir(const QString& path)
     return Stat(Bytes(path), info) && S_ISDIR(info.st_mode);
 }
 
+bool HasEntry(const QString& path)
+{
+    const QByteArray bytes = Bytes(path);
+    struct stat info;
+    return !bytes.isEmpty() && ::lstat(bytes.constData(), &info) == 0;
+}
+
+QString LinkTarget(const QString& path)
+{
+    const QByteArray bytes = Bytes(path);
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = bytes.isEmpty() ? -1 : ::readlink(bytes.constData(), target.data(), target.size());
+    return size < 0 ? QString() : FromBytes(target.left(size));
+}
+
 bool IsWritable(const QString& path)
 {
     const QByteArray bytes = Bytes(path);

@@ -79,6 +79,10 @@ QList<Entry> Listing(const QString& folder);
 bool Exists(const QString& path);
 bool IsFile(const QString& path);
 bool IsDir(const QString& path);
+// Whether anything has the name, a link to nowhere too (lstat).
+bool HasEntry(const QString& path);
+// Where a symbolic link points; empty for what is not a link.
+QString LinkTarget(const QString& path);
 // Writable by this user and not marked read-only for its owner.
 bool IsWritable(const QString& path);
 // On failure `error` tells why, in the words of the system.

@@ -55,6 +55,18 @@ QString Shown(QByteArrayView bytes)
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// Why a folder could not be made where mkdir said it failed: what holds the
+// name says more than "File exists".
+QString FolderRefusal(const QString& path, const QString& error)
+{
+    if (DiskPath::Exists(path))
+        return ErrorText(ENOTDIR);
+    const QString target = DiskPath::LinkTarget(path);
+    if (!target.isEmpty())
+        return QStringLiteral("it is a symbolic link to %1, which is not there").arg(target);
+    return error;
+}
+
 } // namespace
 
 CRunLog::CRunLog() = default;
@@ -117,7 +129,8 @@ void CRunLog::BeginRunLog(const QString& logFolder, const QDateTime& now)
             error.clear();
             break;
         }
-        if (!DiskPath::Exists(m_runFolder))
+        // Any entry takes the name, a link to nowhere too.
+        if (!DiskPath::HasEntry(m_runFolder))
             break;
     }
     if (!error.isEmpty())
@@ -139,7 +152,7 @@ void CRunLog::MakeFolderLocked(const QString& path)
     QString error;
     if (DiskPath::MakeFolder(path, &error) || DiskPath::IsDir(path))
         return;
-    m_unmade.insert(path, DiskPath::Exists(path) ? ErrorText(ENOTDIR) : error);
+    m_unmade.insert(path, FolderRefusal(path, error));
 }
 
 bool CRunLog::UnmadeAboveLocked(const QString& path) const

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
@@ -151,12 +152,17 @@ TEST_F(RunLogTest, ARunOfASecondWhoseFolderIsTakenGetsOneOfItsOwn)
                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              }
          }},
+        {"links to nowhere", [this] {
+             for (const QString& name : {Run(), Run() + QStringLiteral("-02")})
+                 ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("gone")), name));
+         }},
     };
     for (const auto& taker : takers) {
         SCOPED_TRACE(taker.name);
-        for (const QString& name : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             ASSERT_TRUE(QFile::remove(m_dir.filePath(name)) || QDir(m_dir.filePath(name)).removeRecursively());
         taker.take();
+        const QStringList links = {QFileInfo(Run()).symLinkTarget(), QFileInfo(Run() + QStringLiteral("-02")).symLinkTarget()};
         const QStringList before = FilesBelow(m_dir.path());
         QMap<QString, QByteArray> contents;
         for (const QString& file : before)
@@ -175,6 +181,7 @@ TEST_F(RunLogTest, ARunOfASecondWhoseFolderIsTakenGetsOneOfItsOwn)
         EXPECT_TRUE(after.filter(QRegularExpression(QStringLiteral("^LOG__20260304050607-03/"))) == after)
             << after.join(' ').toStdString();
         EXPECT_EQ(ReadBytes(Run() + QStringLiteral("-03/s__0001-0001.Log")), QByteArray("third\r\n"));
+        EXPECT_EQ(QStringList({QFileInfo(Run()).symLinkTarget(), QFileInfo(Run() + QStringLiteral("-02")).symLinkTarget()}), links);
     }
 }
 

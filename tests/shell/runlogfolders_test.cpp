@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -206,6 +207,37 @@ INSTANTIATE_TEST_SUITE_P(Roads, BackToBackTest,
                                            BackToBackRow{"CommandLineThenRun", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Links to nowhere at the run's names (left by a clean-up that removed
+// their targets) take those names as any entry does: the run gets the next
+// free one, with every record, and the links stay as they were.
+TEST_F(RunLogWindowTest, LinksToNowhereAtTheRunsNamesLeaveItTheNextFreeName)
+{
+    const QString script = Script("    SendToLog(\"ran\", \"\");");
+    StartWindow();
+    ASSERT_TRUE(m_frame->OpenScript(script));
+    ASSERT_TRUE(QDir().mkpath(Log()));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList links;
+    for (int second = 0; second < 60; ++second)
+        for (const char* copy : {"", "-02"})
+            links << Log() + QStringLiteral("/LOG__") + OutputFormat::RunStamp(now.addSecs(second)) + QLatin1String(copy);
+    for (const QString& link : links)
+        ASSERT_TRUE(QFile::link(Log() + QStringLiteral("/gone"), link));
+    ASSERT_TRUE(m_frame->Dispatch(ID_RUN));
+    ASSERT_TRUE(WaitForEnd(1)) << Seen();
+
+    const QStringList runs = Runs();
+    ASSERT_EQ(runs.size(), 1) << runs.join(' ').toStdString();
+    EXPECT_TRUE(runs[0].endsWith(QLatin1String("-03"))) << runs[0].toStdString();
+    const QMap<QString, QStringList> reports = Reports(runs[0]);
+    ASSERT_EQ(reports.size(), 1) << reports.keys().join(' ').toStdString();
+    EXPECT_EQ(reports.first().size(), 3) << reports.first().join('\n').toStdString();
+    for (const QString& link : links)
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), Log() + QStringLiteral("/gone")) << link.toStdString();
+    EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
 // ---- A log folder that cannot take the run's lines
 
 class UnwritableTest;
@@ -251,6 +283,9 @@ const UnwritableRow kUnwritable[] = {
          return QDir(log).removeRecursively() && file.open(QIODevice::WriteOnly) && file.write("not a folder") > 0;
      },
      "Not a directory", 1},
+    {"ALinkToNowhereInPlaceOfTheFolder", "    SendToLog(\"tick 0\", \"\");", 1, false,
+     [](UnwritableTest&, const QString& log) { return QDir(log).removeRecursively() && QFile::link(log + QStringLiteral("-gone"), log); },
+     "it is a symbolic link to ", 1},
 };
 
 TEST_P(UnwritableTest, TheLossIsSaidOnceAndTheRunEndsAsBefore)
