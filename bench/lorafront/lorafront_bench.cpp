@@ -733,11 +733,6 @@ private:
     std::thread m_thread;
 };
 
-// The server log's lines on disk, in order: each uplink leaves its received
-// bytes, its block (header, address and counter, size and data) and the
-// block of its answer (header and frame).
-constexpr int kDiskLinesPerUplink = 6;
-
 // The server log file after a flood: the uplinks it shows (one counter
 // line each), its lines, and the uplinks whose counter does not follow the
 // one before (the gateway sends them in order; one that never reached the
@@ -771,6 +766,27 @@ DiskLines ReadServerLog(const QString& file)
     return out;
 }
 
+// The server-log lines one uplink of the flood leaves on disk, as the log
+// writes them: one such uplink alone in a step of its own, answered in full
+// (PUSH_ACK and PULL_RESP) before the step ends; -1 when it goes unanswered.
+int64_t LinesOfOneUplink(unsigned port, int down)
+{
+    ProgramOutput::OpenStep();
+    const int up = LoopbackSocket();
+    // The counter before the flood's first, as the flood's own wrap sends it.
+    SendTo(up, port, ConfirmedUplink(uint16_t(FloodGateway::kDistinct), 8));
+    bool acked = false, answered = false;
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!(acked && answered) && Clock::now() < end) {
+        QCoreApplication::processEvents(); // the server's turn
+        acked = acked || ReceiveId(up, 1, 1);
+        answered = answered || ReceiveId(down, 3, 1);
+    }
+    close(up);
+    COutputWnd::CloseLogFiles();
+    return acked && answered ? ReadServerLog(ProgramOutput::ServerLogFile()).lines : -1;
+}
+
 // Datagrams the kernel dropped at a loopback UDP port for want of room in
 // its receive buffer (the last column of /proc/net/udp).
 int64_t ReceiveDrops(unsigned port)
@@ -795,9 +811,9 @@ int64_t ReceiveDrops(unsigned port)
 // the same gateway floods a plain UDP echo. Reported: the CPU per uplink of
 // each (the program's: the process less the gateway's own threads), their
 // ratio, the PUSH_ACKs missing and the server-log lines missing or out of
-// order. Goal: no PUSH_ACK and no line missing, the program's CPU per
-// uplink at most 2 times the echo's. A run short of a PUSH_ACK or a line is
-// an error.
+// order, against the lines a lone uplink leaves before the flood. Goal: no
+// PUSH_ACK and no line missing, the program's CPU per uplink at most 2
+// times the echo's. A run short of a PUSH_ACK or a line is an error.
 void BM_GatewayFlood(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -819,6 +835,8 @@ void BM_GatewayFlood(benchmark::State& state)
         while (!ReceiveId(gateway.Down(), 4, 1))
             QCoreApplication::processEvents();
         SetSessionAndAnswer(worker);
+        // -1 when unanswered: the count below then tells it as a loss.
+        const int64_t linesPerUplink = LinesOfOneUplink(server.Port(), gateway.Down());
         ProgramOutput::OpenStep(); // the flood's lines alone in the step's files
 
         const double programStart = ProcessCpuSeconds();
@@ -838,7 +856,7 @@ void BM_GatewayFlood(benchmark::State& state)
         const int64_t serverDrops = ReceiveDrops(server.Port());
         COutputWnd::CloseLogFiles(); // the step ends
         const DiskLines disk = ReadServerLog(ProgramOutput::ServerLogFile());
-        const int64_t misplaced = std::llabs(disk.lines - disk.uplinks * kDiskLinesPerUplink) + disk.outOfOrder +
+        const int64_t misplaced = std::llabs(disk.lines - disk.uplinks * linesPerUplink) + disk.outOfOrder +
                                   std::llabs(disk.uplinks - acks);
         SwitchServer(worker, false);
         worker.Exit();
@@ -861,10 +879,11 @@ void BM_GatewayFlood(benchmark::State& state)
         if (acks != sent || misplaced != 0) {
             std::fprintf(stderr,
                          "flood: %lld uplinks, %lld PUSH_ACKs, %lld dropped at the server's socket, %lld uplinks and "
-                         "%lld lines on disk, %lld out of order; CPU per uplink %.1f us, echo %.1f us\n",
+                         "%lld lines on disk (%lld per uplink), %lld out of order; CPU per uplink %.1f us, "
+                         "echo %.1f us\n",
                          (long long)sent, (long long)acks, (long long)serverDrops, (long long)disk.uplinks,
-                         (long long)disk.lines, (long long)disk.outOfOrder, 1e6 * programCpu / double(sent),
-                         1e6 * echoCpu / double(sent));
+                         (long long)disk.lines, (long long)linesPerUplink, (long long)disk.outOfOrder,
+                         1e6 * programCpu / double(sent), 1e6 * echoCpu / double(sent));
             state.SkipWithError("an uplink went without its PUSH_ACK or a line is missing on disk");
         }
     }

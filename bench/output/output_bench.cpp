@@ -1,10 +1,13 @@
-// 200,000 lines from a worker thread in bursts, shown in the output pane:
-// what each line costs the UI thread and the longest the UI thread's event
-// loop went without a turn. Goal: under 2 us per line, no stall over 50 ms,
-// and no single turn of the pane (longest_apply_ms) over 8 ms.
+// 200,000 lines from a worker thread in bursts, shown in the output pane
+// (which keeps its latest lines only) until the last line sent is the
+// pane's last: what each line costs the UI thread and the longest the UI
+// thread's event loop went without a turn. Goal: under 2 us per line, no
+// stall over 50 ms, and no single turn of the pane (longest_apply_ms) over
+// 8 ms. A last line that never arrives is an error.
 #include "mframe/controls/colorlistbox.h"
 #include "output/outputdispatch.h"
 #include "mframe/outputpane.h"
+#include "output/outputformat.h"
 #include "output/outputwnd.h"
 
 #include <QApplication>
@@ -20,6 +23,20 @@ namespace {
 
 constexpr int kLines = 200000;
 constexpr int kBurst = 2000;
+
+// The worker's line `i`: every fifth plain, the others coloured.
+QString SentLine(int i)
+{
+    return i % 5 ? QStringLiteral("[[BLUE]]connect step %1 done").arg(i) : QStringLiteral("plain line %1").arg(i);
+}
+
+// True once the pane's last line is the worker's last (after its stamp).
+bool LastLineShown(const CColorListBox& list)
+{
+    static const QString last = OutputFormat::SplitColorTag(SentLine(kLines - 1)).text;
+    const int count = list.GetCount();
+    return count > 0 && list.GetText(count - 1).endsWith(last);
+}
 
 // CPU time of the calling thread: what the UI thread itself spent, apart from
 // the time other processes of a busy machine took from it.
@@ -82,18 +99,24 @@ void BM_WorkerBurstsToPane(benchmark::State& state)
 
         std::thread worker([] {
             for (int i = 0; i < kLines; ++i) {
-                COutputWnd::AddLogLine(TAB_LOG_REPORT, i % 5 ? QStringLiteral("[[BLUE]]connect step %1 done").arg(i)
-                                                             : QStringLiteral("plain line %1").arg(i));
+                COutputWnd::AddLogLine(TAB_LOG_REPORT, SentLine(i));
                 if (i % kBurst == kBurst - 1)
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
         lastTick = clock.nsecsElapsed();
-        while (list->GetCount() < kLines)
+        // The pane gets far more time than it needs; a lost line ends the wait.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!LastLineShown(*list) && std::chrono::steady_clock::now() < giveUp)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         worker.join();
+        const bool shown = LastLineShown(*list);
         ticker.stop();
         COutputWnd::SetView(nullptr);
+        if (!shown) {
+            state.SkipWithError("the last line sent never reached the pane");
+            return;
+        }
 
         state.SetIterationTime(double(timing.totalNs) / 1e9);
         wallNs += timing.totalNs;
