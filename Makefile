@@ -29,7 +29,7 @@ run: build
 	@$(BUILD)/src/Quibex
 
 bench: build
-	@for b in $$(find $(BUILD)/bench -type f -perm -u+x -name 'bench_*' | sort); do echo "== $$b"; "$$b"; done
+	@for b in $$(cat $(BUILD)/bench/benchmarks.txt); do echo "== $$b"; "$$b"; done
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # undefined behaviour fails the test that shows it.
