@@ -262,15 +262,6 @@ void ObjectDbConnection::Commit() const
         throw CObjectDbError(ErrorText(db.lastError()));
 }
 
-void ObjectDbConnection::Rollback() const
-{
-    if (!m_open || QThread::currentThread() != m_thread)
-        return;
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    StartClock();
-    db.rollback();
-}
-
 ObjectDbConnection& RequireConnection(const ObjectDbConnectionPtr& connection)
 {
     if (!connection)
@@ -278,19 +269,34 @@ ObjectDbConnection& RequireConnection(const ObjectDbConnectionPtr& connection)
     return *connection;
 }
 
+namespace {
+
+const BoundStatement kSavepoint{QStringLiteral("SAVEPOINT objectdb_work"), {}};
+const BoundStatement kRelease{QStringLiteral("RELEASE objectdb_work"), {}};
+const BoundStatement kRollbackTo{QStringLiteral("ROLLBACK TO objectdb_work"), {}};
+
+} // namespace
+
 ObjectDbTransaction::ObjectDbTransaction(const ObjectDbConnection& connection) : m_connection(connection)
 {
-    m_connection.Begin();
+    m_connection.Execute(kSavepoint);
 }
 
 ObjectDbTransaction::~ObjectDbTransaction()
 {
-    if (!m_done)
-        m_connection.Rollback();
+    if (m_done)
+        return;
+    // Errors are left unsaid here: a stopped statement may have rolled the
+    // whole transaction back already, and a closed connection has none.
+    try {
+        m_connection.Execute(kRollbackTo);
+        m_connection.Execute(kRelease);
+    } catch (const CObjectDbError&) {
+    }
 }
 
 void ObjectDbTransaction::Commit()
 {
-    m_connection.Commit();
+    m_connection.Execute(kRelease);
     m_done = true;
 }

@@ -64,9 +64,9 @@ public:
     // The statement prepared once, to be run again and again with new values.
     ObjectDbStatement Prepare(const QString& sql) const;
 
+    // A transaction of the caller's own (a script's), outside ObjectDbTransaction.
     void Begin() const;
     void Commit() const;
-    void Rollback() const;
 
 private:
     explicit ObjectDbConnection(const QString& name);
@@ -106,7 +106,10 @@ private:
 
 using ObjectDbConnectionPtr = std::shared_ptr<ObjectDbConnection>;
 
-// Begins a transaction; rolls it back unless Commit() succeeded.
+// Begins a transaction; rolls it back unless Commit() succeeded. It is a
+// savepoint, so it nests: inside another one (a first save makes its
+// package inside the save) or inside a transaction a script began, where
+// its commit is kept or undone with the outer one.
 class ObjectDbTransaction {
 public:
     explicit ObjectDbTransaction(const ObjectDbConnection& connection);

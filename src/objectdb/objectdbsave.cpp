@@ -117,8 +117,19 @@ int CObjectDb::Save(const QList<ViewNode>& records, const QString& packageName, 
         return 0;
     }
     if (!packageTable) {
-        AddPackage(package, selector, connection);
-        return AddActivity(records, package, activity, selector, connection);
+        // The new package's row and table are the save's own: a save that
+        // fails or is stopped leaves the repository without them.
+        try {
+            ObjectDbTransaction transaction(*db);
+            AddPackage(package, selector, connection);
+            if (!AddActivity(records, package, activity, selector, connection))
+                return 0;
+            transaction.Commit();
+        } catch (const CObjectDbError& e) {
+            ShowError(e, "DevMsg = Record Insert Fail 2, ErrorMsg = %1");
+            return 0;
+        }
+        return 1;
     }
 
     std::optional<QString> activityTable;

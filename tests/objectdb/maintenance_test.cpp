@@ -161,6 +161,15 @@ TEST_F(ObjectDbMaintenanceTest, TransactionsOnTheHandsetFiles)
     EXPECT_EQ(db.CommitTransaction(OBJECTDB_MASTER), 1);
     EXPECT_EQ(displayNames(OBJECTDB_MASTER, kTable), (QStringList{"Cancel_1", "Back_1"}));
 
+    // A save inside it, a first one that makes its package too, is kept
+    // with it.
+    db.BeginTransaction(OBJECTDB_MASTER);
+    EXPECT_EQ(db.Save({Captured("Inside")}, QStringLiteral("com.inside"), kActivity, OBJECTDB_MASTER), 1)
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(db.CommitTransaction(OBJECTDB_MASTER), 1);
+    EXPECT_EQ(RawSql(masterPath(), QStringLiteral("SELECT count(*) FROM TB_MODEL WHERE Package_Name = 'com.inside'")),
+              (QList<QVariantList>{{1}}));
+
     db.BeginTransaction(OBJECTDB_GLOBAL); // only the handset files know transactions
     EXPECT_EQ(db.CommitTransaction(OBJECTDB_GLOBAL), 1);
     EXPECT_EQ(db.CommitTransaction(OBJECTDB_MASTER), 0); // none begun

@@ -258,6 +258,19 @@ TEST_F(ObjectDbTest, AFailingNewActivityRollsBackItsPackageRow)
               (QList<QVariantList>{{kActivityClass}}));
 }
 
+// The first save of a package whose activity cannot be stored leaves neither
+// the package's TB_MODEL row nor its table: the repository is as it was.
+TEST_F(ObjectDbTest, AFailingFirstSaveLeavesNoPackageBehind)
+{
+    RawSql(masterPath(), QStringLiteral("CREATE TABLE TB_Activity00001_00001 (ID INTEGER)"));
+    const QStringList tables = TableNames(masterPath());
+    EXPECT_EQ(save({Captured(QStringLiteral("OK"))}, kPackage, kActivityClass, OBJECTDB_MASTER), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("DevMsg = Record Insert Fail 2, ErrorMsg = ")));
+    EXPECT_EQ(RawSql(masterPath(), QStringLiteral("SELECT count(*) FROM TB_MODEL")), (QList<QVariantList>{{0}}));
+    EXPECT_EQ(TableNames(masterPath()), tables);
+}
+
 // A new package whose table cannot be created: its activity then fails too,
 // each with its own message, and no TB_MODEL row is left behind.
 TEST_F(ObjectDbTest, AFailingNewPackageStopsTheSave)

@@ -2,7 +2,9 @@
 // master handset behind Debian's adb for its screen size and the focused
 // window's dump, the pane shows the tree, the checked views go into a real
 // repository file and a script command finds the stored object on screen.
+// A screen larger than one capture reads is said cut where the user looks.
 #include "e2e/e2efixture.h"
+#include "output/outputtestsupport.h"
 
 #include "common/mframeoption.h"
 #include "mframe/controls/hstreectrl.h"
@@ -11,12 +13,17 @@
 #include "mframe/panes/newobjecttreewnd.h"
 #include "mframe/panes/objecttreeloader.h"
 #include "mframe/panes/propertytreewnd.h"
+#include "agent/viewdump.h"
 #include "treeclick.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -24,6 +31,8 @@ constexpr const char* kCaptureWindow = "4400bb00";
 
 class GetObjectTest : public e2etest::DeviceE2ETest {
 protected:
+    explicit GetObjectTest(const char* window = kCaptureWindow) : m_window(window) {}
+
     static void SetUpTestSuite()
     {
         StartSimulatorWithMasterWindow(kCaptureWindow, QStringLiteral("com.example.capture/com.example.capture.Main"),
@@ -35,7 +44,7 @@ protected:
         DeviceE2ETest::SetUp();
         if (HasFatalFailure())
             return;
-        FocusMaster(kCaptureWindow);
+        FocusMaster(m_window);
         ObjectPaneHost host;
         host.insertScriptLine = [this](const QString& line) { m_scriptLines << line; };
         host.showProperties = [this](const ViewNode& node) { m_property.ShowNode(node); };
@@ -88,13 +97,86 @@ protected:
         return 0;
     }
 
+    const char* m_window;
     QStringList m_scriptLines;
     CPropertyTreeWnd m_property{[this](const QString& line) { m_scriptLines << line; }};
     std::unique_ptr<CNewObjectTreeWnd> m_pane;
     std::unique_ptr<CObjectTreeLoader> m_loader;
 };
 
+constexpr const char* kLargeWindow = "4400dd00";
+
+// The focused window shows a screen of more views than one capture reads:
+// the window and three buttons on the 120 x 200 screen, then views right of
+// it (not on the screen) until the limit is passed.
+class GetObjectOfALargeScreenTest : public GetObjectTest {
+protected:
+    GetObjectOfALargeScreenTest() : GetObjectTest(kLargeWindow) {}
+
+    static void SetUpTestSuite()
+    {
+        s_dumpDir = std::make_unique<QTemporaryDir>();
+        QByteArray dump = "com.android.internal.policy.impl.PhoneWindow$DecorView@1,left=0,top=0,right=120,bottom=200,"
+                          "isShown=true,\n";
+        for (int i = 1; i <= 3; ++i)
+            dump += " android.widget.Button@" + QByteArray::number(i + 1) + ",text=Button " + QByteArray::number(i)
+                    + ",id=app:id/b" + QByteArray::number(i) + ",left=4,top=" + QByteArray::number(i * 40)
+                    + ",right=60,bottom=" + QByteArray::number(i * 40 + 30) + ",isShown=true,\n";
+        for (int i = 0; i < ViewDump::kMaxViews; ++i)
+            dump += " android.view.View@" + QByteArray::number(0x100000 + i, 16)
+                    + ",left=130,top=0,right=140,bottom=10,isShown=true,\n";
+        dump += "DONE.\n";
+        const QString path = s_dumpDir->filePath(QStringLiteral("large.dump"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(dump) == dump.size());
+        file.close();
+        StartSimulatorWithMasterWindow(kLargeWindow, QStringLiteral("com.example.large/com.example.large.Main"), path);
+    }
+    static void TearDownTestSuite()
+    {
+        GetObjectTest::TearDownTestSuite();
+        s_dumpDir.reset();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dumpDir;
+};
+
 } // namespace
+
+// The cut is said in "Log Report", the tab Connect and Get Object write to,
+// and in Save Object's box, which still saves the views that were read.
+TEST_F(GetObjectOfALargeScreenTest, ACutScreenIsSaidWhereItIsShownAndWhereItIsSaved)
+{
+    RecordingView view;
+    COutputWnd::SetView(&view);
+    const auto detach = qScopeGuard([] { COutputWnd::SetView(nullptr); });
+    const QString notice = QStringLiteral("The screen was cut at its first 131072 views (a screen is read up to "
+                                          "131072 views and 16777216 characters of text)");
+    ASSERT_TRUE(Load()) << m_lines.join('\n').toStdString();
+    EXPECT_TRUE(m_pane->Objects().cut);
+    EXPECT_EQ(m_pane->Objects().nodes.size(), ViewDump::kMaxViews);
+    const auto reported = [&] {
+        for (const QString& line : view.Texts(OutputCommand::StampedLine, TAB_LOG_REPORT))
+            if (line.endsWith(QStringLiteral("FAIL :: MASTER : [MSG : VIEW DUMP TOO LARGE. ") + notice + ']'))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(reported)) << view.Texts(OutputCommand::StampedLine, -1).join('\n').toStdString();
+
+    ASSERT_TRUE(CreateObjectDbFiles());
+    ASSERT_EQ(m_pane->SaveObjectsToDb(), 1) << m_boxes.join('\n').toStdString();
+    EXPECT_EQ(m_boxes, QStringList(g_MFrameOption.Get(OPT_MODEL_NAME) + " : com.example.large Save in DB - Success\n"
+                                   + notice + ": the views after them were not saved."));
+    CObjectDb db;
+    ASSERT_EQ(db.Open(g_MFrameOption.Get(OPT_GLOBAL_DB_PATH), g_MFrameOption.Get(OPT_MASTER_DB_PATH),
+                      g_MFrameOption.Get(OPT_SLAVE_DB_PATH)),
+              1);
+    EXPECT_EQ(db.GetActivityObjects(QStringLiteral("com.example.large"), QStringLiteral("com.example.large.Main"),
+                                    OBJECTDB_MASTER)
+                  .Count(),
+              4);
+    db.CloseAll();
+}
 
 TEST_F(GetObjectTest, TreeOfTheFocusedWindowThenSavedAndFoundByAScript)
 {

@@ -1,7 +1,8 @@
 // Device Control > Save Object chosen with the pointer in the real program
 // on an openbox desktop, after Connect and Get Object against the simulated
 // handsets, on a screen of 50,000 views: SIGTERM during the save ends the
-// program within moments, the save rolled back and the repository file whole.
+// program within moments, the save rolled back and the repository file whole
+// and as it was, also without the package a first save makes.
 #include "sim/linkedfolder.h"
 #include "support/desktop.h"
 #include "support/sigterm.h"
@@ -14,6 +15,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure messages for the tables' and packages' names.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -61,6 +67,8 @@ QString WriteLargeScreenScenario(const QString& folder)
 // What the master's repository file holds, read by SQLite itself.
 struct Repository {
     QString integrity;
+    QStringList tables;
+    QStringList packages;     // the TB_MODEL rows' package names
     qint64 rows = 0;          // in all activity tables
     QStringList saveIndexes;  // indexes a save made and left behind
 };
@@ -76,12 +84,15 @@ Repository ReadRepository(const QString& path)
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
                 r.integrity = q.value(0).toString();
-            QStringList tables;
-            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TB_Activity%'"));
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
             while (q.next())
-                tables << q.value(0).toString();
-            for (const QString& table : tables)
-                if (q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) && q.next())
+                r.tables << q.value(0).toString();
+            q.exec(QStringLiteral("SELECT Package_Name FROM TB_MODEL ORDER BY ID"));
+            while (q.next())
+                r.packages << q.value(0).toString();
+            for (const QString& table : r.tables)
+                if (table.startsWith(QLatin1String("TB_Activity"))
+                    && q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) && q.next())
                     r.rows += q.value(0).toLongLong();
             q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
             while (q.next())
@@ -159,11 +170,21 @@ done
 )sh").arg(savesBefore));
     ASSERT_TRUE(loaded.contains("loading")) << loaded.constData();
     ASSERT_FALSE(loaded.contains("still loading")) << loaded.constData();
-    const Repository before = ReadRepository(home.file("Database/MVDB2.mdb"));
+    const QString repository = home.file("Database/MVDB2.mdb");
+    const Repository before = ReadRepository(repository);
     EXPECT_EQ(before.rows > 0, savesBefore > 0) << loaded.constData();
+    EXPECT_EQ(before.packages.size(), savesBefore) << loaded.constData();
 
-    // The save that is stopped, once it runs.
-    const QByteArray saving = desktop.Shell(withMenu + QStringLiteral("menu 121\nuntil_state R && echo saving\n"));
+    // The save that is stopped once it runs and writes (its journal is there).
+    const QByteArray saving = desktop.Shell(withMenu + QStringLiteral(R"sh(
+menu 121
+until_state R || exit 2
+n=0
+until [ -e '%1-journal' ]; do
+  n=$((n+1)); [ $n -lt 1200 ] || { echo "no journal"; exit 2; }; sleep 0.05
+done
+echo saving
+)sh").arg(repository));
     ASSERT_TRUE(saving.endsWith("saving")) << saving.constData();
     QElapsedTimer end;
     end.start();
@@ -179,9 +200,11 @@ done
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
-    const Repository after = ReadRepository(home.file("Database/MVDB2.mdb"));
+    const Repository after = ReadRepository(repository);
     EXPECT_EQ(after.integrity, QStringLiteral("ok"));
     // What the whole saves stored, and nothing of the stopped one.
+    EXPECT_EQ(after.tables, before.tables);
+    EXPECT_EQ(after.packages, before.packages);
     EXPECT_EQ(after.rows, before.rows);
     EXPECT_EQ(after.saveIndexes, QStringList());
 }

@@ -91,8 +91,13 @@ int CNewObjectTreeWnd::SaveObjectsToDb()
     db.Open(g_MFrameOption.Get(OPT_GLOBAL_DB_PATH), g_MFrameOption.Get(OPT_MASTER_DB_PATH),
             g_MFrameOption.Get(OPT_SLAVE_DB_PATH));
     const int result = db.Save(records, m_tree.package, m_tree.activity, selector);
-    if (result == 1)
-        ShowMessageBox(QStringLiteral("%1 : %2 Save in DB - Success").arg(m_tree.root, m_tree.package));
+    if (result == 1) {
+        QString text = QStringLiteral("%1 : %2 Save in DB - Success").arg(m_tree.root, m_tree.package);
+        if (m_tree.cut)
+            text += QStringLiteral("\n%1: the views after them were not saved.")
+                        .arg(ObjectTreeBuilder::CutNotice(m_tree));
+        ShowMessageBox(text);
+    }
     db.CloseAll();
     return result;
 }

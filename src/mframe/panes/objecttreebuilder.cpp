@@ -100,6 +100,17 @@ bool IsOnScreen(const ViewNode& node, int screenWidth)
     return node.isShown == 1 && node.Left >= 0 && node.Left < screenWidth && HasSize(node);
 }
 
+QString CutNotice(const ObjectTree& tree)
+{
+    if (!tree.cut)
+        return {};
+    return QStringLiteral("The screen was cut at its first %1 views (a screen is read up to %2 views and %3 characters "
+                          "of text)")
+        .arg(tree.nodes.size())
+        .arg(ViewDump::kMaxViews)
+        .arg(ViewDump::kMaxTextChars);
+}
+
 ObjectTree Build(const QString& windowText, const QByteArray& dump, const QString& title, const QString& rootText,
                  int screenWidth, int screenHeight)
 {

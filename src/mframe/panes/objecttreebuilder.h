@@ -42,6 +42,10 @@ void ScreenSizeFrom(const QByteArray& displayInfo, int& width, int& height);
 // A view that is shown and lies on the screen.
 bool IsOnScreen(const ViewNode& node, int screenWidth);
 
+// What a cut tree tells wherever it is shown or saved: where the screen was
+// cut and what one screen may hold. Empty for a tree that is whole.
+QString CutNotice(const ObjectTree& tree);
+
 // Builds the tree: the dump read line by line up to "DONE" (a line whose
 // depth jumps by more than one or whose class has no "@" makes no node),
 // views below an off-screen or sizeless parent moved up to their nearest

@@ -98,9 +98,10 @@ void CObjectTreeLoader::Run()
         const QString window = QString::fromUtf8(dumpReq->pszFocusName ? dumpReq->pszFocusName : "");
         tree = std::make_shared<ObjectTree>(ObjectTreeBuilder::Build(
             window, ReplyOf(*dumpReq), QString(), g_MFrameOption.Get(OPT_MODEL_NAME), width, height));
+        // In "Log Report", where Connect and Get Object say how they went.
         if (tree->cut)
-            COutputWnd::AddLogLine(TAB_1, QStringLiteral("FAIL :: MASTER : [MSG : VIEW DUMP TOO LARGE, FIRST %1 VIEWS SHOWN]")
-                                              .arg(tree->nodes.size()));
+            COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("FAIL :: MASTER : [MSG : VIEW DUMP TOO LARGE. %1]")
+                                                       .arg(ObjectTreeBuilder::CutNotice(*tree)));
     }
     if (!posted)
         KeepAbandoned(std::move(dumpReq));
