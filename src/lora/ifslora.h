@@ -30,6 +30,9 @@ class CIFSLora : public IIfsTarget {
 public:
     static constexpr int kMaxDevices = 100;
     static constexpr int kAtWaitMs = 500;
+    // Silence on the module's port after which the lines of the previous
+    // command are taken to be all there.
+    static constexpr uint32_t kModuleQuietMs = 100;
     static constexpr uint32_t kJoinAnswerDelayMs = 3000;
     static constexpr uint32_t kJoinTmstOffsetUs = 5000000;
 
@@ -109,7 +112,8 @@ private:
     // Why the module's port takes no command: never opened, or gone.
     QByteArray ModulePortGone() const;
     // Starts collecting `awaited` lines; what came before is nobody's
-    // answer and is traced as drained before `before`.
+    // answer and is traced as drained before `before` (as the surplus of
+    // the command answered last, if one was).
     void DrainModule(const QByteArray& before, int awaited = 0);
     // Polls until done() holds or the time is up, keeping events flowing.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
@@ -122,6 +126,7 @@ private:
     bool m_serverStarted = false;
     bool m_moduleChannel = false; // a serial channel was created for the module
     int m_modulePort = 0;         // the COM port opened for the module, 0 none
+    QByteArray m_answered;        // the last command sent, if its answer came whole
     std::string m_txLine; // the downlink text being sent, its storage reused
 };
 

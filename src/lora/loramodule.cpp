@@ -71,10 +71,17 @@ void CIFSLora::DrainModule(const QByteArray& before, int awaited)
 {
     std::string drained;
     LogModuleLines(m_replies.Arm(awaited, &drained));
-    // Nobody's answer: traced, so that a late answer can still be found.
-    if (!drained.empty())
-        ConsoleTrace("Drained before %s (no answer to it) ========%s\n", MaskPinCommands(before).constData(),
-                     MaskPinCommands(QByteArray::fromStdString(drained)).constData());
+    // Traced, so that a late answer can still be found.
+    if (!drained.empty()) {
+        const QByteArray bytes = MaskPinCommands(QByteArray::fromStdString(drained));
+        if (m_answered.isEmpty()) // nobody's answer
+            ConsoleTrace("Drained before %s (no answer to it) ========%s\n", MaskPinCommands(before).constData(),
+                         bytes.constData());
+        else // lines beyond those the last command awaited
+            ConsoleTrace("Surplus of %s, drained before %s: %s\n", MaskPinCommands(m_answered).constData(),
+                         MaskPinCommands(before).constData(), bytes.constData());
+    }
+    m_answered.clear();
 }
 
 int CIFSLora::SendATCommand(LoraRequest* request, int twoReplies)
@@ -88,26 +95,35 @@ int CIFSLora::SendATCommand(LoraRequest* request, int twoReplies)
         linkfault::Note("no command text, nothing was sent");
         return 0;
     }
-    // The rest of an answer whose wait gave up may still be on its way: it
-    // gets one more wait here, so that it is drained now and not taken for
-    // this command's answer.
-    if (m_replies.Owed() > 0) {
+    // What the module still sends for the previous command (the rest of an
+    // answer whose wait gave up, or lines beyond those it awaited: an echo,
+    // an information line before OK) is taken before this command goes out,
+    // not for its answer: the port must owe nothing and have been quiet a
+    // while, within one more kAtWaitMs in all.
+    if (m_replies.Owed() > 0)
         ConsoleTrace("SendATCommand awaits %d late line(s) ========%u\n", m_replies.Owed(), m_clock->TickCount());
-        PumpUntil([this] { return m_replies.Owed() == 0; }, kAtWaitMs);
-    }
+    const auto settled = [this] {
+        return m_replies.Owed() == 0 && m_replies.QuietFor(m_clock->TickCount()) >= kModuleQuietMs;
+    };
+    if (!settled())
+        PumpUntil(settled, kAtWaitMs);
     const int awaited = twoReplies ? 2 : 1;
-    DrainModule(QByteArray(request->value, length).trimmed(), awaited);
+    const QByteArray command = QByteArray(request->value, length).trimmed();
+    DrainModule(command, awaited);
     if (!m_pVorrax->m_sVorraxF.DataWrite(kChannel, reinterpret_cast<const unsigned char*>(request->value), length)) {
         LogModuleLines(m_replies.Arm(0)); // nothing was sent: nothing is owed
         linkfault::Note(IsConnected(m_pVorrax) ? QByteArray("the command could not be written to the module's port")
                                                : ModulePortGone());
         return 0;
     }
-    if (WaitForDataRxEvent(request, kAtWaitMs))
+    if (WaitForDataRxEvent(request, kAtWaitMs)) {
+        m_answered = command;
         return 1;
+    }
     const int missing = m_replies.GiveUp();
     if (missing == 0) { // the last line came as the wait ended
         CopyTextField(request->reply, LoraRequest::kTextSize, m_replies.Text().c_str());
+        m_answered = command;
         return 1;
     }
     if (!IsConnected(m_pVorrax)) {

@@ -74,8 +74,10 @@ std::vector<std::string> LoraReplyAssembler::Feed(const char* bytes, int length,
                 m_pending.clear();
         }
     }
-    if (length > 0)
+    if (length > 0) {
         m_lastByte = now;
+        m_heard = true;
+    }
     return lines;
 }
 
@@ -106,6 +108,12 @@ void LoraReplyAssembler::Complete(std::vector<std::string>& lines)
         m_unclaimed += m_pending.substr(0, kMaxPending - std::min(kMaxPending, m_unclaimed.size()));
     }
     m_pending.clear();
+}
+
+uint32_t LoraReplyAssembler::QuietFor(uint32_t now)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_heard ? now - m_lastByte : UINT32_MAX;
 }
 
 int LoraReplyAssembler::Awaited()

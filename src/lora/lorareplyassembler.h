@@ -38,6 +38,10 @@ public:
     // Completes a partial line that has been idle long enough.
     std::vector<std::string> FlushIdle(uint32_t now);
 
+    // Milliseconds at `now` since the port last delivered a byte; the
+    // largest count when it never did.
+    uint32_t QuietFor(uint32_t now);
+
     int Awaited();
     // Lines of an earlier answer whose wait gave up, not come yet.
     int Owed();
@@ -53,4 +57,5 @@ private:
     std::string m_unclaimed; // completed lines nobody awaited
     int m_owed = 0;
     uint32_t m_lastByte = 0;
+    bool m_heard = false; // a byte came at m_lastByte
 };

@@ -9,9 +9,11 @@
 #include "lora/loraclock.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,14 +47,29 @@ private:
     static void OnSendTo(char* text, int length, void*);
 };
 
-// A settable millisecond clock.
+// The diagnostic trace, while it lives (it installs a message handler and
+// turns the trace category on). Texts come from any thread.
+class TraceCapture {
+public:
+    TraceCapture();
+    ~TraceCapture();
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+    QString All() const;
+
+private:
+    static void Add(QtMsgType, const QMessageLogContext&, const QString& text);
+    QtMessageHandler m_previous;
+};
+
+// A settable millisecond clock, read from any thread.
 class ManualClock : public LoraClock {
 public:
     uint32_t TickCount() const override { return m_now; }
     void Advance(uint32_t ms) { m_now += ms; }
 
 private:
-    uint32_t m_now = 5000;
+    std::atomic<uint32_t> m_now{5000};
 };
 
 // The main frame as the LoRa server needs it: the UDP socket (port and bind

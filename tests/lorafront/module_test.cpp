@@ -216,6 +216,61 @@ protected:
             return got;
         });
     }
+    // A talkative module on the front end's clock: echoes each command,
+    // then sends an information line and OK, each 20 ms after the line
+    // before. The module moves the clock: a line goes out once the one
+    // before is logged, the clock 20 ms on (and as long in real time, as
+    // a module would take); while it waits for a command, the clock runs
+    // on 10 ms at a time. Answers the commands it heard.
+    std::future<std::vector<std::string>> EchoingModule(size_t commands)
+    {
+        return std::async(std::launch::async, [this, commands] {
+            std::vector<std::string> heard;
+            std::string got;
+            size_t logged = 0;
+            QElapsedTimer idle; // real time without a command
+            idle.start();
+            const auto say = [&](const std::string& line) {
+                Write(line + "\r\n");
+                QElapsedTimer waited;
+                waited.start();
+                while (sinks.Texts(SinkCapture::Device).size() <= logged && waited.elapsed() < 3000)
+                    QThread::msleep(1);
+                logged = sinks.Texts(SinkCapture::Device).size();
+            };
+            const auto pause = [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                clock.Advance(20);
+            };
+            while (heard.size() < commands) {
+                const size_t end = got.find('\r');
+                if (end == std::string::npos) {
+                    pollfd p{m_master, POLLIN, 0};
+                    const int ready = poll(&p, 1, 1);
+                    if (ready == 0 && idle.elapsed() < 3000) {
+                        clock.Advance(10);
+                        continue;
+                    }
+                    char buffer[256];
+                    const ssize_t n = ready > 0 ? read(m_master, buffer, sizeof buffer) : 0;
+                    if (n <= 0)
+                        break;
+                    got.append(buffer, size_t(n));
+                    continue;
+                }
+                const std::string command = got.substr(0, end);
+                got.erase(0, end + 1);
+                heard.push_back(command);
+                idle.restart();
+                say(command);
+                pause();
+                say("+INFO: " + command);
+                pause();
+                say("OK");
+            }
+            return heard;
+        });
+    }
     void Write(const std::string& bytes) { ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
     // Waits (bounded) until the device log holds the text.
     bool DeviceLogged(const std::string& text)
@@ -233,6 +288,7 @@ protected:
     TempProgramFolder m_folder;
     SinkCapture sinks;
     CIFSVorrax m_vorrax;
+    ManualClock clock; // for the tests that set it
     std::unique_ptr<CIFSLora> lora;
     int m_master = -1;
     int m_slave = -1;
@@ -294,6 +350,31 @@ TEST_F(ModuleTest, LateReplyIsLoggedAndClearedByTheNextCommand)
     module.get();
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(std::string(r.reply), "OK\r\n");
+}
+
+// Back-to-back commands to a module that says more than they await: each
+// answers with its own first line (or two), and what the module still
+// sends for it is drained before the next command goes out, traced as its
+// surplus.
+TEST_F(ModuleTest, BackToBackCommandsEachGetTheirOwnAnswer)
+{
+    lora->SetClock(clock);
+    ASSERT_EQ(Open(), 1);
+    const TraceCapture trace;
+    const std::vector<std::string> commands = {"AT+A", "AT+B", "AT+C", "AT+D", "AT+E"};
+    auto module = EchoingModule(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const std::string& command = commands[i];
+        SCOPED_TRACE(command);
+        const bool two = i % 2 == 1;
+        const LoraRequest r = At(two ? LORA_PORT_AT2_CMD : LORA_PORT_AT_CMD, command + "\r");
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(std::string(r.reply), command + "\r\n" + (two ? "+INFO: " + command + "\r\n" : ""));
+    }
+    EXPECT_EQ(module.get(), commands);
+    const QString all = trace.All();
+    EXPECT_TRUE(all.contains("Surplus of AT+A, drained before AT+B: +INFO: AT+A\r\nOK\r\n")) << qPrintable(all);
+    EXPECT_TRUE(all.contains("Surplus of AT+B, drained before AT+C: OK\r\n"));
 }
 
 TEST_F(ModuleTest, CommandsNeedAnOpenPortAndText)

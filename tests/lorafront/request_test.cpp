@@ -8,8 +8,6 @@
 #include "lora/loradevice.h"
 #include "support/tempprogramfolder.h"
 
-#include <QLoggingCategory>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -413,21 +411,16 @@ TEST_F(RequestTest, UnterminatedTextsStayInsideTheirFields)
 TEST_F(RequestTest, KeysNeverReachTheTrace)
 {
     AddGateway();
-    QStringList traced;
-    static QStringList* sink = nullptr;
-    sink = &traced;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
-    QLoggingCategory::setFilterRules(QStringLiteral("quibex.trace.debug=true"));
-    Write("APPKEY", "2B7E151628AED2A6ABF7158809CF4F3C");
-    Read("APPKEY");
-    Write("NETSKEY", "2B7E151628AED2A6ABF7158809CF4F3C");
-    Read("APPSKEY");
-    Write("TXDELAY", "1234");
-    QLoggingCategory::setFilterRules(QString());
-    qInstallMessageHandler(previous);
-
-    const QString all = traced.join('\n');
+    QString all;
+    {
+        const TraceCapture trace;
+        Write("APPKEY", "2B7E151628AED2A6ABF7158809CF4F3C");
+        Read("APPKEY");
+        Write("NETSKEY", "2B7E151628AED2A6ABF7158809CF4F3C");
+        Read("APPSKEY");
+        Write("TXDELAY", "1234");
+        all = trace.All();
+    }
     EXPECT_TRUE(all.contains("LORA_SERVER_SET_PARAM_CMD APPKEY <16 bytes>")) << qPrintable(all);
     EXPECT_TRUE(all.contains("LORA_SERVER_GET_PARAM_CMD APPKEY <16 bytes>"));
     EXPECT_TRUE(all.contains("LORA_SERVER_SET_PARAM_CMD TXDELAY 1234"));
