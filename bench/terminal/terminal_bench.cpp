@@ -1,7 +1,6 @@
 // Sorbequint: receive processing throughput, painting a long log, appending
 // to it while it is shown, and a line of 10 MB.
 #include "mixedlog.h"
-#include "common/allocatorsettings.h"
 #include "terminal/receiveprocessor.h"
 #include "terminal/receivering.h"
 #include "terminal/scrollablepage.h"
@@ -17,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The program's heap, set up as its main() does, for every benchmark here
-// whatever the filter and order.
-const bool kHeapInLargeSteps = (GrowHeapInLargeSteps(), true);
 
 // The least the receive path does with the bytes: each read split at its
 // line feeds and widened into the UTF-16 lines the page holds, one string a
@@ -50,18 +45,16 @@ double LinesFloorMs(const QByteArray& log, std::vector<QString>& lines)
 
 void BM_ReceiveProcessing10MB(benchmark::State& state)
 {
-    // The window's path with the program's own clock and heap: the reader
-    // stamps each chunk it takes from the port (reads of up to 4 KB, pushed
-    // in pieces of 256 bytes) into the ring; the window drains the ring into
-    // the lines and marks what the heap grew by. Its floor runs in every
-    // iteration beside it.
+    // The window's path with the program's own clock: the reader stamps each
+    // chunk it takes from the port (reads of up to 4 KB, pushed in pieces of
+    // 256 bytes) into the ring; the window drains the ring into the lines.
+    // Its floor runs in every iteration beside it.
     const QByteArray log = MixedLog(10 * 1024 * 1024);
     LineStore page;
     ReceiveProcessor processor(page, LocalTimeOfDayMs);
     auto ring = std::make_unique<ReceiveRing>();
     const auto drain = [&] {
         ring->Drain([&](const char* bytes, int n, int ms) { processor.Process(bytes, n, ms); });
-        MarkHeapGrowthForHugePages();
     };
     std::vector<QString> floorLines;
     double pathMs = 0, floorMs = 0;

@@ -17,8 +17,6 @@ constexpr int kMmapThreshold = 16 * 1024 * 1024; // smaller blocks come from the
 constexpr int kTrimThreshold = 64 * 1024 * 1024; // free memory kept at the heap's top
 constexpr size_t kReadyHeap = 16 * 1024 * 1024;  // heap made resident at start
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-constexpr int kHeapStep = 64 * 1024 * 1024;      // heap growth with GrowHeapInLargeSteps
-uintptr_t g_markedHeapEnd = 0;                    // the heap's end marked so far
 
 // The whole pages inside [from, to), or an empty range.
 std::pair<uintptr_t, uintptr_t> WholePages(uintptr_t from, uintptr_t to)
@@ -71,23 +69,4 @@ void KeepFreedMemoryForReuse()
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-}
-
-void GrowHeapInLargeSteps()
-{
-    mallopt(M_TOP_PAD, kHeapStep);
-    g_markedHeapEnd = reinterpret_cast<uintptr_t>(sbrk(0));
-}
-
-void MarkHeapGrowthForHugePages()
-{
-    const auto heapEnd = reinterpret_cast<uintptr_t>(sbrk(0));
-    // What a step just added is mostly untouched: the whole huge pages in it
-    // come in one fault each.
-    if (g_markedHeapEnd != 0 && heapEnd > g_markedHeapEnd) {
-        const auto [begin, end] = WholePages(g_markedHeapEnd, heapEnd);
-        if (end != begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-    g_markedHeapEnd = heapEnd;
 }

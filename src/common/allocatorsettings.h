@@ -18,12 +18,3 @@ void MakeHeapResident();
 // system gives them, its contents kept: a large buffer about to be filled
 // then costs no page fault per page. Blocks under 2 MB are left as they are.
 void MakeResident(void* block, size_t size);
-
-// A flood of received text grows the heap by hundreds of megabytes, and
-// faulting that in page by page costs more than the work itself. Called
-// first thing in main(): the heap grows in 64 MB steps.
-void GrowHeapInLargeSteps();
-// Marks for huge pages what the heap grew by since the last call (the
-// system hands them only to memory marked so); cheap when it did not grow.
-// Called from one thread only, after work that may have grown the heap.
-void MarkHeapGrowthForHugePages();

@@ -1,12 +1,10 @@
 #include "common/termsignals.h"
-#include "common/allocatorsettings.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
 #include <QSettings>
 
 int main(int argc, char** argv)
 {
-    GrowHeapInLargeSteps();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("folquette"));
     QApplication::setApplicationName(QStringLiteral("Sorbequint"));

@@ -2,7 +2,6 @@
 #include "terminal/aboutdlg.h"
 #include "terminal/filterdlg.h"
 #include "terminal/finddlg.h"
-#include "common/allocatorsettings.h"
 #include "terminal/keybytes.h"
 #include "terminal/setupdlg.h"
 #include "terminal/portname.h"
@@ -275,7 +274,6 @@ void CSorbequintDlg::OnSerialData()
         m_widened |= m_receive.Process(bytes, size, arrivalMs);
     });
     m_port.ResumeReading();
-    MarkHeapGrowthForHugePages();
     ScheduleViewUpdate();
 }
 

@@ -1,12 +1,8 @@
 // Receive processing as a table: bytes in (with the time they arrive),
 // lines out.
-#include "common/allocatorsettings.h"
 #include "terminal/receiveprocessor.h"
-#include <QFile>
 #include <QTime>
 #include <gtest/gtest.h>
-#include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -217,46 +213,6 @@ TEST(TimeStamp, Format)
     EXPECT_EQ(FormatTimeStamp(0), QStringLiteral("[00:00:00.000]"));
     EXPECT_EQ(FormatTimeStamp(((13 * 60 + 5) * 60 + 9) * 1000 + 42), QStringLiteral("[13:05:09.042]"));
     EXPECT_EQ(FormatTimeStamp(-1), QString());
-}
-
-TEST(HeapGrowth, WhatTheHeapGrewByIsMarkedForHugePages)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's allocator never grows the heap with sbrk";
-#endif
-    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage")))
-        GTEST_SKIP() << "the kernel has no huge pages for ordinary memory";
-    // Many small blocks, as received lines are, until the heap takes a step;
-    // a few steps' worth at most, in case the allocator maps its memory some
-    // other way.
-    GrowHeapInLargeSteps();
-    constexpr size_t kBlock = 200;
-    constexpr size_t kMostBytes = 4 * 64 * 1024 * 1024;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    const void* start = sbrk(0);
-    for (size_t bytes = 0; sbrk(0) == start && bytes < kMostBytes; bytes += kBlock)
-        blocks.emplace_back(new char[kBlock]);
-    if (sbrk(0) == start)
-        GTEST_SKIP() << "the allocator did not grow the heap with sbrk";
-    const auto inStep = reinterpret_cast<uintptr_t>(sbrk(0)) - 4096;
-    MarkHeapGrowthForHugePages();
-
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    ASSERT_TRUE(smaps.open(QIODevice::ReadOnly));
-    bool inside = false;
-    bool marked = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const int dash = line.indexOf('-');
-        const int space = line.indexOf(' ');
-        if (dash > 0 && space > dash && !line.left(space).endsWith(':')) { // a mapping's first line
-            const uintptr_t from = line.left(dash).toULongLong(nullptr, 16);
-            const uintptr_t to = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
-            inside = from <= inStep && inStep < to;
-        } else if (inside && line.startsWith("VmFlags:")) {
-            marked = line.split(' ').contains("hg");
-        }
-    }
-    EXPECT_TRUE(marked);
 }
 
 } // namespace
