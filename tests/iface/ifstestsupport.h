@@ -3,6 +3,7 @@
 // into a temporary program folder, captured trace and output lines, and a
 // pseudo-terminal standing in for a serial device.
 #include "support/tempprogramfolder.h"
+#include "support/tracecapture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,19 +14,6 @@
 // Copies a build of the device-link library into the program folder as
 // "libvorrax.so" (the real library unless another file is named).
 void InstallVorrax(const TempProgramFolder& folder, const char* libraryFile = VORRAX_LIBRARY_FILE);
-
-// Collects ConsoleTrace texts while it lives.
-class TraceCapture {
-public:
-    TraceCapture();
-    ~TraceCapture();
-    QStringList Lines() const;
-    bool Contains(const QString& text) const;
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    QtMessageHandler m_previous;
-};
 
 // Collects the worker's output-pane lines while it lives.
 class LineCapture {

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QThread>
 
 #include <json/reader.h>
@@ -99,43 +98,6 @@ void SinkCapture::Clear()
     std::lock_guard<std::mutex> lock(g_sinkLock);
     for (auto& texts : g_sinkTexts)
         texts.clear();
-}
-
-// ---- TraceCapture
-
-namespace {
-
-std::mutex g_traceLock;
-QStringList g_traced;
-
-} // namespace
-
-TraceCapture::TraceCapture()
-{
-    {
-        std::lock_guard<std::mutex> lock(g_traceLock);
-        g_traced.clear();
-    }
-    m_previous = qInstallMessageHandler(&TraceCapture::Add);
-    QLoggingCategory::setFilterRules(QStringLiteral("quibex.trace.debug=true"));
-}
-
-TraceCapture::~TraceCapture()
-{
-    QLoggingCategory::setFilterRules(QString());
-    qInstallMessageHandler(m_previous);
-}
-
-void TraceCapture::Add(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    std::lock_guard<std::mutex> lock(g_traceLock);
-    g_traced << text;
-}
-
-QString TraceCapture::All() const
-{
-    std::lock_guard<std::mutex> lock(g_traceLock);
-    return g_traced.join(u'\n');
 }
 
 // ---- TestFrame

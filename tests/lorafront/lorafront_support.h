@@ -7,6 +7,7 @@
 #include "common/basesocket.h"
 #include "lora/ifslora.h"
 #include "lora/loraclock.h"
+#include "support/tracecapture.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -45,21 +46,6 @@ private:
     static void OnServer(char* text, int length, void*);
     static void OnDevice(char* text, int length, void*);
     static void OnSendTo(char* text, int length, void*);
-};
-
-// The diagnostic trace, while it lives (it installs a message handler and
-// turns the trace category on). Texts come from any thread.
-class TraceCapture {
-public:
-    TraceCapture();
-    ~TraceCapture();
-    TraceCapture(const TraceCapture&) = delete;
-    TraceCapture& operator=(const TraceCapture&) = delete;
-    QString All() const;
-
-private:
-    static void Add(QtMsgType, const QMessageLogContext&, const QString& text);
-    QtMessageHandler m_previous;
 };
 
 // A settable millisecond clock, read from any thread.
