@@ -15,6 +15,7 @@
 #include "mframe/shell/commandids.h"
 #include "run/userfunctionlib.h"
 #include "support/filedialoganswer.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -432,6 +433,42 @@ TEST_F(DiskChangeTest, AHardLinkedScriptKeepsItsLinks)
     ASSERT_EQ(::stat(QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);
     EXPECT_EQ(a.st_nlink, 2u);
+}
+
+// Root (a program started with sudo to reach a serial port) saving the
+// script and editing the plan of another user: both stay that user's, with
+// their group and mode, so their owner can read and save them again.
+TEST_F(DiskChangeTest, AnotherUsersScriptAndPlanStayTheirsThroughASave)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    for (const mode_t mode : {mode_t(0640), mode_t(0600)}) {
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        const auto stayTheirs = [&](const QString& path) {
+            const struct stat info = StatOf(path);
+            EXPECT_EQ(info.st_uid, kOwner);
+            EXPECT_EQ(info.st_gid, kGroup);
+            EXPECT_EQ(info.st_mode & 07777, mode);
+        };
+        m_home.write("TestSuite/Script/A.kx", kOld);
+        Give(Script(), kOwner, kGroup, mode);
+        ASSERT_TRUE(m_frame->OpenScript(Script()));
+        m_frame->EditorView()->setFocus();
+        QTest::keyClicks(m_frame->EditorView(), "typed ");
+        Command(ID_FILE_SAVE);
+        EXPECT_FALSE(m_frame->Document().IsModified());
+        EXPECT_EQ(Disk(), "typed " + kOld);
+        stayTheirs(Script());
+
+        m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+        Give(plan, kOwner, kGroup, mode);
+        ASSERT_TRUE(m_frame->OpenPlan(plan));
+        ClickCheckMark(*m_frame->PlanDock(), "C (1)");
+        EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), OlderPlanWithCUnchecked());
+        stayTheirs(plan);
+        EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    }
 }
 
 } // namespace
