@@ -6,6 +6,7 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "editor/diskquestion.h"
 #include "editor/mframedoc.h"
 #include "iface/ifsdefs.h"
 #include "ifstestsupport.h"
@@ -682,6 +683,44 @@ TEST_F(DiskChangeTest, TheScriptAndThePlanAreAskedInTheSameWords)
         for (const QString& path : {Script(), plan})
             if (QFile::exists(path))
                 SetMode(path, 0644);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The box that refuses a write says the system's reason where the mode is
+// not read-only: for a member of the file's group, a 0464 file is no
+// write-protected file, another user's 0664 file of another group is one
+// that may not be written, and a 0444 file is read-only.
+TEST(WriteProtectedFiles, AreToldWithTheSystemsReason)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    constexpr gid_t kOtherGroup = 34567;
+    const struct {
+        mode_t mode;
+        gid_t group;
+        const char* why; // empty: not write-protected
+    } rows[] = {
+        {0464, kGroup, ""},
+        {0664, kOtherGroup,
+         "This file may not be written by you (Permission denied: the file belongs to user 12345): the window does "
+         "not write over it."},
+        {0444, kGroup, "This file is write-protected (read-only): the window does not write over it."},
+    };
+    TempProgramFolder home;
+    Give(home.path(), 0, 0, 0755);
+    const QString path = home.file("A.kx");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::number(row.mode, 8).toStdString());
+        home.write("A.kx", kOld);
+        Give(path, kOwner, row.group, row.mode);
+        const QByteArray told = RunAs(kMember, kGroup, [&] {
+            return DiskQuestion::IsWriteProtected(path) ? DiskQuestion::WriteProtectedText(path).toUtf8() : QByteArray();
+        });
+        EXPECT_EQ(told.toStdString(), *row.why ? (path + "\n\n" + row.why).toStdString() : std::string());
     }
 }
 
