@@ -534,11 +534,12 @@ TEST(SorbequintProgram, TwoWindowsEachAddingAFilterKeepBoth)
     EXPECT_EQ(static_cast<uint32_t>(profile.value("Misc/Filter Flag").toInt()), 0xF0000000u);
 }
 
-// A filter added on another user's filter file by root (a program started
-// with sudo to reach the port) and by a member of the file's group, who may
-// write it but not give a new file its owner: the file keeps its owner,
-// group and mode, and takes the new filter.
-TEST(SorbequintProgram, AnotherUsersFilterFileStaysTheirs)
+// A filter added on another user's filter file, and the settings saved in
+// his profile, by root (a program started with sudo to reach the port) and
+// by a member of the files' group, who may write them but not give a new
+// file their owner: each keeps its owner, group and mode, and takes what
+// was saved.
+TEST(SorbequintProgram, AnotherUsersFilterFileAndProfileStayTheirs)
 {
     SKIP_UNLESS_ROOT();
     using namespace otheruser;
@@ -568,8 +569,8 @@ TEST(SorbequintProgram, AnotherUsersFilterFileStaysTheirs)
         }
         QProcess app;
         ASSERT_FALSE(StartOnDesktop(desktop, peer, config, app, QString(), asUser).isEmpty());
-        if (row.member)
-            Give(config.filePath(kProfile), 0, 0, 0666);
+        const QString profile = config.filePath(kProfile);
+        Give(profile, kOwner, kGroup, row.mode);
         desktop.Shell("xdotool key F12");
         const QString filters = QString::fromLatin1(desktop.Shell(
             QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
@@ -583,10 +584,13 @@ TEST(SorbequintProgram, AnotherUsersFilterFileStaysTheirs)
         QFile file(filterFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), old + "alpha\r\n");
-        const struct stat info = StatOf(filterFile);
-        EXPECT_EQ(info.st_uid, kOwner);
-        EXPECT_EQ(info.st_gid, kGroup);
-        EXPECT_EQ(info.st_mode & 07777, row.mode);
+        for (const QString& path : {filterFile, profile}) {
+            const struct stat info = StatOf(path);
+            EXPECT_EQ(info.st_uid, kOwner) << path.toStdString();
+            EXPECT_EQ(info.st_gid, kGroup) << path.toStdString();
+            EXPECT_EQ(info.st_mode & 07777, row.mode) << path.toStdString();
+        }
+        EXPECT_TRUE(QSettings(profile, QSettings::IniFormat).contains("Window/show_tb")) << "the settings were saved";
     }
 }
 
