@@ -534,6 +534,21 @@ TEST(SorbequintProgram, TwoWindowsEachAddingAFilterKeepBoth)
     EXPECT_EQ(static_cast<uint32_t>(profile.value("Misc/Filter Flag").toInt()), 0xF0000000u);
 }
 
+// Opens the filter list of the program's window (F12) and adds `text` as a
+// filter from the keyboard; false when the list did not come up.
+bool AddFilterFromKeys(const Desktop& desktop, const QProcess& app, const char* text)
+{
+    desktop.Shell("xdotool key F12");
+    const QString filters = QString::fromLatin1(desktop.Shell(
+        QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
+            .arg(app.processId())));
+    if (filters.isEmpty())
+        return false;
+    desktop.Shell(ClickIntoList(filters) + " Home End F2");
+    desktop.Shell(QStringLiteral("xdotool type --delay 50 %1; xdotool key Return").arg(QLatin1String(text)));
+    return true;
+}
+
 // A filter added on another user's filter file, and the settings saved in
 // his profile, by root (a program started with sudo to reach the port) and
 // by a member of the files' group, who may write them but not give a new
@@ -571,13 +586,7 @@ TEST(SorbequintProgram, AnotherUsersFilterFileAndProfileStayTheirs)
         ASSERT_FALSE(StartOnDesktop(desktop, peer, config, app, QString(), asUser).isEmpty());
         const QString profile = config.filePath(kProfile);
         Give(profile, kOwner, kGroup, row.mode);
-        desktop.Shell("xdotool key F12");
-        const QString filters = QString::fromLatin1(desktop.Shell(
-            QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
-                .arg(app.processId())));
-        ASSERT_FALSE(filters.isEmpty());
-        desktop.Shell(ClickIntoList(filters) + " Home End F2");
-        desktop.Shell("xdotool type --delay 50 alpha; xdotool key Return");
+        ASSERT_TRUE(AddFilterFromKeys(desktop, app, "alpha"));
         app.terminate();
         ASSERT_TRUE(app.waitForFinished(30000));
         EXPECT_EQ(app.exitCode(), 0);
@@ -618,13 +627,7 @@ TEST(SorbequintProgram, AFilterFileThatCannotBeWrittenIsToldBeforeTheWindowGoes)
         QProcess app;
         const QByteArray wid = StartOnDesktop(desktop, peer, config, app, errors);
         ASSERT_FALSE(wid.isEmpty());
-        desktop.Shell("xdotool key F12");
-        const QString filters = QString::fromLatin1(desktop.Shell(
-            QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
-                .arg(app.processId())));
-        ASSERT_FALSE(filters.isEmpty());
-        desktop.Shell(ClickIntoList(filters) + " Home End F2");
-        desktop.Shell("xdotool type --delay 50 timeout; xdotool key Return");
+        ASSERT_TRUE(AddFilterFromKeys(desktop, app, "timeout"));
         if (bySignal) {
             app.terminate();
         } else {
