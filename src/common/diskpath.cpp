@@ -206,13 +206,25 @@ QString LinkTarget(const QString& path)
     return size < 0 ? QString() : FromBytes(target.left(size));
 }
 
-bool IsWritable(const QString& path)
+QString WriteRefusal(const QString& path)
 {
     const QByteArray bytes = Bytes(path);
     struct stat info;
-    // A file its owner marked read-only counts as such also for root.
-    return Stat(bytes, info) && (info.st_mode & S_IWUSR) && ::access(bytes.constData(), W_OK) == 0;
+    if (!Stat(bytes, info))
+        return ErrorText(bytes.isEmpty() ? ENOENT : errno);
+    const uid_t user = ::geteuid();
+    const bool nobodyWrites = !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    if (user == 0 && nobodyWrites)
+        return QLatin1String(kReadOnlyRefusal);
+    if (::faccessat(AT_FDCWD, bytes.constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    if (errno == EACCES && (nobodyWrites || (info.st_uid == user && !(info.st_mode & S_IWUSR))))
+        return QLatin1String(kReadOnlyRefusal);
+    const QString why = ErrorText(errno);
+    return info.st_uid == user ? why : QStringLiteral("%1: the file belongs to user %2").arg(why).arg(info.st_uid);
 }
+
+bool IsWritable(const QString& path) { return WriteRefusal(path).isEmpty(); }
 
 bool MakeFolder(const QString& path, QString* error)
 {

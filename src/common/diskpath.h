@@ -83,7 +83,15 @@ bool IsDir(const QString& path);
 bool HasEntry(const QString& path);
 // Where a symbolic link points; empty for what is not a link.
 QString LinkTarget(const QString& path);
-// Writable by this user and not marked read-only for its owner.
+// Why this user may not write the file at `path`; empty when the user may.
+// The system decides (access(2) with the user's own ids); a file whose mode
+// lets nobody write it stays unwritten also for root, whom the system lets
+// write anything: kReadOnlyRefusal, as for a file of this user's own that
+// its mode keeps from its owner. Otherwise the system's reason, with the owner
+// where the file is another user's ("Permission denied: the file belongs to
+// user 1001").
+QString WriteRefusal(const QString& path);
+inline constexpr char kReadOnlyRefusal[] = "the file is read-only";
 bool IsWritable(const QString& path);
 // On failure `error` tells why, in the words of the system.
 bool MakeFolder(const QString& path, QString* error = nullptr);

@@ -117,9 +117,30 @@ bool CAtomicFileWriter::Open()
         m_temporary.clear();
         return Fail(errno == EEXIST ? QStringLiteral("no temporary file could be made beside %1").arg(m_path) : ErrnoText());
     }
-    if (exists && ::fchmod(m_fd, existing.st_mode & 07777) != 0)
+    if (!exists)
+        return true;
+    if (!TakeOwnerOf(existing)) {
+        // Only its owner's rights can give the new file the old owner: the
+        // old one is written in place instead.
+        ::close(std::exchange(m_fd, -1));
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+        return OpenInPlace(existing);
+    }
+    // After the owner: a change of owner may clear the set-user-ID bits.
+    if (::fchmod(m_fd, existing.st_mode & 07777) != 0)
         return Fail(ErrnoText());
     return true;
+}
+
+bool CAtomicFileWriter::TakeOwnerOf(const struct stat& existing)
+{
+    struct stat made {};
+    if (::fstat(m_fd, &made) != 0)
+        return false;
+    if (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid)
+        return true;
+    return ::fchown(m_fd, existing.st_uid, existing.st_gid) == 0;
 }
 
 bool CAtomicFileWriter::OpenInPlace(const struct stat& existing)

@@ -10,10 +10,13 @@
 // "<name>.saving.XXXXXX" (six random letters), a name nobody else gives a
 // file, so what an interrupted save leaves is told from the user's files by
 // its name alone. A save through a symbolic link writes the link's target;
-// a file keeps its permissions, a new one gets the usual ones.
+// a file keeps its permissions, its owner and its group, a new one gets the
+// usual ones.
 //
 // A file with more than one hard link is written in place, so every link
-// keeps seeing it: its old bytes are first copied beside it
+// keeps seeing it; so is a file whose owner or group the new file cannot be
+// given (a group member's save of a shared file). Its old bytes are first
+// copied beside it
 // ("<name>.original.XXXXXX", synced), and a write that fails part way
 // (a full disk) puts them back before the failure is answered. Only when
 // even that fails is the copy left, and the error names it.
@@ -41,6 +44,9 @@ public:
 private:
     bool Fail(const QString& what);
     bool OpenInPlace(const struct stat& existing);
+    // Gives the temporary file the owner and group of `existing`; false
+    // when this user may not.
+    bool TakeOwnerOf(const struct stat& existing);
     // Puts the old bytes back from the copy; false when that failed too.
     bool RestoreOriginal();
 

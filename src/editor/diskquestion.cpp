@@ -8,7 +8,19 @@
 namespace {
 
 const char kGoneWhy[] = "This file is gone from the disk (deleted or renamed by another program).";
-const char kProtectedWhy[] = "This file is write-protected (read-only): the window does not write over it.";
+
+// Why a write over the file at `path` is refused; empty when it is not.
+QString ProtectedWhy(const QString& path)
+{
+    if (!DiskPath::Exists(path))
+        return QString();
+    const QString refusal = DiskPath::WriteRefusal(path);
+    if (refusal.isEmpty())
+        return QString();
+    if (refusal == QLatin1String(DiskPath::kReadOnlyRefusal))
+        return QStringLiteral("This file is write-protected (read-only): the window does not write over it.");
+    return QStringLiteral("This file may not be written by you (%1): the window does not write over it.").arg(refusal);
+}
 
 void Tell(const QString& line)
 {
@@ -19,12 +31,12 @@ void Tell(const QString& line)
 
 bool DiskQuestion::IsWriteProtected(const QString& path)
 {
-    return DiskPath::Exists(path) && !DiskPath::IsWritable(path);
+    return !ProtectedWhy(path).isEmpty();
 }
 
 QString DiskQuestion::WriteProtectedText(const QString& path)
 {
-    return QStringLiteral("%1\n\n%2").arg(path, QLatin1String(kProtectedWhy));
+    return QStringLiteral("%1\n\n%2").arg(path, ProtectedWhy(path));
 }
 
 void DiskQuestion::Forget()
@@ -40,7 +52,9 @@ DiskQuestion::Answer DiskQuestion::Settle(const File& file, Moment moment)
     case DiskChange::None:
     case DiskChange::NotAFile: // a read or a write says why
         m_goneTold = false;
-        return writes && IsWriteProtected(file.path) ? Refuse(file, QLatin1String(kProtectedWhy)) : Answer::Unchanged;
+        if (const QString why = writes ? ProtectedWhy(file.path) : QString(); !why.isEmpty())
+            return Refuse(file, why);
+        return Answer::Unchanged;
     case DiskChange::Gone: {
         const bool first = !std::exchange(m_goneTold, true);
         if (first && file.gone)
@@ -71,12 +85,13 @@ DiskQuestion::Answer DiskQuestion::Settle(const File& file, Moment moment)
     if (answer == ID_RELOAD_ANSWER)
         return Reread(file, QStringLiteral("%1 was changed on the disk by another program and has been read again; "
                                            "the edits were dropped."));
-    if (answer == ID_OVERWRITE_ANSWER && !IsWriteProtected(file.path))
+    const QString protectedWhy = answer == ID_OVERWRITE_ANSWER ? ProtectedWhy(file.path) : QString();
+    if (answer == ID_OVERWRITE_ANSWER && protectedWhy.isEmpty())
         return Answer::Overwrite;
     // Not asked again when the focus next comes back (from this box, or
     // from a Save As that was cancelled).
     m_declined = now;
-    return answer == ID_OVERWRITE_ANSWER ? Refuse(file, QLatin1String(kProtectedWhy)) : Answer::Cancelled;
+    return answer == ID_OVERWRITE_ANSWER ? Refuse(file, protectedWhy) : Answer::Cancelled;
 }
 
 DiskQuestion::Answer DiskQuestion::Reread(const File& file, const QString& told)

@@ -11,9 +11,9 @@
 // went is said once, and a question cancelled when the focus came back is
 // asked again only before a write.
 //
-// A file is write-protected by its mode (its owner may not write it) or by
-// this user's rights: one made read-only is never written over, also when
-// the program runs as root, whom the system lets write anything.
+// A file is write-protected when DiskPath::WriteRefusal refuses it: by
+// this user's rights, or by a mode that lets nobody write it, which holds
+// also when the program runs as root, whom the system lets write anything.
 class DiskQuestion {
 public:
     enum class Moment {

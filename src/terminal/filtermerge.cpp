@@ -91,8 +91,8 @@ SavedFilters SaveFilterRows(const QString& path, const FilterState& read, const 
     MergedFilters merged = MergeFilterRows(read, rows, {ReadFilterFile(onDisk), flagNow});
     if (merged.bytes != onDisk) {
         const QString folder = QFileInfo(path).absolutePath();
-        if (exists && !DiskPath::IsWritable(path))
-            return failed(QStringLiteral("the file is read-only"));
+        if (const QString refusal = exists ? DiskPath::WriteRefusal(path) : QString(); !refusal.isEmpty())
+            return failed(refusal);
         if (!exists && !QDir().mkpath(folder))
             return failed(QStringLiteral("the folder %1 could not be made").arg(folder));
         QString why;

@@ -1,4 +1,5 @@
 #include "common/termsignals.h"
+#include "common/profilefile.h"
 #include "terminal/sorbequintdlg.h"
 #include <QApplication>
 #include <QSettings>
@@ -9,8 +10,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("folquette"));
     QApplication::setApplicationName(QStringLiteral("Sorbequint"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("folquette"),
-                      QStringLiteral("Sorbequint"));
+    CProfileFile profile(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("folquette"),
+                                   QStringLiteral("Sorbequint"))
+                             .fileName());
     CSorbequintDlg dialog(profile);
     // A signal to end closes the window as its close box does (settings
     // and filters saved, the port released), and ends a message box that

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSerialPortInfo>
+#include "common/profilefile.h"
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
@@ -80,10 +81,10 @@ const KeyRow commandKeys[] = {
 
 } // namespace
 
-CSorbequintDlg::CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock, QWidget* parent)
+CSorbequintDlg::CSorbequintDlg(CProfileFile& profile, ReceiveProcessor::Clock clock, QWidget* parent)
     : QDialog(parent),
       m_profile(profile),
-      m_settings(LoadTerminalSettings(profile)),
+      m_settings(LoadTerminalSettings(profile.Settings())),
       m_mainPage(new CScrollablePage),
       m_filterPage(new CScrollablePage),
       m_receive(m_mainPage->Lines(), clock)
@@ -251,7 +252,7 @@ void CSorbequintDlg::OnConnect()
         m_connected = false;
         setWindowTitle(AppName);
     } else {
-        const QString device = TerminalPortDevice(m_settings.port, m_profile);
+        const QString device = TerminalPortDevice(m_settings.port, m_profile.Settings());
         const int result = m_port.Open(device, m_settings.baudRate, m_settings.dataBits, m_settings.parity,
                                        m_settings.stopBits);
         if (result == CSerial::Ok) {
@@ -584,10 +585,10 @@ void CSorbequintDlg::OnSetup()
     QStringList devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         devices << info.systemLocation();
-    const QString currentDevice = TerminalPortDevice(m_settings.port, m_profile);
+    const QString currentDevice = TerminalPortDevice(m_settings.port, m_profile.Settings());
     if (!currentDevice.isEmpty() && !devices.contains(currentDevice))
         devices << currentDevice; // a pseudo-terminal or a link is no udev port
-    const QStringList ports = PortChoices(devices, m_settings.port, m_profile, CSerial::Probe);
+    const QStringList ports = PortChoices(devices, m_settings.port, m_profile.Settings(), CSerial::Probe);
     CSetupDlg setup(m_settings, ports, this);
     if (setup.exec() != QDialog::Accepted)
         return;
@@ -612,7 +613,7 @@ void CSorbequintDlg::OnAbout()
     about.exec();
 }
 
-void CSorbequintDlg::SaveSettings()
+QString CSorbequintDlg::SaveSettings()
 {
     m_settings.window = isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
     m_settings.pageHeight = m_splitter->sizes().value(0);
@@ -629,14 +630,14 @@ void CSorbequintDlg::SaveSettings()
     m_settings.wrapAround = find.wrapAround;
     m_settings.wholeWordOnly = find.wholeWord;
     m_settings.autohideFind = find.hideAfterFind;
-    SaveTerminalSettings(m_profile, m_settings);
-    m_profile.sync();
+    SaveTerminalSettings(m_profile.Settings(), m_settings);
+    return m_profile.Sync();
 }
 
 QString CSorbequintDlg::SaveFilters()
 {
-    m_profile.sync(); // what another window stored meanwhile
-    const uint32_t flagNow = LoadTerminalSettings(m_profile).filterFlag;
+    m_profile.Sync(); // what another window stored meanwhile
+    const uint32_t flagNow = LoadTerminalSettings(m_profile.Settings()).filterFlag;
     const SavedFilters saved = SaveFilterRows(FilterFilePath(), m_filtersAsRead, m_filterDlg->Filters().rows,
                                               m_filterDlg->AddRowTicked(), flagNow);
     m_settings.filterFlag = saved.flag;
@@ -648,11 +649,14 @@ void CSorbequintDlg::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         m_closed = true;
         const QString failure = SaveFilters();
-        SaveSettings();
+        const QString settingsFailure = SaveSettings();
         // Said while the window is still there: the filters of this run go with it.
         if (!failure.isEmpty())
             ShowMessage(QStringLiteral("The filters could not be saved in %1: %2.")
                             .arg(FilterFilePath(), failure));
+        if (!settingsFailure.isEmpty())
+            ShowMessage(QStringLiteral("The settings could not be saved in %1: %2.")
+                            .arg(m_profile.FileName(), settingsFailure));
         m_search->Stop();
         m_filterDlg->hide();
         m_findDlg->hide();

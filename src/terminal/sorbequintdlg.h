@@ -14,7 +14,7 @@ class CFilterDlg;
 class CFindDlg;
 
 class QPushButton;
-class QSettings;
+class CProfileFile;
 class QSplitter;
 class QTimer;
 
@@ -47,8 +47,8 @@ public:
     };
     using MessageBoxHook = std::function<void(const QString& text, const QString& title)>;
 
-    // `profile` is the terminal's QSettings; `clock` stamps the lines.
-    explicit CSorbequintDlg(QSettings& profile, ReceiveProcessor::Clock clock = LocalTimeOfDayMs,
+    // `profile` is the terminal's profile; `clock` stamps the lines.
+    explicit CSorbequintDlg(CProfileFile& profile, ReceiveProcessor::Clock clock = LocalTimeOfDayMs,
                             QWidget* parent = nullptr);
     ~CSorbequintDlg() override;
 
@@ -73,7 +73,8 @@ public:
 
     void OnConnect();
     void ClearPages(bool filterOnly);
-    void SaveSettings();
+    // Why the profile could not be written; empty when it was.
+    QString SaveSettings();
     // Carries this window's filter changes into the filter file as it is on
     // disk now (another window's changes stay), and the ticks of the rows it
     // then holds into the settings' "Filter Flag". Answers why the file
@@ -111,7 +112,7 @@ private:
     void ShowMessage(const QString& text, const QString& title = QString());
     CScrollablePage* PageWithFocus() const;
 
-    QSettings& m_profile;
+    CProfileFile& m_profile;
     TerminalSettings m_settings;
     FilterState m_filtersAsRead; // the filter file and flag at the start
     CSerial m_port;

@@ -4,6 +4,7 @@
 #include "common/savefile.h"
 #include "common/storedpath.h"
 #include "support/bytenames.h"
+#include "support/otheruser.h"
 #include "support/tempprogramfolder.h"
 
 #include <QFile>
@@ -204,6 +205,53 @@ TEST_F(DiskPathFolder, ListingGivesEachEntrysKindSizeAndTime)
     }
     EXPECT_EQ(listing[0].size, 5);
     EXPECT_LE(qAbs(listing[0].modified.secsTo(QDateTime::currentDateTime())), 60);
+}
+
+} // namespace
+
+namespace {
+
+// Who may write a file is the system's answer, for the user asking: a group
+// that may write lets its member write although the owner may not; a file
+// another user keeps to himself is refused with the system's reason and its
+// owner; a mode that lets nobody write refuses root too.
+TEST(DiskPathRights, WhoMayWriteIsTheSystemsAnswer)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    constexpr gid_t kOtherGroup = 34567;
+    const QByteArray denied = "Permission denied: the file belongs to user 12345";
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        uid_t asker;
+        QByteArray refusal;
+    } rows[] = {
+        {"0464, its group's member", 0464, kOwner, kGroup, kMember, ""},
+        {"0664 of another owner and group", 0664, kOwner, kOtherGroup, kMember, denied},
+        {"0600 of another owner, his group's member", 0600, kOwner, kGroup, kMember, denied},
+        {"0644, its owner", 0644, kOwner, kGroup, kOwner, ""},
+        {"0444, its owner", 0444, kOwner, kGroup, kOwner, DiskPath::kReadOnlyRefusal},
+        {"0464, its owner", 0464, kOwner, kGroup, kOwner, DiskPath::kReadOnlyRefusal},
+        {"0444, root", 0444, 0, 0, 0, DiskPath::kReadOnlyRefusal},
+        {"0444 of another owner, root", 0444, kOwner, kGroup, 0, DiskPath::kReadOnlyRefusal},
+        {"0644, root", 0644, 0, 0, 0, ""},
+        {"0600 of another owner, root", 0600, kOwner, kGroup, 0, ""},
+    };
+    TempProgramFolder home;
+    Give(home.path(), 0, 0, 0755);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        home.write("a.kx", "text");
+        Give(home.file("a.kx"), row.owner, row.group, row.mode);
+        const QString path = home.file("a.kx");
+        const QByteArray answer = RunAs(row.asker, row.asker == kMember ? kGroup : row.owner == row.asker ? row.group : 0, [&] {
+            return DiskPath::WriteRefusal(path).toUtf8() + '|' + (DiskPath::IsWritable(path) ? "writable" : "not");
+        });
+        EXPECT_EQ(answer.toStdString(), (row.refusal + '|' + (row.refusal.isEmpty() ? "writable" : "not")).toStdString());
+    }
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "common/diskversion.h"
 #include "support/filesizelimit.h"
 #include "support/bytenames.h"
+#include "support/otheruser.h"
 #include "support/tempprogramfolder.h"
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 #include <ctime>
 #include <QDir>
 #include <QFile>
@@ -224,3 +226,81 @@ TEST(DiskVersions, APrintIsTheSameWhateverThePieces)
     EXPECT_NE(BytesPrint::Of(other), BytesPrint::Of(bytes));
     EXPECT_NE(BytesPrint::Of(bytes.left(100)), BytesPrint::Of(bytes.left(101)));
 }
+
+namespace {
+
+using namespace otheruser;
+
+// The files of the folder, what a save may have left beside them included.
+QStringList FilesIn(const TempProgramFolder& home)
+{
+    return QDir(home.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Root (a program started with sudo) saving another user's file leaves it
+// that user's, with its group and its mode, set-ID bits too, and replaces
+// it whole.
+TEST(OwnedSaves, RootSavingAnotherUsersFileLeavesItsOwnerGroupAndMode)
+{
+    SKIP_UNLESS_ROOT();
+    for (const mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0664), mode_t(04750), mode_t(02770)}) {
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        TempProgramFolder home;
+        home.write("a.kx", "old");
+        Give(home.file("a.kx"), kOwner, kGroup, mode);
+        const ino_t before = StatOf(home.file("a.kx")).st_ino;
+        QString error;
+        ASSERT_TRUE(SaveFileAtomically(home.file("a.kx"), "new", &error)) << error.toStdString();
+        const struct stat after = StatOf(home.file("a.kx"));
+        EXPECT_EQ(after.st_uid, kOwner);
+        EXPECT_EQ(after.st_gid, kGroup);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        EXPECT_NE(after.st_ino, before) << "written whole beside it and renamed over";
+        EXPECT_EQ(home.read("a.kx"), "new");
+        EXPECT_EQ(FilesIn(home), QStringList{"a.kx"});
+    }
+}
+
+// A member of a shared file's group saving it (the new file could not be
+// given its owner) writes it in place: owner, group and mode stay. A write
+// that fails part way (a full disk) leaves the old bytes, and a file the
+// member may not write is refused as before; nothing is left beside it.
+TEST(OwnedSaves, AGroupMemberSavingASharedFileLeavesItsOwner)
+{
+    SKIP_UNLESS_ROOT();
+    const QByteArray old = QByteArray("old text\r\n").repeated(1000);
+    const struct {
+        const char* name;
+        mode_t mode;
+        rlim_t sizeLimit; // 0: none
+        bool saved;
+    } rows[] = {
+        {"a shared file", 0664, 0, true},
+        {"a shared file, the disk full part way", 0664, rlim_t(old.size() + 100), false},
+        {"a file only its owner may write", 0644, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempProgramFolder home;
+        home.write("a.kx", old);
+        Give(home.path(), kOwner, kGroup, 0775);
+        Give(home.file("a.kx"), kOwner, kGroup, row.mode);
+        const QString path = home.file("a.kx");
+        const QByteArray answer = RunAs(kMember, kGroup, [&] {
+            std::optional<FileSizeLimit> limit;
+            if (row.sizeLimit)
+                limit.emplace(row.sizeLimit);
+            QString error;
+            return SaveFileAtomically(path, QByteArray(2 * old.size(), 'n'), &error) ? QByteArray("saved") : error.toUtf8();
+        });
+        EXPECT_EQ(answer == "saved", row.saved) << answer.constData();
+        const struct stat after = StatOf(path);
+        EXPECT_EQ(after.st_uid, kOwner);
+        EXPECT_EQ(after.st_gid, kGroup);
+        EXPECT_EQ(after.st_mode & 07777, row.mode);
+        EXPECT_EQ(home.read("a.kx"), row.saved ? QByteArray(2 * old.size(), 'n') : old);
+        EXPECT_EQ(FilesIn(home), QStringList{"a.kx"});
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "common/mframeoption.h"
 #include "mframe/dialogs/projectfiles.h"
 #include "mframe/dialogs/startwizard.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -207,6 +209,50 @@ TEST_F(StartWizardTest, FailuresAreReportedAndAMissingPlanIsNotOpened)
     EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("Can not copy the file : ") + m_folder.file("TestSuite/main.plan")))
         << m_boxes[0].toStdString();
     EXPECT_EQ(m_folder.read("Project/Script/a.KX"), QByteArray("x"));
+}
+
+// Root writing a project's files over another user's (a new project's
+// plan, an imported plan, imported scripts) leaves them that user's, with
+// their group and mode.
+TEST(ProjectFiles, FilesWrittenOverStayTheirOwnersWithTheirMode)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    const struct {
+        const char* name;
+        const char* written; // below the program folder
+        mode_t mode;
+        std::function<bool(const TempProgramFolder&)> write;
+    } cases[] = {
+        {"a new project's plan", "Project/PLAN.Plan", 0640,
+         [](const TempProgramFolder& f) {
+             QString error;
+             return !projectfiles::WriteEmptyPlan(f.file("Project"), &error).isEmpty();
+         }},
+        {"an imported plan", "Project/a.plan", 0600,
+         [](const TempProgramFolder& f) {
+             QString error;
+             return !projectfiles::ImportPlan(f.file("TestSuite/a.plan"), f.file("TestSuite"), f.file("Project"), &error)
+                         .isEmpty();
+         }},
+        {"an imported script", "Project/Script/a.KX", 0640,
+         [](const TempProgramFolder& f) { return projectfiles::ImportScripts(f.file("Scripts"), f.file("Project")).isEmpty(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        folder.write("TestSuite/a.plan", "new plan");
+        folder.write("Scripts/a.KX", "new script");
+        folder.write(QLatin1String(c.written), "theirs");
+        const QString written = folder.file(QLatin1String(c.written));
+        Give(written, kOwner, kGroup, c.mode);
+        ASSERT_TRUE(c.write(folder));
+        EXPECT_NE(folder.read(QLatin1String(c.written)), QByteArray("theirs"));
+        const struct stat info = StatOf(written);
+        EXPECT_EQ(info.st_uid, kOwner);
+        EXPECT_EQ(info.st_gid, kGroup);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
 }
 
 TEST(ProjectFiles, ThePlanDestinationStaysInsideTheProject)

@@ -6,6 +6,7 @@
 #include "common/apputils.h"
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
+#include "editor/diskquestion.h"
 #include "editor/mframedoc.h"
 #include "iface/ifsdefs.h"
 #include "ifstestsupport.h"
@@ -15,6 +16,7 @@
 #include "mframe/shell/commandids.h"
 #include "run/userfunctionlib.h"
 #include "support/filedialoganswer.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -434,6 +436,42 @@ TEST_F(DiskChangeTest, AHardLinkedScriptKeepsItsLinks)
     EXPECT_EQ(a.st_nlink, 2u);
 }
 
+// Root (a program started with sudo to reach a serial port) saving the
+// script and editing the plan of another user: both stay that user's, with
+// their group and mode, so their owner can read and save them again.
+TEST_F(DiskChangeTest, AnotherUsersScriptAndPlanStayTheirsThroughASave)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    const QString plan = m_home.file("TestSuite/Plan.Plan");
+    for (const mode_t mode : {mode_t(0640), mode_t(0600)}) {
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        const auto stayTheirs = [&](const QString& path) {
+            const struct stat info = StatOf(path);
+            EXPECT_EQ(info.st_uid, kOwner);
+            EXPECT_EQ(info.st_gid, kGroup);
+            EXPECT_EQ(info.st_mode & 07777, mode);
+        };
+        m_home.write("TestSuite/Script/A.kx", kOld);
+        Give(Script(), kOwner, kGroup, mode);
+        ASSERT_TRUE(m_frame->OpenScript(Script()));
+        m_frame->EditorView()->setFocus();
+        QTest::keyClicks(m_frame->EditorView(), "typed ");
+        Command(ID_FILE_SAVE);
+        EXPECT_FALSE(m_frame->Document().IsModified());
+        EXPECT_EQ(Disk(), "typed " + kOld);
+        stayTheirs(Script());
+
+        m_home.write("TestSuite/Plan.Plan", kOlderPlan);
+        Give(plan, kOwner, kGroup, mode);
+        ASSERT_TRUE(m_frame->OpenPlan(plan));
+        ClickCheckMark(*m_frame->PlanDock(), "C (1)");
+        EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), OlderPlanWithCUnchecked());
+        stayTheirs(plan);
+        EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -645,6 +683,44 @@ TEST_F(DiskChangeTest, TheScriptAndThePlanAreAskedInTheSameWords)
         for (const QString& path : {Script(), plan})
             if (QFile::exists(path))
                 SetMode(path, 0644);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The box that refuses a write says the system's reason where the mode is
+// not read-only: for a member of the file's group, a 0464 file is no
+// write-protected file, another user's 0664 file of another group is one
+// that may not be written, and a 0444 file is read-only.
+TEST(WriteProtectedFiles, AreToldWithTheSystemsReason)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    constexpr gid_t kOtherGroup = 34567;
+    const struct {
+        mode_t mode;
+        gid_t group;
+        const char* why; // empty: not write-protected
+    } rows[] = {
+        {0464, kGroup, ""},
+        {0664, kOtherGroup,
+         "This file may not be written by you (Permission denied: the file belongs to user 12345): the window does "
+         "not write over it."},
+        {0444, kGroup, "This file is write-protected (read-only): the window does not write over it."},
+    };
+    TempProgramFolder home;
+    Give(home.path(), 0, 0, 0755);
+    const QString path = home.file("A.kx");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::number(row.mode, 8).toStdString());
+        home.write("A.kx", kOld);
+        Give(path, kOwner, row.group, row.mode);
+        const QByteArray told = RunAs(kMember, kGroup, [&] {
+            return DiskQuestion::IsWriteProtected(path) ? DiskQuestion::WriteProtectedText(path).toUtf8() : QByteArray();
+        });
+        EXPECT_EQ(told.toStdString(), *row.why ? (path + "\n\n" + row.why).toStdString() : std::string());
     }
 }
 

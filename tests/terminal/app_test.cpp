@@ -13,6 +13,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include "support/desktop.h"
+#include "support/otheruser.h"
 #include "support/xvfbserver.h"
 #include <gtest/gtest.h>
 
@@ -82,8 +83,9 @@ const char* const kProfile = "folquette/Sorbequint.ini"; // below XDG_CONFIG_HOM
 // `config` and no filter dialog; answers its window (the program's own, when
 // others are up), made active (empty when none came up). Its standard error
 // goes to the test's, or to `errors` when given.
+// `asUser`: setpriv's words that start the program as another user.
 QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTemporaryDir& config, QProcess& app,
-                          const QString& errors = QString())
+                          const QString& errors = QString(), const QStringList& asUser = {})
 {
     {
         QSettings profile(config.filePath(kProfile), QSettings::IniFormat);
@@ -97,7 +99,10 @@ QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTe
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     else
         app.setStandardErrorFile(errors);
-    app.start(SORBEQUINT_PROGRAM, {});
+    if (asUser.isEmpty())
+        app.start(SORBEQUINT_PROGRAM, {});
+    else
+        app.start(QStringLiteral("setpriv"), asUser + QStringList{QStringLiteral(SORBEQUINT_PROGRAM)});
     if (!app.waitForStarted(20000))
         return {};
     const QByteArray wid = desktop.Shell(QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 "
@@ -529,6 +534,75 @@ TEST(SorbequintProgram, TwoWindowsEachAddingAFilterKeepBoth)
     EXPECT_EQ(static_cast<uint32_t>(profile.value("Misc/Filter Flag").toInt()), 0xF0000000u);
 }
 
+// Opens the filter list of the program's window (F12) and adds `text` as a
+// filter from the keyboard; false when the list did not come up.
+bool AddFilterFromKeys(const Desktop& desktop, const QProcess& app, const char* text)
+{
+    desktop.Shell("xdotool key F12");
+    const QString filters = QString::fromLatin1(desktop.Shell(
+        QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
+            .arg(app.processId())));
+    if (filters.isEmpty())
+        return false;
+    desktop.Shell(ClickIntoList(filters) + " Home End F2");
+    desktop.Shell(QStringLiteral("xdotool type --delay 50 %1; xdotool key Return").arg(QLatin1String(text)));
+    return true;
+}
+
+// A filter added on another user's filter file, and the settings saved in
+// his profile, by root (a program started with sudo to reach the port) and
+// by a member of the files' group, who may write them but not give a new
+// file their owner: each keeps its owner, group and mode, and takes what
+// was saved.
+TEST(SorbequintProgram, AnotherUsersFilterFileAndProfileStayTheirs)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool member;
+    } rows[] = {{"root, 0640", 0640, false}, {"root, 0600", 0600, false}, {"a group member, 0664", 0664, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.IsOpen());
+        QTemporaryDir config;
+        const QByteArray old = "err\r\n";
+        const QString filterFile = WriteFilterFile(config, old);
+        ASSERT_FALSE(filterFile.isEmpty());
+        Give(filterFile, kOwner, kGroup, row.mode);
+        QStringList asUser;
+        if (row.member) {
+            // The member reaches the port, the profile and the filter file's folder.
+            for (const QString& folder : {config.path(), config.filePath("folquette"), QFileInfo(filterFile).path()})
+                Give(folder, 0, 0, 0777);
+            Give(peer.Device(), 0, 0, 0666);
+            asUser = SetprivAs(kMember, kGroup);
+        }
+        QProcess app;
+        ASSERT_FALSE(StartOnDesktop(desktop, peer, config, app, QString(), asUser).isEmpty());
+        const QString profile = config.filePath(kProfile);
+        Give(profile, kOwner, kGroup, row.mode);
+        ASSERT_TRUE(AddFilterFromKeys(desktop, app, "alpha"));
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(30000));
+        EXPECT_EQ(app.exitCode(), 0);
+        QFile file(filterFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old + "alpha\r\n");
+        for (const QString& path : {filterFile, profile}) {
+            const struct stat info = StatOf(path);
+            EXPECT_EQ(info.st_uid, kOwner) << path.toStdString();
+            EXPECT_EQ(info.st_gid, kGroup) << path.toStdString();
+            EXPECT_EQ(info.st_mode & 07777, row.mode) << path.toStdString();
+        }
+        EXPECT_TRUE(QSettings(profile, QSettings::IniFormat).contains("Window/show_tb")) << "the settings were saved";
+    }
+}
+
 // A filter added on a filter file whose mode lets nobody write it (root
 // could, and these tests run as root): closed with its close box, the
 // program shows a box while its window is still there, and ends on OK; ended
@@ -553,13 +627,7 @@ TEST(SorbequintProgram, AFilterFileThatCannotBeWrittenIsToldBeforeTheWindowGoes)
         QProcess app;
         const QByteArray wid = StartOnDesktop(desktop, peer, config, app, errors);
         ASSERT_FALSE(wid.isEmpty());
-        desktop.Shell("xdotool key F12");
-        const QString filters = QString::fromLatin1(desktop.Shell(
-            QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
-                .arg(app.processId())));
-        ASSERT_FALSE(filters.isEmpty());
-        desktop.Shell(ClickIntoList(filters) + " Home End F2");
-        desktop.Shell("xdotool type --delay 50 timeout; xdotool key Return");
+        ASSERT_TRUE(AddFilterFromKeys(desktop, app, "timeout"));
         if (bySignal) {
             app.terminate();
         } else {

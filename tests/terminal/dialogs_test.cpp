@@ -528,3 +528,41 @@ TEST(TerminalWindowFilters, AFileThatCannotBeWrittenIsToldAtCloseAndAWrittenOneK
         EXPECT_EQ(w.messages, told);
     }
 }
+
+// The settings go to the profile as to every file the program writes over:
+// one whose mode lets nobody write it (also for root) is left as it is and
+// the close says so; one the user may write takes them and keeps its mode
+// and its other names.
+TEST(TerminalWindowSettings, AProfileThatCannotBeWrittenIsToldAtClose)
+{
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool written;
+    } cases[] = {{"read-only", 0444, false}, {"the owner's alone", 0600, true}, {"the group's too", 0664, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalWindow w;
+        const QString path = w.dir.filePath("Sorbequint.ini");
+        const QString otherName = w.dir.filePath("other-name.ini");
+        w.profile->setValue("Connection/Port", w.peer.Device());
+        ASSERT_EQ(w.profileFile->Sync(), QString());
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+        const FileState before = StateOf(path);
+
+        w.OpenAsStored();
+        w.Close();
+
+        const FileState after = StateOf(path);
+        EXPECT_EQ(after.bytes.contains("show_tb"), c.written) << after.bytes.constData();
+        EXPECT_TRUE(after.bytes.contains("Port")) << after.bytes.constData();
+        EXPECT_EQ(after.mode, c.mode);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(StateOf(otherName).bytes, after.bytes);
+        const QStringList told = c.written
+            ? QStringList{}
+            : QStringList{QStringLiteral("The settings could not be saved in %1: the file is read-only.").arg(path)};
+        EXPECT_EQ(w.messages, told);
+    }
+}

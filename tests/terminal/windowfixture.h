@@ -2,6 +2,7 @@
 #include "ptyfixture.h"
 #include "terminal/sorbequintdlg.h"
 #include <QPushButton>
+#include "common/profilefile.h"
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,7 +16,8 @@ struct TerminalWindow
 {
     QTemporaryDir dir;
     PtyPeer peer;
-    std::unique_ptr<QSettings> profile;
+    std::unique_ptr<CProfileFile> profileFile;
+    QSettings* profile = nullptr;
     std::unique_ptr<CSorbequintDlg> dialog;
     QStringList messages;
     std::atomic<int> clockMs{1000}; // read on the port's reader thread too
@@ -25,7 +27,8 @@ struct TerminalWindow
         // The filter file lives in the user's configuration folder: a
         // temporary one here.
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-        profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
+        profileFile = std::make_unique<CProfileFile>(dir.filePath("Sorbequint.ini"));
+        profile = &profileFile->Settings();
     }
     ~TerminalWindow() { Close(); }
 
@@ -40,7 +43,7 @@ struct TerminalWindow
     void OpenAsStored()
     {
         messages.clear();
-        dialog = std::make_unique<CSorbequintDlg>(*profile, [this] { return clockMs.load(); });
+        dialog = std::make_unique<CSorbequintDlg>(*profileFile, [this] { return clockMs.load(); });
         dialog->SetMessageBoxHook([this](const QString& text, const QString& title) {
             messages << (title.isEmpty() ? text : title + ": " + text);
         });

@@ -1,6 +1,7 @@
 #include "mframe/dialogs/projectfiles.h"
 
 #include "common/apputils.h"
+#include "common/savefile.h"
 #include "common/storedpath.h"
 #include "plan/planfile.h"
 
@@ -23,14 +24,17 @@ bool SameFile(const QString& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// Copies one file over whatever the destination holds.
+// Copies one file over whatever the destination holds, as every file the
+// program writes over (a destination keeps its owner, group and mode).
 bool CopyReplacing(const QString& source, const QString& destination)
 {
     if (SameFile(source, destination))
-        return true; // already in place; removing it first would lose it
-    if (QFileInfo::exists(destination) && !QFile::remove(destination))
+        return true; // already in place
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
         return false;
-    return QFile::copy(source, destination);
+    const QByteArray bytes = from.readAll();
+    return from.error() == QFileDevice::NoError && SaveFileAtomically(destination, bytes);
 }
 
 bool ClimbsOut(const QStringList& components)
@@ -57,9 +61,7 @@ QString PrepareFolder(const QString& path)
 QString WriteEmptyPlan(const QString& folder, QString* error)
 {
     const QString path = folder + QStringLiteral("/PLAN.Plan");
-    QFile file(path);
-    const QByteArray& bytes = CPlanFile::Template();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!SaveFileAtomically(path, CPlanFile::Template())) {
         *error = QStringLiteral("Can not write the file : %1").arg(path);
         return QString();
     }

@@ -83,8 +83,11 @@ CMainFrame::CMainFrame(CLoraServer& lora, QWidget* parent) : QMainWindow(parent)
     connect(m_editorView, &CKxTextView::readingTextChanged, m_statusBar, &CSkinStatusBar::SetReadingText);
     connect(m_editorView, &CKxTextView::readOnlyTextChanged, m_statusBar, &CSkinStatusBar::SetReadOnlyText);
     connect(m_editorView, &CKxEditView::editRefused, this, [this] {
+        const QString refusal = DiskPath::WriteRefusal(m_doc->GetPathName());
         m_statusBar->ShowNotice(
-            QStringLiteral("%1 is read-only (write-protected when opened): the key changed nothing.").arg(m_doc->GetTitle()));
+            refusal.isEmpty() || refusal == QLatin1String(DiskPath::kReadOnlyRefusal)
+                ? QStringLiteral("%1 is read-only (write-protected when opened): the key changed nothing.").arg(m_doc->GetTitle())
+                : QStringLiteral("%1: %2. The key changed nothing.").arg(m_doc->GetTitle(), refusal));
     });
     connect(m_statusBar, &CSkinStatusBar::readingClicked, this, &CMainFrame::ShowReadingMenu);
     connect(m_editorView, &CKxEditView::filesDropped, this, &CMainFrame::OpenDroppedFiles, Qt::QueuedConnection);

@@ -1,12 +1,12 @@
 #include "shellregistration.h"
 
 #include "commandline.h"
+#include "common/savefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -20,10 +20,7 @@ bool WriteIfChanged(const QString& path, const QByteArray& text)
     if (current.open(QIODevice::ReadOnly) && current.readAll() == text)
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-        return false;
-    return out.commit();
+    return SaveFileAtomically(path, text);
 }
 
 // A desktop entry's Exec argument: quoted, with its specials escaped.

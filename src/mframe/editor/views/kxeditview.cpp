@@ -183,10 +183,10 @@ void CKxEditView::OnReplace()
 {
     CEditReplaceDlg dialog(this);
     auto profile = OpenEditorProfile();
-    dialog.m_bMatchCase = profile->value(QStringLiteral("KxEdit/Replace/MatchCase"), 0).toInt() != 0;
-    dialog.m_bWholeWord = profile->value(QStringLiteral("KxEdit/Replace/WholeWord"), 0).toInt() != 0;
-    dialog.m_sText = profile->value(QStringLiteral("KxEdit/Replace/FindWhat")).toString();
-    dialog.m_sNewText = profile->value(QStringLiteral("KxEdit/Replace/ReplaceWith")).toString();
+    dialog.m_bMatchCase = profile->Settings().value(QStringLiteral("KxEdit/Replace/MatchCase"), 0).toInt() != 0;
+    dialog.m_bWholeWord = profile->Settings().value(QStringLiteral("KxEdit/Replace/WholeWord"), 0).toInt() != 0;
+    dialog.m_sText = profile->Settings().value(QStringLiteral("KxEdit/Replace/FindWhat")).toString();
+    dialog.m_sNewText = profile->Settings().value(QStringLiteral("KxEdit/Replace/ReplaceWith")).toString();
     TextPos start, end;
     GetSelection(start, end);
     if (start < end) {
@@ -209,10 +209,10 @@ void CKxEditView::OnReplace()
         SetSelection(m_pushedStart, m_pushedEnd);
         m_selectionPushed = false;
     }
-    profile->setValue(QStringLiteral("KxEdit/Replace/MatchCase"), int(dialog.m_bMatchCase));
-    profile->setValue(QStringLiteral("KxEdit/Replace/WholeWord"), int(dialog.m_bWholeWord));
-    profile->setValue(QStringLiteral("KxEdit/Replace/FindWhat"), dialog.m_sText);
-    profile->setValue(QStringLiteral("KxEdit/Replace/ReplaceWith"), dialog.m_sNewText);
+    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/MatchCase"), int(dialog.m_bMatchCase));
+    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/WholeWord"), int(dialog.m_bWholeWord));
+    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/FindWhat"), dialog.m_sText);
+    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/ReplaceWith"), dialog.m_sNewText);
 }
 
 void CKxEditView::RunReplaceDialog(CEditReplaceDlg& dialog)

@@ -1,8 +1,7 @@
 #include "kxprofile.h"
 #include "common/apputils.h"
 
-std::unique_ptr<QSettings> OpenEditorProfile()
+std::unique_ptr<CProfileFile> OpenEditorProfile()
 {
-    return std::make_unique<QSettings>(CAppUtils::GetModuleFolder() + QStringLiteral("/Quibex Tool.ini"),
-                                       QSettings::IniFormat);
+    return std::make_unique<CProfileFile>(CAppUtils::GetModuleFolder() + QStringLiteral("/Quibex Tool.ini"));
 }

@@ -140,10 +140,10 @@ void CKxTextView::OnEditFind()
         dialog.m_nDirection = (m_lastSearchFlags & FIND_DIRECTION_UP) ? 0 : 1;
         dialog.m_sText = m_lastSearchText;
     } else {
-        dialog.m_bMatchCase = profile->value(QStringLiteral("KxEdit/Find/MatchCase"), 0).toInt() != 0;
-        dialog.m_bWholeWord = profile->value(QStringLiteral("KxEdit/Find/WholeWord"), 0).toInt() != 0;
+        dialog.m_bMatchCase = profile->Settings().value(QStringLiteral("KxEdit/Find/MatchCase"), 0).toInt() != 0;
+        dialog.m_bWholeWord = profile->Settings().value(QStringLiteral("KxEdit/Find/WholeWord"), 0).toInt() != 0;
         dialog.m_nDirection = 1;
-        dialog.m_sText = profile->value(QStringLiteral("KxEdit/Find/FindWhat")).toString();
+        dialog.m_sText = profile->Settings().value(QStringLiteral("KxEdit/Find/FindWhat")).toString();
     }
     PrepareSelBounds();
     if (m_drawSelStart < m_drawSelEnd && m_drawSelStart.y == m_drawSelEnd.y)
@@ -156,9 +156,9 @@ void CKxTextView::OnEditFind()
     m_lastSearchFlags = (dialog.m_bMatchCase ? FIND_MATCH_CASE : 0) | (dialog.m_bWholeWord ? FIND_WHOLE_WORD : 0)
         | (dialog.m_nDirection == 0 ? FIND_DIRECTION_UP : 0);
     m_lastSearchValid = true;
-    profile->setValue(QStringLiteral("KxEdit/Find/MatchCase"), int(dialog.m_bMatchCase));
-    profile->setValue(QStringLiteral("KxEdit/Find/WholeWord"), int(dialog.m_bWholeWord));
-    profile->setValue(QStringLiteral("KxEdit/Find/FindWhat"), dialog.m_sText);
+    profile->Settings().setValue(QStringLiteral("KxEdit/Find/MatchCase"), int(dialog.m_bMatchCase));
+    profile->Settings().setValue(QStringLiteral("KxEdit/Find/WholeWord"), int(dialog.m_bWholeWord));
+    profile->Settings().setValue(QStringLiteral("KxEdit/Find/FindWhat"), dialog.m_sText);
 }
 
 void CKxTextView::OnEditRepeat()
@@ -238,7 +238,7 @@ QMarginsF ProfileMargins()
 {
     auto profile = OpenEditorProfile();
     auto margin = [&](const char* key) {
-        return profile->value(QStringLiteral("KxEdit/PageSetup/") + QLatin1String(key), 1000).toInt() / 100.0;
+        return profile->Settings().value(QStringLiteral("KxEdit/PageSetup/") + QLatin1String(key), 1000).toInt() / 100.0;
     };
     return QMarginsF(margin("LeftMargin"), margin("TopMargin"), margin("RightMargin"), margin("BottomMargin"));
 }
@@ -329,10 +329,10 @@ void CKxTextView::OnFilePageSetup()
         return;
     const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
     auto profile = OpenEditorProfile();
-    profile->setValue(QStringLiteral("KxEdit/PageSetup/LeftMargin"), qRound(margins.left() * 100));
-    profile->setValue(QStringLiteral("KxEdit/PageSetup/RightMargin"), qRound(margins.right() * 100));
-    profile->setValue(QStringLiteral("KxEdit/PageSetup/TopMargin"), qRound(margins.top() * 100));
-    profile->setValue(QStringLiteral("KxEdit/PageSetup/BottomMargin"), qRound(margins.bottom() * 100));
+    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/LeftMargin"), qRound(margins.left() * 100));
+    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/RightMargin"), qRound(margins.right() * 100));
+    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/TopMargin"), qRound(margins.top() * 100));
+    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/BottomMargin"), qRound(margins.bottom() * 100));
 }
 
 void CKxTextView::OnFilePrint(int id)
