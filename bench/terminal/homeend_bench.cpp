@@ -4,6 +4,7 @@
 // 10 MB and at 40 MB, on a modem log (colours, digit runs, tabs) and on plain
 // text (no tabs, no colours, no digits).
 #include "mixedlog.h"
+#include "common/profilefile.h"
 #include "terminal/ptyfixture.h"
 #include "../support/repaintclock.h"
 #include "terminal/scrollablepage.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ QByteArray PlainLine(qsizetype size)
 struct TerminalOnLongLine {
     QTemporaryDir dir;
     PtyPeer peer;
-    std::unique_ptr<QSettings> profile;
+    std::unique_ptr<CProfileFile> profile;
     std::unique_ptr<CSorbequintDlg> dialog;
     std::unique_ptr<RepaintClock> clock;
     bool ready = false;
@@ -43,11 +43,11 @@ struct TerminalOnLongLine {
     {
         const qsizetype bytes = line.size();
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-        profile = std::make_unique<QSettings>(dir.filePath("Sorbequint.ini"), QSettings::IniFormat);
-        profile->setValue("Connection/Port", peer.Device());
+        profile = std::make_unique<CProfileFile>(dir.filePath("Sorbequint.ini"));
+        profile->Settings().setValue("Connection/Port", peer.Device());
         for (const char* key : {"Misc/Show Linenumber", "Misc/Show Time", "Misc/Highlight Numbers"})
-            profile->setValue(key, 1);
-        profile->setValue("Window/fdlg_showing", 0);
+            profile->Settings().setValue(key, 1);
+        profile->Settings().setValue("Window/fdlg_showing", 0);
         dialog = std::make_unique<CSorbequintDlg>(*profile);
         dialog->SetMessageBoxHook([](const QString&, const QString&) {});
         dialog->resize(1280, 800);
