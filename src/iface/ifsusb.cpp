@@ -2,8 +2,36 @@
 
 #include "common/apputils.h"
 #include "common/mframeoption.h"
+#include "common/streamsocket.h"
+#include "iface/adbhostproto.h"
 #include "iface/devicestate.h"
 #include "iface/ifsvorrax.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// How long the old server may hold its port after kill-server returned.
+constexpr int kOldServerGoneMs = 5000;
+
+// Until the server's port refuses connections, or the time is up: a server
+// started while the old one still listens finds the port taken, and the
+// adb run meant to start it only meets the dying one.
+void AwaitOldServerGone()
+{
+    const int port = adbhost::ServerPort();
+    const QDeadlineTimer deadline(kOldServerGoneMs);
+    while (!deadline.hasExpired()) {
+        CStreamSocket probe;
+        if (!probe.ConnectLoopback(port, deadline))
+            return;
+        probe.Close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace
 
 int CIFSUsb::ProcessRequest(sCmdType cmd)
 {
@@ -31,7 +59,8 @@ int CIFSUsb::SwitchAdbServer(int on)
 {
     CAppUtils::RunAdb({QStringLiteral("kill-server")});
     CAppUtils::KillProcess(QStringLiteral("adb"));
-    if (on)
-        return CAppUtils::RunAdb({QStringLiteral("devices")});
-    return 1;
+    if (!on)
+        return 1;
+    AwaitOldServerGone();
+    return CAppUtils::RunAdb({QStringLiteral("devices")});
 }

@@ -10,7 +10,8 @@ public:
     // Block: IfsUsbRequest. Answers its result: 0 only without the library.
     int ProcessRequest(sCmdType cmd) override;
     // "kill-server", then with on also "devices" (which starts a fresh
-    // server): that run's result, else 1.
+    // server) once the old server has let go of its port, waited for up to
+    // 5 s: that run's result, else 1.
     int SwitchAdbServer(int on);
 
 private:

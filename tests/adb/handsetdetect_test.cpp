@@ -11,8 +11,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 using namespace adbtest;
@@ -94,64 +97,94 @@ TEST(HandsetDetection, WithoutUsbHandsetsTheAdbServerIsAsked)
 // The tracker reports a handset that stops being ready, and one that was
 // ready when its server went and is not back on a server in time, counted
 // from when the server went; a restart after which the handsets come back
-// reports nothing.
+// reports nothing. Each case ends on the reports it awaits: where a handset
+// comes back, a second one listed beside it before the restart does not
+// (emulator-5558), and is reported when the time to come back is over, at
+// the moment the first would be. That time is short where it only delays a
+// report, and long where the fake server must list a handset within it,
+// however loaded the machine.
 TEST(HandsetDetection, TrackerReportsHandsetsLostAlsoAcrossAServerRestart)
 {
     const QByteArray ready = Block("emulator-5554\tdevice\n");
-    constexpr int kReturnMs = 300;
-    static const QByteArray kPause = "(pause)"; // the server says nothing for twice the time to come back
+    const QByteArray readyBesideOneThatGoes = Block("emulator-5554\tdevice\nemulator-5558\tdevice\n");
+    constexpr int kShortMs = 300;
+    constexpr int kLongMs = 5000;
+    static const QByteArray kAfterReport = "(after a report)"; // the server says nothing until a report came
     struct Case {
         const char* name;
+        int returnMs;
         QList<QList<QByteArray>> sessions; // one per connection; the last stays open
         QList<QByteArray> lost;
     } cases[] = {
-        {"a handset that leaves the list", {{"OKAY", ready, Block("")}}, {"emulator-5554"}},
-        {"a handset that goes offline", {{"OKAY", ready, Block("emulator-5554\toffline\n")}}, {"emulator-5554"}},
+        {"a handset that leaves the list", kShortMs, {{"OKAY", ready, Block("")}}, {"emulator-5554"}},
+        {"a handset that goes offline", kShortMs, {{"OKAY", ready, Block("emulator-5554\toffline\n")}}, {"emulator-5554"}},
         {"a restart after which the handset comes back",
-         {{"OKAY", ready}, {"OKAY", Block(""), Block("emulator-5554\toffline\n"), ready}},
-         {}},
-        {"a handset pulled during a restart", {{"OKAY", ready}, {"OKAY", Block("")}}, {"emulator-5554"}},
+         kLongMs,
+         {{"OKAY", readyBesideOneThatGoes}, {"OKAY", Block(""), Block("emulator-5554\toffline\n"), ready}},
+         {"emulator-5558"}},
+        {"a handset pulled during a restart", kShortMs, {{"OKAY", ready}, {"OKAY", Block("")}}, {"emulator-5554"}},
         {"a handset pulled while the new server does not answer yet",
+         kShortMs,
          {{"OKAY", ready}, {}, {"OKAY", Block("")}},
          {"emulator-5554"}},
         {"a new server listing another handset first",
-         {{"OKAY", ready}, {"OKAY", Block("emulator-5556\tdevice\n"), Block("emulator-5556\tdevice\nemulator-5554\tdevice\n")}},
-         {}},
-        {"a handset pulled while the new server never answers", {{"OKAY", ready}, {}}, {"emulator-5554"}},
-        {"a new server that lists the handset only after its time to come back",
-         {{"OKAY", ready}, {kPause, "OKAY", ready}},
+         kLongMs,
+         {{"OKAY", readyBesideOneThatGoes},
+          {"OKAY", Block("emulator-5556\tdevice\n"), Block("emulator-5556\tdevice\nemulator-5554\tdevice\n")}},
+         {"emulator-5558"}},
+        {"a handset pulled while the new server never answers", kShortMs, {{"OKAY", ready}, {}}, {"emulator-5554"}},
+        {"a new server that lists the handset only once its time to come back is over",
+         kShortMs,
+         {{"OKAY", ready}, {kAfterReport, "OKAY", ready}},
          {"emulator-5554"}},
     };
     for (const Case& c : cases) {
-        auto connection = std::make_shared<std::atomic<int>>(0);
-        FakeAdbServer server([&c, connection](FakeAdbSession& s) {
-            const int n = connection->fetch_add(1);
+        struct Shared {
+            std::atomic<int> connection{0};
+            std::atomic<bool> lastSent{false}; // the last connection's chunks all written
+            std::mutex lock;
+            std::condition_variable reported;
+            int reports = 0;
+        };
+        auto shared = std::make_shared<Shared>();
+        FakeAdbServer server([&c, shared](FakeAdbSession& s) {
+            const int n = shared->connection.fetch_add(1);
             if (n >= c.sessions.size() || s.ReadRequest() != "0012host:track-devices")
                 return;
             for (const QByteArray& chunk : c.sessions[n]) {
-                if (chunk == kPause)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kReturnMs));
-                else
+                if (chunk == kAfterReport) {
+                    std::unique_lock<std::mutex> guard(shared->lock);
+                    shared->reported.wait_for(guard, std::chrono::seconds(10), [&] { return shared->reports > 0; });
+                } else {
                     s.Send(chunk);
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             }
-            if (n == c.sessions.size() - 1)
+            if (n == c.sessions.size() - 1) {
+                shared->lastSent = true;
                 s.WaitForClientClose();
+            }
         });
         ServerPortOverride port(server.Port());
-        CAdbDeviceTracker tracker(nullptr, kReturnMs);
+        CAdbDeviceTracker tracker(nullptr, c.returnMs);
         QList<QByteArray> lost;
-        QObject::connect(&tracker, &CAdbDeviceTracker::lost, [&lost](const QByteArray& serial) { lost << serial; });
+        QObject::connect(&tracker, &CAdbDeviceTracker::lost, [&lost, shared](const QByteArray& serial) {
+            lost << serial;
+            std::lock_guard<std::mutex> guard(shared->lock);
+            ++shared->reports;
+            shared->reported.notify_all();
+        });
         tracker.Start();
-        // Every connection made, the last one's list sent, and the time to
-        // come back over twice.
+        // Every connection made, the last one's list sent and the reports
+        // awaited in; then twice the short time to come back, in which a
+        // report too many would show.
         QElapsedTimer clock;
         clock.start();
-        while (connection->load() < c.sessions.size() && clock.elapsed() < 5000)
+        while ((!shared->lastSent || lost.size() < c.lost.size()) && clock.elapsed() < 10000 + 2 * c.returnMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(connection->load(), c.sessions.size()) << c.name;
-        const qint64 settle = clock.elapsed() + 200 + 2 * kReturnMs;
-        while (clock.elapsed() < settle)
+        EXPECT_TRUE(shared->lastSent) << c.name;
+        const qint64 quiet = clock.elapsed() + 2 * kShortMs;
+        while (clock.elapsed() < quiet)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(lost.join(' ').toStdString(), c.lost.join(' ').toStdString()) << c.name;
     }

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <netinet/in.h>
+#include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -93,6 +96,44 @@ TEST_F(AdbSwitchTest, RestartStartsAServerAndStopEndsIt)
     EXPECT_EQ(req.result, 1);
     EXPECT_TRUE(ListeningSettlesTo(m_port, false));
     EXPECT_EQ(master.nComPort, 5); // a stop leaves the record alone
+}
+
+// An old server that answers kill-server at once but holds its port a while
+// longer, as one slow to go does: the restart waits for the port to be let
+// go of and starts a fresh server on it.
+TEST_F(AdbSwitchTest, RestartWaitsForTheOldServerToLetGoOfItsPort)
+{
+    ASSERT_EQ(m_vorrax.Load(), 1);
+    CIFSUsb usb(&m_vorrax);
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(m_port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int reuse = 1; // as adb's own: its closed connections do not hold the port
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 16), 0);
+    std::atomic<bool> killed{false};
+    std::thread old([listener, &killed] {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 10000) > 0) {
+            const int fd = accept(listener, nullptr, nullptr);
+            char request[64] = {};
+            const ssize_t n = recv(fd, request, sizeof request - 1, 0);
+            killed = n > 0 && std::string(request, size_t(n)).find("host:kill") != std::string::npos;
+            (void)send(fd, "OKAY", 4, MSG_NOSIGNAL);
+            close(fd);
+        }
+        // Connections made meanwhile wait in the queue, unanswered.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        close(listener);
+    });
+    IfsUsbRequest req;
+    EXPECT_EQ(Switch(usb, 1, req), 1);
+    old.join();
+    EXPECT_TRUE(killed);
+    EXPECT_TRUE(ListeningSettlesTo(m_port, true));
 }
 
 TEST_F(AdbSwitchTest, WithoutTheLibraryNoAdbRuns)

@@ -35,12 +35,25 @@ int EndMs(const QByteArray& out)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// Shell lines: SIGTERM to $app, then its status and how long it took to end.
+// The program the script ended with SIGTERM went with status 0 within 5 s,
+// and the driver never waited in vain for its window thread.
+void ExpectEndedInTime(const QByteArray& out)
+{
+    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
+    EXPECT_FALSE(out.contains("never in state")) << out.constData();
+    const int ms = EndMs(out);
+    EXPECT_GE(ms, 0) << out.constData();
+    EXPECT_LT(ms, 5000) << out.constData();
+}
+
+// Shell lines: SIGTERM to $app, then its status and how long it took to end
+// (also in $ended_ms).
 constexpr char kTerminate[] = R"sh(
 t0=$(date +%s%N)
 kill -TERM $app
 wait $app; echo "exit=$?"
-echo "ended after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
+ended_ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+echo "ended after $ended_ms ms"
 )sh";
 
 // The plan handed over by a later start, to be opened and run (as a file
@@ -58,11 +71,7 @@ until_state S
 until_state R
 )sh") + QLatin1String(kTerminate));
     EXPECT_TRUE(out.contains("later=0")) << out.constData();
-    EXPECT_FALSE(out.contains("never in state")) << out.constData();
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    const int ms = EndMs(out);
-    EXPECT_GE(ms, 0) << out.constData();
-    EXPECT_LT(ms, 5000) << out.constData();
+    ExpectEndedInTime(out);
 }
 
 // The same plan handed over while the open script holds typed edits, and
@@ -93,10 +102,7 @@ sleep 1
 )sh") + QLatin1String(kTerminate), QStringLiteral("1280x860x24"), false, 420000);
     EXPECT_TRUE(out.contains("later=0")) << out.constData();
     EXPECT_FALSE(out.contains("never")) << out.constData();
-    EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-    const int ms = EndMs(out);
-    EXPECT_GE(ms, 0) << out.constData();
-    EXPECT_LT(ms, 5000) << out.constData();
+    ExpectEndedInTime(out);
     EXPECT_EQ(home.read("TestSuite/Script/Edited.kx"), script);
     EXPECT_EQ(home.read("TestSuite/Script/Edited.kx.unsaved"), "function main() {\r\n}\r\ntyped") << out.constData();
     EXPECT_FALSE(QFile::exists(home.file("Untitled.kx.unsaved"))) << out.constData();
@@ -112,72 +118,81 @@ QByteArray LargeScript(const QByteArray& touch)
     return script + "}\r\n";
 }
 
-struct LongSearch {
-    const char* name;
-    const char* whole;   // keys that make the search run to its end
-    const char* stopped; // keys that start it again, to be stopped
-};
-
-// A search that finds nothing (its box comes at the end) and a Replace All
-// of every line, each first run whole and timed, then started again and
-// SIGTERM sent once it runs: the program ends in under half the time the
-// whole search took (and within 5 s), with status 0. The script stays as it
-// was; edits Replace All had made by then are in the copy beside it, whole
-// lines, the replaced ones before the others.
-TEST(EndSignal, EndsTheProgramDuringASearchThroughALargeScript)
-{
-    const LongSearch searches[] = {
-        {"Find", "xdotool key ctrl+f; keys_on Find && xdotool type --delay 20 Nowhere && xdotool key Return",
-         "keys_on 'Quibex Tool' && xdotool key Return; keys_on Find && xdotool key Return"},
-        {"Replace All",
-         "xdotool key ctrl+h; keys_on Replace && xdotool type --delay 20 Touch && xdotool key alt+p && "
-         "xdotool type --delay 20 Tap && xdotool key alt+o alt+a",
-         "xdotool key alt+n ctrl+a && xdotool type --delay 20 Tap && xdotool key alt+p ctrl+a && "
-         "xdotool type --delay 20 Touch && xdotool key alt+a"},
-    };
-    for (const LongSearch& search : searches) {
-        SCOPED_TRACE(search.name);
-        TempProgramFolder home;
-        const QByteArray script = LargeScript("Touch");
-        home.write("TestSuite/Script/Large.kx", script);
-        const QByteArray out = DriveUnderXvfb(home, QStringLiteral(R"sh(
+// The program on the large script, its window taking keys.
+constexpr char kOpenLarge[] = R"sh(
 "$QUIBEX" --open "$QUIBEX_HOME/TestSuite/Script/Large.kx" & app=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill -9 $app; exit 2; }
 sleep 1; focus "$wid"
-%1
-until_state R; t0=$(now_ms); until_state S
-echo "whole search $(( $(now_ms) - t0 )) ms"
-%2
+)sh";
+
+// Keys that start a search that finds nothing: its box would come at the end.
+constexpr char kFindNowhere[] = R"sh(
+xdotool key ctrl+f; keys_on Find && xdotool type --delay 20 Nowhere && xdotool key Return
+)sh";
+
+// A search that finds nothing, SIGTERM sent once it runs: the program ends
+// within 5 s with status 0, in under half the time the search takes, and
+// the script stays as it was. That the search takes longer is seen in a
+// second start, where the same search still runs at twice the time the
+// program took to end (the window thread not idle for a fifth of a second
+// by then); that one is killed, as the whole search would be slow in a
+// sanitizer build.
+TEST(EndSignal, EndsTheProgramDuringASearchThroughALargeScript)
+{
+    TempProgramFolder home;
+    const QByteArray script = LargeScript("Touch");
+    home.write("TestSuite/Script/Large.kx", script);
+    const QString find = QLatin1String(kOpenLarge) + QLatin1String(kFindNowhere);
+    const QByteArray out = DriveUnderXvfb(home, find + QStringLiteral("until_state R\n") + QLatin1String(kTerminate) + find
+                                                    + QStringLiteral(R"sh(
+until_state R; t0=$(now_ms); idle=0
+while [ $(( $(now_ms) - t0 )) -lt $(( 2 * ended_ms + 200 )) ] && [ $idle -lt 4 ]; do
+  [ "$(cut -d' ' -f3 /proc/$app/task/$app/stat 2>/dev/null)" = S ] && idle=$((idle+1)) || idle=0
+  sleep 0.05
+done
+[ $idle -lt 4 ] && echo "still searching at twice that" || echo "the search was through after $(( $(now_ms) - t0 )) ms"
+kill -9 $app; wait $app
+)sh"),
+                                         QStringLiteral("1280x860x24"), true);
+    ExpectEndedInTime(out);
+    EXPECT_TRUE(out.contains("still searching at twice that")) << out.constData();
+    EXPECT_EQ(home.read("TestSuite/Script/Large.kx"), script);
+}
+
+// A Replace All of every line after a typed edit, SIGTERM sent once it
+// runs: the program ends within 5 s with status 0, the script stays as it
+// was, and the copy beside it holds the typed edit and the lines replaced by
+// then, whole, before the others; not all of them, or the Replace All was
+// not stopped.
+TEST(EndSignal, EndsTheProgramDuringAReplaceAllThroughALargeScript)
+{
+    TempProgramFolder home;
+    const QByteArray script = LargeScript("Touch");
+    home.write("TestSuite/Script/Large.kx", script);
+    const QByteArray out = DriveUnderXvfb(home, QLatin1String(kOpenLarge) + QStringLiteral(R"sh(
+xdotool key ctrl+End; xdotool type --delay 20 'typed'; until_state S
+xdotool key ctrl+h; keys_on Replace && xdotool key ctrl+a && xdotool type --delay 20 Touch && xdotool key alt+p ctrl+a &&
+  xdotool type --delay 20 Tap && xdotool key alt+o alt+a
 until_state R
-)sh").arg(QLatin1String(search.whole), QLatin1String(search.stopped)) + QLatin1String(kTerminate),
-                                             QStringLiteral("1280x860x24"), true);
-        EXPECT_TRUE(out.contains("exit=0")) << out.constData();
-        EXPECT_FALSE(out.contains("never in state")) << out.constData();
-        const QRegularExpressionMatch whole =
-            QRegularExpression(QStringLiteral("whole search (\\d+) ms")).match(QString::fromLatin1(out));
-        ASSERT_TRUE(whole.hasMatch()) << out.constData();
-        const int ms = EndMs(out);
-        EXPECT_GE(ms, 0) << out.constData();
-        EXPECT_LT(ms, whole.captured(1).toInt() / 2) << out.constData();
-        EXPECT_LT(ms, 5000) << out.constData();
-        EXPECT_EQ(home.read("TestSuite/Script/Large.kx"), script);
-        if (QByteArray(search.name) == "Find")
-            continue;
-        const QByteArray copy = home.read("TestSuite/Script/Large.kx.unsaved");
-        const qsizetype replaced = copy.count("M.Touch(");
-        EXPECT_GT(copy.count("M.Tap("), 0) << "the Replace All was not stopped";
-        QByteArray expected = LargeScript("Tap");
-        // The first `replaced` lines after the function's own.
-        const qsizetype prefixEnd = [&] {
-            qsizetype at = expected.indexOf('\n') + 1;
-            for (qsizetype k = 0; k < replaced; ++k)
-                at = expected.indexOf('\n', at) + 1;
-            return at;
-        }();
-        expected.replace(0, prefixEnd, QByteArray(expected.left(prefixEnd)).replace("M.Tap(", "M.Touch("));
-        EXPECT_TRUE(copy == expected) << "the copy is not the script with its first " << replaced << " lines replaced back";
-    }
+)sh") + QLatin1String(kTerminate),
+                                         QStringLiteral("1280x860x24"), true);
+    ExpectEndedInTime(out);
+    EXPECT_EQ(home.read("TestSuite/Script/Large.kx"), script);
+    const QByteArray copy = home.read("TestSuite/Script/Large.kx.unsaved");
+    const qsizetype replaced = copy.count("M.Tap(");
+    EXPECT_GT(copy.count("M.Touch("), 0) << "the Replace All was not stopped";
+    // The first `replaced` lines after the function's own, and the edit.
+    QByteArray expected = script + "typed";
+    const qsizetype prefixEnd = [&] {
+        qsizetype at = expected.indexOf('\n') + 1;
+        for (qsizetype k = 0; k < replaced; ++k)
+            at = expected.indexOf('\n', at) + 1;
+        return at;
+    }();
+    expected.replace(0, prefixEnd, QByteArray(expected.left(prefixEnd)).replace("M.Touch(", "M.Tap("));
+    EXPECT_TRUE(copy == expected) << "the copy is not the script and its edit with the first " << replaced
+                                  << " lines replaced";
 }
 
 } // namespace
