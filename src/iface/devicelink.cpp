@@ -197,9 +197,10 @@ int CDeviceLink::RestartServerAndList()
     }
     Progress("SUCCESS :: MASTER : 000 : [MSG : SOC ADB INIT]");
 
-    // A handset that was ready when the procedure began and is not listed
-    // now went while the server restarted.
-    if (!Request(SOC_ADB_MASTER_I, ADB_SERIAL_CMD)) {
+    // A fresh server lists the handsets as it finds them: the list awaits
+    // those that were ready when the procedure began. One of them that is
+    // not listed now went while the server restarted.
+    if (!Request(SOC_ADB_MASTER_I, ADB_SERIAL_CMD, m_readyAtStart.join(' '))) {
         StepFailed(nullptr, QStringLiteral("MASTER : ADB_SERIAL_CMD Init Error"),
                    "FAIL :: DEVICE : [MSG : CMD ADB SERIAL INIT]");
         return 0;

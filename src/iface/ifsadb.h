@@ -52,7 +52,9 @@ public:
 
     // ---- Adb host client ----
     int AdbHostRequest(HandsetRequest& req);
-    int TrackDevices(int socId);
+    // The server's device list, once it shows the assigned handsets and
+    // `readyBefore` ready (or its time is up).
+    int TrackDevices(int socId, const QList<QByteArray>& readyBefore);
     int SetAdbTransport(int socId);
     int RunAdbPush(HandsetRequest& req);
     int RunAdbPull(HandsetRequest& req);

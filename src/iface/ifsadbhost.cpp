@@ -98,7 +98,7 @@ int CIFSAdb::AdbHostRequest(HandsetRequest& req)
     if (!Reopen(socId))
         return 0;
     if (code == ADB_SERIAL_CMD)
-        return TrackDevices(socId);
+        return TrackDevices(socId, QByteArray(req.pszParam).split(' '));
     const bool forward = code >= ADB_VSR_SERIAL_PORT_CMD && code <= ADB_AGENT_KILL_PORT_CMD;
     if (!forward && !SetAdbTransport(socId)) {
         ConsoleTrace("SetAdbTransport Fail Socket id = %d\n", socId);
@@ -219,7 +219,7 @@ void ReportMissingHandsets(const QList<AwaitedHandset>& handsets, const QList<ad
 
 } // namespace
 
-int CIFSAdb::TrackDevices(int socId)
+int CIFSAdb::TrackDevices(int socId, const QList<QByteArray>& readyBefore)
 {
     for (DeviceState& d : g_DeviceState)
         d.nPresent = 0;
@@ -227,6 +227,9 @@ int CIFSAdb::TrackDevices(int socId)
     QList<QByteArray> awaited;
     for (const AwaitedHandset& h : assigned)
         awaited << h.serial;
+    for (const QByteArray& serial : readyBefore)
+        if (!serial.isEmpty() && !awaited.contains(serial))
+            awaited << serial;
     channelreply::AwaitHandsets(socId, awaited);
     // The list is judged by what it shows, not by how its wait ended.
     const QByteArray faultBefore = linkfault::Cause();

@@ -164,35 +164,42 @@ TEST_F(AdbLinksTest, DeviceListWaitsForTheAssignedHandsetsAndNamesAMissingOne)
         const char* name;
         const char* savedMaster; // the saved assignment; empty: none
         const char* savedSlave;
+        const char* readyBefore;  // ready before the server restarted
         QList<QByteArray> chunks; // sent a moment apart
         bool waitsOut;            // settles only when the wait runs out
         int result;
         QByteArray master, slave;
         QStringList lines;
     } cases[] = {
-        {"one handset", "", "", {"OKAY", Framed(slave)}, false, 1, "emulator-5556", "", {}},
-        {"two handsets in pieces, then a second block", "", "",
+        {"one handset", "", "", "", {"OKAY", Framed(slave)}, false, 1, "emulator-5556", "", {}},
+        {"two handsets in pieces, then a second block", "", "", "",
          {"OK", "AY002Aemulator-5554\tdev", "ice\nemulator-5556\tdevice\n", Framed("emulator-9999\tdevice\n")}, false, 1,
          "emulator-5554", "emulator-5556", {}},
-        {"unauthorized first", "", "", {"OKAY" + Framed("R58M12345678\tunauthorized\n" + slave)}, false, 1,
+        {"unauthorized first", "", "", "", {"OKAY" + Framed("R58M12345678\tunauthorized\n" + slave)}, false, 1,
          "emulator-5556", "", {}},
-        {"offline only", "", "", {"OKAY" + Framed("emulator-5554\toffline\n")}, true, 0, "", "", {}},
-        {"just OKAY", "", "", {"OKAY"}, true, 0, "", "", {}},
-        {"refused", "", "", {"FAIL0004oops"}, false, 0, "", "", {}},
+        {"offline only", "", "", "", {"OKAY" + Framed("emulator-5554\toffline\n")}, true, 0, "", "", {}},
+        {"just OKAY", "", "", "", {"OKAY"}, true, 0, "", "", {}},
+        {"refused", "", "", "", {"FAIL0004oops"}, false, 0, "", "", {}},
         // A restarted server lists nothing at first and registers the
         // handsets one by one.
-        {"assigned handsets register one by one", "emulator-5554", "emulator-5556",
+        {"assigned handsets register one by one", "emulator-5554", "emulator-5556", "",
          {"OKAY", Framed(""), Framed("emulator-5554\toffline\n"), Framed(master),
           Framed(master + "emulator-5556\toffline\n"), Framed(master + slave)},
          false, 1, "emulator-5554", "emulator-5556", {}},
-        {"no assignment: a handset coming up is waited for", "", "",
+        {"no assignment: a handset coming up is waited for", "", "", "",
          {"OKAY", Framed(""), Framed(master + "emulator-5556\toffline\n"), Framed(master + slave)}, false, 1,
          "emulator-5554", "emulator-5556", {}},
-        {"assigned slave never comes", "emulator-5554", "emulator-5556", {"OKAY", Framed(""), Framed(master)}, true, 1,
+        {"assigned slave never comes", "emulator-5554", "emulator-5556", "", {"OKAY", Framed(""), Framed(master)}, true, 1,
          "emulator-5554", "", {"FAIL :: SLAVE : 000 : [MSG : HANDSET emulator-5556 NOT LISTED]"}},
-        {"assigned master not authorized", "emulator-5554", "emulator-5556",
+        {"assigned master not authorized", "emulator-5554", "emulator-5556", "",
          {"OKAY", Framed("emulator-5554\tunauthorized\n" + slave)}, true, 1, "emulator-5556", "",
          {"FAIL :: MASTER : 000 : [MSG : HANDSET emulator-5554 NOT READY (unauthorized)]"}},
+        // Without an assignment, the handsets ready before the restart are
+        // waited for: the first that registers is not taken for the whole list.
+        {"handsets ready before register one by one", "", "", "emulator-5554 emulator-5556",
+         {"OKAY", Framed(""), Framed(slave), Framed(master + slave)}, false, 1, "emulator-5554", "emulator-5556", {}},
+        {"a handset ready before never comes back", "", "", "emulator-5554 emulator-5556",
+         {"OKAY", Framed(""), Framed(slave)}, true, 1, "emulator-5556", "", {}},
     };
     QStringList lines;
     SetIfsLineSink([&lines](int, const QString& line) { lines << line; });
@@ -215,7 +222,7 @@ TEST_F(AdbLinksTest, DeviceListWaitsForTheAssignedHandsetsAndNamesAMissingOne)
         // Lists that settle must not need the wait's end; the others are cut short.
         CIFSAdb::SetReplyWaitCap(c.waitsOut ? 300 : 0);
         ASSERT_EQ(Create(0, server.Port()), 1);
-        EXPECT_EQ(Request(0, ADB_SERIAL_CMD), c.result) << c.name;
+        EXPECT_EQ(Request(0, ADB_SERIAL_CMD, *c.readyBefore ? c.readyBefore : nullptr), c.result) << c.name;
         EXPECT_EQ(server.Requests(), QList<QByteArray>{"0012host:track-devices"}) << c.name;
         EXPECT_EQ(QByteArray(g_DeviceState[0].szSerial), c.master) << c.name;
         EXPECT_EQ(QByteArray(g_DeviceState[1].szSerial), c.slave) << c.name;
