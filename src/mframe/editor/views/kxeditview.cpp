@@ -183,10 +183,11 @@ void CKxEditView::OnReplace()
 {
     CEditReplaceDlg dialog(this);
     auto profile = OpenEditorProfile();
-    dialog.m_bMatchCase = profile->Settings().value(QStringLiteral("KxEdit/Replace/MatchCase"), 0).toInt() != 0;
-    dialog.m_bWholeWord = profile->Settings().value(QStringLiteral("KxEdit/Replace/WholeWord"), 0).toInt() != 0;
-    dialog.m_sText = profile->Settings().value(QStringLiteral("KxEdit/Replace/FindWhat")).toString();
-    dialog.m_sNewText = profile->Settings().value(QStringLiteral("KxEdit/Replace/ReplaceWith")).toString();
+    QSettings& settings = profile->Settings();
+    dialog.m_bMatchCase = settings.value(QStringLiteral("KxEdit/Replace/MatchCase"), 0).toInt() != 0;
+    dialog.m_bWholeWord = settings.value(QStringLiteral("KxEdit/Replace/WholeWord"), 0).toInt() != 0;
+    dialog.m_sText = settings.value(QStringLiteral("KxEdit/Replace/FindWhat")).toString();
+    dialog.m_sNewText = settings.value(QStringLiteral("KxEdit/Replace/ReplaceWith")).toString();
     TextPos start, end;
     GetSelection(start, end);
     if (start < end) {
@@ -209,10 +210,10 @@ void CKxEditView::OnReplace()
         SetSelection(m_pushedStart, m_pushedEnd);
         m_selectionPushed = false;
     }
-    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/MatchCase"), int(dialog.m_bMatchCase));
-    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/WholeWord"), int(dialog.m_bWholeWord));
-    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/FindWhat"), dialog.m_sText);
-    profile->Settings().setValue(QStringLiteral("KxEdit/Replace/ReplaceWith"), dialog.m_sNewText);
+    settings.setValue(QStringLiteral("KxEdit/Replace/MatchCase"), int(dialog.m_bMatchCase));
+    settings.setValue(QStringLiteral("KxEdit/Replace/WholeWord"), int(dialog.m_bWholeWord));
+    settings.setValue(QStringLiteral("KxEdit/Replace/FindWhat"), dialog.m_sText);
+    settings.setValue(QStringLiteral("KxEdit/Replace/ReplaceWith"), dialog.m_sNewText);
 }
 
 void CKxEditView::RunReplaceDialog(CEditReplaceDlg& dialog)

@@ -134,16 +134,17 @@ void CKxTextView::OnEditFind()
 {
     CFindTextDlg dialog(this);
     auto profile = OpenEditorProfile();
+    QSettings& settings = profile->Settings();
     if (m_lastSearchValid) {
         dialog.m_bMatchCase = m_lastSearchFlags & FIND_MATCH_CASE;
         dialog.m_bWholeWord = m_lastSearchFlags & FIND_WHOLE_WORD;
         dialog.m_nDirection = (m_lastSearchFlags & FIND_DIRECTION_UP) ? 0 : 1;
         dialog.m_sText = m_lastSearchText;
     } else {
-        dialog.m_bMatchCase = profile->Settings().value(QStringLiteral("KxEdit/Find/MatchCase"), 0).toInt() != 0;
-        dialog.m_bWholeWord = profile->Settings().value(QStringLiteral("KxEdit/Find/WholeWord"), 0).toInt() != 0;
+        dialog.m_bMatchCase = settings.value(QStringLiteral("KxEdit/Find/MatchCase"), 0).toInt() != 0;
+        dialog.m_bWholeWord = settings.value(QStringLiteral("KxEdit/Find/WholeWord"), 0).toInt() != 0;
         dialog.m_nDirection = 1;
-        dialog.m_sText = profile->Settings().value(QStringLiteral("KxEdit/Find/FindWhat")).toString();
+        dialog.m_sText = settings.value(QStringLiteral("KxEdit/Find/FindWhat")).toString();
     }
     PrepareSelBounds();
     if (m_drawSelStart < m_drawSelEnd && m_drawSelStart.y == m_drawSelEnd.y)
@@ -156,9 +157,9 @@ void CKxTextView::OnEditFind()
     m_lastSearchFlags = (dialog.m_bMatchCase ? FIND_MATCH_CASE : 0) | (dialog.m_bWholeWord ? FIND_WHOLE_WORD : 0)
         | (dialog.m_nDirection == 0 ? FIND_DIRECTION_UP : 0);
     m_lastSearchValid = true;
-    profile->Settings().setValue(QStringLiteral("KxEdit/Find/MatchCase"), int(dialog.m_bMatchCase));
-    profile->Settings().setValue(QStringLiteral("KxEdit/Find/WholeWord"), int(dialog.m_bWholeWord));
-    profile->Settings().setValue(QStringLiteral("KxEdit/Find/FindWhat"), dialog.m_sText);
+    settings.setValue(QStringLiteral("KxEdit/Find/MatchCase"), int(dialog.m_bMatchCase));
+    settings.setValue(QStringLiteral("KxEdit/Find/WholeWord"), int(dialog.m_bWholeWord));
+    settings.setValue(QStringLiteral("KxEdit/Find/FindWhat"), dialog.m_sText);
 }
 
 void CKxTextView::OnEditRepeat()
@@ -237,8 +238,9 @@ namespace {
 QMarginsF ProfileMargins()
 {
     auto profile = OpenEditorProfile();
+    QSettings& settings = profile->Settings();
     auto margin = [&](const char* key) {
-        return profile->Settings().value(QStringLiteral("KxEdit/PageSetup/") + QLatin1String(key), 1000).toInt() / 100.0;
+        return settings.value(QStringLiteral("KxEdit/PageSetup/") + QLatin1String(key), 1000).toInt() / 100.0;
     };
     return QMarginsF(margin("LeftMargin"), margin("TopMargin"), margin("RightMargin"), margin("BottomMargin"));
 }
@@ -329,10 +331,11 @@ void CKxTextView::OnFilePageSetup()
         return;
     const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
     auto profile = OpenEditorProfile();
-    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/LeftMargin"), qRound(margins.left() * 100));
-    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/RightMargin"), qRound(margins.right() * 100));
-    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/TopMargin"), qRound(margins.top() * 100));
-    profile->Settings().setValue(QStringLiteral("KxEdit/PageSetup/BottomMargin"), qRound(margins.bottom() * 100));
+    QSettings& settings = profile->Settings();
+    settings.setValue(QStringLiteral("KxEdit/PageSetup/LeftMargin"), qRound(margins.left() * 100));
+    settings.setValue(QStringLiteral("KxEdit/PageSetup/RightMargin"), qRound(margins.right() * 100));
+    settings.setValue(QStringLiteral("KxEdit/PageSetup/TopMargin"), qRound(margins.top() * 100));
+    settings.setValue(QStringLiteral("KxEdit/PageSetup/BottomMargin"), qRound(margins.bottom() * 100));
 }
 
 void CKxTextView::OnFilePrint(int id)
