@@ -1,10 +1,14 @@
 #include "common/savefile.h"
 #include "common/diskpath.h"
+#include "common/fileattributes.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,11 +20,37 @@ namespace {
 
 constexpr char kSavingMark[] = ".saving.";
 constexpr char kOriginalMark[] = ".original.";
+// Beside a kept copy in the temporary folder: a link to the file it is of.
+constexpr char kRecordMark[] = ".of";
 constexpr int kRandomLetters = 6;
 
 QString ErrnoText()
 {
     return QString::fromLocal8Bit(strerror(errno));
+}
+
+QByteArray Folder(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
+}
+
+QByteArray BaseName(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool WriteAll(int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 } // namespace
@@ -93,6 +123,7 @@ bool CAtomicFileWriter::Open()
 {
     Cancel();
     m_error.clear();
+    m_finalMode.reset();
     // The file on disk whose name reads as the path, also where its name is
     // not UTF-8; a link stays a link: its target is what is written.
     m_target = DiskPath::Bytes(m_path);
@@ -109,28 +140,42 @@ bool CAtomicFileWriter::Open()
     const bool exists = ::stat(m_target.constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return Fail(QStringLiteral("%1 is not a file").arg(m_path));
+    if (exists) // set after the last write: a write clears the set-ID bits
+        m_finalMode = existing.st_mode & 07777;
     if (exists && existing.st_nlink > 1)
         return OpenInPlace(existing);
     // A new file gets what the user's umask leaves of 0666.
     m_fd = CreateBeside(m_target, kSavingMark, 0666, m_temporary);
     if (m_fd < 0) {
+        const int failure = errno;
         m_temporary.clear();
-        return Fail(errno == EEXIST ? QStringLiteral("no temporary file could be made beside %1").arg(m_path) : ErrnoText());
+        if (exists) // a file the user may write in a folder that takes no new one
+            return OpenInPlace(existing);
+        return Fail(failure == EEXIST ? QStringLiteral("no temporary file could be made beside %1").arg(m_path)
+                                      : FolderRefusal(failure));
     }
     if (!exists)
         return true;
-    if (!TakeOwnerOf(existing)) {
-        // Only its owner's rights can give the new file the old owner: the
-        // old one is written in place instead.
+    // Only its owner's rights can give the new file the old owner, and
+    // the old file's ACL and attributes may not all be copied: where they
+    // cannot, the old file is written in place instead.
+    if (!TakeOwnerOf(existing) || !CopyExtendedAttributes(m_target.constData(), m_fd)) {
         ::close(std::exchange(m_fd, -1));
         ::unlink(m_temporary.constData());
         m_temporary.clear();
         return OpenInPlace(existing);
     }
-    // After the owner: a change of owner may clear the set-user-ID bits.
-    if (::fchmod(m_fd, existing.st_mode & 07777) != 0)
+    // After the owner, which may clear set-ID bits; while it is written
+    // nobody may read it who may not read the old one.
+    if (::fchmod(m_fd, existing.st_mode & 0777) != 0)
         return Fail(ErrnoText());
     return true;
+}
+
+QString CAtomicFileWriter::FolderRefusal(int failure) const
+{
+    return QStringLiteral("the folder %1 takes no new file: %2")
+        .arg(QString::fromLocal8Bit(Folder(m_target)), QString::fromLocal8Bit(strerror(failure)));
 }
 
 bool CAtomicFileWriter::TakeOwnerOf(const struct stat& existing)
@@ -143,46 +188,111 @@ bool CAtomicFileWriter::TakeOwnerOf(const struct stat& existing)
     return ::fchown(m_fd, existing.st_uid, existing.st_gid) == 0;
 }
 
+// The kept copy is the saver's, readable as the file is: its group, its
+// ACL and its mode (without set-ID bits), so the file's owner finds the old
+// text where the file's rights let them read it.
+static void LikeTheFile(int copy, const QByteArray& file, const struct stat& existing)
+{
+    (void)::fchown(copy, uid_t(-1), existing.st_gid);
+    (void)CopyExtendedAttributes(file.constData(), copy);
+    (void)::fchmod(copy, (existing.st_mode & 0777) | S_IRUSR | S_IWUSR);
+}
+
 bool CAtomicFileWriter::OpenInPlace(const struct stat& existing)
 {
-    const int old = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC);
-    if (old < 0)
-        return Fail(ErrnoText());
-    const int copy = CreateBeside(m_target, kOriginalMark, 0600, m_original);
-    bool copied = copy >= 0 && CopyRest(old, copy) && ::fsync(copy) == 0;
-    const QString why = ErrnoText();
-    if (copy >= 0)
-        copied = ::close(copy) == 0 && copied;
-    ::close(old);
-    if (copy < 0)
-        m_original.clear();
-    if (!copied)
-        return Fail(QStringLiteral("the old text could not be kept beside %1: %2").arg(m_path, why));
-    m_originalSize = qint64(existing.st_size);
     m_fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
     if (m_fd < 0)
         return Fail(ErrnoText());
+    const int old = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC);
+    if (old < 0)
+        return Fail(ErrnoText());
+    int copy = CreateBeside(m_target, kOriginalMark, 0600, m_original);
+    if (copy < 0) {
+        // The folder takes no new file: the old text is held here and in
+        // the user's temporary folder, with a link there naming the file.
+        const QString why = ErrnoText();
+        m_original.clear();
+        copy = KeepInTemporaryFolder(old);
+        if (copy < 0) {
+            ::close(old);
+            return Fail(QStringLiteral("the folder %1 takes no new file (%2), and the old text could not be kept in "
+                                       "%3: %4")
+                            .arg(QString::fromLocal8Bit(Folder(m_target)), why, QDir::tempPath(), ErrnoText()));
+        }
+    }
+    LikeTheFile(copy, m_target, existing);
+    bool copied = (m_originalBytes ? WriteAll(copy, *m_originalBytes) : CopyRest(old, copy)) && ::fsync(copy) == 0;
+    const QString why = ErrnoText();
+    copied = ::close(copy) == 0 && copied;
+    ::close(old);
+    if (!copied) {
+        const QString kept = QString::fromLocal8Bit(m_original);
+        DropOriginal(); // nothing was written yet: nothing to put back
+        return Fail(QStringLiteral("the old text of %1 could not be kept in %2: %3").arg(m_path, kept, why));
+    }
+    m_originalSize = qint64(existing.st_size);
     return true;
+}
+
+int CAtomicFileWriter::KeepInTemporaryFolder(int old)
+{
+    QByteArray bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(old, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const int copy = CreateBeside(folder + '/' + BaseName(m_target), kOriginalMark, 0600, m_original);
+    if (copy < 0) {
+        m_original.clear();
+        return -1;
+    }
+    m_record = m_original + kRecordMark;
+    if (::symlink(m_target.constData(), m_record.constData()) != 0) {
+        const int failure = errno;
+        ::close(copy);
+        ::unlink(m_original.constData());
+        m_original.clear();
+        m_record.clear();
+        errno = failure;
+        return -1;
+    }
+    m_originalBytes = std::move(bytes);
+    return copy;
 }
 
 bool CAtomicFileWriter::SetOwnerOnly()
 {
-    return m_fd >= 0 && (::fchmod(m_fd, 0600) == 0 || Fail(ErrnoText()));
+    if (m_fd < 0)
+        return false;
+    m_finalMode = 0600;
+    return ::fchmod(m_fd, 0600) == 0 || Fail(ErrnoText());
 }
 
 bool CAtomicFileWriter::Write(const char* data, qsizetype size)
 {
     if (m_fd < 0)
         return false;
-    for (qsizetype done = 0; done < size;) {
-        const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(ErrnoText());
-        done += n;
-    }
-    return true;
+    return WriteAll(m_fd, QByteArrayView(data, size)) || Fail(ErrnoText());
+}
+
+bool CAtomicFileWriter::PutFinalMode()
+{
+    struct stat now {};
+    if (!m_finalMode || (::fstat(m_fd, &now) == 0 && (now.st_mode & 07777) == *m_finalMode))
+        return true;
+    if (::fchmod(m_fd, *m_finalMode) == 0)
+        return true;
+    // In place, only the owner may give back the set-ID bits a write of
+    // another user cleared; nobody gained a right by that.
+    return !m_original.isEmpty() && errno == EPERM;
 }
 
 bool CAtomicFileWriter::Commit()
@@ -192,14 +302,14 @@ bool CAtomicFileWriter::Commit()
     if (!m_original.isEmpty()) {
         // In place: the file ends where the new bytes end.
         const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
-        if (end < 0 || ::ftruncate(m_fd, end) != 0 || ::fsync(m_fd) != 0 || ::fstat(m_fd, &m_written) != 0)
+        if (end < 0 || ::ftruncate(m_fd, end) != 0 || !PutFinalMode() || ::fsync(m_fd) != 0
+            || ::fstat(m_fd, &m_written) != 0)
             return Fail(ErrnoText());
         ::close(std::exchange(m_fd, -1));
-        ::unlink(m_original.constData());
-        m_original.clear();
+        DropOriginal();
         return true;
     }
-    if (::fsync(m_fd) != 0)
+    if (!PutFinalMode() || ::fsync(m_fd) != 0)
         return Fail(ErrnoText());
     // A handle that only reads keeps the file in sight across the rename,
     // for its times after it, and adds no close-after-write under the
@@ -226,13 +336,30 @@ bool CAtomicFileWriter::Commit()
 
 bool CAtomicFileWriter::RestoreOriginal()
 {
-    const int copy = ::open(m_original.constData(), O_RDONLY | O_CLOEXEC);
-    if (copy < 0)
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
         return false;
-    const bool restored = ::lseek(m_fd, 0, SEEK_SET) == 0 && CopyRest(copy, m_fd)
-        && ::ftruncate(m_fd, off_t(m_originalSize)) == 0 && ::fsync(m_fd) == 0;
-    ::close(copy);
-    return restored;
+    bool restored = false;
+    if (m_originalBytes) {
+        restored = WriteAll(m_fd, *m_originalBytes);
+    } else {
+        const int copy = ::open(m_original.constData(), O_RDONLY | O_CLOEXEC);
+        if (copy < 0)
+            return false;
+        restored = CopyRest(copy, m_fd);
+        ::close(copy);
+    }
+    return restored && ::ftruncate(m_fd, off_t(m_originalSize)) == 0 && PutFinalMode() && ::fsync(m_fd) == 0;
+}
+
+void CAtomicFileWriter::DropOriginal()
+{
+    if (!m_original.isEmpty())
+        ::unlink(m_original.constData());
+    if (!m_record.isEmpty())
+        ::unlink(m_record.constData());
+    m_original.clear();
+    m_record.clear();
+    m_originalBytes.reset();
 }
 
 void CAtomicFileWriter::Cancel()
@@ -242,15 +369,15 @@ void CAtomicFileWriter::Cancel()
         m_error += QStringLiteral(" The old text of %1 is kept in %2.")
                        .arg(m_path, QString::fromLocal8Bit(m_original));
         m_original.clear();
+        m_record.clear();
+        m_originalBytes.reset();
     }
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
     m_temporary.clear();
-    if (!m_original.isEmpty())
-        ::unlink(m_original.constData());
-    m_original.clear();
+    DropOriginal();
 }
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -296,4 +423,85 @@ QStringList RemoveInterruptedSaves(const QString& folder, const QStringList& ext
             removed << path;
     }
     return removed;
+}
+
+namespace {
+
+// A copy of a file's old text that a save in place keeps while it writes.
+struct KeptCopy {
+    QByteArray file;
+    QByteArray copy;
+};
+
+// "<name>.original.XXXXXX": answers <name>, empty for any other name.
+QByteArray KeptCopyOf(const QByteArray& name)
+{
+    const qsizetype mark = qsizetype(sizeof kOriginalMark - 1);
+    const qsizetype tail = mark + kRandomLetters;
+    if (name.size() <= tail || name.mid(name.size() - tail, mark) != kOriginalMark)
+        return QByteArray();
+    for (const char c : name.right(kRandomLetters)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return QByteArray();
+    }
+    return name.left(name.size() - tail);
+}
+
+QList<QByteArray> NamesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            names << QByteArray(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// The copies kept beside the files of `folder`, and those kept in the
+// temporary folder for any file.
+QList<KeptCopy> KeptCopies(const QByteArray& folder)
+{
+    QList<KeptCopy> kept;
+    struct stat info {};
+    for (const QByteArray& name : NamesIn(folder)) {
+        const QByteArray of = KeptCopyOf(name);
+        const QByteArray copy = folder + '/' + name;
+        if (!of.isEmpty() && ::lstat(copy.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            kept.append({folder + '/' + of, copy});
+    }
+    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
+    for (const QByteArray& name : NamesIn(temporary)) {
+        if (!name.endsWith(kRecordMark))
+            continue;
+        const QByteArray copyName = name.chopped(qsizetype(sizeof kRecordMark - 1));
+        const QByteArray copy = temporary + '/' + copyName;
+        const QByteArray record = temporary + '/' + name;
+        char target[4096];
+        const ssize_t length = ::readlink(record.constData(), target, sizeof target);
+        if (!KeptCopyOf(copyName).isEmpty() && length > 0 && ::lstat(copy.constData(), &info) == 0
+            && S_ISREG(info.st_mode))
+            kept.append({QByteArray(target, length), copy});
+    }
+    return kept;
+}
+
+} // namespace
+
+QStringList KeptOldTextNotices(const QString& path)
+{
+    QByteArray real = DiskPath::Bytes(path);
+    if (char* resolved = ::realpath(real.constData(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    struct stat info {};
+    const bool folder = ::stat(real.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    QStringList notices;
+    for (const KeptCopy& kept : KeptCopies(folder ? real : Folder(real))) {
+        if (folder ? Folder(kept.file) == real : kept.file == real)
+            notices << QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                           .arg(DiskPath::FromBytes(kept.file), DiskPath::FromBytes(kept.copy));
+    }
+    return notices;
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <sys/stat.h>
 
 // Writes a whole file through a temporary file in the same folder and a
@@ -10,16 +11,21 @@
 // "<name>.saving.XXXXXX" (six random letters), a name nobody else gives a
 // file, so what an interrupted save leaves is told from the user's files by
 // its name alone. A save through a symbolic link writes the link's target;
-// a file keeps its permissions, its owner and its group, a new one gets the
-// usual ones.
+// a file keeps its permissions (set-ID bits too), its owner, its group, its
+// ACL and its extended attributes; a new one gets the usual ones.
 //
-// A file with more than one hard link is written in place, so every link
-// keeps seeing it; so is a file whose owner or group the new file cannot be
-// given (a group member's save of a shared file). Its old bytes are first
-// copied beside it
-// ("<name>.original.XXXXXX", synced), and a write that fails part way
-// (a full disk) puts them back before the failure is answered. Only when
-// even that fails is the copy left, and the error names it.
+// A file is written in place where the new file could not be like it: a
+// file with more than one hard link (so every link keeps seeing it), one
+// whose owner, group, ACL or attributes the new file cannot be given (a
+// group member's save of a shared file), and one in a folder that takes no
+// new file. Its old bytes are first copied and synced, beside it
+// ("<name>.original.XXXXXX", with the file's group, ACL and mode) or, where
+// the folder takes no new file, into the user's temporary folder with a
+// link "<copy>.of" naming the file (and held in memory). A write that fails
+// part way (a full disk) puts them back before the failure is answered.
+// Only when even that fails, or the program is killed during the write,
+// does the copy stay: the error names it, and KeptOldTextNotices tells of
+// it later.
 class CAtomicFileWriter {
 public:
     explicit CAtomicFileWriter(const QString& path);
@@ -43,7 +49,14 @@ public:
 
 private:
     bool Fail(const QString& what);
+    QString FolderRefusal(int failure) const;
     bool OpenInPlace(const struct stat& existing);
+    // The old bytes read from `old`, held here and copied into the user's
+    // temporary folder; answers the copy's handle, -1 with errno set.
+    int KeepInTemporaryFolder(int old);
+    // Gives the file its own mode back after the last write.
+    bool PutFinalMode();
+    void DropOriginal();
     // Gives the temporary file the owner and group of `existing`; false
     // when this user may not.
     bool TakeOwnerOf(const struct stat& existing);
@@ -54,7 +67,10 @@ private:
     QByteArray m_target;    // the file written, links followed
     QByteArray m_temporary; // while open
     QByteArray m_original;  // in place: the copy of the old bytes
+    QByteArray m_record;    // its link to the file, where it is not beside it
+    std::optional<QByteArray> m_originalBytes; // the old bytes, where not beside it
     qint64 m_originalSize = 0;
+    std::optional<mode_t> m_finalMode;
     int m_fd = -1;
     QString m_error;
     struct stat m_written {};
@@ -71,3 +87,8 @@ bool IsInterruptedSaveName(const QString& fileName, const QStringList& extension
 // `minAgeSeconds` ago (a save in progress takes far less). Answers the
 // removed paths.
 QStringList RemoveInterruptedSaves(const QString& folder, const QStringList& extensions, int minAgeSeconds);
+
+// What saves cut short (a kill or a crash during a save in place) left of
+// the file at `path`, or of the files in the folder `path`: one sentence
+// each, naming the file and where its old text is kept.
+QStringList KeptOldTextNotices(const QString& path);

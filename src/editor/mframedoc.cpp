@@ -3,6 +3,7 @@
 #include "common/scriptreadings.h"
 #include "common/diskpath.h"
 #include "common/messagebox.h"
+#include "common/savefile.h"
 #include "common/textcodec.h"
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +103,8 @@ bool CMFrameDoc::Load(const QString& path, std::optional<StoredEncoding> reading
         return false;
     }
     SetPathName(path);
+    if (const QStringList kept = KeptOldTextNotices(path); !kept.isEmpty())
+        ShowMessageBox(kept.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -32,24 +32,40 @@ QStringList InstallMissingResources(const QString& resourceFolder, const QString
     return copied;
 }
 
-void RemoveInterruptedSavesAtStart()
+namespace {
+
+// The folders this program saves files in, with the kinds it saves there.
+QList<std::pair<QString, QStringList>> SavingPlaces()
 {
-    // Only the places and kinds of file this program saves atomically.
-    constexpr int kMinAgeSeconds = 60;
     const QString program = CAppUtils::GetModuleFolder();
     const QString planRoot = CAppUtils::GetPlanRootFolder();
     const QStringList scripts{QStringLiteral(".kx"), QStringLiteral(".js")};
-    const std::pair<QString, QStringList> places[] = {
+    return {
         {program, {QStringLiteral(".ini"), QStringLiteral(".cfg"), QStringLiteral(".js"), QStringLiteral(".htm")}},
         {planRoot, {QStringLiteral(".plan")}},
         {planRoot + QStringLiteral("/Script"), scripts},
         {planRoot + QStringLiteral("/Exeception"), scripts},
         {planRoot + QStringLiteral("/UserFunction"), scripts},
     };
-    for (const auto& [folder, extensions] : places) {
+}
+
+} // namespace
+
+void RemoveInterruptedSavesAtStart()
+{
+    constexpr int kMinAgeSeconds = 60;
+    for (const auto& [folder, extensions] : SavingPlaces()) {
         for (const QString& removed : RemoveInterruptedSaves(folder, extensions, kMinAgeSeconds))
             ConsoleTrace("Removed %s, left by an interrupted save\n", removed.toUtf8().constData());
     }
+}
+
+QStringList KeptOldTextsAtStart()
+{
+    QStringList notices;
+    for (const auto& place : SavingPlaces())
+        notices << KeptOldTextNotices(place.first);
+    return notices;
 }
 
 QStringList RunProgramStartup()
@@ -58,6 +74,7 @@ QStringList RunProgramStartup()
     CAppUtils::CreateProgramFolders();
     problems << g_MFrameOption.LoadOptions();
     RemoveInterruptedSavesAtStart();
+    problems << KeptOldTextsAtStart();
     SetDevInfoFile(1);
     if (!CreateObjectDbFiles())
         problems << QStringLiteral("The object repository files could not be created in %1.")

@@ -16,6 +16,8 @@ QStringList RunProgramStartup();
 // Removes the temporary files that interrupted saves left (a minute old or
 // more) in the program folder and the plan folders.
 void RemoveInterruptedSavesAtStart();
+// Where saves cut short in the program's folders kept the old texts.
+QStringList KeptOldTextsAtStart();
 
 // The handset links as the worker's target; before the worker starts (the
 // LoRa server gives the worker its own front end).

@@ -1,0 +1,251 @@
+// A save works wherever the user may write the file, and changes nobody's
+// rights to it: owner, group, mode with its set-ID bits, ACL and extended
+// attributes stay, and the old text kept during a save in place is readable
+// as the file was and is told of when that save was cut short.
+#include "common/savefile.h"
+#include "support/filesizelimit.h"
+#include "support/otheruser.h"
+#include "support/tempprogramfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/xattr.h>
+
+using namespace otheruser;
+
+namespace {
+
+constexpr gid_t kOtherGroup = 23457;
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+void RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished()) << program.toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+QByteArray Attribute(const QString& path, const char* name)
+{
+    char value[1024];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? QByteArray("(none)") : QByteArray(value, size);
+}
+
+// A folder of root's that takes no new file from the others, and the
+// user's temporary folder for the child to keep old text in.
+struct RootFolder {
+    TempProgramFolder home;
+    QTemporaryDir temporary;
+    RootFolder()
+    {
+        Give(home.path(), 0, 0, 0755);
+        Give(temporary.path(), 0, 0, 01777);
+    }
+    QString file() const { return home.file("a.kx"); }
+};
+
+// What a save as `uid` answers: "saved" or its error; TMPDIR is the
+// fixture's temporary folder for it.
+QByteArray SaveAs(uid_t uid, gid_t gid, const QString& path, const QByteArray& bytes, const QString& temporary,
+                  rlim_t sizeLimit = 0)
+{
+    return RunAs(uid, gid, [&] {
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit)
+            limit.emplace(sizeLimit);
+        QString error;
+        return SaveFileAtomically(path, bytes, &error) ? QByteArray("saved") : error.toUtf8();
+    });
+}
+
+// A file the user may write in a folder they may not: a group member's, a
+// user named in the file's ACL, the owner's own file in root's folder. It is
+// saved in place with everything kept and nothing left anywhere; a write
+// that fails part way puts the old text back.
+TEST(SavesInAFolderThatTakesNoFile, WriteTheFileWhereItStands)
+{
+    SKIP_UNLESS_ROOT();
+    const QByteArray old = QByteArray("old text\r\n").repeated(1000);
+    const QByteArray text = QByteArray(2 * old.size(), 'n');
+    const struct {
+        const char* name;
+        uid_t saver;
+        gid_t group;
+        mode_t mode;
+        const char* acl; // added to the file, or null
+        rlim_t sizeLimit;
+        bool saved;
+    } rows[] = {
+        {"a group member, 0664", kMember, kGroup, 0664, nullptr, 0, true},
+        {"a user named in the ACL", kMember, kOtherGroup, 0644, "u:12346:rw-", 0, true},
+        {"the owner", kOwner, kGroup, 0644, nullptr, 0, true},
+        {"the owner, setuid", kOwner, kGroup, 04755, nullptr, 0, true},
+        {"a group member, the disk full part way", kMember, kGroup, 0664, nullptr, rlim_t(old.size() + 100), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RootFolder folder;
+        folder.home.write("a.kx", old);
+        Give(folder.file(), kOwner, kGroup, row.mode);
+        if (row.acl)
+            RunTool("setfacl", {"-m", row.acl, folder.file()});
+        const struct stat before = StatOf(folder.file());
+        const QByteArray acl = Attribute(folder.file(), "system.posix_acl_access");
+        const QByteArray answer = SaveAs(row.saver, row.group, folder.file(), text, folder.temporary.path(), row.sizeLimit);
+        EXPECT_EQ(answer == "saved", row.saved) << answer.constData();
+        EXPECT_EQ(folder.home.read("a.kx"), row.saved ? text : old);
+        const struct stat after = StatOf(folder.file());
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, kOwner);
+        EXPECT_EQ(after.st_gid, kGroup);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(Attribute(folder.file(), "system.posix_acl_access"), acl);
+        EXPECT_EQ(FilesIn(folder.home.path()), QStringList{"a.kx"});
+        EXPECT_EQ(FilesIn(folder.temporary.path()), QStringList());
+    }
+}
+
+// Where no copy of the old text can be kept either, nothing is written,
+// and the refusal names the folder that takes no file.
+TEST(SavesInAFolderThatTakesNoFile, AreRefusedNamingTheFolderWhenNoCopyCanBeKept)
+{
+    SKIP_UNLESS_ROOT();
+    RootFolder folder;
+    folder.home.write("a.kx", "old");
+    Give(folder.file(), kOwner, kGroup, 0664);
+    const QByteArray answer = SaveAs(kMember, kGroup, folder.file(), "new", folder.file() /* not a folder */);
+    EXPECT_NE(answer, "saved");
+    EXPECT_TRUE(answer.contains(QFile::encodeName(folder.home.path()))) << answer.constData();
+    EXPECT_EQ(folder.home.read("a.kx"), "old");
+    EXPECT_EQ(FilesIn(folder.home.path()), QStringList{"a.kx"});
+
+    const QByteArray fresh = SaveAs(kMember, kGroup, folder.home.file("new.kx"), "new", folder.temporary.path());
+    EXPECT_TRUE(fresh.contains(QFile::encodeName(folder.home.path()))) << fresh.constData();
+}
+
+// Root's save of a file with an ACL entry and an extended attribute gives
+// the new file both; a folder's default ACL gives a file that had none no
+// entry; no right is widened.
+TEST(SavesKeepRights, AclEntriesAndExtendedAttributes)
+{
+    SKIP_UNLESS_ROOT();
+    TempProgramFolder home;
+    Give(home.path(), 0, 0, 0755);
+    home.write("a.kx", "old");
+    Give(home.file("a.kx"), kOwner, kGroup, 0640);
+    RunTool("setfacl", {"-m", "u:12346:rw-", home.file("a.kx")});
+    RunTool("setfattr", {"-n", "user.origin", "-v", "bench 4", home.file("a.kx")});
+    home.write("b.kx", "old");
+    Give(home.file("b.kx"), kOwner, kGroup, 0640);
+    RunTool("setfacl", {"-d", "-m", "u:12347:rwx", home.path()});
+    for (const char* name : {"a.kx", "b.kx"}) {
+        SCOPED_TRACE(name);
+        const QString path = home.file(name);
+        const struct stat before = StatOf(path);
+        const QByteArray acl = Attribute(path, "system.posix_acl_access");
+        const QByteArray origin = Attribute(path, "user.origin");
+        QString error;
+        ASSERT_TRUE(SaveFileAtomically(path, "new", &error)) << error.toStdString();
+        EXPECT_EQ(home.read(name), "new");
+        EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+        EXPECT_EQ(Attribute(path, "user.origin"), origin);
+        const struct stat after = StatOf(path);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(after.st_uid, kOwner);
+        EXPECT_EQ(after.st_gid, kGroup);
+    }
+    EXPECT_EQ(RunAs(kMember, kOtherGroup, [&] {
+                  QFile file(home.file("a.kx"));
+                  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+              }),
+              "new")
+        << "the user the ACL names still reads it";
+    EXPECT_EQ(FilesIn(home.path()), (QStringList{"a.kx", "b.kx"}));
+}
+
+// A user's save of their own set-ID file keeps the bits, whole or in place
+// (a second hard link).
+TEST(SavesKeepRights, TheOwnersSetIdBits)
+{
+    SKIP_UNLESS_ROOT();
+    for (const bool linked : {false, true}) {
+        for (const mode_t mode : {mode_t(04750), mode_t(02775), mode_t(06755), mode_t(02750), mode_t(04700)}) {
+            SCOPED_TRACE(QStringLiteral("%1%2").arg(QString::number(mode, 8), linked ? " linked" : "").toStdString());
+            TempProgramFolder home;
+            home.write("a.kx", "old");
+            Give(home.path(), kOwner, kGroup, 0755);
+            Give(home.file("a.kx"), kOwner, kGroup, mode);
+            if (linked) {
+                ASSERT_EQ(::link(QFile::encodeName(home.file("a.kx")).constData(),
+                                 QFile::encodeName(home.file("b.kx")).constData()), 0);
+            }
+            EXPECT_EQ(SaveAs(kOwner, kGroup, home.file("a.kx"), "new", home.path()), "saved");
+            EXPECT_EQ(home.read("a.kx"), "new");
+            EXPECT_EQ(StatOf(home.file("a.kx")).st_mode & 07777, mode);
+        }
+    }
+}
+
+// A save in place killed while it writes leaves the file half new; the
+// old text stays in its copy, which the file's owner can read, and is told
+// of for the file and for its folder. Beside the file where the folder
+// takes files, in the temporary folder where it does not.
+TEST(SavesCutShort, TellWhereTheOldTextIsKept)
+{
+    SKIP_UNLESS_ROOT();
+    const QByteArray old = QByteArray("old text\r\n").repeated(1000);
+    for (const mode_t folderMode : {mode_t(0775), mode_t(0755)}) {
+        SCOPED_TRACE(folderMode == 0775 ? "beside the file" : "in the temporary folder");
+        RootFolder folder;
+        folder.home.write("a.kx", old);
+        Give(folder.home.path(), kOwner, kGroup, folderMode);
+        Give(folder.file(), kOwner, kGroup, 0664);
+        const QString path = folder.file();
+        const QString temporary = folder.temporary.path();
+        EXPECT_EQ(RunAs(kMember, kGroup, [&]() -> QByteArray {
+                      qputenv("TMPDIR", QFile::encodeName(temporary));
+                      CAtomicFileWriter file(path);
+                      if (!file.Open() || !file.Write("half new"))
+                          return file.ErrorString().toUtf8();
+                      ::raise(SIGKILL);
+                      return "lived";
+                  }),
+                  "(child failed)");
+        EXPECT_TRUE(folder.home.read("a.kx").startsWith("half new"));
+
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        const QStringList forFile = KeptOldTextNotices(path);
+        const QStringList forFolder = KeptOldTextNotices(folder.home.path());
+        qunsetenv("TMPDIR");
+        ASSERT_EQ(forFile.size(), 1) << forFolder.join('\n').toStdString();
+        EXPECT_EQ(forFolder, forFile);
+        const QString keptIn = folderMode == 0775 ? folder.home.path() : temporary;
+        EXPECT_TRUE(forFile.first().startsWith(QStringLiteral("The save of %1 was cut short: its old text is kept in %2/a.kx.original.")
+                                                   .arg(path, keptIn)))
+            << forFile.first().toStdString();
+        const QString copy = forFile.first().section(QStringLiteral(" is kept in "), 1).chopped(1);
+        const struct stat kept = StatOf(copy);
+        EXPECT_EQ(kept.st_gid, kGroup);
+        EXPECT_EQ(kept.st_mode & 07777, 0664u);
+        EXPECT_EQ(RunAs(kOwner, kGroup, [&] {
+                      QFile file(copy);
+                      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+                  }),
+                  old);
+        EXPECT_TRUE(KeptOldTextNotices(folder.home.file("b.kx")).isEmpty()) << "another file's save";
+    }
+}
+
+} // namespace
