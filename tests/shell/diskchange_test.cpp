@@ -18,8 +18,13 @@
 #include "support/filedialoganswer.h"
 #include "support/otheruser.h"
 
+#include "common/savefile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <csignal>
+#include <sys/xattr.h>
 #include <QFile>
 #include <QTest>
 #include <functional>
@@ -470,6 +475,84 @@ TEST_F(DiskChangeTest, AnotherUsersScriptAndPlanStayTheirsThroughASave)
         stayTheirs(plan);
         EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
     }
+}
+
+// A folder that takes no new file, also from root (chattr +i), while it
+// lives; false where this file system or user cannot make one.
+class ClosedFolder {
+public:
+    explicit ClosedFolder(const QString& path) : m_path(path) { m_closed = Chattr("+i"); }
+    ~ClosedFolder()
+    {
+        if (m_closed)
+            Chattr("-i");
+    }
+    bool closed() const { return m_closed; }
+
+private:
+    bool Chattr(const char* flag) const
+    {
+        return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), m_path}) == 0;
+    }
+    QString m_path;
+    bool m_closed = false;
+};
+
+QByteArray AccessAcl(const QString& path)
+{
+    char value[1024];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", value, sizeof value);
+    return size < 0 ? QByteArray("(none)") : QByteArray(value, size);
+}
+
+// Ctrl+S on a script whose folder takes no new file writes it where it
+// stands, its ACL entry kept, and leaves no file beside it nor in the
+// temporary folder.
+TEST_F(DiskChangeTest, AScriptInAFolderThatTakesNoFileIsSavedWhereItStands)
+{
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {"-m", "u:12346:rw-", Script()}), 0);
+    const QByteArray acl = AccessAcl(Script());
+    const struct stat before = otheruser::StatOf(Script());
+    const QStringList leftBefore = QDir(QDir::tempPath()).entryList({"A.kx.original.*"}, QDir::Files | QDir::System);
+    ClosedFolder closed(m_home.file("TestSuite/Script"));
+    if (!closed.closed())
+        GTEST_SKIP() << "no folder here can refuse new files";
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    m_frame->EditorView()->setFocus();
+    QTest::keyClicks(m_frame->EditorView(), "typed ");
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    EXPECT_FALSE(m_frame->Document().IsModified());
+    EXPECT_EQ(Disk(), "typed " + kOld);
+    EXPECT_EQ(otheruser::StatOf(Script()).st_ino, before.st_ino);
+    EXPECT_EQ(AccessAcl(Script()), acl);
+    EXPECT_EQ(QDir(m_home.file("TestSuite/Script")).entryList(QDir::Files | QDir::Hidden), QStringList{"A.kx"});
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({"A.kx.original.*"}, QDir::Files | QDir::System), leftBefore);
+}
+
+// A save in place killed while it wrote: opening the script says where its
+// old text is kept.
+TEST_F(DiskChangeTest, ASaveCutShortIsToldWhenTheScriptIsOpened)
+{
+    SKIP_UNLESS_ROOT();
+    m_home.write("TestSuite/Script/A.kx", kOld);
+    ASSERT_EQ(::link(QFile::encodeName(Script()).constData(), QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData()), 0);
+    const QString path = Script();
+    EXPECT_EQ(otheruser::RunAs(0, 0, [&]() -> QByteArray {
+                  CAtomicFileWriter file(path);
+                  if (!file.Open() || !file.Write("// half"))
+                      return file.ErrorString().toUtf8();
+                  ::raise(SIGKILL);
+                  return "lived";
+              }),
+              "(child failed)");
+    const QStringList kept = QDir(m_home.file("TestSuite/Script")).entryList({"A.kx.original.*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_TRUE(m_frame->OpenScript(Script()));
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                                       .arg(Script(), m_home.file("TestSuite/Script/" + kept.first()))});
+    EXPECT_EQ(m_home.read("TestSuite/Script/" + kept.first()), kOld);
 }
 
 } // namespace

@@ -123,6 +123,23 @@ TEST_P(StartupTest, ReadsWhatIsThereAndCreatesWhatIsMissing)
     EXPECT_FALSE(userFunctions.isEmpty());
 }
 
+// What saves cut short kept of the old texts in the program's folders is
+// told at the start, file by file.
+TEST(StartupNotices, OldTextsKeptBySavesCutShortAreTold)
+{
+    TempProgramFolder home;
+    RunProgramStartup();
+    home.write("DeviceInfo.cfg.original.AbCdEf", "old");
+    home.write("TestSuite/Script/A.kx.original.QwErTy", "old");
+    home.write("TestSuite/Script/B.kx.original.short", "a name of the user's");
+    const QStringList problems = RunProgramStartup();
+    EXPECT_EQ(problems,
+              (QStringList{QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                               .arg(home.file("DeviceInfo.cfg"), home.file("DeviceInfo.cfg.original.AbCdEf")),
+                           QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                               .arg(home.file("TestSuite/Script/A.kx"), home.file("TestSuite/Script/A.kx.original.QwErTy"))}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, StartupTest,
     ::testing::Values(StartRow{"FreshFolder", {}, {}, false, 0, ""},
