@@ -479,8 +479,10 @@ QList<KeptCopy> KeptCopies(const QByteArray& folder)
         const QByteArray record = temporary + '/' + name;
         char target[4096];
         const ssize_t length = ::readlink(record.constData(), target, sizeof target);
+        struct stat link {};
+        // The copy and its link are made by one save, of one user.
         if (!KeptCopyOf(copyName).isEmpty() && length > 0 && ::lstat(copy.constData(), &info) == 0
-            && S_ISREG(info.st_mode))
+            && S_ISREG(info.st_mode) && ::lstat(record.constData(), &link) == 0 && link.st_uid == info.st_uid)
             kept.append({QByteArray(target, length), copy});
     }
     return kept;
