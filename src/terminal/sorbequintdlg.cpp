@@ -85,6 +85,7 @@ CSorbequintDlg::CSorbequintDlg(CProfileFile& profile, ReceiveProcessor::Clock cl
     : QDialog(parent),
       m_profile(profile),
       m_settings(LoadTerminalSettings(profile.Settings())),
+      m_settingsAsRead(m_settings),
       m_mainPage(new CScrollablePage),
       m_filterPage(new CScrollablePage),
       m_receive(m_mainPage->Lines(), clock)
@@ -630,7 +631,7 @@ QString CSorbequintDlg::SaveSettings()
     m_settings.wrapAround = find.wrapAround;
     m_settings.wholeWordOnly = find.wholeWord;
     m_settings.autohideFind = find.hideAfterFind;
-    SaveTerminalSettings(m_profile.Settings(), m_settings);
+    SaveChangedTerminalSettings(m_profile.Settings(), m_settings, m_settingsAsRead);
     return m_profile.Sync();
 }
 

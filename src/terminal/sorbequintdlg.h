@@ -114,6 +114,7 @@ private:
 
     CProfileFile& m_profile;
     TerminalSettings m_settings;
+    const TerminalSettings m_settingsAsRead; // at the start
     FilterState m_filtersAsRead; // the filter file and flag at the start
     CSerial m_port;
     CScrollablePage* m_mainPage = nullptr;

@@ -1,5 +1,7 @@
 #include "terminal/terminalsettings.h"
+#include <QList>
 #include <QSettings>
+#include <QVariant>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -129,31 +131,54 @@ TerminalSettings LoadTerminalSettings(const QSettings& profile)
     return s;
 }
 
-void SaveTerminalSettings(QSettings& profile, const TerminalSettings& s)
+namespace {
+
+// Every key with its value in `s`, in the order they are written.
+QList<std::pair<QString, QVariant>> KeyValues(const TerminalSettings& s)
 {
-    profile.setValue(QStringLiteral("Connection/Port"), s.port);
+    QList<std::pair<QString, QVariant>> values;
+    const auto add = [&values](const QString& key, const QVariant& value) { values.append({key, value}); };
+    add(QStringLiteral("Connection/Port"), s.port);
     for (const IntKey& k : connectionInts)
-        profile.setValue(QLatin1String(k.key), s.*k.field);
+        add(QLatin1String(k.key), s.*k.field);
     for (int i = 0; i < 14; ++i) {
         PageColours colours = s.colours;
-        profile.setValue(QLatin1String("Color/") + QLatin1String(ColourKeys()[i]),
-                         static_cast<qint64>(ColorRefFromRgb(ColourByIndex(colours, i))));
+        add(QLatin1String("Color/") + QLatin1String(ColourKeys()[i]),
+            static_cast<qint64>(ColorRefFromRgb(ColourByIndex(colours, i))));
     }
     const int window[4] = {s.window.x(), s.window.y(), s.window.width(), s.window.height()};
     const int filterDialog[4] = {s.filterDialog.x(), s.filterDialog.y(), s.filterDialog.width(),
                                  s.filterDialog.height()};
     for (int i = 0; i < 4; ++i) {
-        profile.setValue(QLatin1String("Window/") + QLatin1String(windowKeys[i]), window[i]);
-        profile.setValue(QLatin1String("Window/") + QLatin1String(filterDialogKeys[i]), filterDialog[i]);
+        add(QLatin1String("Window/") + QLatin1String(windowKeys[i]), window[i]);
+        add(QLatin1String("Window/") + QLatin1String(filterDialogKeys[i]), filterDialog[i]);
     }
-    profile.setValue(QStringLiteral("Window/page_h"), s.pageHeight);
-    profile.setValue(QStringLiteral("Window/show_tb"), s.showToolbar ? 1 : 0);
-    profile.setValue(QStringLiteral("Window/fdlg_showing"), s.filterDialogShowing ? 1 : 0);
+    add(QStringLiteral("Window/page_h"), s.pageHeight);
+    add(QStringLiteral("Window/show_tb"), s.showToolbar ? 1 : 0);
+    add(QStringLiteral("Window/fdlg_showing"), s.filterDialogShowing ? 1 : 0);
     for (const BoolKey& k : miscBools)
-        profile.setValue(QLatin1String(k.key), s.*k.field ? 1 : 0);
-    profile.setValue(QStringLiteral("Misc/Tabsize"), s.tabSize);
+        add(QLatin1String(k.key), s.*k.field ? 1 : 0);
+    add(QStringLiteral("Misc/Tabsize"), s.tabSize);
     for (int i = 0; i < 3; ++i)
-        profile.setValue(QStringLiteral("Misc/Ignore_%1").arg(i + 1), s.ignore[i]);
+        add(QStringLiteral("Misc/Ignore_%1").arg(i + 1), s.ignore[i]);
     // Stored signed, as the profile always held it (all ticked reads -1).
-    profile.setValue(QStringLiteral("Misc/Filter Flag"), static_cast<int32_t>(s.filterFlag));
+    add(QStringLiteral("Misc/Filter Flag"), static_cast<int32_t>(s.filterFlag));
+    return values;
+}
+
+} // namespace
+
+void SaveTerminalSettings(QSettings& profile, const TerminalSettings& s)
+{
+    for (const auto& [key, value] : KeyValues(s))
+        profile.setValue(key, value);
+}
+
+void SaveChangedTerminalSettings(QSettings& profile, const TerminalSettings& s, const TerminalSettings& asRead)
+{
+    const QList<std::pair<QString, QVariant>> now = KeyValues(s);
+    const QList<std::pair<QString, QVariant>> before = KeyValues(asRead);
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (!profile.contains(now[i].first) || now[i].second != before[i].second)
+            profile.setValue(now[i].first, now[i].second);
 }

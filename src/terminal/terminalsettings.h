@@ -52,6 +52,11 @@ struct TerminalSettings
 // default or are clamped (tab size 1..16, colours 24-bit).
 TerminalSettings LoadTerminalSettings(const QSettings& profile);
 void SaveTerminalSettings(QSettings& profile, const TerminalSettings& settings);
+// Sets only the keys whose values differ from `asRead`, and those the
+// profile lacks: a key that another window changed meanwhile keeps its value
+// unless this one changed it too.
+void SaveChangedTerminalSettings(QSettings& profile, const TerminalSettings& settings,
+                                 const TerminalSettings& asRead);
 
 // Stored colour values keep red in the lowest byte.
 QRgb RgbFromColorRef(uint32_t value);

@@ -201,7 +201,7 @@ TEST_F(ToolsFixture, FindDialogFindNextAndPrevious)
     TextPos s, e;
     f.view->GetSelection(s, e);
     EXPECT_EQ(s, (TextPos{4, 0}));
-    EXPECT_EQ(OpenEditorProfile()->Settings().value("KxEdit/Find/FindWhat").toString(), QStringLiteral("needle"));
+    EXPECT_EQ(CEditorProfile().Settings().value("KxEdit/Find/FindWhat").toString(), QStringLiteral("needle"));
     EXPECT_TRUE(f.view->GetAction(ID_EDIT_REPEAT)->isEnabled());
     f.Key(Qt::Key_F3);
     f.view->GetSelection(s, e);
@@ -303,7 +303,7 @@ TEST_F(ToolsFixture, FindAndReplaceOpenWithTheirLastTextSelected)
 {
     for (const auto& [key, command] : {std::pair{"KxEdit/Find/FindWhat", Qt::Key_F}, std::pair{"KxEdit/Replace/FindWhat", Qt::Key_H}}) {
         SCOPED_TRACE(key);
-        OpenEditorProfile()->Settings().setValue(key, QStringLiteral("here"));
+        CEditorProfile().Settings().setValue(key, QStringLiteral("here"));
         ViewFixture f({"Touch here", "hereTouch"});
         f.Show(QSize(400, 200));
         QString typed;
@@ -348,7 +348,7 @@ TEST_F(ToolsFixture, ReplaceCommandKeepsTheSelectionAndTheProfile)
     f.view->GetSelection(s, e);
     EXPECT_EQ(s, (TextPos{1, 0})); // the selection as moved by the replacements
     EXPECT_EQ(e, (TextPos{0, 1}));
-    EXPECT_EQ(OpenEditorProfile()->Settings().value("KxEdit/Replace/FindWhat").toString(), QStringLiteral("b"));
+    EXPECT_EQ(CEditorProfile().Settings().value("KxEdit/Replace/FindWhat").toString(), QStringLiteral("b"));
 }
 
 // The replace command with "Match whole word only", as the user runs it:
@@ -574,7 +574,7 @@ protected:
 
 TEST_F(ToolsFixture, PrintsToPdfWithPageFooters)
 {
-    OpenEditorProfile()->Settings().setValue("KxEdit/PageSetup/TopMargin", 1000);
+    CEditorProfile().Settings().setValue("KxEdit/PageSetup/TopMargin", 1000);
     QByteArrayList lines;
     for (int i = 0; i < 150; ++i)
         lines.append(i % 10 == 0 ? QByteArray() : "\tM.Touch(" + QByteArray::number(i) + ", 20);");
@@ -601,7 +601,7 @@ TEST_F(ToolsFixture, PrintsToPdfWithPageFooters)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n"), pages);
     // Wider margins leave room for fewer lines: more pages.
-    OpenEditorProfile()->Settings().setValue("KxEdit/PageSetup/TopMargin", 10000);
+    CEditorProfile().Settings().setValue("KxEdit/PageSetup/TopMargin", 10000);
     QPrinter second(QPrinter::HighResolution);
     second.setOutputFormat(QPrinter::PdfFormat);
     second.setOutputFileName(out.filePath("second.pdf"));

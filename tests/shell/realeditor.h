@@ -13,10 +13,14 @@
 #include <QThread>
 #include <functional>
 
-// The real program on the desktop with the program folder `home`.
+// The real program on the desktop with the program folder `home`, and
+// `environment` over the desktop's. Its standard error goes to the test's,
+// or to `errors` when given.
 class RealEditor {
 public:
-    RealEditor(const Desktop& desktop, const TempProgramFolder& home) : m_desktop(desktop)
+    RealEditor(const Desktop& desktop, const TempProgramFolder& home, const QProcessEnvironment& environment = {},
+               const QString& errors = QString())
+        : m_desktop(desktop)
     {
         QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = desktop.Environment();
@@ -24,8 +28,13 @@ public:
         env.insert("XDG_RUNTIME_DIR", m_runtime.path());
         env.insert("QUIBEX_HOME", home.path());
         env.insert("ANDROID_ADB_SERVER_PORT", "5999");
+        env.insert(environment);
         m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (!errors.isEmpty()) {
+            m_app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+            m_app.setStandardErrorFile(errors);
+        }
         m_app.start(QUIBEX_EXE, {});
         if (!m_app.waitForStarted(20000))
             return;

@@ -2,7 +2,7 @@
 // reach the device, the device's port is held while it runs, the window
 // closes through a window manager (close box, Alt+F4) or a signal to end,
 // and a drag with the pointer copies whole characters to the clipboard.
-#include "ptyfixture.h"
+#include "programfixture.h"
 #include <QProcess>
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <optional>
 #include <sys/stat.h>
-#include "support/desktop.h"
 #include "support/otheruser.h"
 #include "support/xvfbserver.h"
 #include <gtest/gtest.h>
@@ -75,42 +74,6 @@ TEST(SorbequintProgram, TypedLineReachesTheDeviceUnderXvfb)
     run.write("done\n");
     run.closeWriteChannel();
     EXPECT_TRUE(run.waitForFinished(60000));
-}
-
-const char* const kProfile = "folquette/Sorbequint.ini"; // below XDG_CONFIG_HOME
-
-// Starts the program on the desktop with `peer` as its port, its profile in
-// `config` and no filter dialog; answers its window (the program's own, when
-// others are up), made active (empty when none came up). Its standard error
-// goes to the test's, or to `errors` when given.
-// `asUser`: setpriv's words that start the program as another user.
-QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, const QTemporaryDir& config, QProcess& app,
-                          const QString& errors = QString(), const QStringList& asUser = {})
-{
-    {
-        QSettings profile(config.filePath(kProfile), QSettings::IniFormat);
-        profile.setValue("Connection/Port", peer.Device());
-        profile.setValue("Window/fdlg_showing", 0);
-    }
-    QProcessEnvironment env = desktop.Environment();
-    env.insert("XDG_CONFIG_HOME", config.path());
-    app.setProcessEnvironment(env);
-    if (errors.isEmpty())
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    else
-        app.setStandardErrorFile(errors);
-    if (asUser.isEmpty())
-        app.start(SORBEQUINT_PROGRAM, {});
-    else
-        app.start(QStringLiteral("setpriv"), asUser + QStringList{QStringLiteral(SORBEQUINT_PROGRAM)});
-    if (!app.waitForStarted(20000))
-        return {};
-    const QByteArray wid = desktop.Shell(QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 "
-                                                        "--name '^\\[.*\\] - Sorbequint$' | head -n 1")
-                                             .arg(app.processId()));
-    if (!wid.isEmpty())
-        desktop.Shell("xdotool windowactivate --sync " + wid);
-    return wid;
 }
 
 TEST(SorbequintProgram, ClosesThroughTheWindowManagerOrASignalAfterSaving)

@@ -182,8 +182,8 @@ void CKxEditView::UndoRedo(bool undo)
 void CKxEditView::OnReplace()
 {
     CEditReplaceDlg dialog(this);
-    auto profile = OpenEditorProfile();
-    QSettings& settings = profile->Settings();
+    CEditorProfile profile;
+    QSettings& settings = profile.Settings();
     dialog.m_bMatchCase = settings.value(QStringLiteral("KxEdit/Replace/MatchCase"), 0).toInt() != 0;
     dialog.m_bWholeWord = settings.value(QStringLiteral("KxEdit/Replace/WholeWord"), 0).toInt() != 0;
     dialog.m_sText = settings.value(QStringLiteral("KxEdit/Replace/FindWhat")).toString();

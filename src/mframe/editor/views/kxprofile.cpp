@@ -1,7 +1,13 @@
 #include "kxprofile.h"
 #include "common/apputils.h"
+#include "common/messagebox.h"
 
-std::unique_ptr<CProfileFile> OpenEditorProfile()
+CEditorProfile::CEditorProfile() : CProfileFile(CAppUtils::GetModuleFolder() + QStringLiteral("/Quibex Tool.ini")) {}
+
+CEditorProfile::~CEditorProfile()
 {
-    return std::make_unique<CProfileFile>(CAppUtils::GetModuleFolder() + QStringLiteral("/Quibex Tool.ini"));
+    if (!HasChanges())
+        return;
+    if (const QString why = Sync(); !why.isEmpty())
+        ShowMessageBox(QStringLiteral("The settings could not be saved in %1: %2.").arg(FileName(), why));
 }

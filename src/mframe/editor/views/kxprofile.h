@@ -1,8 +1,12 @@
 #pragma once
 #include "common/profilefile.h"
-#include <memory>
 
 // The application profile, "Quibex Tool.ini" in the program folder, where
 // the editor keeps its find, replace and page setup values under
-// "KxEdit/..."; what was set is written when the object goes.
-std::unique_ptr<CProfileFile> OpenEditorProfile();
+// "KxEdit/...". What was changed is written when the object goes; a profile
+// that could not be read or written is said in a box.
+class CEditorProfile : public CProfileFile {
+public:
+    CEditorProfile();
+    ~CEditorProfile();
+};

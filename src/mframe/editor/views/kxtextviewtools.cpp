@@ -133,8 +133,8 @@ TextPos CKxTextView::UpwardSearchStart(TextPos pos)
 void CKxTextView::OnEditFind()
 {
     CFindTextDlg dialog(this);
-    auto profile = OpenEditorProfile();
-    QSettings& settings = profile->Settings();
+    CEditorProfile profile;
+    QSettings& settings = profile.Settings();
     if (m_lastSearchValid) {
         dialog.m_bMatchCase = m_lastSearchFlags & FIND_MATCH_CASE;
         dialog.m_bWholeWord = m_lastSearchFlags & FIND_WHOLE_WORD;
@@ -237,8 +237,8 @@ void CKxTextView::OnBreakpointCommand(int id)
 namespace {
 QMarginsF ProfileMargins()
 {
-    auto profile = OpenEditorProfile();
-    QSettings& settings = profile->Settings();
+    CEditorProfile profile;
+    QSettings& settings = profile.Settings();
     auto margin = [&](const char* key) {
         return settings.value(QStringLiteral("KxEdit/PageSetup/") + QLatin1String(key), 1000).toInt() / 100.0;
     };
@@ -330,8 +330,8 @@ void CKxTextView::OnFilePageSetup()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-    auto profile = OpenEditorProfile();
-    QSettings& settings = profile->Settings();
+    CEditorProfile profile;
+    QSettings& settings = profile.Settings();
     settings.setValue(QStringLiteral("KxEdit/PageSetup/LeftMargin"), qRound(margins.left() * 100));
     settings.setValue(QStringLiteral("KxEdit/PageSetup/RightMargin"), qRound(margins.right() * 100));
     settings.setValue(QStringLiteral("KxEdit/PageSetup/TopMargin"), qRound(margins.top() * 100));

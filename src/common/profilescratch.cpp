@@ -1,0 +1,157 @@
+#include "common/profilescratch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kFolderPrefix[] = "quibex-profile.";
+
+QString ScratchErrorText(int error)
+{
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Makes a folder for the copy in `folder` and the copy in it, read back;
+// the copy's path, or its folder's path and `why` (empty when no folder
+// could be made).
+QString MakeCopy(const QString& folder, const QByteArray& bytes, QString* copyFolder, QString* why)
+{
+    QByteArray made = QFile::encodeName(folder) + '/' + kFolderPrefix + QByteArray::number(::getpid()) + ".XXXXXX";
+    if (!::mkdtemp(made.data())) {
+        *why = ScratchErrorText(errno);
+        return QString();
+    }
+    *copyFolder = QFile::decodeName(made);
+    const QByteArray copy = made + "/profile.ini";
+    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = fd >= 0 && WriteAll(fd, bytes);
+    int error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        *why = ScratchErrorText(error);
+        return QString();
+    }
+    const std::optional<QByteArray> back = ReadWholeFile(copy, &error);
+    if (!back) {
+        *why = ScratchErrorText(error);
+        return QString();
+    }
+    if (*back != bytes) {
+        *why = QStringLiteral("the copy did not read back whole");
+        return QString();
+    }
+    return QFile::decodeName(copy);
+}
+
+} // namespace
+
+QStringList ScratchFolders()
+{
+    QStringList folders;
+    for (const QString& folder : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp"),
+                                  QStringLiteral("/dev/shm")}) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folder.isEmpty() && !folders.contains(clean))
+            folders << clean;
+    }
+    return folders;
+}
+
+bool WorkOnScratchCopy(const QByteArray& bytes, const std::function<bool(const QString& copy, QString* why)>& work,
+                       QString* why)
+{
+    QStringList failures;
+    for (const QString& folder : ScratchFolders()) {
+        QString copyFolder, failure;
+        const QString copy = MakeCopy(folder, bytes, &copyFolder, &failure);
+        const bool done = !copy.isEmpty() && work(copy, &failure);
+        if (!copyFolder.isEmpty())
+            QDir(copyFolder).removeRecursively();
+        if (done)
+            return true;
+        failures << folder + QStringLiteral(": ") + failure;
+    }
+    if (why)
+        *why = QStringLiteral("no temporary folder took a copy of it (%1)").arg(failures.join(QStringLiteral("; ")));
+    return false;
+}
+
+std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error)
+{
+    // Not held up by a pipe or a device in the file's place.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int failure = fd < 0 ? errno : 0;
+    QByteArray bytes;
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) != 0)
+        failure = errno;
+    else if (fd >= 0 && !S_ISREG(info.st_mode))
+        failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    else if (fd >= 0) {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = errno;
+                break;
+            }
+            bytes.append(buffer, n);
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (failure == 0)
+        return bytes;
+    if (error)
+        *error = failure;
+    return std::nullopt;
+}
+
+void RemoveStaleScratchCopies()
+{
+    static const QRegularExpression name(QStringLiteral("^quibex-profile\\.(\\d+)\\.[A-Za-z0-9]{6}$"));
+    const uid_t user = ::geteuid();
+    const time_t now = ::time(nullptr);
+    for (const QString& folder : ScratchFolders()) {
+        const QStringList entries = QDir(folder).entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')},
+                                                           QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString& entry : entries) {
+            const QRegularExpressionMatch match = name.match(entry);
+            const QString path = folder + QLatin1Char('/') + entry;
+            struct stat info {};
+            if (!match.hasMatch() || ::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+                || info.st_uid != user || now - info.st_mtime < 60)
+                continue;
+            const pid_t pid = pid_t(match.captured(1).toLong());
+            if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+                QDir(path).removeRecursively();
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Short-lived copies of a settings profile for QSettings, which reads and
+// writes only files. A copy lives in a folder of its own,
+// "quibex-profile.<pid>.XXXXXX" (mode 0700), in the first temporary folder
+// where it reads back whole, and is removed as soon as the work on it is
+// done: only a kill in the midst of that work leaves one behind.
+
+// The temporary folders tried, in order, each once: QDir::tempPath()
+// (TMPDIR), $XDG_RUNTIME_DIR, /tmp, /dev/shm.
+QStringList ScratchFolders();
+
+// Runs `work` on a copy of `bytes` (given its path). A folder where the copy
+// cannot be made or does not read back whole, or where `work` fails, gives
+// way to the next. False when none did; `why` then says what each did.
+bool WorkOnScratchCopy(const QByteArray& bytes, const std::function<bool(const QString& copy, QString* why)>& work,
+                       QString* why);
+
+// The whole file at `path` (bytes on disk); nullopt when it cannot be read
+// to its end, with the system's error in `error`.
+std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error = nullptr);
+
+// Removes the copies that processes of this user left when they were
+// killed: the process is gone and the copy a minute old.
+void RemoveStaleScratchCopies();

@@ -1,0 +1,220 @@
+// The real Sorbequint executable and its profile: a temporary folder that
+// takes no copy of the profile, a profile its owner may not read, two
+// windows on one profile, and what a run leaves in the temporary folder.
+#include "programfixture.h"
+#include "support/otheruser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A key the program does not know, which only a whole read keeps.
+void AddForeignKey(const QTemporaryDir& config)
+{
+    QSettings(config.filePath(kProfile), QSettings::IniFormat).setValue("Other/kept", "yes");
+}
+
+bool EndedWell(QProcess& app)
+{
+    app.terminate();
+    return app.waitForFinished(30000) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
+
+// TMPDIR a regular file, missing, emptied while the window is up, or on a
+// full file system: the program still starts on the port of its last
+// session, and its close (the toolbar hidden) keeps every key of the
+// profile and says nothing.
+TEST(SorbequintProfile, ATemporaryFolderThatTakesNoCopyLosesNoSetting)
+{
+    enum class Tmp { RegularFile, Missing, EmptiedDuringTheRun, FullFileSystem };
+    const std::pair<const char*, Tmp> rows[] = {{"a regular file", Tmp::RegularFile},
+                                                {"missing", Tmp::Missing},
+                                                {"emptied during the run", Tmp::EmptiedDuringTheRun},
+                                                {"on a full file system", Tmp::FullFileSystem}};
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    for (const auto& [name, how] : rows) {
+        SCOPED_TRACE(name);
+        if (how == Tmp::FullFileSystem && !otheruser::IsRoot())
+            continue; // only root mounts a file system to fill
+        PtyPeer peer;
+        QTemporaryDir config, work;
+        PrepareProfile(config, peer);
+        AddForeignKey(config);
+        const QString tmp = work.filePath("tmp");
+        ProgramStart start;
+        start.errors = work.filePath("errors.txt");
+        start.environment.insert("TMPDIR", tmp);
+        switch (how) {
+        case Tmp::RegularFile: {
+            QFile file(tmp);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Tmp::Missing:
+            break;
+        case Tmp::EmptiedDuringTheRun:
+            ASSERT_TRUE(QDir().mkdir(tmp));
+            break;
+        case Tmp::FullFileSystem:
+            // A file system of its own for the program, filled up before it starts.
+            ASSERT_TRUE(QDir().mkdir(tmp));
+            start.launcher = {"unshare", "-m", "sh", "-c",
+                              "mount -t tmpfs -o size=16k tmpfs \"$TMPDIR\" || exit 9; "
+                              "cat /dev/zero >\"$TMPDIR/fill\" 2>/dev/null; exec \"$0\""};
+            break;
+        }
+        QProcess app;
+        ASSERT_FALSE(StartProgram(desktop, config, app, start).isEmpty());
+        if (how == Tmp::EmptiedDuringTheRun)
+            for (const QFileInfo& entry : QDir(tmp).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
+        desktop.Shell("xdotool key ctrl+t");
+        EXPECT_TRUE(EndedWell(app));
+
+        QSettings saved(config.filePath(kProfile), QSettings::IniFormat);
+        EXPECT_EQ(saved.value("Connection/Port").toString(), peer.Device());
+        EXPECT_EQ(saved.value("Other/kept").toString(), "yes");
+        EXPECT_EQ(saved.value("Window/show_tb").toInt(), 0) << "the close saved nothing";
+        EXPECT_FALSE(Read(start.errors).contains("could not be saved")) << Read(start.errors).constData();
+    }
+}
+
+// A profile its owner may write but not read (mode 0200): the close writes
+// nothing over it and says why on standard error (a signal ended it).
+TEST(SorbequintProfile, AProfileThatCannotBeReadIsNotWrittenAndSaidSo)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    QTemporaryDir config, work;
+    PrepareProfile(config, peer);
+    AddForeignKey(config);
+    const QString profile = config.filePath(kProfile);
+    const QByteArray before = Read(profile);
+    for (const QString& folder : {config.path(), config.filePath("folquette")})
+        Give(folder, 0, 0, 0777);
+    Give(peer.Device(), 0, 0, 0666);
+    Give(profile, kOwner, kGroup, 0200);
+    ProgramStart start;
+    start.errors = work.filePath("errors.txt");
+    start.launcher = QStringList{"setpriv"} + SetprivAs(kOwner, kGroup);
+    start.window = "^Sorbequint$"; // without its settings it opens COM1, which fails: a box says so
+    QProcess app;
+    ASSERT_FALSE(StartProgram(desktop, config, app, start).isEmpty());
+    EXPECT_TRUE(EndedWell(app));
+    EXPECT_EQ(Read(profile), before);
+    EXPECT_EQ(StatOf(profile).st_mode & 07777, 0200u);
+    EXPECT_TRUE(Read(start.errors).contains(QStringLiteral("The settings could not be saved in %1: ").arg(profile).toUtf8()))
+        << Read(start.errors).constData();
+}
+
+// Two windows on one profile, one hiding its toolbar and the other showing
+// its filter list: closed in either order, the profile keeps both. Before
+// them, a window that changed nothing leaves the profile's bytes as they
+// were, a line written by hand too.
+TEST(SorbequintProfile, TwoWindowsKeepWhatEachChanged)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "the first closes first" : "the second closes first");
+        PtyPeer peers[2];
+        QTemporaryDir config;
+        const QString profile = config.filePath(kProfile);
+        {
+            QProcess app;
+            ASSERT_FALSE(StartOnDesktop(desktop, peers[0], config, app).isEmpty());
+            ASSERT_TRUE(EndedWell(app));
+        }
+        QFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("; kept by hand\n");
+        file.close();
+        const QByteArray asLeft = Read(profile);
+        {
+            QProcess app;
+            ASSERT_FALSE(StartProgram(desktop, config, app).isEmpty());
+            ASSERT_TRUE(EndedWell(app));
+        }
+        EXPECT_EQ(Read(profile), asLeft) << "a window that changed nothing wrote the profile";
+
+        QProcess apps[2];
+        QByteArray windows[2];
+        for (int i = 0; i < 2; ++i) {
+            QSettings(profile, QSettings::IniFormat).setValue("Connection/Port", peers[i].Device());
+            windows[i] = StartProgram(desktop, config, apps[i]);
+            ASSERT_FALSE(windows[i].isEmpty());
+        }
+        desktop.Shell("xdotool windowactivate --sync " + windows[0] + " key ctrl+t");
+        desktop.Shell("xdotool windowactivate --sync " + windows[1] + " key F12");
+        ASSERT_FALSE(desktop.Shell(QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$'")
+                                       .arg(apps[1].processId()))
+                         .isEmpty());
+        EXPECT_TRUE(EndedWell(apps[firstClosesFirst ? 0 : 1]));
+        EXPECT_TRUE(EndedWell(apps[firstClosesFirst ? 1 : 0]));
+        QSettings saved(profile, QSettings::IniFormat);
+        EXPECT_EQ(saved.value("Window/show_tb").toInt(), 0);
+        EXPECT_EQ(saved.value("Window/fdlg_showing").toInt(), 1);
+    }
+}
+
+// No copy of the profile stays in the temporary folder: none while the
+// window is up, none after the program was killed or ended, and one that a
+// killed run left a while ago is removed at the next start.
+TEST(SorbequintProfile, NoCopyOfTheProfileStaysInTheTemporaryFolder)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    QTemporaryDir config, tmp, runtime;
+    PrepareProfile(config, peer);
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const QString left = tmp.filePath(QStringLiteral("quibex-profile.%1.AbCdEf").arg(dead));
+    ASSERT_TRUE(QDir().mkdir(left));
+    QFile copy(left + "/profile.ini");
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    const struct utimbuf anHourAgo{time(nullptr) - 3600, time(nullptr) - 3600};
+    ASSERT_EQ(::utime(QFile::encodeName(left).constData(), &anHourAgo), 0);
+    ProgramStart start;
+    start.environment.insert("TMPDIR", tmp.path());
+    start.environment.insert("XDG_RUNTIME_DIR", runtime.path()); // else Qt makes one in TMPDIR
+    const auto entries = [&] {
+        return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+    };
+
+    QProcess killed;
+    ASSERT_FALSE(StartProgram(desktop, config, killed, start).isEmpty());
+    EXPECT_EQ(entries(), "") << "while the window is up";
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    EXPECT_EQ(entries(), "") << "after a kill";
+
+    QProcess ended;
+    ASSERT_FALSE(StartProgram(desktop, config, ended, start).isEmpty());
+    desktop.Shell("xdotool key ctrl+t");
+    EXPECT_TRUE(EndedWell(ended));
+    EXPECT_EQ(entries(), "") << "after the end";
+    EXPECT_EQ(QSettings(config.filePath(kProfile), QSettings::IniFormat).value("Window/show_tb").toInt(), 0);
+}
+
+} // namespace
