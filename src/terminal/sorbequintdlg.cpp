@@ -1,4 +1,5 @@
 #include "terminal/sorbequintdlg.h"
+#include "common/savefile.h"
 #include "terminal/aboutdlg.h"
 #include "terminal/filterdlg.h"
 #include "terminal/finddlg.h"
@@ -190,8 +191,13 @@ CSorbequintDlg::CSorbequintDlg(CProfileFile& profile, ReceiveProcessor::Clock cl
         });
 
     // The first connect comes once the window is up, so its message box
-    // (and a test's hook) find the window in place.
+    // (and a test's hook) find the window in place; before it, where a
+    // save of the profile or the filter file was cut short, where the old
+    // text is kept.
     QTimer::singleShot(0, this, [this] {
+        const QStringList kept = KeptOldTextNotices(m_profile.FileName()) + KeptOldTextNotices(FilterFilePath());
+        if (!kept.isEmpty() && !m_closed)
+            ShowMessage(kept.join(QLatin1Char('\n')));
         if (!m_connected && !m_closed)
             OnConnect();
     });

@@ -527,7 +527,11 @@ TEST(SorbequintProgram, AnotherUsersFilterFileAndProfileStayTheirs)
         const char* name;
         mode_t mode;
         bool member;
-    } rows[] = {{"root, 0640", 0640, false}, {"root, 0600", 0600, false}, {"a group member, 0664", 0664, true}};
+        mode_t folders; // of root's, for the member
+    } rows[] = {{"root, 0640", 0640, false, 0},
+                {"root, 0600", 0600, false, 0},
+                {"a group member, 0664", 0664, true, 0777},
+                {"a group member, 0664, in folders that take no file of theirs", 0664, true, 0755}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PtyPeer peer;
@@ -541,7 +545,7 @@ TEST(SorbequintProgram, AnotherUsersFilterFileAndProfileStayTheirs)
         if (row.member) {
             // The member reaches the port, the profile and the filter file's folder.
             for (const QString& folder : {config.path(), config.filePath("folquette"), QFileInfo(filterFile).path()})
-                Give(folder, 0, 0, 0777);
+                Give(folder, 0, 0, row.folders);
             Give(peer.Device(), 0, 0, 0666);
             asUser = SetprivAs(kMember, kGroup);
         }

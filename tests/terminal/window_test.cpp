@@ -350,3 +350,19 @@ TEST(TerminalWindow, AStoredPositionOffEveryScreenIsBroughtOntoTheScreen)
 }
 
 } // namespace
+
+// Where a save of the profile or of the filter file was cut short, the
+// window says at its start where the old text is kept.
+TEST(TerminalWindow, AtStartSaysWhereASaveCutShortKeptTheOldText)
+{
+    TerminalWindow w;
+    const QString kept = w.dir.filePath("Sorbequint.ini.original.AbCdEf");
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("[Connection]\n");
+    copy.close();
+    w.Open();
+    ASSERT_FALSE(w.messages.isEmpty());
+    EXPECT_EQ(w.messages.first(), QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                                      .arg(w.profileFile->FileName(), kept));
+}
