@@ -59,12 +59,18 @@ QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 // name says more than "File exists".
 QString FolderRefusal(const QString& path, const QString& error)
 {
-    if (DiskPath::Exists(path))
+    const QByteArray bytes = DiskPath::Bytes(path);
+    struct stat info;
+    if (::stat(bytes.constData(), &info) == 0)
         return ErrorText(ENOTDIR);
+    const int unreached = errno;
     const QString target = DiskPath::LinkTarget(path);
-    if (!target.isEmpty())
+    if (target.isEmpty())
+        return error;
+    if (unreached == ENOENT)
         return QStringLiteral("it is a symbolic link to %1, which is not there").arg(target);
-    return error;
+    // A loop of links, or a folder on the way that may not be entered.
+    return QStringLiteral("it is a symbolic link to %1, which cannot be followed: %2").arg(target, ErrorText(unreached));
 }
 
 } // namespace

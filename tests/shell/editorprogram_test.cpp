@@ -2,15 +2,16 @@
 // manager, driven by keys: Replace All from a caret far down and over a
 // selection, and the name the status bar gives each kind of line end, with
 // the file's bytes kept by a save, a script another program changes while
-// another window has the focus, and read-only scripts. The status bar is read
-// from shots of the window, against its own font's rendering of the texts
-// looked for.
+// another window has the focus, read-only scripts, and the names Save As
+// gives new scripts. The status bar is read from shots of the window, against
+// its own font's rendering of the texts looked for.
 #include "mframe/controls/skinbutton.h"
 #include "support/desktop.h"
 #include "realeditor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -294,6 +295,60 @@ timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Save As$" >/dev/nu
         << home.read("TestSuite/Script/Copy.kx").constData();
     EXPECT_EQ(home.read("TestSuite/Script/A.kx"), "// old\r\n");
     EXPECT_EQ(mode(), "444");
+    EXPECT_EQ(editor.ExitCode(), 0);
+}
+
+// Save As of new scripts in a fresh program folder, which has no Script
+// folder yet: the dialog offers the name "Script" in TestSuite. A name
+// without an extension is a script's, with ".kx" added, and where a file has
+// that name the dialog asks about it and Yes replaces it; a name with an
+// extension is kept as typed.
+TEST(EditorProgram, SaveAsOfANewScriptGivesANameWithoutExtensionTheScriptType)
+{
+    struct Row {
+        const char* typed; // into the name field; empty: Return on the name offered
+        const char* saved; // the file written, in TestSuite
+        bool asked;        // the file was there: the dialog asks, and Yes replaces it
+    };
+    const Row rows[] = {
+        {"hello", "hello.kx", false},
+        {"", "Script.kx", false},
+        {"notes.txt", "notes.txt", false},
+        {"Old", "Old.kx", true},
+    };
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    home.write("TestSuite/Old.kx", "// old\r\n");
+    RealEditor editor(desktop, home);
+    ASSERT_TRUE(editor.IsUp());
+    QStringList files = {QStringLiteral("Old.kx")};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.saved);
+        const QString text = QStringLiteral("// ") + QLatin1String(row.saved);
+        const QByteArray out = editor.Run(QStringLiteral(R"sh(
+focus "$wid"
+xdotool key ctrl+n; xdotool type --delay 20 '%1'; xdotool key ctrl+s
+timeout 60 xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null || { echo "no save dialog"; exit; }
+keys_on 'Save As' || exit
+dlg=$(xdotool getwindowfocus)
+[ -z '%2' ] || { xdotool key ctrl+a; xdotool type --delay 20 '%2'; }
+xdotool key Return
+if [ %3 = 1 ]; then
+  timeout 20 sh -c 'until f=$(xdotool getwindowfocus) && [ "$f" != "$0" ] && [ "$(xdotool getwindowname "$f")" = "Save As" ]; do sleep 0.1; done' "$dlg" || { echo "not asked"; exit; }
+  xdotool key y
+fi
+timeout 60 sh -c 'while xdotool search --onlyvisible --name "^Save As$" >/dev/null; do sleep 0.1; done' && echo saved
+)sh").arg(text, QLatin1String(row.typed)).arg(row.asked ? 1 : 0));
+        EXPECT_TRUE(out.endsWith("saved")) << out.constData();
+        const QString saved = QStringLiteral("TestSuite/") + QLatin1String(row.saved);
+        EXPECT_TRUE(WaitUntil([&] { return home.read(saved) == text.toUtf8(); })) << home.read(saved).constData();
+        if (!row.asked)
+            files << QLatin1String(row.saved);
+    }
+    files.sort();
+    EXPECT_EQ(QDir(home.file("TestSuite")).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(),
+              files.join(u' ').toStdString());
     EXPECT_EQ(editor.ExitCode(), 0);
 }
 

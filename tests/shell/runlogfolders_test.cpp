@@ -1,8 +1,9 @@
 // The run log of runs started from the window, offscreen, by its own
 // commands: runs back to back each keep their own folder, and a log folder
 // that cannot take the run's lines (a full file system, no write access, a
-// file in its place, the run's folder deleted during the run) is said once
-// in red in the "Log Report" tab and in the trace while the run goes on.
+// file, a link to nowhere or a loop of links in its place, the run's folder
+// deleted during the run) is said once in red in the "Log Report" tab and in
+// the trace while the run goes on.
 #include "windowfixture.h"
 #include "common/apputils.h"
 #include "common/messagebox.h"
@@ -285,7 +286,16 @@ const UnwritableRow kUnwritable[] = {
      "Not a directory", 1},
     {"ALinkToNowhereInPlaceOfTheFolder", "    SendToLog(\"tick 0\", \"\");", 1, false,
      [](UnwritableTest&, const QString& log) { return QDir(log).removeRecursively() && QFile::link(log + QStringLiteral("-gone"), log); },
-     "it is a symbolic link to ", 1},
+     "-gone, which is not there", 1},
+    {"ALinkLoopInPlaceOfTheFolder", "    SendToLog(\"tick 0\", \"\");", 1, false,
+     [](UnwritableTest&, const QString& log) {
+         const QString other = log + QStringLiteral("-loop");
+         return QDir(log).removeRecursively() && QFile::link(other, log) && QFile::link(log, other);
+     },
+     "-loop, which cannot be followed: Too many levels of symbolic links", 1},
+    {"ALinkToItselfInPlaceOfTheFolder", "    SendToLog(\"tick 0\", \"\");", 1, false,
+     [](UnwritableTest&, const QString& log) { return QDir(log).removeRecursively() && QFile::link(log, log); },
+     "/Log, which cannot be followed: Too many levels of symbolic links", 1},
 };
 
 TEST_P(UnwritableTest, TheLossIsSaidOnceAndTheRunEndsAsBefore)

@@ -360,12 +360,19 @@ bool CMainFrame::SaveScript(bool askName)
             return m_doc->WriteTo(path);
         }
     }
-    path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
-                                        untitled ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script") : path,
-                                        QStringLiteral("Script File (*.kx);;All Files (*)"));
-    if (path.isEmpty())
+    const QFileInfo start(untitled ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script") : path);
+    QFileDialog dialog(this, QStringLiteral("Save As"), start.filePath(), QStringLiteral("Script File (*.kx);;All Files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension is a script's: the dialog adds ".kx"
+    // before it asks whether to replace the file of that name.
+    dialog.setDefaultSuffix(QStringLiteral("kx"));
+    // Offered once more, as getSaveFileName does: the first offer leaves the
+    // file's row selected in the list, and a selected row wins over a name
+    // put into the field without its keyboard.
+    dialog.selectFile(start.isDir() ? QString() : start.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    path = DiskPath::Real(path); // the dialog's reading of a name that is not UTF-8
+    path = DiskPath::Real(dialog.selectedFiles().constFirst()); // the dialog's reading of a name that is not UTF-8
     if (!m_doc->WriteTo(path))
         return false;
     m_doc->SetPathName(path);
