@@ -1,4 +1,5 @@
 #include "common/profilescratch.h"
+#include "common/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,19 +20,6 @@ constexpr char kFolderPrefix[] = "quibex-profile.";
 QString ScratchErrorText(int error)
 {
     return QString::fromLocal8Bit(strerror(error));
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 // Makes a folder for the copy in `folder` and the copy in it, read back;

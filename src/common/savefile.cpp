@@ -40,18 +40,6 @@ QByteArray BaseName(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-bool WriteAll(int fd, QByteArrayView bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -108,14 +96,8 @@ static bool CopyRest(int from, int to)
             continue;
         if (got <= 0)
             return got == 0;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return false;
-            done += put;
-        }
+        if (!WriteAll(to, QByteArrayView(buffer, got)))
+            return false;
     }
 }
 
@@ -274,6 +256,19 @@ bool CAtomicFileWriter::SetOwnerOnly()
         return false;
     m_finalMode = 0600;
     return ::fchmod(m_fd, 0600) == 0 || Fail(ErrnoText());
+}
+
+bool WriteAll(int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 bool CAtomicFileWriter::Write(const char* data, qsizetype size)

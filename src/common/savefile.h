@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -75,6 +76,9 @@ private:
     QString m_error;
     struct stat m_written {};
 };
+
+// Writes every byte to the open file `fd`; false with errno set.
+bool WriteAll(int fd, QByteArrayView bytes);
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
