@@ -90,38 +90,6 @@ bool WorkOnScratchCopy(const QByteArray& bytes, const std::function<bool(const Q
     return false;
 }
 
-std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error)
-{
-    // Not held up by a pipe or a device in the file's place.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int failure = fd < 0 ? errno : 0;
-    QByteArray bytes;
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) != 0)
-        failure = errno;
-    else if (fd >= 0 && !S_ISREG(info.st_mode))
-        failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    else if (fd >= 0) {
-        char buffer[65536];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                failure = errno;
-                break;
-            }
-            bytes.append(buffer, n);
-        }
-    }
-    if (fd >= 0)
-        ::close(fd);
-    if (failure == 0)
-        return bytes;
-    if (error)
-        *error = failure;
-    return std::nullopt;
-}
-
 void RemoveStaleScratchCopies()
 {
     static const QRegularExpression name(QStringLiteral("^quibex-profile\\.(\\d+)\\.[A-Za-z0-9]{6}$"));

@@ -21,10 +21,6 @@ QStringList ScratchFolders();
 bool WorkOnScratchCopy(const QByteArray& bytes, const std::function<bool(const QString& copy, QString* why)>& work,
                        QString* why);
 
-// The whole file at `path` (bytes on disk); nullopt when it cannot be read
-// to its end, with the system's error in `error`.
-std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error = nullptr);
-
 // Removes the copies that processes of this user left when they were
 // killed: the process is gone and the copy a minute old.
 void RemoveStaleScratchCopies();

@@ -35,6 +35,20 @@ QByteArray Folder(const QByteArray& path)
     return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
 }
 
+// "<name><mark><six letters>": answers <name>, empty for any other name.
+QByteArray NameBeforeMark(const QByteArray& name, const char* mark)
+{
+    const qsizetype markSize = qsizetype(std::strlen(mark));
+    const qsizetype tail = markSize + kRandomLetters;
+    if (name.size() <= tail || name.mid(name.size() - tail, markSize) != mark)
+        return QByteArray();
+    for (const char c : name.right(kRandomLetters)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return QByteArray();
+    }
+    return name.left(name.size() - tail);
+}
+
 QByteArray BaseName(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -194,7 +208,7 @@ bool CAtomicFileWriter::OpenInPlace(const struct stat& existing)
         // the user's temporary folder, with a link there naming the file.
         const QString why = ErrnoText();
         m_original.clear();
-        copy = KeepInTemporaryFolder(old);
+        copy = KeepInTemporaryFolder();
         if (copy < 0) {
             ::close(old);
             return Fail(QStringLiteral("the folder %1 takes no new file (%2), and the old text could not be kept in "
@@ -216,19 +230,13 @@ bool CAtomicFileWriter::OpenInPlace(const struct stat& existing)
     return true;
 }
 
-int CAtomicFileWriter::KeepInTemporaryFolder(int old)
+int CAtomicFileWriter::KeepInTemporaryFolder()
 {
-    QByteArray bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(old, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
+    int failure = 0;
+    std::optional<QByteArray> bytes = ReadWholeFile(m_target, &failure);
+    if (!bytes) {
+        errno = failure;
+        return -1;
     }
     const QByteArray folder = QFile::encodeName(QDir::tempPath());
     const int copy = CreateBeside(folder + '/' + BaseName(m_target), kOriginalMark, 0600, m_original);
@@ -269,6 +277,38 @@ bool WriteAll(int fd, QByteArrayView bytes)
         done += n;
     }
     return true;
+}
+
+std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error)
+{
+    // Not held up by a pipe or a device in the file's place.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int failure = fd < 0 ? errno : 0;
+    QByteArray bytes;
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) != 0)
+        failure = errno;
+    else if (fd >= 0 && !S_ISREG(info.st_mode))
+        failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    else if (fd >= 0) {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = errno;
+                break;
+            }
+            bytes.append(buffer, n);
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (failure == 0)
+        return bytes;
+    if (error)
+        *error = failure;
+    return std::nullopt;
 }
 
 bool CAtomicFileWriter::Write(const char* data, qsizetype size)
@@ -387,15 +427,7 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
 
 bool IsInterruptedSaveName(const QString& fileName, const QStringList& extensions)
 {
-    const qsizetype mark = qsizetype(sizeof kSavingMark - 1);
-    const qsizetype tail = mark + kRandomLetters;
-    if (fileName.size() <= tail || fileName.mid(fileName.size() - tail, mark) != QLatin1String(kSavingMark))
-        return false;
-    for (const QChar c : fileName.right(kRandomLetters)) {
-        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
-            return false;
-    }
-    const QString saved = fileName.left(fileName.size() - tail);
+    const QString saved = QString::fromUtf8(NameBeforeMark(fileName.toUtf8(), kSavingMark));
     for (const QString& extension : extensions) {
         if (saved.size() > extension.size() && saved.endsWith(extension, Qt::CaseInsensitive))
             return true;
@@ -428,20 +460,6 @@ struct KeptCopy {
     QByteArray copy;
 };
 
-// "<name>.original.XXXXXX": answers <name>, empty for any other name.
-QByteArray KeptCopyOf(const QByteArray& name)
-{
-    const qsizetype mark = qsizetype(sizeof kOriginalMark - 1);
-    const qsizetype tail = mark + kRandomLetters;
-    if (name.size() <= tail || name.mid(name.size() - tail, mark) != kOriginalMark)
-        return QByteArray();
-    for (const char c : name.right(kRandomLetters)) {
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return QByteArray();
-    }
-    return name.left(name.size() - tail);
-}
-
 QList<QByteArray> NamesIn(const QByteArray& folder)
 {
     QList<QByteArray> names;
@@ -460,7 +478,7 @@ QList<KeptCopy> KeptCopies(const QByteArray& folder)
     QList<KeptCopy> kept;
     struct stat info {};
     for (const QByteArray& name : NamesIn(folder)) {
-        const QByteArray of = KeptCopyOf(name);
+        const QByteArray of = NameBeforeMark(name, kOriginalMark);
         const QByteArray copy = folder + '/' + name;
         if (!of.isEmpty() && ::lstat(copy.constData(), &info) == 0 && S_ISREG(info.st_mode))
             kept.append({folder + '/' + of, copy});
@@ -476,7 +494,7 @@ QList<KeptCopy> KeptCopies(const QByteArray& folder)
         const ssize_t length = ::readlink(record.constData(), target, sizeof target);
         struct stat link {};
         // The copy and its link are made by one save, of one user.
-        if (!KeptCopyOf(copyName).isEmpty() && length > 0 && ::lstat(copy.constData(), &info) == 0
+        if (!NameBeforeMark(copyName, kOriginalMark).isEmpty() && length > 0 && ::lstat(copy.constData(), &info) == 0
             && S_ISREG(info.st_mode) && ::lstat(record.constData(), &link) == 0 && link.st_uid == info.st_uid)
             kept.append({QByteArray(target, length), copy});
     }

@@ -52,9 +52,9 @@ private:
     bool Fail(const QString& what);
     QString FolderRefusal(int failure) const;
     bool OpenInPlace(const struct stat& existing);
-    // The old bytes read from `old`, held here and copied into the user's
-    // temporary folder; answers the copy's handle, -1 with errno set.
-    int KeepInTemporaryFolder(int old);
+    // The old bytes, held here and copied into the user's temporary
+    // folder; answers the copy's handle, -1 with errno set.
+    int KeepInTemporaryFolder();
     // Gives the file its own mode back after the last write.
     bool PutFinalMode();
     void DropOriginal();
@@ -79,6 +79,9 @@ private:
 
 // Writes every byte to the open file `fd`; false with errno set.
 bool WriteAll(int fd, QByteArrayView bytes);
+// The whole file at `path` (bytes on disk); nullopt when it cannot be read
+// to its end, with the system's error in `error`.
+std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error = nullptr);
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

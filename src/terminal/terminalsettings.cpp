@@ -168,12 +168,6 @@ QList<std::pair<QString, QVariant>> KeyValues(const TerminalSettings& s)
 
 } // namespace
 
-void SaveTerminalSettings(QSettings& profile, const TerminalSettings& s)
-{
-    for (const auto& [key, value] : KeyValues(s))
-        profile.setValue(key, value);
-}
-
 void SaveChangedTerminalSettings(QSettings& profile, const TerminalSettings& s, const TerminalSettings& asRead)
 {
     const QList<std::pair<QString, QVariant>> now = KeyValues(s);

@@ -51,7 +51,6 @@ struct TerminalSettings
 // Reads every key with its default; numbers out of range fall back to the
 // default or are clamped (tab size 1..16, colours 24-bit).
 TerminalSettings LoadTerminalSettings(const QSettings& profile);
-void SaveTerminalSettings(QSettings& profile, const TerminalSettings& settings);
 // Sets only the keys whose values differ from `asRead`, and those the
 // profile lacks: a key that another window changed meanwhile keeps its value
 // unless this one changed it too.

@@ -90,7 +90,7 @@ TEST(TerminalSettings, SaveAndLoadRoundTrip)
     s.autohideFind = true;
     {
         QSettings profile(dir.filePath("p.ini"), QSettings::IniFormat);
-        SaveTerminalSettings(profile, s);
+        SaveChangedTerminalSettings(profile, s, s); // an empty profile lacks every key
     }
     QSettings again(dir.filePath("p.ini"), QSettings::IniFormat);
     EXPECT_EQ(LoadTerminalSettings(again), s);
