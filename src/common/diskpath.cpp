@@ -220,8 +220,12 @@ QString WriteRefusal(const QString& path)
         return QString();
     if (errno == EACCES && (nobodyWrites || (info.st_uid == user && !(info.st_mode & S_IWUSR))))
         return QLatin1String(kReadOnlyRefusal);
-    const QString why = ErrorText(errno);
-    return info.st_uid == user ? why : QStringLiteral("%1: the file belongs to user %2").arg(why).arg(info.st_uid);
+    const int failure = errno;
+    const QString why = ErrorText(failure);
+    // Whose the file is matters only where its rights are what refused.
+    return info.st_uid == user || (failure != EACCES && failure != EPERM)
+               ? why
+               : QStringLiteral("%1: the file belongs to user %2").arg(why).arg(info.st_uid);
 }
 
 bool IsWritable(const QString& path) { return WriteRefusal(path).isEmpty(); }

@@ -1,4 +1,5 @@
 #include "common/profilescratch.h"
+#include "common/ownfolder.h"
 #include "common/savefile.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr char kFolderPrefix[] = "quibex-profile.";
+constexpr char kFolderPrefix[] = "profile.";
 
 QString ScratchErrorText(int error)
 {
@@ -27,7 +28,12 @@ QString ScratchErrorText(int error)
 // could be made).
 QString MakeCopy(const QString& folder, const QByteArray& bytes, QString* copyFolder, QString* why)
 {
-    QByteArray made = QFile::encodeName(folder) + '/' + kFolderPrefix + QByteArray::number(::getpid()) + ".XXXXXX";
+    const COwnFolder own(folder, true);
+    if (!own.IsOpen()) {
+        *why = own.Error();
+        return QString();
+    }
+    QByteArray made = own.Path() + '/' + kFolderPrefix + QByteArray::number(::getpid()) + ".XXXXXX";
     if (!::mkdtemp(made.data())) {
         *why = ScratchErrorText(errno);
         return QString();
@@ -59,23 +65,11 @@ QString MakeCopy(const QString& folder, const QByteArray& bytes, QString* copyFo
 
 } // namespace
 
-QStringList ScratchFolders()
-{
-    QStringList folders;
-    for (const QString& folder : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp"),
-                                  QStringLiteral("/dev/shm")}) {
-        const QString clean = QDir::cleanPath(folder);
-        if (!folder.isEmpty() && !folders.contains(clean))
-            folders << clean;
-    }
-    return folders;
-}
-
 bool WorkOnScratchCopy(const QByteArray& bytes, const std::function<bool(const QString& copy, QString* why)>& work,
                        QString* why)
 {
     QStringList failures;
-    for (const QString& folder : ScratchFolders()) {
+    for (const QString& folder : TemporaryFolders()) {
         QString copyFolder, failure;
         const QString copy = MakeCopy(folder, bytes, &copyFolder, &failure);
         const bool done = !copy.isEmpty() && work(copy, &failure);
@@ -92,22 +86,18 @@ bool WorkOnScratchCopy(const QByteArray& bytes, const std::function<bool(const Q
 
 void RemoveStaleScratchCopies()
 {
-    static const QRegularExpression name(QStringLiteral("^quibex-profile\\.(\\d+)\\.[A-Za-z0-9]{6}$"));
-    const uid_t user = ::geteuid();
+    static const QRegularExpression name(QStringLiteral("^profile\\.(\\d+)\\.[A-Za-z0-9]{6}$"));
     const time_t now = ::time(nullptr);
-    for (const QString& folder : ScratchFolders()) {
-        const QStringList entries = QDir(folder).entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')},
-                                                           QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QString& entry : entries) {
-            const QRegularExpressionMatch match = name.match(entry);
-            const QString path = folder + QLatin1Char('/') + entry;
+    for (const COwnFolder& own : ExistingOwnFolders()) {
+        for (const QByteArray& entry : NamesInFolder(own.Fd())) {
+            const QRegularExpressionMatch match = name.match(QString::fromLatin1(entry));
             struct stat info {};
-            if (!match.hasMatch() || ::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
-                || info.st_uid != user || now - info.st_mtime < 60)
+            if (!match.hasMatch() || ::fstatat(own.Fd(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+                || !S_ISDIR(info.st_mode) || now - info.st_mtime < 60)
                 continue;
             const pid_t pid = pid_t(match.captured(1).toLong());
             if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
-                QDir(path).removeRecursively();
+                QDir(QFile::decodeName(own.Path() + '/' + entry)).removeRecursively();
         }
     }
 }

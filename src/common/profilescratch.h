@@ -7,13 +7,10 @@
 
 // Short-lived copies of a settings profile for QSettings, which reads and
 // writes only files. A copy lives in a folder of its own,
-// "quibex-profile.<pid>.XXXXXX" (mode 0700), in the first temporary folder
-// where it reads back whole, and is removed as soon as the work on it is
-// done: only a kill in the midst of that work leaves one behind.
-
-// The temporary folders tried, in order, each once: QDir::tempPath()
-// (TMPDIR), $XDG_RUNTIME_DIR, /tmp, /dev/shm.
-QStringList ScratchFolders();
+// "profile.<pid>.XXXXXX", inside this user's own folder (common/ownfolder.h)
+// of the first temporary folder where it reads back whole, and is removed
+// as soon as the work on it is done: only a kill in the midst of that work
+// leaves one behind.
 
 // Runs `work` on a copy of `bytes` (given its path). A folder where the copy
 // cannot be made or does not read back whole, or where `work` fails, gives

@@ -1,14 +1,12 @@
 #include "common/savefile.h"
 #include "common/diskpath.h"
 #include "common/fileattributes.h"
+#include "common/ownfolder.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <dirent.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,17 +14,13 @@
 #include <unistd.h>
 #include <utility>
 
+using namespace SaveNames;
+
 namespace {
 
-constexpr char kSavingMark[] = ".saving.";
-constexpr char kOriginalMark[] = ".original.";
-// Beside a kept copy in the temporary folder: a link to the file it is of.
-constexpr char kRecordMark[] = ".of";
-constexpr int kRandomLetters = 6;
-
-QString ErrnoText()
+QString ErrnoText(int error = errno)
 {
-    return QString::fromLocal8Bit(strerror(errno));
+    return QString::fromLocal8Bit(strerror(error));
 }
 
 QByteArray Folder(const QByteArray& path)
@@ -35,27 +29,114 @@ QByteArray Folder(const QByteArray& path)
     return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
 }
 
-// "<name><mark><six letters>": answers <name>, empty for any other name.
-QByteArray NameBeforeMark(const QByteArray& name, const char* mark)
-{
-    const qsizetype markSize = qsizetype(std::strlen(mark));
-    const qsizetype tail = markSize + kRandomLetters;
-    if (name.size() <= tail || name.mid(name.size() - tail, markSize) != mark)
-        return QByteArray();
-    for (const char c : name.right(kRandomLetters)) {
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return QByteArray();
-    }
-    return name.left(name.size() - tail);
-}
-
 QByteArray BaseName(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+// The open file `fd` as a path for calls that take one: the file itself,
+// whatever its name now is.
+QByteArray DescriptorPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::function<void(SaveStep)>& StepHook()
+{
+    static std::function<void(SaveStep)> hook;
+    return hook;
+}
+
+void Step(SaveStep step)
+{
+    if (StepHook())
+        StepHook()(step);
+}
+
+QByteArray WithRandomLetters(const QByteArray& name, const char* mark)
+{
+    QByteArray made = name + mark;
+    for (int i = 0; i < kRandomLetters; ++i) {
+        const quint32 r = QRandomGenerator::global()->bounded(52);
+        made += char(r < 26 ? 'A' + r : 'a' + (r - 26));
+    }
+    return made;
+}
+
+// Creates "<name><mark><six random letters>" in `folder`, not there before,
+// for reading and writing.
+int CreateIn(int folder, const QByteArray& name, const char* mark, mode_t mode, QByteArray& made)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = WithRandomLetters(name, mark);
+        const int fd = ::openat(folder, made.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            Step(SaveStep::Made);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Copies the whole of `from`, from its start, to `to` at its position:
+// `from`'s own position is left alone. Answers the bytes copied, -1 with
+// errno set.
+qint64 CopyWhole(int from, int to)
+{
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, &at, to, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return qint64(at);
+        if (n > 0 || errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return -1;
+        break; // this file system copies no ranges: by hand
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            return qint64(at);
+        if (!WriteAll(to, QByteArrayView(buffer, got)))
+            return -1;
+        at += got;
+    }
+}
+
+// Beside the file, its folder protects the copy of its old text as it
+// protects the file, so the copy may be read as the file may: its group,
+// its ACL and its mode. A root's copy of a user's file is that user's.
+// A saver outside the file's group keeps the copy in their own group: the
+// file's group rights then go no further than its rights for others.
+void LikeTheFile(int copy, int file, const struct stat& existing)
+{
+    const uid_t owner = ::geteuid() == 0 ? existing.st_uid : uid_t(-1);
+    mode_t mode = existing.st_mode & 0777;
+    if (::fchown(copy, owner, existing.st_gid) == 0)
+        (void)CopyExtendedAttributes(DescriptorPath(file).constData(), copy);
+    else
+        mode = (mode & 0707) | (mode & (mode << 3) & 070);
+    (void)::fchmod(copy, mode | S_IRUSR | S_IWUSR);
+}
 
 } // namespace
+
+void SetSaveStepHook(std::function<void(SaveStep)> hook)
+{
+    StepHook() = std::move(hook);
+}
 
 CAtomicFileWriter::CAtomicFileWriter(const QString& path) : m_path(path) {}
 
@@ -71,48 +152,9 @@ bool CAtomicFileWriter::Fail(const QString& what)
     return false;
 }
 
-// Creates "<target><mark><six random letters>" for writing, not there before.
-static int CreateBeside(const QByteArray& target, const char* mark, int mode, QByteArray& name)
+QString CAtomicFileWriter::Replaced() const
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + mark;
-        for (int i = 0; i < kRandomLetters; ++i) {
-            const quint32 r = QRandomGenerator::global()->bounded(52);
-            name += char(r < 26 ? 'A' + r : 'a' + (r - 26));
-        }
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Copies what is left of `from` to `to`, each from its own offset.
-static bool CopyRest(int from, int to)
-{
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
-        if (n == 0)
-            return true;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return false;
-        break; // this file system copies no ranges: by hand
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        if (!WriteAll(to, QByteArrayView(buffer, got)))
-            return false;
-    }
+    return QStringLiteral("%1 was replaced by another file while it was saved; it was not written").arg(m_path);
 }
 
 bool CAtomicFileWriter::Open()
@@ -126,136 +168,199 @@ bool CAtomicFileWriter::Open()
     if (m_target.isEmpty())
         return Fail(QStringLiteral("%1 cannot be found").arg(m_path));
     struct stat link {};
+    bool dangling = false;
     if (::lstat(m_target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
         if (char* target = ::realpath(m_target.constData(), nullptr)) {
             m_target = target;
             std::free(target);
+        } else {
+            dangling = true; // written over by a file of its own
         }
     }
-    struct stat existing {};
-    const bool exists = ::stat(m_target.constData(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
-        return Fail(QStringLiteral("%1 is not a file").arg(m_path));
-    if (exists) // set after the last write: a write clears the set-ID bits
-        m_finalMode = existing.st_mode & 07777;
-    if (exists && existing.st_nlink > 1)
-        return OpenInPlace(existing);
-    // A new file gets what the user's umask leaves of 0666.
-    m_fd = CreateBeside(m_target, kSavingMark, 0666, m_temporary);
-    if (m_fd < 0) {
-        const int failure = errno;
-        m_temporary.clear();
-        if (exists) // a file the user may write in a folder that takes no new one
-            return OpenInPlace(existing);
-        return Fail(failure == EEXIST ? QStringLiteral("no temporary file could be made beside %1").arg(m_path)
-                                      : FolderRefusal(failure));
+    m_name = BaseName(m_target);
+    m_folder = ::open(Folder(m_target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return Fail(QStringLiteral("the folder %1 cannot be opened: %2")
+                        .arg(QString::fromLocal8Bit(Folder(m_target)), ErrnoText()));
+    // The one check of the file: from here on it is reached through this
+    // descriptor, and what stands under its name must be it.
+    m_checked = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (m_checked < 0 && errno == EACCES) // a file the user may write but not read
+        m_checked = ::openat(m_folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (m_checked < 0 && !(errno == ENOENT || (errno == ELOOP && dangling)))
+        return Fail(errno == ELOOP ? Replaced() : ErrnoText());
+    if (m_checked >= 0) {
+        if (::fstat(m_checked, &m_existing) != 0)
+            return Fail(ErrnoText());
+        if (S_ISLNK(m_existing.st_mode) && !dangling)
+            return Fail(Replaced());
+        if (S_ISLNK(m_existing.st_mode))
+            ::close(std::exchange(m_checked, -1));
+        else if (!S_ISREG(m_existing.st_mode))
+            return Fail(QStringLiteral("%1 is not a file").arg(m_path));
+        else // set after the last write: a write clears the set-ID bits
+            m_finalMode = m_existing.st_mode & 07777;
     }
-    if (!exists)
-        return true;
-    // Only its owner's rights can give the new file the old owner, and
-    // the old file's ACL and attributes may not all be copied: where they
-    // cannot, the old file is written in place instead.
-    if (!TakeOwnerOf(existing) || !CopyExtendedAttributes(m_target.constData(), m_fd)) {
-        ::close(std::exchange(m_fd, -1));
-        ::unlink(m_temporary.constData());
-        m_temporary.clear();
-        return OpenInPlace(existing);
+    Step(SaveStep::Checked);
+    m_road = ChooseRoad();
+    if (m_road == Road::None)
+        return false;
+    return m_road == Road::RenamedOver || OpenInPlace();
+}
+
+CAtomicFileWriter::Road CAtomicFileWriter::ChooseRoad()
+{
+    if (m_checked < 0) {
+        // A new file gets what the user's umask leaves of 0666.
+        m_fd = CreateIn(m_folder, m_name, kSaving, 0666, m_temporary);
+        if (m_fd >= 0)
+            return Road::RenamedOver;
+        Fail(errno == EEXIST ? QStringLiteral("no temporary file could be made beside %1").arg(m_path)
+                             : FolderRefusal(errno));
+        return Road::None;
     }
-    // After the owner, which may clear set-ID bits; while it is written
-    // nobody may read it who may not read the old one.
-    if (::fchmod(m_fd, existing.st_mode & 0777) != 0)
-        return Fail(ErrnoText());
-    return true;
+    if (m_existing.st_nlink == 1) {
+        // Made for the saver alone, it is given the file's owner, group,
+        // attributes and mode before a byte is written into it. Where they
+        // cannot all be given, the file is written in place instead.
+        m_fd = CreateIn(m_folder, m_name, kSaving, 0600, m_temporary);
+        if (m_fd < 0 && errno == EROFS) {
+            Fail(QStringLiteral("%1 is on a read-only file system").arg(m_path));
+            return Road::None;
+        }
+        if (m_fd >= 0 && TakeOwnerOf() && CopyExtendedAttributes(DescriptorPath(m_checked).constData(), m_fd)) {
+            if (::fchmod(m_fd, m_existing.st_mode & 0777) == 0)
+                return Road::RenamedOver;
+            Fail(ErrnoText());
+            return Road::None;
+        }
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        if (!m_temporary.isEmpty())
+            ::unlinkat(m_folder, m_temporary.constData(), 0);
+        m_temporary.clear();
+    }
+    m_kept = CreateIn(m_folder, m_name, kSaving, 0600, m_keptName);
+    if (m_kept >= 0) {
+        m_keptFolder = ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0);
+        m_keptFolderPath = Folder(m_target);
+        return Road::InPlaceCopyBeside;
+    }
+    const int besideFailure = errno;
+    m_keptName.clear();
+    QStringList failures;
+    if (StartCopyInOwnFolder(failures))
+        return Road::InPlaceCopyInTemporaryFolder;
+    Fail(QStringLiteral("the folder %1 takes no new file (%2), and the old text could not be kept in a temporary "
+                        "folder (%3)")
+             .arg(QString::fromLocal8Bit(Folder(m_target)), ErrnoText(besideFailure),
+                  failures.join(QStringLiteral("; "))));
+    return Road::None;
+}
+
+bool CAtomicFileWriter::StartCopyInOwnFolder(QStringList& failures)
+{
+    for (const QString& temporary : TemporaryFolders()) {
+        const COwnFolder own(temporary, true);
+        if (own.IsOpen())
+            m_kept = CreateIn(own.Fd(), m_name, kSaving, 0600, m_keptName);
+        if (m_kept >= 0) {
+            m_keptFolder = ::fcntl(own.Fd(), F_DUPFD_CLOEXEC, 0);
+            m_keptFolderPath = own.Path();
+            return true;
+        }
+        failures << QStringLiteral("%1: %2").arg(temporary, own.IsOpen() ? ErrnoText() : own.Error());
+        m_keptName.clear();
+    }
+    return false;
 }
 
 QString CAtomicFileWriter::FolderRefusal(int failure) const
 {
     return QStringLiteral("the folder %1 takes no new file: %2")
-        .arg(QString::fromLocal8Bit(Folder(m_target)), QString::fromLocal8Bit(strerror(failure)));
+        .arg(QString::fromLocal8Bit(Folder(m_target)), ErrnoText(failure));
 }
 
-bool CAtomicFileWriter::TakeOwnerOf(const struct stat& existing)
+bool CAtomicFileWriter::TakeOwnerOf()
 {
     struct stat made {};
     if (::fstat(m_fd, &made) != 0)
         return false;
-    if (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid)
+    if (made.st_uid == m_existing.st_uid && made.st_gid == m_existing.st_gid)
         return true;
-    return ::fchown(m_fd, existing.st_uid, existing.st_gid) == 0;
+    return ::fchown(m_fd, m_existing.st_uid, m_existing.st_gid) == 0;
 }
 
-// The kept copy is the saver's, readable as the file is: its group, its
-// ACL and its mode (without set-ID bits), so the file's owner finds the old
-// text where the file's rights let them read it.
-static void LikeTheFile(int copy, const QByteArray& file, const struct stat& existing)
+bool CAtomicFileWriter::OpenInPlace()
 {
-    (void)::fchown(copy, uid_t(-1), existing.st_gid);
-    (void)CopyExtendedAttributes(file.constData(), copy);
-    (void)::fchmod(copy, (existing.st_mode & 0777) | S_IRUSR | S_IWUSR);
-}
-
-bool CAtomicFileWriter::OpenInPlace(const struct stat& existing)
-{
-    m_fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
+    // Opened once more to be written, following no link: it must be the
+    // file checked, or another was put in its place meanwhile.
+    m_fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
-        return Fail(ErrnoText());
-    const int old = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC);
-    if (old < 0)
-        return Fail(ErrnoText());
-    int copy = CreateBeside(m_target, kOriginalMark, 0600, m_original);
-    if (copy < 0) {
-        // The folder takes no new file: the old text is held here and in
-        // the user's temporary folder, with a link there naming the file.
+        return Fail(errno == ELOOP ? Replaced() : ErrnoText());
+    struct stat opened {};
+    if (::fstat(m_fd, &opened) != 0 || !SameFile(opened, m_existing)) {
+        ::close(std::exchange(m_fd, -1));
+        return Fail(Replaced());
+    }
+    Step(SaveStep::Opened);
+    return KeepOldText();
+}
+
+bool CAtomicFileWriter::KeepOldText()
+{
+    const qint64 copied = CopyWhole(m_fd, m_kept);
+    if (copied < 0 || ::fsync(m_kept) != 0) {
         const QString why = ErrnoText();
-        m_original.clear();
-        copy = KeepInTemporaryFolder();
-        if (copy < 0) {
-            ::close(old);
-            return Fail(QStringLiteral("the folder %1 takes no new file (%2), and the old text could not be kept in "
-                                       "%3: %4")
-                            .arg(QString::fromLocal8Bit(Folder(m_target)), why, QDir::tempPath(), ErrnoText()));
-        }
+        return Fail(QStringLiteral("the old text of %1 could not be kept in %2: %3")
+                        .arg(m_path, QString::fromLocal8Bit(m_keptFolderPath), why));
     }
-    LikeTheFile(copy, m_target, existing);
-    bool copied = (m_originalBytes ? WriteAll(copy, *m_originalBytes) : CopyRest(old, copy)) && ::fsync(copy) == 0;
-    const QString why = ErrnoText();
-    copied = ::close(copy) == 0 && copied;
-    ::close(old);
-    if (!copied) {
-        const QString kept = QString::fromLocal8Bit(m_original);
-        DropOriginal(); // nothing was written yet: nothing to put back
-        return Fail(QStringLiteral("the old text of %1 could not be kept in %2: %3").arg(m_path, kept, why));
+    m_originalSize = copied;
+    if (m_road == Road::InPlaceCopyBeside)
+        LikeTheFile(m_kept, m_checked, m_existing);
+    Step(SaveStep::CopyWritten);
+    if (!NameKeptCopy())
+        return Fail(QStringLiteral("the old text of %1 could not be kept in %2: %3")
+                        .arg(m_path, QString::fromLocal8Bit(m_keptFolderPath), ErrnoText()));
+    if (m_road == Road::InPlaceCopyInTemporaryFolder) {
+        const QByteArray record = m_keptName + kRecord;
+        if (::symlinkat(ResolvedFolders(m_target).constData(), m_keptFolder, record.constData()) != 0)
+            return Fail(QStringLiteral("the old text of %1 could not be kept in %2: %3")
+                            .arg(m_path, QString::fromLocal8Bit(m_keptFolderPath), ErrnoText()));
+        m_record = record;
     }
-    m_originalSize = qint64(existing.st_size);
+    m_keptWhole = true;
+    Step(SaveStep::OldTextKept);
     return true;
 }
 
-int CAtomicFileWriter::KeepInTemporaryFolder()
+// The copy gets its kept name only now that it holds the whole old text; a
+// name someone else made meanwhile is never written over.
+bool CAtomicFileWriter::NameKeptCopy()
 {
-    int failure = 0;
-    std::optional<QByteArray> bytes = ReadWholeFile(m_target, &failure);
-    if (!bytes) {
-        errno = failure;
-        return -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = WithRandomLetters(m_name, kOriginal);
+        int renamed = ::renameat2(m_keptFolder, m_keptName.constData(), m_keptFolder, name.constData(), RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EINVAL) { // a file system without that flag: a second link, then one name less
+            renamed = ::linkat(m_keptFolder, m_keptName.constData(), m_keptFolder, name.constData(), 0);
+            if (renamed == 0)
+                ::unlinkat(m_keptFolder, m_keptName.constData(), 0);
+        }
+        if (renamed != 0 && errno == EEXIST)
+            continue;
+        if (renamed != 0)
+            return false;
+        m_keptName = name;
+        struct stat named {}, copy {};
+        if (::fstatat(m_keptFolder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(m_kept, &copy) == 0
+            && SameFile(named, copy))
+            return true;
+        m_keptName.clear(); // another's file was moved there: not ours to remove
+        errno = EEXIST;
+        return false;
     }
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    const int copy = CreateBeside(folder + '/' + BaseName(m_target), kOriginalMark, 0600, m_original);
-    if (copy < 0) {
-        m_original.clear();
-        return -1;
-    }
-    m_record = m_original + kRecordMark;
-    if (::symlink(m_target.constData(), m_record.constData()) != 0) {
-        const int failure = errno;
-        ::close(copy);
-        ::unlink(m_original.constData());
-        m_original.clear();
-        m_record.clear();
-        errno = failure;
-        return -1;
-    }
-    m_originalBytes = std::move(bytes);
-    return copy;
+    errno = EEXIST;
+    return false;
 }
 
 bool CAtomicFileWriter::SetOwnerOnly()
@@ -327,36 +432,48 @@ bool CAtomicFileWriter::PutFinalMode()
         return true;
     // In place, only the owner may give back the set-ID bits a write of
     // another user cleared; nobody gained a right by that.
-    return !m_original.isEmpty() && errno == EPERM;
+    return InPlace() && errno == EPERM;
+}
+
+bool CAtomicFileWriter::StillTheFileChecked() const
+{
+    struct stat named {};
+    return ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, m_existing);
 }
 
 bool CAtomicFileWriter::Commit()
 {
     if (m_fd < 0)
         return false;
-    if (!m_original.isEmpty()) {
-        // In place: the file ends where the new bytes end.
+    Step(SaveStep::Committing);
+    if (InPlace()) {
+        // The file ends where the new bytes end.
         const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
         if (end < 0 || ::ftruncate(m_fd, end) != 0 || !PutFinalMode() || ::fsync(m_fd) != 0
             || ::fstat(m_fd, &m_written) != 0)
             return Fail(ErrnoText());
+        // Written where nobody finds it when another file took its name.
+        if (!StillTheFileChecked())
+            return Fail(Replaced());
         ::close(std::exchange(m_fd, -1));
-        DropOriginal();
+        DropKeptCopy();
+        CloseAll();
         return true;
     }
     if (!PutFinalMode() || ::fsync(m_fd) != 0)
         return Fail(ErrnoText());
+    if (m_checked >= 0 && !StillTheFileChecked())
+        return Fail(Replaced());
     // A handle that only reads keeps the file in sight across the rename,
     // for its times after it, and adds no close-after-write under the
     // file's own name.
-    const int watch = ::open(m_temporary.constData(), O_RDONLY | O_CLOEXEC);
+    const int watch = ::openat(m_folder, m_temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const bool closed = ::close(std::exchange(m_fd, -1)) == 0;
-    if (!closed || ::rename(m_temporary.constData(), m_target.constData()) != 0) {
+    if (!closed || ::renameat(m_folder, m_temporary.constData(), m_folder, m_name.constData()) != 0) {
         m_error = ErrnoText();
         if (watch >= 0)
             ::close(watch);
-        ::unlink(m_temporary.constData());
-        m_temporary.clear();
+        Cancel();
         return false;
     }
     m_temporary.clear();
@@ -364,55 +481,56 @@ bool CAtomicFileWriter::Commit()
         ::fstat(watch, &m_written);
         ::close(watch);
     } else {
-        ::stat(m_target.constData(), &m_written);
+        ::fstatat(m_folder, m_name.constData(), &m_written, 0);
     }
+    CloseAll();
     return true;
 }
 
 bool CAtomicFileWriter::RestoreOriginal()
 {
-    if (::lseek(m_fd, 0, SEEK_SET) != 0)
-        return false;
-    bool restored = false;
-    if (m_originalBytes) {
-        restored = WriteAll(m_fd, *m_originalBytes);
-    } else {
-        const int copy = ::open(m_original.constData(), O_RDONLY | O_CLOEXEC);
-        if (copy < 0)
-            return false;
-        restored = CopyRest(copy, m_fd);
-        ::close(copy);
-    }
-    return restored && ::ftruncate(m_fd, off_t(m_originalSize)) == 0 && PutFinalMode() && ::fsync(m_fd) == 0;
+    return ::lseek(m_fd, 0, SEEK_SET) == 0 && CopyWhole(m_kept, m_fd) == m_originalSize
+           && ::ftruncate(m_fd, off_t(m_originalSize)) == 0 && PutFinalMode() && ::fsync(m_fd) == 0;
 }
 
-void CAtomicFileWriter::DropOriginal()
+void CAtomicFileWriter::DropKeptCopy()
 {
-    if (!m_original.isEmpty())
-        ::unlink(m_original.constData());
-    if (!m_record.isEmpty())
-        ::unlink(m_record.constData());
-    m_original.clear();
+    if (m_keptFolder >= 0) {
+        if (!m_keptName.isEmpty())
+            ::unlinkat(m_keptFolder, m_keptName.constData(), 0);
+        if (!m_record.isEmpty())
+            ::unlinkat(m_keptFolder, m_record.constData(), 0);
+    }
+    m_keptName.clear();
     m_record.clear();
-    m_originalBytes.reset();
+    m_keptWhole = false;
+}
+
+void CAtomicFileWriter::CloseAll()
+{
+    for (int* fd : {&m_fd, &m_kept, &m_keptFolder, &m_checked, &m_folder}) {
+        if (*fd >= 0)
+            ::close(std::exchange(*fd, -1));
+    }
+    m_road = Road::None;
 }
 
 void CAtomicFileWriter::Cancel()
 {
-    if (m_fd >= 0 && !m_original.isEmpty() && !RestoreOriginal()) {
+    if (m_fd >= 0 && m_keptWhole && !RestoreOriginal()) {
         // The file may be half written: its old bytes stay in the copy.
         m_error += QStringLiteral(" The old text of %1 is kept in %2.")
-                       .arg(m_path, QString::fromLocal8Bit(m_original));
-        m_original.clear();
+                       .arg(m_path, QString::fromLocal8Bit(m_keptFolderPath + '/' + m_keptName));
+        m_keptName.clear();
         m_record.clear();
-        m_originalBytes.reset();
     }
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
-    if (!m_temporary.isEmpty())
-        ::unlink(m_temporary.constData());
+    if (!m_temporary.isEmpty() && m_folder >= 0)
+        ::unlinkat(m_folder, m_temporary.constData(), 0);
     m_temporary.clear();
-    DropOriginal();
+    DropKeptCopy();
+    CloseAll();
 }
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -423,100 +541,4 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
     if (error)
         *error = file.ErrorString();
     return false;
-}
-
-bool IsInterruptedSaveName(const QString& fileName, const QStringList& extensions)
-{
-    const QString saved = QString::fromUtf8(NameBeforeMark(fileName.toUtf8(), kSavingMark));
-    for (const QString& extension : extensions) {
-        if (saved.size() > extension.size() && saved.endsWith(extension, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-QStringList RemoveInterruptedSaves(const QString& folder, const QStringList& extensions, int minAgeSeconds)
-{
-    QStringList removed;
-    const qint64 before = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
-    for (const QString& name : DiskPath::Entries(folder)) {
-        if (!IsInterruptedSaveName(name, extensions))
-            continue;
-        const QString path = folder + QLatin1Char('/') + name;
-        struct stat info;
-        if (::lstat(DiskPath::Bytes(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_mtime > before)
-            continue;
-        if (DiskPath::Remove(path))
-            removed << path;
-    }
-    return removed;
-}
-
-namespace {
-
-// A copy of a file's old text that a save in place keeps while it writes.
-struct KeptCopy {
-    QByteArray file;
-    QByteArray copy;
-};
-
-QList<QByteArray> NamesIn(const QByteArray& folder)
-{
-    QList<QByteArray> names;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(dir))
-            names << QByteArray(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
-
-// The copies kept beside the files of `folder`, and those kept in the
-// temporary folder for any file.
-QList<KeptCopy> KeptCopies(const QByteArray& folder)
-{
-    QList<KeptCopy> kept;
-    struct stat info {};
-    for (const QByteArray& name : NamesIn(folder)) {
-        const QByteArray of = NameBeforeMark(name, kOriginalMark);
-        const QByteArray copy = folder + '/' + name;
-        if (!of.isEmpty() && ::lstat(copy.constData(), &info) == 0 && S_ISREG(info.st_mode))
-            kept.append({folder + '/' + of, copy});
-    }
-    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
-    for (const QByteArray& name : NamesIn(temporary)) {
-        if (!name.endsWith(kRecordMark))
-            continue;
-        const QByteArray copyName = name.chopped(qsizetype(sizeof kRecordMark - 1));
-        const QByteArray copy = temporary + '/' + copyName;
-        const QByteArray record = temporary + '/' + name;
-        char target[4096];
-        const ssize_t length = ::readlink(record.constData(), target, sizeof target);
-        struct stat link {};
-        // The copy and its link are made by one save, of one user.
-        if (!NameBeforeMark(copyName, kOriginalMark).isEmpty() && length > 0 && ::lstat(copy.constData(), &info) == 0
-            && S_ISREG(info.st_mode) && ::lstat(record.constData(), &link) == 0 && link.st_uid == info.st_uid)
-            kept.append({QByteArray(target, length), copy});
-    }
-    return kept;
-}
-
-} // namespace
-
-QStringList KeptOldTextNotices(const QString& path)
-{
-    QByteArray real = DiskPath::Bytes(path);
-    if (char* resolved = ::realpath(real.constData(), nullptr)) {
-        real = resolved;
-        std::free(resolved);
-    }
-    struct stat info {};
-    const bool folder = ::stat(real.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-    QStringList notices;
-    for (const KeptCopy& kept : KeptCopies(folder ? real : Folder(real))) {
-        if (folder ? Folder(kept.file) == real : kept.file == real)
-            notices << QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
-                           .arg(DiskPath::FromBytes(kept.file), DiskPath::FromBytes(kept.copy));
-    }
-    return notices;
 }

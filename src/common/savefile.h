@@ -1,32 +1,34 @@
 #pragma once
+#include "common/savetraces.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
 // Writes a whole file through a temporary file in the same folder and a
 // rename, so readers see the old file or the new one and a failed write
-// (a full disk) leaves the old file whole. The temporary file is named
-// "<name>.saving.XXXXXX" (six random letters), a name nobody else gives a
-// file, so what an interrupted save leaves is told from the user's files by
-// its name alone. A save through a symbolic link writes the link's target;
-// a file keeps its permissions (set-ID bits too), its owner, its group, its
-// ACL and its extended attributes; a new one gets the usual ones.
+// (a full disk) leaves the old file whole. A save through a symbolic link
+// writes the link's target; a file keeps its permissions (set-ID bits too),
+// its owner, its group, its ACL and its extended attributes; a new one gets
+// the usual ones. The file is checked once, when the save opens, and then
+// reached through the descriptor of what was checked.
 //
 // A file is written in place where the new file could not be like it: a
 // file with more than one hard link (so every link keeps seeing it), one
 // whose owner, group, ACL or attributes the new file cannot be given (a
 // group member's save of a shared file), and one in a folder that takes no
-// new file. Its old bytes are first copied and synced, beside it
-// ("<name>.original.XXXXXX", with the file's group, ACL and mode) or, where
-// the folder takes no new file, into the user's temporary folder with a
-// link "<copy>.of" naming the file (and held in memory). A write that fails
-// part way (a full disk) puts them back before the failure is answered.
-// Only when even that fails, or the program is killed during the write,
-// does the copy stay: the error names it, and KeptOldTextNotices tells of
-// it later.
+// new file. In place, the file is opened once more following no link and
+// must be the file checked; its old bytes are first copied and synced,
+// beside it where its folder takes a file (with the file's group, ACL and
+// mode) or else in this user's own temporary folder (the saver's alone),
+// named as in common/savetraces.h. A write that fails part way (a full
+// disk) puts them back before the failure is answered. Only when even that
+// fails, or the program is killed during the write, does the copy stay: the
+// error names it, and KeptOldTextNotices tells of it later. Whatever a save
+// makes is the saver's alone until it has the file's rights.
 class CAtomicFileWriter {
 public:
     explicit CAtomicFileWriter(const QString& path);
@@ -49,30 +51,51 @@ public:
     const struct stat& Written() const { return m_written; }
 
 private:
+    // How a save goes, chosen once when it opens.
+    enum class Road {
+        None,
+        RenamedOver,                 // a new file renamed over the old name
+        InPlaceCopyBeside,           // written in place, the old text kept beside it
+        InPlaceCopyInTemporaryFolder // written in place, the old text kept in the user's own folder
+    };
+    // Makes what the road needs first: the temporary file, or the copy for
+    // the old text under its working name. None has failed already.
+    Road ChooseRoad();
+    bool OpenInPlace();
+    bool KeepOldText();
+    bool NameKeptCopy();
+    bool StartCopyInOwnFolder(QStringList& failures);
+    bool TakeOwnerOf();
+    bool StillTheFileChecked() const;
+    bool PutFinalMode();
+    bool RestoreOriginal();
+    // Removes the copy of the old text (not yet named, or no longer needed).
+    void DropKeptCopy();
+    void CloseAll();
     bool Fail(const QString& what);
     QString FolderRefusal(int failure) const;
-    bool OpenInPlace(const struct stat& existing);
-    // The old bytes, held here and copied into the user's temporary
-    // folder; answers the copy's handle, -1 with errno set.
-    int KeepInTemporaryFolder();
-    // Gives the file its own mode back after the last write.
-    bool PutFinalMode();
-    void DropOriginal();
-    // Gives the temporary file the owner and group of `existing`; false
-    // when this user may not.
-    bool TakeOwnerOf(const struct stat& existing);
-    // Puts the old bytes back from the copy; false when that failed too.
-    bool RestoreOriginal();
+    QString Replaced() const;
+    bool InPlace() const { return m_road == Road::InPlaceCopyBeside || m_road == Road::InPlaceCopyInTemporaryFolder; }
 
     QString m_path;
-    QByteArray m_target;    // the file written, links followed
-    QByteArray m_temporary; // while open
-    QByteArray m_original;  // in place: the copy of the old bytes
-    QByteArray m_record;    // its link to the file, where it is not beside it
-    std::optional<QByteArray> m_originalBytes; // the old bytes, where not beside it
+    QByteArray m_target; // the file written, links followed
+    QByteArray m_name;   // its name in its folder
+    int m_folder = -1;   // its folder
+    int m_checked = -1;  // the file as checked; -1 for a new file
+    struct stat m_existing {};
+    Road m_road = Road::None;
+    int m_fd = -1;          // what is written
+    QByteArray m_temporary; // its name in m_folder, while a new file
+    // In place: the copy of the old text, its folder, its name there (the
+    // working name until it is whole) and its link to the file.
+    int m_kept = -1;
+    int m_keptFolder = -1;
+    QByteArray m_keptFolderPath;
+    QByteArray m_keptName;
+    QByteArray m_record;
+    bool m_keptWhole = false;
     qint64 m_originalSize = 0;
     std::optional<mode_t> m_finalMode;
-    int m_fd = -1;
     QString m_error;
     struct stat m_written {};
 };
@@ -85,17 +108,7 @@ std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error = nul
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// True for the name of what an interrupted save left: "<name>.saving.XXXXXX"
-// where <name> ends in one of `extensions` (".ini", ".kx" ...; any case).
-bool IsInterruptedSaveName(const QString& fileName, const QStringList& extensions);
-
-// Removes from `folder` the files that IsInterruptedSaveName takes for left
-// over by an interrupted save and that were last written at least
-// `minAgeSeconds` ago (a save in progress takes far less). Answers the
-// removed paths.
-QStringList RemoveInterruptedSaves(const QString& folder, const QStringList& extensions, int minAgeSeconds);
-
-// What saves cut short (a kill or a crash during a save in place) left of
-// the file at `path`, or of the files in the folder `path`: one sentence
-// each, naming the file and where its old text is kept.
-QStringList KeptOldTextNotices(const QString& path);
+// The steps of a save, for tests that act between them: Made follows the
+// making of each file (the temporary file, the copy of the old text).
+enum class SaveStep { Checked, Made, Opened, CopyWritten, OldTextKept, Committing };
+void SetSaveStepHook(std::function<void(SaveStep)> hook);

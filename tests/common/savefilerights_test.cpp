@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/xattr.h>
@@ -118,16 +121,40 @@ TEST(SavesInAFolderThatTakesNoFile, WriteTheFileWhereItStands)
 }
 
 // Where no copy of the old text can be kept either, nothing is written,
-// and the refusal names the folder that takes no file.
+// and the refusal names the folder that takes no file and each temporary
+// folder tried; none is "/".
 TEST(SavesInAFolderThatTakesNoFile, AreRefusedNamingTheFolderWhenNoCopyCanBeKept)
 {
     SKIP_UNLESS_ROOT();
     RootFolder folder;
     folder.home.write("a.kx", "old");
     Give(folder.file(), kOwner, kGroup, 0664);
-    const QByteArray answer = SaveAs(kMember, kGroup, folder.file(), "new", folder.file() /* not a folder */);
+    // A mount namespace of its own where no temporary folder takes a file;
+    // the fixture's folder, wherever it is, stays as it is.
+    const QByteArray answer = RunAs(0, 0, [&]() -> QByteArray {
+        const QByteArray home = QFile::encodeName(folder.home.path());
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return "no namespace";
+        const int kept = ::open(home.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (const char* shared : {"/tmp", "/dev/shm"}) {
+            if (::mount("tmpfs", shared, "tmpfs", 0, nullptr) != 0)
+                return "no mount";
+            if (home.startsWith(QByteArray(shared) + '/')
+                && (!QDir().mkpath(QFile::decodeName(home))
+                    || ::mount(("/proc/self/fd/" + QByteArray::number(kept)).constData(), home.constData(), nullptr,
+                               MS_BIND, nullptr) != 0))
+                return "no bind";
+            if (::mount(nullptr, shared, nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return "no read-only mount";
+        }
+        qunsetenv("XDG_RUNTIME_DIR");
+        return SaveAs(kMember, kGroup, folder.file(), "new", folder.file() /* not a folder */);
+    });
     EXPECT_NE(answer, "saved");
     EXPECT_TRUE(answer.contains(QFile::encodeName(folder.home.path()))) << answer.constData();
+    for (const QByteArray& tried : {QFile::encodeName(folder.file()) + ": ", QByteArray("/tmp: "), QByteArray("/dev/shm: ")})
+        EXPECT_TRUE(answer.contains(tried)) << answer.constData();
+    EXPECT_FALSE(answer.contains("(/:")) << answer.constData();
     EXPECT_EQ(folder.home.read("a.kx"), "old");
     EXPECT_EQ(FilesIn(folder.home.path()), QStringList{"a.kx"});
 
@@ -199,9 +226,9 @@ TEST(SavesKeepRights, TheOwnersSetIdBits)
 }
 
 // A save in place killed while it writes leaves the file half new; the
-// old text stays in its copy, which the file's owner can read, and is told
-// of for the file and for its folder. Beside the file where the folder
-// takes files, in the temporary folder where it does not.
+// old text stays in its copy and is told of for the file and for its
+// folder. Beside the file where the folder takes files, readable as the
+// file is; in the saver's own temporary folder where it does not.
 TEST(SavesCutShort, TellWhereTheOldTextIsKept)
 {
     SKIP_UNLESS_ROOT();
@@ -225,25 +252,32 @@ TEST(SavesCutShort, TellWhereTheOldTextIsKept)
                   "(child failed)");
         EXPECT_TRUE(folder.home.read("a.kx").startsWith("half new"));
 
-        qputenv("TMPDIR", QFile::encodeName(temporary));
-        const QStringList forFile = KeptOldTextNotices(path);
-        const QStringList forFolder = KeptOldTextNotices(folder.home.path());
-        qunsetenv("TMPDIR");
+        // Told to the saver, whose copy it is.
+        const QList<QByteArray> told = RunAs(kMember, kGroup, [&] {
+                                           qputenv("TMPDIR", QFile::encodeName(temporary));
+                                           return (KeptOldTextNotices(path).join('\n') + QChar(0)
+                                                   + KeptOldTextNotices(folder.home.path()).join('\n'))
+                                               .toUtf8();
+                                       }).split('\0');
+        const QStringList forFile = QString::fromUtf8(told.value(0)).split('\n', Qt::SkipEmptyParts);
+        const QStringList forFolder = QString::fromUtf8(told.value(1)).split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(forFile.size(), 1) << forFolder.join('\n').toStdString();
         EXPECT_EQ(forFolder, forFile);
-        const QString keptIn = folderMode == 0775 ? folder.home.path() : temporary;
+        const QString keptIn = folderMode == 0775 ? folder.home.path() : temporary + "/quibex-12346";
         EXPECT_TRUE(forFile.first().startsWith(QStringLiteral("The save of %1 was cut short: its old text is kept in %2/a.kx.original.")
                                                    .arg(path, keptIn)))
             << forFile.first().toStdString();
         const QString copy = forFile.first().section(QStringLiteral(" is kept in "), 1).chopped(1);
         const struct stat kept = StatOf(copy);
+        EXPECT_EQ(kept.st_uid, kMember);
         EXPECT_EQ(kept.st_gid, kGroup);
-        EXPECT_EQ(kept.st_mode & 07777, 0664u);
+        // Beside the file, readable as the file is; elsewhere the saver's alone.
+        EXPECT_EQ(kept.st_mode & 07777, folderMode == 0775 ? 0664u : 0600u);
         EXPECT_EQ(RunAs(kOwner, kGroup, [&] {
                       QFile file(copy);
                       return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
                   }),
-                  old);
+                  folderMode == 0775 ? old : QByteArray("(unreadable)"));
         EXPECT_TRUE(KeptOldTextNotices(folder.home.file("b.kx")).isEmpty()) << "another file's save";
     }
 }

@@ -514,7 +514,7 @@ TEST_F(DiskChangeTest, AScriptInAFolderThatTakesNoFileIsSavedWhereItStands)
     ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {"-m", "u:12346:rw-", Script()}), 0);
     const QByteArray acl = AccessAcl(Script());
     const struct stat before = otheruser::StatOf(Script());
-    const QStringList leftBefore = QDir(QDir::tempPath()).entryList({"A.kx.original.*"}, QDir::Files | QDir::System);
+    const QStringList leftBefore = QDir(QDir::tempPath() + "/quibex-" + QString::number(::geteuid())).entryList({"A.kx.original.*"}, QDir::Files | QDir::System);
     ClosedFolder closed(m_home.file("TestSuite/Script"));
     if (!closed.closed())
         GTEST_SKIP() << "no folder here can refuse new files";
@@ -528,30 +528,40 @@ TEST_F(DiskChangeTest, AScriptInAFolderThatTakesNoFileIsSavedWhereItStands)
     EXPECT_EQ(otheruser::StatOf(Script()).st_ino, before.st_ino);
     EXPECT_EQ(AccessAcl(Script()), acl);
     EXPECT_EQ(QDir(m_home.file("TestSuite/Script")).entryList(QDir::Files | QDir::Hidden), QStringList{"A.kx"});
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList({"A.kx.original.*"}, QDir::Files | QDir::System), leftBefore);
+    EXPECT_EQ(QDir(QDir::tempPath() + "/quibex-" + QString::number(::geteuid())).entryList({"A.kx.original.*"}, QDir::Files | QDir::System), leftBefore);
 }
 
 // A save in place killed while it wrote: opening the script says where its
-// old text is kept.
+// old text is kept, also when the save and the open reached it through a
+// linked folder; a copy another user put beside it is not told.
 TEST_F(DiskChangeTest, ASaveCutShortIsToldWhenTheScriptIsOpened)
 {
     SKIP_UNLESS_ROOT();
     m_home.write("TestSuite/Script/A.kx", kOld);
     ASSERT_EQ(::link(QFile::encodeName(Script()).constData(), QFile::encodeName(m_home.file("TestSuite/Script/B.kx")).constData()), 0);
-    const QString path = Script();
+    const QString planted = m_home.file("TestSuite/Script/A.kx.original.PlAnTd");
+    m_home.write("TestSuite/Script/A.kx.original.PlAnTd", "not the old text");
+    otheruser::Give(planted, otheruser::kMember, otheruser::kGroup, 0644);
+    const QString linked = m_home.file("Linked");
+    ASSERT_TRUE(QFile::link(m_home.file("TestSuite/Script"), linked));
     EXPECT_EQ(otheruser::RunAs(0, 0, [&]() -> QByteArray {
-                  CAtomicFileWriter file(path);
+                  CAtomicFileWriter file(linked + "/A.kx");
                   if (!file.Open() || !file.Write("// half"))
                       return file.ErrorString().toUtf8();
                   ::raise(SIGKILL);
                   return "lived";
               }),
               "(child failed)");
-    const QStringList kept = QDir(m_home.file("TestSuite/Script")).entryList({"A.kx.original.*"}, QDir::Files);
+    QStringList kept = QDir(m_home.file("TestSuite/Script")).entryList({"A.kx.original.*"}, QDir::Files);
+    kept.removeOne("A.kx.original.PlAnTd");
     ASSERT_EQ(kept.size(), 1);
-    ASSERT_TRUE(m_frame->OpenScript(Script()));
-    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
-                                       .arg(Script(), m_home.file("TestSuite/Script/" + kept.first()))});
+    for (const QString& opened : {Script(), linked + "/A.kx"}) {
+        SCOPED_TRACE(opened.toStdString());
+        m_boxes.clear();
+        ASSERT_TRUE(m_frame->OpenScript(opened));
+        EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                                           .arg(Script(), m_home.file("TestSuite/Script/" + kept.first()))});
+    }
     EXPECT_EQ(m_home.read("TestSuite/Script/" + kept.first()), kOld);
 }
 

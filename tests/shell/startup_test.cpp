@@ -7,6 +7,8 @@
 #include "iface/ifsmain.h"
 #include "mframe/shell/commandline.h"
 #include "mframe/shell/startup.h"
+#include "common/savefile.h"
+#include "support/otheruser.h"
 #include "support/tempprogramfolder.h"
 #include "xvfbdrive.h"
 #include "support/sigterm.h"
@@ -138,6 +140,59 @@ TEST(StartupNotices, OldTextsKeptBySavesCutShortAreTold)
                                .arg(home.file("DeviceInfo.cfg"), home.file("DeviceInfo.cfg.original.AbCdEf")),
                            QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
                                .arg(home.file("TestSuite/Script/A.kx"), home.file("TestSuite/Script/A.kx.original.QwErTy"))}));
+}
+
+// With the program folder reached through a link, a save of its own cut
+// short while its old text went to the temporary folder is told at the
+// start; copies another user put there, under the name of the user's own
+// folder too, and beside the file are not.
+TEST(StartupNotices, ACutSaveIsToldThroughALinkedProgramFolderAndPlantedCopiesAreNot)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    TempProgramFolder home;
+    RunProgramStartup();
+    home.write("DeviceInfo.cfg", "old\n");
+    home.write("Quibex_Option.ini.original.AbCdEf", "planted");
+    Give(home.file("Quibex_Option.ini.original.AbCdEf"), kOwner, kGroup, 0644);
+    Give(home.file("DeviceInfo.cfg"), kOwner, kGroup, 0664);
+    Give(home.path(), 0, 0, 0755); // takes no new file from the member
+    QTemporaryDir links, temporary;
+    Give(temporary.path(), 0, 0, 01777);
+    Give(links.path(), 0, 0, 0755);
+    const QString linked = links.filePath("home");
+    ASSERT_TRUE(QFile::link(home.path(), linked));
+    const QByteArray member = QFile::encodeName(temporary.filePath(QStringLiteral("quibex-%1").arg(kMember)));
+    const QByteArray planted = RunAs(kOwner, kGroup, [&] {
+        const QByteArray copy = member + "/DeviceInfo.cfg.original.AbCdEf";
+        const bool done = ::mkdir(member.constData(), 0755) == 0 && QFile(QFile::decodeName(copy)).open(QIODevice::WriteOnly)
+                          && ::symlink(QFile::encodeName(home.file("DeviceInfo.cfg")).constData(), (copy + ".of").constData()) == 0;
+        return done ? QByteArray("planted") : QByteArray("not planted");
+    });
+    ASSERT_EQ(planted, "planted");
+    const auto asMember = [&](const std::function<QByteArray()>& work) {
+        return RunAs(kMember, kGroup, [&] {
+            qputenv("QUIBEX_HOME", QFile::encodeName(linked));
+            qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+            return work();
+        });
+    };
+    EXPECT_EQ(asMember([&]() -> QByteArray {
+                  SetSaveStepHook([](SaveStep step) {
+                      if (step == SaveStep::Committing)
+                          ::raise(SIGKILL);
+                  });
+                  QString error;
+                  return SaveFileAtomically(linked + "/DeviceInfo.cfg", "new\n", &error) ? "saved" : error.toUtf8();
+              }).toStdString(),
+              "(child failed)");
+    const QByteArray told = asMember([] { return KeptOldTextsAtStart().join('\n').toUtf8(); });
+    const QString kept = temporary.filePath(QStringLiteral("quibex-%1.1/DeviceInfo.cfg.original.").arg(kMember));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The save of %1 was cut short: its old text is kept in %2")
+                                    .arg(QFileInfo(home.file("DeviceInfo.cfg")).canonicalFilePath(), kept)
+                                    .toUtf8()))
+        << told.constData();
+    EXPECT_EQ(told.count('\n'), 0) << told.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -174,9 +174,10 @@ TEST(SorbequintProfile, TwoWindowsKeepWhatEachChanged)
     }
 }
 
-// No copy of the profile stays in the temporary folder: none while the
-// window is up, none after the program was killed or ended, and one that a
-// killed run left a while ago is removed at the next start.
+// No copy of the profile stays in the temporary folder (where the user's
+// own folder is all the program keeps): none while the window is up, none
+// after the program was killed or ended, and one that a killed run left a
+// while ago is removed at the next start.
 TEST(SorbequintProfile, NoCopyOfTheProfileStaysInTheTemporaryFolder)
 {
     Desktop desktop;
@@ -188,7 +189,10 @@ TEST(SorbequintProfile, NoCopyOfTheProfileStaysInTheTemporaryFolder)
     if (dead == 0)
         ::_exit(0);
     ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
-    const QString left = tmp.filePath(QStringLiteral("quibex-profile.%1.AbCdEf").arg(dead));
+    const QString own = tmp.filePath(QStringLiteral("quibex-%1").arg(::geteuid()));
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_TRUE(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString left = own + QStringLiteral("/profile.%1.AbCdEf").arg(dead);
     ASSERT_TRUE(QDir().mkdir(left));
     QFile copy(left + "/profile.ini");
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
@@ -198,8 +202,12 @@ TEST(SorbequintProfile, NoCopyOfTheProfileStaysInTheTemporaryFolder)
     ProgramStart start;
     start.environment.insert("TMPDIR", tmp.path());
     start.environment.insert("XDG_RUNTIME_DIR", runtime.path()); // else Qt makes one in TMPDIR
+    // The user's own folder, the one name of the program's there.
     const auto entries = [&] {
-        return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+        const QStringList names = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (names != QStringList{QFileInfo(own).fileName()})
+            return names.join(' ').toStdString();
+        return QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
     };
 
     QProcess killed;

@@ -58,6 +58,7 @@ void RemoveInterruptedSavesAtStart()
         for (const QString& removed : RemoveInterruptedSaves(folder, extensions, kMinAgeSeconds))
             ConsoleTrace("Removed %s, left by an interrupted save\n", removed.toUtf8().constData());
     }
+    RemoveSaveLeftoversInOwnFolders(kMinAgeSeconds);
 }
 
 QStringList KeptOldTextsAtStart()

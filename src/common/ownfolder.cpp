@@ -1,0 +1,132 @@
+#include "common/ownfolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int kOtherNames = 7;
+
+QByteArray OwnFolderName(int attempt)
+{
+    QByteArray name = "quibex-" + QByteArray::number(::geteuid());
+    if (attempt > 0)
+        name += '.' + QByteArray::number(attempt);
+    return name;
+}
+
+// Whether the folder open as `fd` is this user's alone; one of this user's
+// whose rights were widened is narrowed again.
+bool IsOwn(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0;
+}
+
+} // namespace
+
+QStringList TemporaryFolders()
+{
+    QStringList folders;
+    for (const QString& folder : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp"),
+                                  QStringLiteral("/dev/shm")}) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folder.isEmpty() && QDir::isAbsolutePath(clean) && clean != QLatin1String("/") && !folders.contains(clean))
+            folders << clean;
+    }
+    return folders;
+}
+
+COwnFolder::COwnFolder(const QString& temporary, bool make) : m_path(QFile::encodeName(temporary))
+{
+    const int shared = ::open(m_path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (shared < 0) {
+        m_error = errno;
+        return;
+    }
+    m_error = ENOENT;
+    for (int attempt = 0; attempt <= kOtherNames; ++attempt) {
+        const QByteArray name = OwnFolderName(attempt);
+        const int makeError = !make || ::mkdirat(shared, name.constData(), 0700) == 0 ? 0 : errno;
+        const int fd = ::openat(shared, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && IsOwn(fd)) {
+            m_fd = fd;
+            m_path += '/' + name;
+            break;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+            m_error = EEXIST; // another user's name
+            continue;
+        }
+        const int openError = errno;
+        m_error = makeError != 0 && makeError != EEXIST ? makeError : openError;
+        if (openError == ENOENT)
+            break; // not there, and not to be made
+    }
+    ::close(shared);
+}
+
+COwnFolder::~COwnFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+COwnFolder::COwnFolder(COwnFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_path(std::move(other.m_path))
+{
+}
+
+QString COwnFolder::Error() const
+{
+    return QString::fromLocal8Bit(strerror(m_error));
+}
+
+std::vector<COwnFolder> ExistingOwnFolders()
+{
+    std::vector<COwnFolder> folders;
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    for (const QString& temporary : TemporaryFolders()) {
+        COwnFolder folder(temporary, false);
+        struct stat info {};
+        if (!folder.IsOpen() || ::fstat(folder.Fd(), &info) != 0)
+            continue;
+        const std::pair<dev_t, ino_t> identity(info.st_dev, info.st_ino);
+        if (std::find(seen.begin(), seen.end(), identity) != seen.end())
+            continue;
+        seen.push_back(identity);
+        folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
+QList<QByteArray> NamesInFolder(int folder)
+{
+    QList<QByteArray> names;
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}

@@ -1,0 +1,377 @@
+// What other users of the machine can do to a save: read what it makes,
+// swap a link in while it writes, plant copies for it to tell of. None of
+// it reaches the saver's files or words; and a save cut short is told
+// only when a whole copy of the old text is kept, whatever path the file
+// was reached by.
+#include "common/savefile.h"
+#include "support/otheruser.h"
+#include "support/tempprogramfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+
+using namespace otheruser;
+
+// Named: its helpers share a unity batch with other files' own.
+namespace againstothers {
+
+constexpr uid_t kStranger = 12347;
+constexpr gid_t kStrangerGroup = 23458;
+
+void MakeFolder(const QString& path, uid_t uid, gid_t gid, mode_t mode)
+{
+    ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString();
+    Give(path, uid, gid, mode);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes, uid_t uid, gid_t gid, mode_t mode)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+    file.close();
+    Give(path, uid, gid, mode);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Another user who opens each new name in `folders` the moment it appears
+// (and again as it is written), and keeps whatever it could read.
+class Watcher {
+public:
+    Watcher(uid_t uid, gid_t gid, const QStringList& folders)
+    {
+        int ready[2], stop[2], out[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0 || ::pipe(out) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            ::close(out[0]);
+            if (::setgroups(1, &gid) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+                ::_exit(2);
+            Watch(folders, ready[1], stop[0], out[1]);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        ::close(out[1]);
+        m_stop = stop[1];
+        m_out = out[0];
+        char c = 0;
+        m_ready = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    bool IsReady() const { return m_ready; }
+    // What it read, each file's bytes after its name.
+    QByteArray Stop()
+    {
+        ::close(m_stop);
+        QByteArray read;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_out, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            read.append(buffer, n);
+        }
+        ::close(m_out);
+        ::waitpid(m_child, nullptr, 0);
+        return read;
+    }
+
+private:
+    static void Watch(const QStringList& folders, int ready, int stop, int out)
+    {
+        const int events = ::inotify_init1(IN_CLOEXEC);
+        QHash<int, QByteArray> watched;
+        for (const QString& folder : folders) {
+            const int wd = ::inotify_add_watch(events, QFile::encodeName(folder).constData(),
+                                               IN_CREATE | IN_MOVED_TO | IN_MODIFY);
+            if (wd >= 0)
+                watched.insert(wd, QFile::encodeName(folder));
+        }
+        (void)!::write(ready, "r", 1);
+        QByteArray read;
+        QList<std::pair<QByteArray, int>> opened;
+        pollfd fds[2] = {{events, POLLIN, 0}, {stop, POLLIN, 0}};
+        while (::poll(fds, 2, -1) >= 0 && !(fds[1].revents & (POLLIN | POLLHUP))) {
+            alignas(inotify_event) char buffer[8192];
+            const ssize_t got = ::read(events, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (!event->len)
+                    continue;
+                const QByteArray path = watched.value(event->wd) + '/' + event->name;
+                const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    opened.append({path, fd}); // kept open: read again at the end
+            }
+        }
+        // What each file it got hold of holds in the end, even one renamed
+        // or removed since.
+        for (const auto& [path, fd] : opened) {
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+                continue;
+            char bytes[65536];
+            const ssize_t n = ::pread(fd, bytes, sizeof bytes, 0);
+            read += path + ": " + QByteArray(bytes, qMax(n, ssize_t(0))) + '\n';
+        }
+        (void)!::write(out, read.constData(), size_t(read.size()));
+    }
+
+    pid_t m_child = -1;
+    int m_stop = -1;
+    int m_out = -1;
+    bool m_ready = false;
+};
+
+// Everything below `folders` that `uid` can read, with the paths.
+QByteArray ReadableBy(uid_t uid, gid_t gid, const QStringList& folders)
+{
+    return RunAs(uid, gid, [&] {
+        QByteArray read;
+        for (const QString& folder : folders) {
+            QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    read += QFile::encodeName(path) + ": " + file.readAll() + '\n';
+            }
+        }
+        return read;
+    });
+}
+
+// The answer of a save as `uid`, with TMPDIR `temporary`; `step` runs
+// between the steps of a save in place.
+QByteArray SaveAs(uid_t uid, gid_t gid, const QString& path, const QByteArray& bytes, const QString& temporary,
+                  const std::function<void(SaveStep)>& step = {})
+{
+    return RunAs(uid, gid, [&] {
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        SetSaveStepHook(step);
+        QString error;
+        return SaveFileAtomically(path, bytes, &error) ? QByteArray("saved") : error.toUtf8();
+    });
+}
+
+// Where one file is saved: its folder in `home` (the owner's), a shared
+// temporary folder, and a file of kOwner's.
+struct Place {
+    QTemporaryDir home;
+    QTemporaryDir temporary;
+    Place(mode_t homeMode, gid_t homeGroup = kGroup)
+    {
+        Give(home.path(), kOwner, homeGroup, homeMode);
+        Give(temporary.path(), 0, 0, 01777);
+    }
+    QString folder() const { return home.filePath("s"); }
+    QString file() const { return home.filePath("s/a.kx"); }
+};
+
+// Another user, watching every new name in the file's folder and in the
+// temporary folder, reads nothing of a save: not the new text of a 0600 or
+// 0640 file, not the old text of a 0644 file in a private folder that
+// takes no new file; nor, after a kill, anything kept.
+TEST(SavesAgainstOthers, AWatcherReadsNothingASaveMakes)
+{
+    SKIP_UNLESS_ROOT();
+    const struct {
+        const char* name;
+        mode_t homeMode, folderMode, fileMode;
+        uid_t watcher;
+        gid_t watcherGroup;
+    } rows[] = {
+        {"a 0600 file in a group folder", 0755, 0775, 0600, kMember, kGroup},
+        {"a 0640 file, the watcher not in its group", 0755, 0755, 0640, kStranger, kStrangerGroup},
+        {"a 0644 file in a private folder that takes no new file", 0700, 0555, 0644, kStranger, kStrangerGroup},
+    };
+    constexpr int kSaves = 20;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Place place(row.homeMode);
+        MakeFolder(place.folder(), kOwner, kGroup, row.folderMode);
+        WriteFile(place.file(), "secret 0\n", kOwner, kGroup, row.fileMode);
+        Watcher watcher(row.watcher, row.watcherGroup, {place.folder(), place.temporary.path()});
+        ASSERT_TRUE(watcher.IsReady());
+        const QByteArray saved = RunAs(kOwner, kGroup, [&] {
+            qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
+            // A pause at each step, the first right after a file is made:
+            // time for the watcher to open what it may.
+            SetSaveStepHook([](SaveStep) { ::usleep(10000); });
+            for (int i = 1; i <= kSaves; ++i) {
+                QString error;
+                if (!SaveFileAtomically(place.file(), "secret " + QByteArray::number(i) + '\n', &error))
+                    return error.toUtf8();
+            }
+            return QByteArray("saved");
+        });
+        EXPECT_EQ(saved, "saved");
+        EXPECT_EQ(watcher.Stop().toStdString(), "");
+        EXPECT_EQ(ReadFile(place.file()), "secret " + QByteArray::number(kSaves) + '\n');
+        EXPECT_EQ(StatOf(place.file()).st_mode & 07777, row.fileMode);
+
+        // Killed with the old text kept: nothing of it is open to the watcher.
+        EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new", place.temporary.path(),
+                         [](SaveStep step) {
+                             if (step == SaveStep::Committing)
+                                 ::raise(SIGKILL);
+                         }),
+                  "(child failed)");
+        EXPECT_EQ(ReadableBy(row.watcher, row.watcherGroup, {place.folder(), place.temporary.path()}).toStdString(), "");
+    }
+}
+
+// A member of a shared group folder who owns the file swaps in a link to
+// the saver's private file at any step of a save in place: the private
+// file keeps its text and mode, and the save says it failed.
+TEST(SavesAgainstOthers, ALinkSwappedInIsNeverWritten)
+{
+    SKIP_UNLESS_ROOT();
+    for (const SaveStep at : {SaveStep::Checked, SaveStep::Made, SaveStep::Opened, SaveStep::CopyWritten,
+                              SaveStep::OldTextKept, SaveStep::Committing}) {
+        SCOPED_TRACE(int(at));
+        Place place(0755);
+        MakeFolder(place.folder(), 0, kGroup, 0775);
+        WriteFile(place.file(), "the member's text\n", kMember, kGroup, 0664);
+        const QString secret = place.home.filePath("private.txt");
+        WriteFile(secret, "the saver's own\n", kOwner, kGroup, 0600);
+        const QString link = place.home.filePath("s/link");
+        const QByteArray answer = SaveAs(kOwner, kGroup, place.file(), "the script\n", place.temporary.path(),
+                                         [&](SaveStep step) {
+                                             if (step != at)
+                                                 return;
+                                             (void)!::symlink(QFile::encodeName(secret).constData(),
+                                                              QFile::encodeName(link).constData());
+                                             (void)!::rename(QFile::encodeName(link).constData(),
+                                                             QFile::encodeName(place.file()).constData());
+                                         });
+        EXPECT_TRUE(answer.contains("was replaced")) << answer.constData();
+        EXPECT_EQ(ReadFile(secret), "the saver's own\n");
+        EXPECT_EQ(StatOf(secret).st_mode & 07777, 0600u);
+        EXPECT_EQ(ReadableBy(kMember, kGroup, {place.folder(), place.temporary.path()}).toStdString(), "")
+            << "no copy of the private file for the member";
+    }
+}
+
+// Copies another user planted, in the shared temporary folder (also under
+// the name of the saver's own folder) and beside a file in a shared group
+// folder, are never told and never make a save fail.
+TEST(SavesAgainstOthers, PlantedCopiesAreNeitherToldNorInTheWay)
+{
+    SKIP_UNLESS_ROOT();
+    Place place(0755);
+    MakeFolder(place.folder(), kOwner, kGroup, 0775);
+    WriteFile(place.file(), "old\n", kOwner, kGroup, 0664);
+    const QString temporary = place.temporary.path();
+    const QByteArray planted = RunAs(kMember, kGroup, [&] {
+        bool done = true;
+        const QByteArray file = QFile::encodeName(place.file());
+        for (const QString& folder : {temporary, temporary + "/quibex-12345", temporary + "/quibex-12345.1"}) {
+            done = done && (QDir(folder).exists() || QDir().mkdir(folder));
+            const QByteArray copy = QFile::encodeName(folder) + "/a.kx.original.AbCdEf";
+            QFile(QFile::decodeName(copy)).open(QIODevice::WriteOnly);
+            done = done && ::symlink(file.constData(), (copy + ".of").constData()) == 0;
+        }
+        QFile beside(place.folder() + "/a.kx.original.QwErTy");
+        done = done && beside.open(QIODevice::WriteOnly) && beside.write("\nThe save was fine.") > 0;
+        return done ? QByteArray("planted") : QByteArray("not planted");
+    });
+    ASSERT_EQ(planted, "planted");
+    const QByteArray told = RunAs(kOwner, kGroup, [&] {
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        return (KeptOldTextNotices(place.file()) + KeptOldTextNotices(place.folder())).join('\n').toUtf8();
+    });
+    EXPECT_EQ(told, QByteArray());
+
+    // The folder takes no new file now: the old text goes to the temporary folder.
+    Give(place.folder(), kOwner, kGroup, 0555);
+    EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new\n", temporary), "saved");
+    EXPECT_EQ(ReadFile(place.file()), "new\n");
+}
+
+// A kill at each step of a save in place is told only once the copy of
+// the old text is whole, and what it tells of holds that whole text.
+TEST(SavesAgainstOthers, AKillIsToldOnlyWhenTheCopyIsWhole)
+{
+    SKIP_UNLESS_ROOT();
+    const QByteArray old = QByteArray("old text\n").repeated(200000); // 1.8 MB
+    for (const mode_t folderMode : {mode_t(0775), mode_t(0555)}) {
+        for (const SaveStep at : {SaveStep::Checked, SaveStep::Made, SaveStep::Opened, SaveStep::CopyWritten,
+                                  SaveStep::OldTextKept, SaveStep::Committing}) {
+            SCOPED_TRACE(QStringLiteral("%1, step %2")
+                             .arg(folderMode == 0775 ? "beside" : "in the temporary folder")
+                             .arg(int(at))
+                             .toStdString());
+            Place place(0755);
+            MakeFolder(place.folder(), kOwner, kGroup, folderMode);
+            WriteFile(place.file(), old, kOwner, kGroup, 0644);
+            ASSERT_EQ(::link(QFile::encodeName(place.file()).constData(),
+                             QFile::encodeName(place.home.filePath("second")).constData()),
+                      0); // written in place even where the folder takes files
+            EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new", place.temporary.path(),
+                             [&](SaveStep step) {
+                                 if (step == at)
+                                     ::raise(SIGKILL);
+                             }),
+                      "(child failed)");
+            const QByteArray told = RunAs(kOwner, kGroup, [&] {
+                qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
+                const QStringList notices = KeptOldTextNotices(place.file());
+                if (notices.isEmpty())
+                    return QByteArray("untold");
+                const QString copy = notices.first().section(QStringLiteral(" is kept in "), 1).chopped(1);
+                return ReadFile(copy) == old ? QByteArray("whole") : QByteArray("told of a part");
+            });
+            EXPECT_EQ(told, at >= SaveStep::OldTextKept ? "whole" : "untold");
+        }
+    }
+}
+
+// A save cut short is told whatever path reaches the file: with the
+// program folder reached through a link, by that link and by the real path.
+TEST(SavesAgainstOthers, ACutSaveIsToldThroughLinkedFolders)
+{
+    SKIP_UNLESS_ROOT();
+    for (const mode_t folderMode : {mode_t(0775), mode_t(0555)}) {
+        SCOPED_TRACE(folderMode == 0775 ? "beside" : "in the temporary folder");
+        Place place(0755);
+        MakeFolder(place.folder(), kOwner, kGroup, folderMode);
+        WriteFile(place.file(), "old\n", kOwner, kGroup, 0664);
+        const QString linked = place.home.filePath("linked");
+        ASSERT_EQ(::symlink("s", QFile::encodeName(linked).constData()), 0);
+        EXPECT_EQ(SaveAs(kMember, kGroup, linked + "/a.kx", "new", place.temporary.path(),
+                         [](SaveStep step) {
+                             if (step == SaveStep::Committing)
+                                 ::raise(SIGKILL);
+                         }),
+                  "(child failed)");
+        const QByteArray told = RunAs(kMember, kGroup, [&] {
+            qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
+            QStringList counts;
+            for (const QString& path : {linked + "/a.kx", linked, place.file(), place.folder()})
+                counts << QString::number(KeptOldTextNotices(path).size());
+            return counts.join(' ').toUtf8();
+        });
+        EXPECT_EQ(told, "1 1 1 1");
+    }
+}
+
+} // namespace againstothers
