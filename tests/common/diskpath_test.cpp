@@ -10,6 +10,8 @@
 #include <QFile>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -252,6 +254,30 @@ TEST(DiskPathRights, WhoMayWriteIsTheSystemsAnswer)
         });
         EXPECT_EQ(answer.toStdString(), (row.refusal + '|' + (row.refusal.isEmpty() ? "writable" : "not")).toStdString());
     }
+}
+
+// A file on a read-only mount is refused for that reason alone, also to
+// root with a user's file, and a save says so.
+TEST(DiskPathRights, AReadOnlyMountIsRefusedWithItsOwnReason)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    TempProgramFolder home;
+    home.write("a.kx", "text");
+    Give(home.file("a.kx"), kOwner, kGroup, 0644);
+    const QString path = home.file("a.kx");
+    const QByteArray answer = RunAs(0, 0, [&]() -> QByteArray {
+        const QByteArray folder = QFile::encodeName(home.path());
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return "no read-only mount";
+        QString error;
+        SaveFileAtomically(path, "new", &error);
+        return DiskPath::WriteRefusal(path).toUtf8() + '|' + error.toUtf8();
+    });
+    EXPECT_EQ(answer.toStdString(), ("Read-only file system|" + path + " is on a read-only file system").toStdString());
+    EXPECT_EQ(home.read("a.kx"), "text");
 }
 
 } // namespace

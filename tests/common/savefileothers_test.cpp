@@ -374,4 +374,30 @@ TEST(SavesAgainstOthers, ACutSaveIsToldThroughLinkedFolders)
     }
 }
 
+// Root's save of a user's file cut short keeps the old text beside it as
+// that user's, told to that user, who can read it.
+TEST(SavesAgainstOthers, RootsCopyOfAUsersFileIsThatUsers)
+{
+    SKIP_UNLESS_ROOT();
+    Place place(0755);
+    MakeFolder(place.folder(), kOwner, kGroup, 0755);
+    WriteFile(place.file(), "old\n", kOwner, kGroup, 0600);
+    ASSERT_EQ(::link(QFile::encodeName(place.file()).constData(),
+                     QFile::encodeName(place.home.filePath("second")).constData()),
+              0); // written in place
+    EXPECT_EQ(SaveAs(0, 0, place.file(), "new", place.temporary.path(),
+                     [](SaveStep step) {
+                         if (step == SaveStep::Committing)
+                             ::raise(SIGKILL);
+                     }),
+              "(child failed)");
+    const QByteArray told = RunAs(kOwner, kGroup, [&] {
+        qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
+        const QStringList notices = KeptOldTextNotices(place.file());
+        return notices.size() == 1 ? ReadFile(notices.first().section(QStringLiteral(" is kept in "), 1).chopped(1))
+                                   : notices.join('\n').toUtf8();
+    });
+    EXPECT_EQ(told, "old\n");
+}
+
 } // namespace againstothers
