@@ -172,6 +172,15 @@ QByteArray SaveAs(uid_t uid, gid_t gid, const QString& path, const QByteArray& b
     });
 }
 
+// A save that is killed at `step`.
+std::function<void(SaveStep)> KillAt(SaveStep at)
+{
+    return [at](SaveStep step) {
+        if (step == at)
+            ::raise(SIGKILL);
+    };
+}
+
 // Where one file is saved: its folder in `home` (the owner's), a shared
 // temporary folder, and a file of kOwner's.
 struct Place {
@@ -230,10 +239,7 @@ TEST(SavesAgainstOthers, AWatcherReadsNothingASaveMakes)
 
         // Killed with the old text kept: nothing of it is open to the watcher.
         EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new", place.temporary.path(),
-                         [](SaveStep step) {
-                             if (step == SaveStep::Committing)
-                                 ::raise(SIGKILL);
-                         }),
+                         KillAt(SaveStep::Committing)),
                   "(child failed)");
         EXPECT_EQ(ReadableBy(row.watcher, row.watcherGroup, {place.folder(), place.temporary.path()}).toStdString(), "");
     }
@@ -327,10 +333,7 @@ TEST(SavesAgainstOthers, AKillIsToldOnlyWhenTheCopyIsWhole)
                              QFile::encodeName(place.home.filePath("second")).constData()),
                       0); // written in place even where the folder takes files
             EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new", place.temporary.path(),
-                             [&](SaveStep step) {
-                                 if (step == at)
-                                     ::raise(SIGKILL);
-                             }),
+                             KillAt(at)),
                       "(child failed)");
             const QByteArray told = RunAs(kOwner, kGroup, [&] {
                 qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
@@ -358,10 +361,7 @@ TEST(SavesAgainstOthers, ACutSaveIsToldThroughLinkedFolders)
         const QString linked = place.home.filePath("linked");
         ASSERT_EQ(::symlink("s", QFile::encodeName(linked).constData()), 0);
         EXPECT_EQ(SaveAs(kMember, kGroup, linked + "/a.kx", "new", place.temporary.path(),
-                         [](SaveStep step) {
-                             if (step == SaveStep::Committing)
-                                 ::raise(SIGKILL);
-                         }),
+                         KillAt(SaveStep::Committing)),
                   "(child failed)");
         const QByteArray told = RunAs(kMember, kGroup, [&] {
             qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
@@ -386,10 +386,7 @@ TEST(SavesAgainstOthers, RootsCopyOfAUsersFileIsThatUsers)
                      QFile::encodeName(place.home.filePath("second")).constData()),
               0); // written in place
     EXPECT_EQ(SaveAs(0, 0, place.file(), "new", place.temporary.path(),
-                     [](SaveStep step) {
-                         if (step == SaveStep::Committing)
-                             ::raise(SIGKILL);
-                     }),
+                     KillAt(SaveStep::Committing)),
               "(child failed)");
     const QByteArray told = RunAs(kOwner, kGroup, [&] {
         qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
