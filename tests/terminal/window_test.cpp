@@ -1,6 +1,9 @@
 // The terminal window offscreen, against a pseudo-terminal.
 #include "windowfixture.h"
 #include "terminal/aboutdlg.h"
+#include "common/savefile.h"
+#include "support/otheruser.h"
+#include "terminal/filterfile.h"
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -12,6 +15,11 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -352,7 +360,9 @@ TEST(TerminalWindow, AStoredPositionOffEveryScreenIsBroughtOntoTheScreen)
 } // namespace
 
 // Where a save of the profile or of the filter file was cut short, the
-// window says at its start where the old text is kept.
+// window says at its start where the old text is kept: also with the
+// configuration folder reached through a link; a copy another user put
+// beside the profile is not told.
 TEST(TerminalWindow, AtStartSaysWhereASaveCutShortKeptTheOldText)
 {
     TerminalWindow w;
@@ -361,8 +371,45 @@ TEST(TerminalWindow, AtStartSaysWhereASaveCutShortKeptTheOldText)
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.write("[Connection]\n");
     copy.close();
+    const bool root = otheruser::IsRoot();
+    const QString planted = w.dir.filePath("Sorbequint.ini.original.PlAnTd");
+    if (root) {
+        QFile other(planted);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.close();
+        otheruser::Give(planted, otheruser::kMember, otheruser::kGroup, 0644);
+    }
+    // The filter file's save, through a linked configuration folder, killed
+    // while it wrote in place (the file has a second name).
+    const QString linked = w.dir.filePath("linked");
+    ASSERT_TRUE(QDir().mkpath(w.dir.filePath("config")));
+    ASSERT_TRUE(QFile::link(w.dir.filePath("config"), linked));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(linked));
+    const QString filters = FilterFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(filters).path()));
+    QFile filterFile(filters);
+    ASSERT_TRUE(filterFile.open(QIODevice::WriteOnly));
+    filterFile.write("ERROR\r\n");
+    filterFile.close();
+    ASSERT_EQ(::link(QFile::encodeName(filters).constData(), QFile::encodeName(filters + ".second").constData()), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CAtomicFileWriter file(filters);
+        if (file.Open() && file.Write("half"))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
     w.Open();
-    ASSERT_FALSE(w.messages.isEmpty());
-    EXPECT_EQ(w.messages.first(), QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
-                                      .arg(w.profileFile->FileName(), kept));
+    const QString realFilters = QFileInfo(filters).canonicalFilePath();
+    QStringList keptFilters = QDir(QFileInfo(realFilters).path()).entryList({"sorbequint.ini.original.*"}, QDir::Files);
+    ASSERT_EQ(keptFilters.size(), 1);
+    EXPECT_EQ(w.messages.mid(0, 2).join(QLatin1Char(10)).toStdString(),
+              (QStringList{QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                               .arg(w.profileFile->FileName(), kept),
+                           QStringLiteral("The save of %1 was cut short: its old text is kept in %2.")
+                               .arg(realFilters, QFileInfo(realFilters).path() + '/' + keptFilters.first())}).join(QLatin1Char(10)).toStdString());
+    EXPECT_FALSE(w.messages.join('\n').contains("PlAnTd")) << w.messages.join('\n').toStdString();
 }
