@@ -5,8 +5,8 @@
 // last byte; Sorbequint has read every byte and gone quiet, which it does
 // only after painting what it read. CPU time is each reader's own.
 #include "mixedlog.h"
+#include "../support/windowstart.h"
 #include "support/xvfbserver.h"
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -53,17 +53,6 @@ ProcessUse UseOf(qint64 pid)
                 use.bytesRead = line.mid(6).trimmed().toLongLong();
     }
     return use;
-}
-
-// Whether the process holds `device` open.
-bool Holds(qint64 pid, const QString& device)
-{
-    const QString target = QFileInfo(device).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files))
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
-            return true;
-    return false;
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
