@@ -4,16 +4,19 @@
 #include "common/savefile.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,12 +26,19 @@ QString ProfileErrorText(int error)
     return QString::fromLocal8Bit(strerror(error));
 }
 
+constexpr int kLockWaitSeconds = 5;
+constexpr int kLockPollMs = 20;
+constexpr int kSteadyReads = 10;
+constexpr int kSteadyPauseMs = 20;
+
 // An flock(2) on the profile's folder, held while the object lives: the
 // folder may take no lock file (a root's folder with a group's profile in
-// it). Where the folder cannot be opened, on the profile itself.
+// it). Where the folder cannot be opened, on the profile itself. Another
+// program's lock is waited for a few seconds at most, in short naps: a
+// program that holds it on (whatever its reason) must not freeze ours.
 class ProfileLock {
 public:
-    ProfileLock(const QString& path, int operation)
+    explicit ProfileLock(const QString& path)
     {
         const QByteArray file = DiskPath::Bytes(path);
         m_fd = ::open(DiskPath::Bytes(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -36,10 +46,16 @@ public:
         for (const int mode : {O_RDONLY, O_WRONLY})
             if (m_fd < 0)
                 m_fd = ::open(file.constData(), mode | O_NONBLOCK | O_CLOEXEC);
-        while (m_fd >= 0 && ::flock(m_fd, operation) != 0) {
-            if (errno == EINTR)
+        const QDeadlineTimer deadline(kLockWaitSeconds * 1000);
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
                 continue;
-            m_error = errno;
+            if (error == EWOULDBLOCK && !deadline.hasExpired()) {
+                QThread::msleep(kLockPollMs);
+                continue;
+            }
+            m_error = error;
             ::close(m_fd);
             m_fd = -1;
         }
@@ -52,7 +68,12 @@ public:
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
     bool Held() const { return m_fd >= 0; }
-    QString Error() const { return QStringLiteral("it could not be locked (%1)").arg(ProfileErrorText(m_error)); }
+    QString Error() const
+    {
+        if (m_error == EWOULDBLOCK)
+            return QStringLiteral("another program held its lock for more than %1 seconds").arg(kLockWaitSeconds);
+        return QStringLiteral("it could not be locked (%1)").arg(ProfileErrorText(m_error));
+    }
 
 private:
     int m_fd = -1;
@@ -61,14 +82,64 @@ private:
 
 // The profile's bytes, empty for one that is not there; none when it cannot
 // be read whole, `why` then says why.
-std::optional<QByteArray> ReadProfile(const QString& path, QString* why)
+std::optional<QByteArray> ReadProfile(const QByteArray& file, QString* why)
 {
     int error = 0;
-    if (std::optional<QByteArray> bytes = ReadWholeFile(DiskPath::Bytes(path), &error))
+    if (std::optional<QByteArray> bytes = ReadWholeFile(file, &error))
         return bytes;
     if (error == ENOENT)
         return QByteArray();
     *why = QStringLiteral("it could not be read (%1)").arg(ProfileErrorText(error));
+    return std::nullopt;
+}
+
+// What a write changes of a file: a rename over it its identity, a write in
+// place its size or times.
+struct FileMark {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool operator==(const FileMark& o) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+               && same(modified, o.modified) && same(changed, o.changed);
+    }
+};
+
+FileMark MarkOf(const QByteArray& file)
+{
+    struct stat info {};
+    if (::stat(file.constData(), &info) != 0)
+        return {};
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The profile read without the lock, which not every writer takes: two reads
+// in a row that give the same bytes, the file unchanged from before the first
+// to after the second. One that changes each time it is read, a few times
+// over, cannot be read.
+std::optional<QByteArray> ReadSteadily(const QString& path, QString* why)
+{
+    const QByteArray file = DiskPath::Bytes(path);
+    for (int read = 0; read < kSteadyReads; ++read) {
+        if (read > 0)
+            QThread::msleep(kSteadyPauseMs); // a writer midway gets to its end
+        const FileMark before = MarkOf(file);
+        const std::optional<QByteArray> first = ReadProfile(file, why);
+        const std::optional<QByteArray> second = first ? ReadProfile(file, why) : std::nullopt;
+        if (!second)
+            return std::nullopt;
+        if (*first == *second && MarkOf(file) == before)
+            return second;
+    }
+    *why = QStringLiteral("it changed each time it was read");
     return std::nullopt;
 }
 
@@ -193,8 +264,7 @@ CProfileFile::CProfileFile(const QString& path)
 {
     m_settings->installEventFilter(new NoAutoSync(m_settings.get()));
     RemoveStaleScratchCopies();
-    const ProfileLock lock(m_path, LOCK_SH);
-    const std::optional<QByteArray> bytes = ReadProfile(m_path, &m_openFailure);
+    const std::optional<QByteArray> bytes = ReadSteadily(m_path, &m_openFailure);
     const std::optional<QVariantMap> values = bytes ? ReadValues(*bytes, &m_openFailure) : std::nullopt;
     if (values)
         Take(*values, *bytes);
@@ -202,8 +272,15 @@ CProfileFile::CProfileFile(const QString& path)
 
 CProfileFile::~CProfileFile()
 {
-    if (HasChanges())
+    // What a Sync answered for (its caller said why it was not written) is
+    // not tried again unasked.
+    if (const Changes changes = ChangesHere(); !changes.IsEmpty() && !(changes == m_answered))
         Sync();
+}
+
+bool CProfileFile::Changes::operator==(const Changes& other) const
+{
+    return SameValues(set, other.set) && removed == other.removed;
 }
 
 CProfileFile::Changes CProfileFile::ChangesHere() const
@@ -226,7 +303,7 @@ bool CProfileFile::HasChanges() const
     return !ChangesHere().IsEmpty();
 }
 
-void CProfileFile::Take(const QVariantMap& values, const QByteArray& bytes)
+void CProfileFile::Hold(const QVariantMap& values)
 {
     for (const QString& key : m_settings->allKeys())
         if (!values.contains(key))
@@ -235,33 +312,62 @@ void CProfileFile::Take(const QVariantMap& values, const QByteArray& bytes)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (!m_settings->contains(it.key()) || m_settings->value(it.key()) != it.value())
             m_settings->setValue(it.key(), it.value());
+}
+
+void CProfileFile::Take(const QVariantMap& values, const QByteArray& bytes)
+{
+    Hold(values);
     m_read = values;
     m_readBytes = bytes;
 }
 
-QString CProfileFile::Sync()
+QString CProfileFile::Sync(const std::function<void()>& alsoUnderLock)
 {
-    if (!m_openFailure.isEmpty())
+    const QString why = Write(alsoUnderLock);
+    m_answered = ChangesHere();
+    return why;
+}
+
+QString CProfileFile::Write(const std::function<void()>& alsoUnderLock)
+{
+    if (!m_openFailure.isEmpty() && !alsoUnderLock)
         return m_openFailure;
-    const Changes changes = ChangesHere();
-    const bool changed = !changes.IsEmpty();
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (changed && !DiskPath::IsDir(folder) && !QDir().mkpath(folder))
-        return QStringLiteral("the folder %1 could not be made").arg(folder);
-    const ProfileLock lock(m_path, LOCK_EX);
-    if (changed && !lock.Held())
-        return lock.Error();
+    Changes changes = ChangesHere();
+    // Only a write takes the lock: the profile as it stands reads without.
+    std::optional<ProfileLock> lock;
+    if (!changes.IsEmpty() || alsoUnderLock) {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (!DiskPath::IsDir(folder) && !QDir().mkpath(folder))
+            return QStringLiteral("the folder %1 could not be made").arg(folder);
+        lock.emplace(m_path);
+        if (!lock->Held())
+            return lock->Error();
+    }
+    if (!m_openFailure.isEmpty()) {
+        alsoUnderLock();
+        return m_openFailure;
+    }
     QString why;
-    const std::optional<QByteArray> onDisk = ReadProfile(m_path, &why);
+    const std::optional<QByteArray> onDisk = ReadSteadily(m_path, &why);
     if (!onDisk)
         return why;
-    if (!changed && *onDisk == m_readBytes)
-        return QString();
-    std::optional<Merged> merged;
-    if (changed)
-        merged = Merge(*onDisk, changes.set, changes.removed, &why);
-    else if (const std::optional<QVariantMap> values = ReadValues(*onDisk, &why))
-        merged = Merged{*onDisk, *values};
+    const std::optional<QVariantMap> values = *onDisk == m_readBytes ? m_read : ReadValues(*onDisk, &why);
+    if (!values)
+        return why;
+    if (alsoUnderLock) {
+        QVariantMap over = *values;
+        for (const QString& key : changes.removed)
+            over.remove(key);
+        over.insert(changes.set);
+        Hold(over);
+        m_read = *values;
+        m_readBytes = *onDisk;
+        alsoUnderLock();
+        changes = ChangesHere();
+    }
+    const std::optional<Merged> merged = changes.IsEmpty()
+        ? Merged{*onDisk, *values}
+        : Merge(*onDisk, changes.set, changes.removed, &why);
     if (!merged)
         return why;
     if (merged->bytes != *onDisk) {

@@ -73,6 +73,16 @@ MergedFilters MergeFilterRows(const FilterState& read, const std::vector<FilterR
     return merged;
 }
 
+bool FilterRowsChanged(const FilterState& read, const std::vector<FilterRow>& rows, bool addRowTicked)
+{
+    const int count = static_cast<int>(read.file.lines.size());
+    const std::vector<bool> ticks = TicksFromFlag(read.flag, count);
+    std::vector<FilterRow> asRead;
+    for (int k = 0; k < count; ++k)
+        asRead.push_back({read.file.lines[k].text, ticks[k], k});
+    return addRowTicked || rows != asRead;
+}
+
 SavedFilters SaveFilterRows(const QString& path, const FilterState& read, const std::vector<FilterRow>& rows,
                             bool addRowTicked, uint32_t flagNow)
 {

@@ -29,6 +29,11 @@ struct MergedFilters
 // changed is the window's, every other that of `now`.
 MergedFilters MergeFilterRows(const FilterState& read, const std::vector<FilterRow>& rows, const FilterState& now);
 
+// Whether the window changed its filters since it read them: rows other than
+// `read`'s (texts, ticks, order), or "<Add filter>" ticked. A window that
+// did not leaves the file and its flag to others.
+bool FilterRowsChanged(const FilterState& read, const std::vector<FilterRow>& rows, bool addRowTicked);
+
 // What a close made of the filter file: the "Filter Flag" of the file as it
 // then stands, and why it could not be saved (empty when it was, or when
 // nothing changed).

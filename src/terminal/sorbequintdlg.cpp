@@ -620,7 +620,7 @@ void CSorbequintDlg::OnAbout()
     about.exec();
 }
 
-QString CSorbequintDlg::SaveSettings()
+CSorbequintDlg::SaveFailures CSorbequintDlg::SaveSettingsAndFilters()
 {
     m_settings.window = isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
     m_settings.pageHeight = m_splitter->sizes().value(0);
@@ -637,33 +637,44 @@ QString CSorbequintDlg::SaveSettings()
     m_settings.wrapAround = find.wrapAround;
     m_settings.wholeWordOnly = find.wholeWord;
     m_settings.autohideFind = find.hideAfterFind;
-    SaveChangedTerminalSettings(m_profile.Settings(), m_settings, m_settingsAsRead);
-    return m_profile.Sync();
-}
 
-QString CSorbequintDlg::SaveFilters()
-{
-    m_profile.Sync(); // what another window stored meanwhile
-    const uint32_t flagNow = LoadTerminalSettings(m_profile.Settings()).filterFlag;
-    const SavedFilters saved = SaveFilterRows(FilterFilePath(), m_filtersAsRead, m_filterDlg->Filters().rows,
-                                              m_filterDlg->AddRowTicked(), flagNow);
-    m_settings.filterFlag = saved.flag;
-    return saved.failure;
+    SaveFailures failures;
+    const bool addRowTicked = m_filterDlg->AddRowTicked();
+    if (!FilterRowsChanged(m_filtersAsRead, filters.rows, addRowTicked)) {
+        SaveChangedTerminalSettings(m_profile.Settings(), m_settings, m_settingsAsRead);
+        failures.settings = m_profile.Sync();
+        return failures;
+    }
+    bool filtersTried = false;
+    failures.settings = m_profile.Sync([&] {
+        filtersTried = true;
+        // The flag the profile holds now goes with the file as it is now.
+        TerminalSettings asNow = m_settingsAsRead;
+        asNow.filterFlag = LoadTerminalSettings(m_profile.Settings()).filterFlag;
+        const SavedFilters saved = SaveFilterRows(FilterFilePath(), m_filtersAsRead, filters.rows, addRowTicked,
+                                                  asNow.filterFlag);
+        m_settings.filterFlag = saved.flag;
+        failures.filters = saved.failure;
+        SaveChangedTerminalSettings(m_profile.Settings(), m_settings, asNow);
+    });
+    if (!filtersTried)
+        failures.filters = QStringLiteral("they go with the settings in %1, which could not be saved")
+                               .arg(m_profile.FileName());
+    return failures;
 }
 
 void CSorbequintDlg::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
         m_closed = true;
-        const QString failure = SaveFilters();
-        const QString settingsFailure = SaveSettings();
+        const SaveFailures failures = SaveSettingsAndFilters();
         // Said while the window is still there: the filters of this run go with it.
-        if (!failure.isEmpty())
+        if (!failures.filters.isEmpty())
             ShowMessage(QStringLiteral("The filters could not be saved in %1: %2.")
-                            .arg(FilterFilePath(), failure));
-        if (!settingsFailure.isEmpty())
+                            .arg(FilterFilePath(), failures.filters));
+        if (!failures.settings.isEmpty())
             ShowMessage(QStringLiteral("The settings could not be saved in %1: %2.")
-                            .arg(m_profile.FileName(), settingsFailure));
+                            .arg(m_profile.FileName(), failures.settings));
         m_search->Stop();
         m_filterDlg->hide();
         m_findDlg->hide();

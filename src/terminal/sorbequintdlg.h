@@ -73,13 +73,19 @@ public:
 
     void OnConnect();
     void ClearPages(bool filterOnly);
-    // Why the profile could not be written; empty when it was.
-    QString SaveSettings();
-    // Carries this window's filter changes into the filter file as it is on
-    // disk now (another window's changes stay), and the ticks of the rows it
-    // then holds into the settings' "Filter Flag". Answers why the file
-    // could not be saved, empty when it was.
-    QString SaveFilters();
+    // Why a close could not save the filter file and the profile (each
+    // empty when it was saved, or needed nothing).
+    struct SaveFailures
+    {
+        QString filters;
+        QString settings;
+    };
+    // Writes this window's settings into the profile and, when it changed
+    // its filters, carries them into the filter file as it is on disk now
+    // (another window's changes stay) and the ticks of the rows it then
+    // holds into the settings' "Filter Flag": both under the profile's lock,
+    // so windows that close at one moment keep each other's changes.
+    SaveFailures SaveSettingsAndFilters();
     void OnSetup();
     void OnAbout();
 

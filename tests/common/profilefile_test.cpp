@@ -1,13 +1,20 @@
 // A settings profile written over as every file the program writes: what
 // each holder changed reaches the file, over what others stored meanwhile.
 #include "common/profilefile.h"
+#include "support/folderlock.h"
 #include "support/tempprogramfolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +80,77 @@ TEST(ProfileFiles, HoldersSyncingAtOneMomentLoseNoKey)
     }
     for (QProcess& holder : holders)
         EXPECT_TRUE(holder.waitForFinished(20000));
+}
+
+// Another program that keeps the profile's folder locked (for a minute,
+// for reasons of its own) holds up neither the open nor a sync with nothing
+// to write; a sync with a change gives up after a few seconds, writes
+// nothing and says why, and the end does not write again what that sync
+// answered for, even once the lock is free.
+TEST(ProfileFiles, AnotherProgramsLockIsWaitedForAFewSecondsAtMost)
+{
+    TempProgramFolder home;
+    const QString path = home.file("Sorbequint.ini");
+    home.write("Sorbequint.ini", "[Window]\nx=1\n");
+    FolderLockHolder holder(home.path());
+    ASSERT_TRUE(holder.Holds());
+    {
+        CProfileFile profile(path);
+        EXPECT_EQ(profile.Settings().value("Window/x").toInt(), 1);
+        EXPECT_EQ(profile.Sync(), QString());
+        profile.Settings().setValue("Window/x", 2);
+        bool ranUnderLock = false;
+        EXPECT_EQ(profile.Sync([&] { ranUnderLock = true; }),
+                  QStringLiteral("another program held its lock for more than 5 seconds"));
+        EXPECT_FALSE(ranUnderLock);
+        EXPECT_TRUE(holder.Holds()) << "the sync waited until the lock was free";
+        holder.Release();
+    }
+    EXPECT_EQ(home.read("Sorbequint.ini"), "[Window]\nx=1\n");
+}
+
+// A program that rewrites the profile in place, without the lock, again and
+// again: every open reads one whole version of it, never a mix of two, or
+// says that it could not read it.
+TEST(ProfileFiles, AnOpenReadsOneWholeVersionOfAProfileRewrittenInPlace)
+{
+    TempProgramFolder home;
+    const QString path = home.file("Sorbequint.ini");
+    constexpr int kKeys = 8000; // some pages: a read takes several reads of the file
+    QByteArray versions[2];
+    for (int v = 0; v < 2; ++v) {
+        versions[v] = "[Keys]\n";
+        for (int k = 0; k < kKeys; ++k)
+            versions[v] += "k" + QByteArray::number(k).rightJustified(5, '0') + '=' + QByteArray(20, "ab"[v]) + '\n';
+    }
+    home.write("Sorbequint.ini", versions[0]);
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        for (int n = 0; fd >= 0 && !stop; ++n) {
+            const QByteArray& bytes = versions[n % 2];
+            if (::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
+                break;
+            ::usleep(200);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    for (int open = 0; open < 100; ++open) {
+        SCOPED_TRACE(open);
+        CProfileFile profile(path);
+        QSet<QString> values;
+        for (const QString& key : profile.Settings().allKeys())
+            values.insert(profile.Settings().value(key).toString());
+        if (values.isEmpty()) {
+            EXPECT_EQ(profile.Sync(), QStringLiteral("it changed each time it was read"));
+            continue;
+        }
+        EXPECT_EQ(profile.Settings().allKeys().size(), kKeys);
+        EXPECT_EQ(values.size(), 1) << "a mix of two versions";
+    }
+    stop = true;
+    writer.join();
 }
 
 } // namespace

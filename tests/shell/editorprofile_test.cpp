@@ -1,9 +1,10 @@
 // The editor's profile, "Quibex Tool.ini" in the program folder, in the
 // real program: the Replace dialog opened and closed (Escape) with a
 // temporary folder that takes no copy of the profile leaves the profile's
-// bytes as they were, and a profile that cannot be read is left as it is
-// and said in a box.
+// bytes as they were, a profile that cannot be read is left as it is and
+// said in a box, and so is one whose folder another program keeps locked.
 #include "realeditor.h"
+#include "support/folderlock.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -64,6 +65,57 @@ timeout 30 sh -c 'while xdotool search --onlyvisible --name "^Replace$" >/dev/nu
         else
             EXPECT_EQ(Read(profile), written);
     }
+}
+
+// Another program keeps the program folder locked for a minute, for reasons
+// of its own: Find (Ctrl+F) still comes up at once with the text stored, and
+// its close with a new text to keep gives up on the lock after a few
+// seconds, while the other program still holds it, and says so once, in a
+// box that names the profile. Nothing writes the profile after that box,
+// even once the lock is free: what the box said holds.
+TEST(EditorProfile, AProgramFolderLockedByAnotherProgramIsToldOnceAndNotWrittenAfter)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    const QString profile = home.file("Quibex Tool.ini");
+    const QByteArray written = "[KxEdit]\nFind\\FindWhat=here\nFind\\MatchCase=0\nFind\\WholeWord=0\n";
+    home.write("Quibex Tool.ini", written);
+    home.write("TestSuite/Script/A.kx", "M.Touch(1);\r\n");
+    QProcessEnvironment environment;
+    environment.insert("QT_LOGGING_RULES", "quibex.trace.debug=true");
+    const QString errors = home.file("errors.txt");
+    RealEditor editor(desktop, home, environment, errors);
+    ASSERT_TRUE(editor.IsUp());
+    ASSERT_TRUE(editor.Open(home.file("TestSuite/Script/A.kx")));
+    FolderLockHolder holder(home.path());
+    ASSERT_TRUE(holder.Holds());
+
+    EXPECT_EQ(editor.Run(R"sh(focus "$wid"; xdotool key ctrl+f; keys_on Find || exit
+printf none | xclip -selection clipboard -i >/dev/null 2>&1
+xdotool key ctrl+a ctrl+c
+n=0; while [ "$(xclip -selection clipboard -o -target UTF8_STRING 2>/dev/null)" = none ] && [ $n -lt 300 ]; do
+  n=$((n+1)); sleep 0.1
+done
+xclip -selection clipboard -o -target UTF8_STRING; echo
+xdotool type --delay 20 Touch; xdotool key Return
+box_up)sh")
+                  .toStdString(),
+              "here\nbox up");
+    EXPECT_TRUE(holder.Holds()) << "the close waited on for the lock";
+    holder.Release();
+    editor.Run("keys_on 'Quibex Tool' && xdotool key Return");
+    EXPECT_EQ(editor.ExitCode(), 0);
+
+    EXPECT_EQ(Read(profile).toStdString(), written.toStdString());
+    const QByteArray said = Read(errors);
+    EXPECT_EQ(said.count(QStringLiteral("MessageBox: The settings could not be saved in %1: another program held its "
+                                        "lock for more than 5 seconds.")
+                             .arg(profile)
+                             .toUtf8()),
+              1)
+        << said.constData();
+    EXPECT_EQ(said.count("could not be saved"), 1) << said.constData();
 }
 
 } // namespace

@@ -10,7 +10,13 @@
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <atomic>
+#include <csignal>
+#include <latch>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include "support/otheruser.h"
 #include "support/xvfbserver.h"
@@ -356,26 +362,6 @@ TEST(SorbequintProgram, EndAndHomeShowTheEndsOfALineOfTenMegabytes)
     EXPECT_TRUE(page.Drag(start, right).endsWith("xxxEND"));
 }
 
-// The filter file of a program whose configuration folder is `config`, made
-// to hold `bytes`; its path, empty when it could not be written.
-QString WriteFilterFile(const QTemporaryDir& config, const QByteArray& bytes)
-{
-    const QString path = config.filePath("folquette/Sorbequint/sorbequint.ini");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
-}
-
-// A click into the filter list below its rows, which gives the list the keys
-// and selects none, and `xdotool key` for the keys to follow. (A key that
-// moves to the row that is already current does not select it.)
-QString ClickIntoList(const QString& filters)
-{
-    return QStringLiteral("eval $(xdotool getwindowgeometry --shell %1); xdotool windowactivate --sync %1 "
-                          "mousemove --window %1 $((WIDTH / 2)) $((HEIGHT - 10)) click 1 key --delay 100")
-        .arg(filters);
-}
-
 // The filter list of a running program: rows read by editing each (F2),
 // copying its whole text and leaving the edit with Escape, from the first row
 // to "<Add filter>", which is read too.
@@ -497,19 +483,111 @@ TEST(SorbequintProgram, TwoWindowsEachAddingAFilterKeepBoth)
     EXPECT_EQ(static_cast<uint32_t>(profile.value("Misc/Filter Flag").toInt()), 0xF0000000u);
 }
 
-// Opens the filter list of the program's window (F12) and adds `text` as a
-// filter from the keyboard; false when the list did not come up.
-bool AddFilterFromKeys(const Desktop& desktop, const QProcess& app, const char* text)
+// Answers the box the program `pid` shows at its start (it has no port),
+// then adds `text` to its filter list from the keyboard and closes the list
+// (Escape): once the list has let go of the keys, the program has taken the
+// filter. Prints "added" when it did. Only this program is on the desktop.
+QString AnswerTheBoxAndAddAFilter(qint64 pid, const QString& text)
 {
-    desktop.Shell("xdotool key F12");
-    const QString filters = QString::fromLatin1(desktop.Shell(
-        QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
-            .arg(app.processId())));
-    if (filters.isEmpty())
-        return false;
-    desktop.Shell(ClickIntoList(filters) + " Home End F2");
-    desktop.Shell(QStringLiteral("xdotool type --delay 50 %1; xdotool key Return").arg(QLatin1String(text)));
-    return true;
+    return QStringLiteral(R"sh(pid=%1
+# Waits until the window with the keys is (`=`) or is not (`!=`) $2.
+until_focus() {
+  n=0; until [ "$(xdotool getwindowfocus 2>/dev/null)" "$1" "$2" ]; do
+    n=$((n+1)); [ $n -lt 1200 ] || return 1; sleep 0.05
+  done
+}
+# The box has the keys: a window of the program's name that stands for
+# another (the window itself stands for none).
+n=0; until box=$(xdotool getwindowfocus 2>/dev/null) && [ "$(xdotool getwindowname $box)" = Sorbequint ] &&
+               xprop -id $box WM_TRANSIENT_FOR | grep -q 'window id'; do
+  n=$((n+1)); [ $n -lt 1200 ] || { echo "no box"; exit; }; sleep 0.05
+done
+xdotool key Return
+until_focus != $box || { echo "the box stayed"; exit; }
+filters=$(xdotool search --onlyvisible --all --pid $pid --name '^Filters$' | head -n 1)
+[ -n "$filters" ] || { echo "no filter list"; exit; }
+%2 Home End F2
+xdotool type --delay 30 '%3'
+xdotool key --delay 30 Return Escape
+until_focus != $filters && echo added || echo "the filter list stayed"
+)sh")
+        .arg(pid)
+        .arg(ClickIntoList(QStringLiteral("$filters"), 30), text);
+}
+
+// Four windows of the program on one filter file, each adding a filter of
+// its own from the keyboard and all closed at one moment (a signal to each),
+// round after round: the file keeps its old line and every window's filter,
+// "Filter Flag" ticks them all, and no close says a word.
+TEST(SorbequintProgram, FourWindowsClosingAtOneMomentKeepEveryFilter)
+{
+    constexpr int kWindows = 4;
+    constexpr int kRounds = 20;
+    // A desktop for each window, so the four take their keys side by side.
+    std::vector<std::unique_ptr<Desktop>> desktops;
+    for (int i = 0; i < kWindows; ++i) {
+        desktops.push_back(std::make_unique<Desktop>());
+        ASSERT_TRUE(desktops.back()->IsUp()) << desktops.back()->Problem().toStdString();
+    }
+    QTemporaryDir config;
+    const QString profile = config.filePath(kProfile);
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString filterFile = WriteFilterFile(config, "err\r\n");
+        ASSERT_FALSE(filterFile.isEmpty());
+        {
+            // One profile for all, so no port: each window's box is answered.
+            QSettings settings(profile, QSettings::IniFormat);
+            settings.setValue("Connection/Port", config.filePath("no-port"));
+            settings.setValue("Window/fdlg_showing", 1);
+        }
+        QStringList added;
+        QByteArray said[kWindows];
+        int exitCodes[kWindows] = {};
+        std::atomic<qint64> pids[kWindows] = {};
+        std::latch ready(kWindows);
+        std::vector<std::thread> windows;
+        for (int i = 0; i < kWindows; ++i) {
+            added << QStringLiteral("r%1w%2").arg(round).arg(i);
+            windows.emplace_back([&, i, text = added.last()] {
+                QProcess app;
+                QProcessEnvironment env = desktops[i]->Environment();
+                env.insert("XDG_CONFIG_HOME", config.path());
+                app.setProcessEnvironment(env);
+                app.setStandardErrorFile(config.filePath(QStringLiteral("errors-%1.txt").arg(i)));
+                app.start(SORBEQUINT_PROGRAM, {});
+                if (app.waitForStarted(20000)) {
+                    said[i] = desktops[i]->Shell(AnswerTheBoxAndAddAFilter(app.processId(), text));
+                    pids[i] = app.processId();
+                }
+                ready.count_down();
+                const bool ended = app.waitForFinished(60000) && app.exitStatus() == QProcess::NormalExit;
+                exitCodes[i] = ended ? app.exitCode() : -1;
+            });
+        }
+        ready.wait();
+        for (const auto& pid : pids)
+            if (pid > 0)
+                ::kill(static_cast<pid_t>(pid), SIGTERM);
+        for (std::thread& window : windows)
+            window.join();
+        for (int i = 0; i < kWindows; ++i) {
+            EXPECT_EQ(said[i].toStdString(), "added") << "window " << i;
+            EXPECT_EQ(exitCodes[i], 0) << "window " << i;
+            QFile errors(config.filePath(QStringLiteral("errors-%1.txt").arg(i)));
+            ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(errors.readAll().contains("could not be saved")) << "window " << i;
+        }
+        QFile file(filterFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("err\r\n") && bytes.endsWith("\r\n")) << bytes.constData();
+        QStringList rows = QString::fromUtf8(bytes.mid(5)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        rows.sort();
+        EXPECT_EQ(rows.join(' ').toStdString(), added.join(' ').toStdString());
+        EXPECT_EQ(static_cast<uint32_t>(QSettings(profile, QSettings::IniFormat).value("Misc/Filter Flag").toInt()),
+                  0xF8000000u);
+    }
 }
 
 // A filter added on another user's filter file, and the settings saved in

@@ -1,10 +1,13 @@
 // The real Sorbequint executable and its profile: a temporary folder that
-// takes no copy of the profile, a profile its owner may not read, two
-// windows on one profile, and what a run leaves in the temporary folder.
+// takes no copy of the profile, a profile its owner may not read, a folder
+// another program keeps locked, two windows on one profile, and what a run
+// leaves in the temporary folder.
 #include "programfixture.h"
+#include "support/folderlock.h"
 #include "support/otheruser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -122,6 +125,58 @@ TEST(SorbequintProfile, AProfileThatCannotBeReadIsNotWrittenAndSaidSo)
     EXPECT_EQ(StatOf(profile).st_mode & 07777, 0200u);
     EXPECT_TRUE(Read(start.errors).contains(QStringLiteral("The settings could not be saved in %1: ").arg(profile).toUtf8()))
         << Read(start.errors).constData();
+}
+
+// Another program keeps the profile's folder locked for a minute, for
+// reasons of its own: the program still comes up on the port of its last
+// session, and its close (the toolbar hidden, a filter added, a signal to
+// end) gives up on the lock after a few seconds, while the other program
+// still holds it. It writes neither the profile nor the filter file, and
+// says which files it could not save, and why.
+TEST(SorbequintProfile, AFolderLockedByAnotherProgramHoldsUpNeitherTheStartNorTheClose)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    PtyPeer peer;
+    QTemporaryDir config, work;
+    PrepareProfile(config, peer);
+    AddForeignKey(config);
+    const QString profile = config.filePath(kProfile);
+    const QString filterFile = WriteFilterFile(config, "err\r\n");
+    ASSERT_FALSE(filterFile.isEmpty());
+    const QByteArray before = Read(profile);
+    FolderLockHolder holder(QFileInfo(profile).path());
+    ASSERT_TRUE(holder.Holds());
+
+    ProgramStart start;
+    start.errors = work.filePath("errors.txt");
+    QProcess app;
+    ASSERT_FALSE(StartProgram(desktop, config, app, start).isEmpty()) << "no window on the stored port";
+    desktop.Shell("xdotool key ctrl+t");
+    ASSERT_TRUE(AddFilterFromKeys(desktop, app, "alpha"));
+    // The list closed (Escape) has taken the filter.
+    desktop.Shell(QStringLiteral("xdotool key Escape; timeout 30 sh -c 'while xdotool search --onlyvisible --all "
+                                 "--pid %1 --name \"^Filters$\" >/dev/null; do sleep 0.1; done'")
+                      .arg(app.processId()));
+    QElapsedTimer closing;
+    closing.start();
+    EXPECT_TRUE(EndedWell(app));
+    EXPECT_LT(closing.elapsed(), 20000) << "the close waited on for the lock";
+    EXPECT_TRUE(holder.Holds()) << "the run outlasted the other program's lock";
+
+    EXPECT_EQ(Read(profile).toStdString(), before.toStdString());
+    EXPECT_EQ(Read(filterFile).toStdString(), "err\r\n");
+    const QByteArray said = Read(start.errors);
+    EXPECT_TRUE(said.contains(QStringLiteral("The settings could not be saved in %1: another program held its lock "
+                                             "for more than 5 seconds.")
+                                  .arg(profile)
+                                  .toUtf8()))
+        << said.constData();
+    EXPECT_TRUE(said.contains(QStringLiteral("The filters could not be saved in %1: they go with the settings in %2, "
+                                             "which could not be saved.")
+                                  .arg(filterFile, profile)
+                                  .toUtf8()))
+        << said.constData();
 }
 
 // Two windows on one profile, one hiding its toolbar and the other showing

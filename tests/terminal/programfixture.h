@@ -4,6 +4,9 @@
 #include "ptyfixture.h"
 #include "support/desktop.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -67,4 +70,41 @@ inline QByteArray StartOnDesktop(const Desktop& desktop, const PtyPeer& peer, co
     if (!asUser.isEmpty())
         start.launcher = QStringList{QStringLiteral("setpriv")} + asUser;
     return StartProgram(desktop, config, app, start);
+}
+
+// The filter file of a program whose configuration folder is `config`, made
+// to hold `bytes`; its path, empty when it could not be written.
+inline QString WriteFilterFile(const QTemporaryDir& config, const QByteArray& bytes)
+{
+    const QString path = config.filePath("folquette/Sorbequint/sorbequint.ini");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+}
+
+// A click into the filter list below its rows, which gives the list the keys
+// and selects none, and `xdotool key` for the keys to follow, `delayMs`
+// apart. (A key that moves to the row that is already current does not
+// select it.)
+inline QString ClickIntoList(const QString& filters, int delayMs = 100)
+{
+    return QStringLiteral("eval $(xdotool getwindowgeometry --shell %1); xdotool windowactivate --sync %1 "
+                          "mousemove --window %1 $((WIDTH / 2)) $((HEIGHT - 10)) click 1 key --delay %2")
+        .arg(filters)
+        .arg(delayMs);
+}
+
+// Opens the filter list of the program's window (F12) and adds `text` as a
+// filter from the keyboard; false when the list did not come up.
+inline bool AddFilterFromKeys(const Desktop& desktop, const QProcess& app, const QString& text)
+{
+    desktop.Shell("xdotool key F12");
+    const QString filters = QString::fromLatin1(desktop.Shell(
+        QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$' | head -n 1")
+            .arg(app.processId())));
+    if (filters.isEmpty())
+        return false;
+    desktop.Shell(ClickIntoList(filters) + " Home End F2");
+    desktop.Shell(QStringLiteral("xdotool type --delay 50 %1; xdotool key Return").arg(text));
+    return true;
 }

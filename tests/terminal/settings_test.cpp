@@ -304,6 +304,32 @@ TEST(FilterFile, AWindowsChangesAreCarriedIntoTheFileAsItIsNow)
     EXPECT_EQ(merged.ticks, (std::vector<bool>{false, true, false}));
 }
 
+// Only a window that changed its filters goes to the file at its close: a
+// tick, a text, a row deleted or added, "<Add filter>" ticked. Bits of the
+// flag past the rows (another window's rows once) are no change.
+TEST(FilterFile, AWindowThatChangedNoFilterLeavesTheFile)
+{
+    const FilterState read{ReadFilterFile("a\nb\n"), 0x80000000u | 0x1Fu};
+    struct
+    {
+        const char* name;
+        std::vector<FilterRow> rows;
+        bool addRowTicked;
+        bool changed;
+    } cases[] = {
+        {"as read", {{"a", true, 0}, {"b", false, 1}}, false, false},
+        {"a tick", {{"a", true, 0}, {"b", true, 1}}, false, true},
+        {"a text", {{"a", true, 0}, {"B", false, 1}}, false, true},
+        {"a row deleted", {{"a", true, 0}}, false, true},
+        {"a row added", {{"a", true, 0}, {"b", false, 1}, {"c", true, -1}}, false, true},
+        {"<Add filter> ticked", {{"a", true, 0}, {"b", false, 1}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FilterRowsChanged(read, c.rows, c.addRowTicked), c.changed);
+    }
+}
+
 TEST(FilterFile, LivesInTheUsersConfigurationFolder)
 {
     QTemporaryDir dir;
