@@ -1,5 +1,6 @@
 #include "common/profilefile.h"
 #include "common/diskpath.h"
+#include "common/diskversion.h"
 #include "common/profilescratch.h"
 #include "common/savefile.h"
 
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,34 +93,6 @@ std::optional<QByteArray> ReadProfile(const QByteArray& file, QString* why)
     return std::nullopt;
 }
 
-// What a write changes of a file: a rename over it its identity, a write in
-// place its size or times.
-struct FileMark {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-
-    bool operator==(const FileMark& o) const
-    {
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-               && same(modified, o.modified) && same(changed, o.changed);
-    }
-};
-
-FileMark MarkOf(const QByteArray& file)
-{
-    struct stat info {};
-    if (::stat(file.constData(), &info) != 0)
-        return {};
-    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
 // The profile read without the lock, which not every writer takes: two reads
 // in a row that give the same bytes, the file unchanged from before the first
 // to after the second. One that changes each time it is read, a few times
@@ -131,12 +103,12 @@ std::optional<QByteArray> ReadSteadily(const QString& path, QString* why)
     for (int read = 0; read < kSteadyReads; ++read) {
         if (read > 0)
             QThread::msleep(kSteadyPauseMs); // a writer midway gets to its end
-        const FileMark before = MarkOf(file);
+        const DiskVersion before = DiskVersion::At(path);
         const std::optional<QByteArray> first = ReadProfile(file, why);
         const std::optional<QByteArray> second = first ? ReadProfile(file, why) : std::nullopt;
         if (!second)
             return std::nullopt;
-        if (*first == *second && MarkOf(file) == before)
+        if (*first == *second && DiskVersion::At(path).SameFileAs(before))
             return second;
     }
     *why = QStringLiteral("it changed each time it was read");
