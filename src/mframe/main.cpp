@@ -128,5 +128,6 @@ extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char*
     });
     const int result = app.exec();
     CoreBoxes::Uninstall();
+    frame.LeavePlanToExit();
     return result;
 }

@@ -55,6 +55,24 @@ QString Shown(QByteArrayView bytes)
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// As many links as the system follows in one path.
+constexpr int kMostLinks = 40;
+
+// The targets of a chain of links from `path`, as each link holds it: the
+// last is what no link names any further.
+QStringList LinkChain(const QString& path)
+{
+    QStringList chain;
+    QString at = path;
+    for (QString target = DiskPath::LinkTarget(at); !target.isEmpty() && chain.size() < kMostLinks;
+         target = DiskPath::LinkTarget(at)) {
+        chain << target;
+        // A relative target is taken from the link's own folder.
+        at = target.startsWith(u'/') ? target : at.left(at.lastIndexOf(u'/') + 1) + target;
+    }
+    return chain;
+}
+
 // Why a folder could not be made where mkdir said it failed: what holds the
 // name says more than "File exists".
 QString FolderRefusal(const QString& path, const QString& error)
@@ -64,13 +82,16 @@ QString FolderRefusal(const QString& path, const QString& error)
     if (::stat(bytes.constData(), &info) == 0)
         return ErrorText(ENOTDIR);
     const int unreached = errno;
-    const QString target = DiskPath::LinkTarget(path);
-    if (target.isEmpty())
+    const QStringList chain = LinkChain(path);
+    if (chain.isEmpty())
         return error;
+    // Every link on the way is named: a link that is there is not what is missing.
     if (unreached == ENOENT)
-        return QStringLiteral("it is a symbolic link to %1, which is not there").arg(target);
+        return QStringLiteral("it is a symbolic link to %1, which is not there")
+            .arg(chain.join(QStringLiteral(", a symbolic link to ")));
     // A loop of links, or a folder on the way that may not be entered.
-    return QStringLiteral("it is a symbolic link to %1, which cannot be followed: %2").arg(target, ErrorText(unreached));
+    return QStringLiteral("it is a symbolic link to %1, which cannot be followed: %2")
+        .arg(chain.first(), ErrorText(unreached));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/processlauncher.h"
+#include "common/programend.h"
 #include "common/storedpath.h"
 #include "common/termsignals.h"
 #include "common/textcodec.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -346,6 +348,14 @@ CSrcExecuteMgr::CSrcExecuteMgr(IExecuteHost& host, RunnerFactory makeRunner)
 }
 
 CSrcExecuteMgr::~CSrcExecuteMgr() = default;
+
+void CSrcExecuteMgr::LeaveSchedulesToExit()
+{
+    ProgramEnd::LeaveToExit(std::exchange(m_schedule, {}));
+    std::lock_guard<std::mutex> lock(m_snapshotLock);
+    if (m_planSnapshot)
+        ProgramEnd::LeaveToExit(std::exchange(*m_planSnapshot, {}));
+}
 
 namespace {
 

@@ -177,6 +177,9 @@ public:
     sExecuteFileType CurrentStep() const { return m_current; }
     bool IsPlanRun() const { return m_planRun; }
     const std::vector<sExecuteFileType>& Schedule() const { return m_schedule; }
+    // The program ends, its worker gone: the schedules are left to the
+    // process rather than freed step by step (ProgramEnd::LeaveToExit).
+    void LeaveSchedulesToExit();
 
     static constexpr int kHandOverTimeoutMs = 3000;
     void SetHandOverTimeout(int ms) { m_handOverTimeoutMs = ms; }

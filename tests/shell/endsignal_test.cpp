@@ -78,9 +78,10 @@ until_state R
 // SIGTERM once its run has begun (its run log folder is there): the run
 // opens every suite of the pane and loads its first case, whose script is
 // missing. The program ends within 5 s with status 0; the edits are in the
-// copy beside their script, and nowhere else. The run may take a few
-// minutes to begin in a sanitizer build, which reads and schedules the
-// plan's 600,000 cases ten times slower: the end is timed from then.
+// copy beside their script, and nowhere else, and said to be there once.
+// The run may take a few minutes to begin in a sanitizer build, which reads
+// and schedules the plan's 600,000 cases ten times slower: the end is timed
+// from then.
 TEST(EndSignal, EndsTheProgramOnceAHandedOverLargePlanRunsAndKeepsTheEditsBesideTheScript)
 {
     TempProgramFolder home;
@@ -106,6 +107,11 @@ sleep 1
     EXPECT_EQ(home.read("TestSuite/Script/Edited.kx"), script);
     EXPECT_EQ(home.read("TestSuite/Script/Edited.kx.unsaved"), "function main() {\r\n}\r\ntyped") << out.constData();
     EXPECT_FALSE(QFile::exists(home.file("Untitled.kx.unsaved"))) << out.constData();
+    // Kept once, and said so once, with the script's name.
+    EXPECT_EQ(out.count("The unsaved edits of"), 1) << out.constData();
+    EXPECT_TRUE(out.contains("The unsaved edits of Edited.kx are kept in "
+                             + home.file("TestSuite/Script/Edited.kx.unsaved").toUtf8() + '\n'))
+        << out.constData();
 }
 
 // A million lines that each touch an item: 50 MB.

@@ -1,9 +1,9 @@
 // The run log of runs started from the window, offscreen, by its own
 // commands: runs back to back each keep their own folder, and a log folder
 // that cannot take the run's lines (a full file system, no write access, a
-// file, a link to nowhere or a loop of links in its place, the run's folder
-// deleted during the run) is said once in red in the "Log Report" tab and in
-// the trace while the run goes on.
+// file, a link or a chain of links to nowhere or a loop of links in its
+// place, the run's folder deleted during the run) is said once in red in the
+// "Log Report" tab and in the trace while the run goes on.
 #include "windowfixture.h"
 #include "common/apputils.h"
 #include "common/messagebox.h"
@@ -28,6 +28,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -287,6 +288,15 @@ const UnwritableRow kUnwritable[] = {
     {"ALinkToNowhereInPlaceOfTheFolder", "    SendToLog(\"tick 0\", \"\");", 1, false,
      [](UnwritableTest&, const QString& log) { return QDir(log).removeRecursively() && QFile::link(log + QStringLiteral("-gone"), log); },
      "-gone, which is not there", 1},
+    {"AChainOfLinksToNowhereInPlaceOfTheFolder", "    SendToLog(\"tick 0\", \"\");", 1, false,
+     [](UnwritableTest&, const QString& log) {
+         // The later links are relative: each is read from its own folder.
+         const QByteArray first = (log + QStringLiteral("-first")).toLocal8Bit();
+         const QByteArray second = (log + QStringLiteral("-second")).toLocal8Bit();
+         return QDir(log).removeRecursively() && QFile::link(QString::fromLocal8Bit(first), log)
+                && symlink("Log-second", first.constData()) == 0 && symlink("Log-gone", second.constData()) == 0;
+     },
+     "/Log-first, a symbolic link to Log-second, a symbolic link to Log-gone, which is not there", 1},
     {"ALinkLoopInPlaceOfTheFolder", "    SendToLog(\"tick 0\", \"\");", 1, false,
      [](UnwritableTest&, const QString& log) {
          const QString other = log + QStringLiteral("-loop");

@@ -1,10 +1,12 @@
 #include "mframe/controls/hstreectrl.h"
 
+#include "common/programend.h"
 #include "mframe/controls/checktreemodel.h"
 
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionViewItem>
+#include <vector>
 
 namespace {
 
@@ -123,6 +125,31 @@ void CHSTreeCtrl::SetItemMarked(Item item, bool marked)
 bool CHSTreeCtrl::IsItemMarked(Item item) const
 {
     return NodeOf(item)->marked;
+}
+
+void CHSTreeCtrl::MarkItems(const std::function<bool(const QVariant& data)>& match)
+{
+    std::vector<Node*> pending{m_model->Root()};
+    while (!pending.empty()) {
+        const Node* parent = pending.back();
+        pending.pop_back();
+        for (const auto& child : parent->children) {
+            const bool marked = match(child->data);
+            if (child->marked != marked) {
+                child->marked = marked;
+                m_model->Changed(child.get());
+            }
+            if (!child->children.empty())
+                pending.push_back(child.get());
+        }
+    }
+}
+
+void CHSTreeCtrl::LeaveItemsToExit()
+{
+    // The model outlives the view, which lets go of it when it goes.
+    m_model->setParent(nullptr);
+    ProgramEnd::LeaveToExit(m_model);
 }
 
 void CHSTreeCtrl::RemoveItem(Item item)

@@ -41,6 +41,13 @@ public:
     bool IsItemMarked(Item item) const;
     void RemoveItem(Item item);
     void Clear();
+    // Marks every item whose data `match` takes and unmarks the others, in
+    // one walk over the records as they are: a run marks its case at each
+    // step, in plans of hundreds of thousands of items.
+    void MarkItems(const std::function<bool(const QVariant& data)>& match);
+    // The program ends: the items are left to the process, not freed one by
+    // one (ProgramEnd::LeaveToExit). The tree shows them until it goes.
+    void LeaveItemsToExit();
 
     QModelIndex IndexOf(Item item) const;
     static Item ItemOf(const QModelIndex& index);

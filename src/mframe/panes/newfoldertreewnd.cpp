@@ -4,6 +4,7 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/diskpath.h"
+#include "common/programend.h"
 #include "common/savefile.h"
 #include "common/scriptreadings.h"
 #include "common/storedpath.h"
@@ -236,13 +237,18 @@ void CNewFolderTreeWnd::ExpandAll()
 
 void CNewFolderTreeWnd::HighlightCase(const QString& name)
 {
-    const std::function<void(CCheckTree::Item)> visit = [&](CCheckTree::Item item) {
-        m_tree->SetItemMarked(item, InfoOf(*m_tree, item).name == name);
-        for (CCheckTree::Item child : m_tree->Children(item))
-            visit(child);
-    };
-    for (CCheckTree::Item top : m_tree->Children(0))
-        visit(top);
+    // Each step of a run comes here: the items' records are read in place,
+    // not copied.
+    const QMetaType info = QMetaType::fromType<PlanItemInfo>();
+    m_tree->MarkItems([&](const QVariant& data) {
+        return data.metaType() == info && static_cast<const PlanItemInfo*>(data.constData())->name == name;
+    });
+}
+
+void CNewFolderTreeWnd::LeavePlanToExit()
+{
+    m_tree->LeaveItemsToExit();
+    ProgramEnd::LeaveToExit(std::move(m_planFile));
 }
 
 bool CNewFolderTreeWnd::IsHighlighted(CCheckTree::Item item) const

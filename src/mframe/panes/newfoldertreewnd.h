@@ -60,6 +60,9 @@ public:
     // Marks the cases of that name as the running one.
     void HighlightCase(const QString& name);
     bool IsHighlighted(CCheckTree::Item item) const;
+    // The program ends: the plan's items and case paths are left to the
+    // process rather than freed (ProgramEnd::LeaveToExit).
+    void LeavePlanToExit();
 
     // Copies the plan file to a chosen file, asking before overwriting one.
     void SavePlanAs();

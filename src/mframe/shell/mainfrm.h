@@ -165,6 +165,10 @@ public:
     void RequestTerminate();
     // The session is ending (logout): unsaved edits are kept in a copy.
     void CommitSessionData();
+    // The program is past its event loop, the window closed: the plan and
+    // the run's schedules are left to the process rather than freed item by
+    // item, seconds for a plan of hundreds of thousands of cases.
+    void LeavePlanToExit();
     void UpdateToolbarButtons();
     // A script line from the object or property pane, inserted at the caret.
     void InsertScriptLine(const QString& line);
@@ -228,6 +232,9 @@ private:
     QAction* EditorAction(int command) const;
     void RefreshActions();
     void OnOpenNextScript();
+    // Keeps the script's edits in its copy (SaveUnsavedCopy) and says where,
+    // or why not; true when they are kept.
+    bool KeepUnsavedEdits();
     void ArmCommandLine();
     // The handed-over file's turn: opened when nothing else is asked now,
     // else it waits for the next turn.

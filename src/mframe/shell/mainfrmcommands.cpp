@@ -212,6 +212,15 @@ void CMainFrame::CommitSessionData()
     ReleaseScript(UnsavedEdits::KeepCopy);
 }
 
+void CMainFrame::LeavePlanToExit()
+{
+    // Until the window has closed, the worker may still read the schedule.
+    if (!m_closed)
+        return;
+    m_wndPlanTree->LeavePlanToExit();
+    m_ExecuteMgr->LeaveSchedulesToExit();
+}
+
 bool CMainFrame::ReleaseScript(UnsavedEdits unsaved)
 {
     if (!m_doc->IsModified())
@@ -226,6 +235,12 @@ bool CMainFrame::ReleaseScript(UnsavedEdits unsaved)
         if (!m_doc->IsModified())
             return true;
     }
+    KeepUnsavedEdits();
+    return true;
+}
+
+bool CMainFrame::KeepUnsavedEdits()
+{
     QString error;
     const QString copy = m_doc->SaveUnsavedCopy(&error);
     const QString line = copy.isEmpty()
@@ -234,7 +249,7 @@ bool CMainFrame::ReleaseScript(UnsavedEdits unsaved)
                                    .arg(m_doc->GetTitle(), QDir::toNativeSeparators(copy));
     COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    return true;
+    return !copy.isEmpty();
 }
 
 void CMainFrame::OnStop()

@@ -110,12 +110,15 @@ void CMainFrame::OnOpenNextScript()
         RunHooks().TakeRunLines(); // the text the step runs
     } else {
         // A script loses its name here: its edits go to the copy beside it
-        // first, not to an untitled one later.
-        if (!m_doc->GetPathName().isEmpty())
-            ReleaseScript(UnsavedEdits::KeepCopy);
+        // first, not to an untitled one later. Once there, the text left
+        // holds no edits of its own: the end would keep and tell them again,
+        // under no name.
+        if (!m_doc->GetPathName().isEmpty() && m_doc->IsModified() && KeepUnsavedEdits())
+            m_doc->GetTextBuffer().MarkModified(false);
         m_doc->SetPathName(QString());
     }
-    if (!exception)
+    // A window about to close marks no case: the mark walks the whole plan.
+    if (!exception && !m_ending)
         m_wndPlanTree->HighlightCase(m_ExecuteMgr->CurrentStep().name);
     m_wndPlanTree->SetStatus(1, exception ? path : m_ExecuteMgr->CurrentStep().name);
 }
