@@ -23,12 +23,6 @@ QString ErrnoText(int error = errno)
     return QString::fromLocal8Bit(strerror(error));
 }
 
-QByteArray Folder(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
-}
-
 QByteArray BaseName(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -178,10 +172,10 @@ bool CAtomicFileWriter::Open()
         }
     }
     m_name = BaseName(m_target);
-    m_folder = ::open(Folder(m_target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    m_folder = ::open(FolderOf(m_target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (m_folder < 0)
         return Fail(QStringLiteral("the folder %1 cannot be opened: %2")
-                        .arg(QString::fromLocal8Bit(Folder(m_target)), ErrnoText()));
+                        .arg(QString::fromLocal8Bit(FolderOf(m_target)), ErrnoText()));
     // The one check of the file: from here on it is reached through this
     // descriptor, and what stands under its name must be it.
     m_checked = ::openat(m_folder, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -243,7 +237,7 @@ CAtomicFileWriter::Road CAtomicFileWriter::ChooseRoad()
     m_kept = CreateIn(m_folder, m_name, kSaving, 0600, m_keptName);
     if (m_kept >= 0) {
         m_keptFolder = ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0);
-        m_keptFolderPath = Folder(m_target);
+        m_keptFolderPath = FolderOf(m_target);
         return Road::InPlaceCopyBeside;
     }
     const int besideFailure = errno;
@@ -253,7 +247,7 @@ CAtomicFileWriter::Road CAtomicFileWriter::ChooseRoad()
         return Road::InPlaceCopyInTemporaryFolder;
     Fail(QStringLiteral("the folder %1 takes no new file (%2), and the old text could not be kept in a temporary "
                         "folder (%3)")
-             .arg(QString::fromLocal8Bit(Folder(m_target)), ErrnoText(besideFailure),
+             .arg(QString::fromLocal8Bit(FolderOf(m_target)), ErrnoText(besideFailure),
                   failures.join(QStringLiteral("; "))));
     return Road::None;
 }
@@ -278,7 +272,7 @@ bool CAtomicFileWriter::StartCopyInOwnFolder(QStringList& failures)
 QString CAtomicFileWriter::FolderRefusal(int failure) const
 {
     return QStringLiteral("the folder %1 takes no new file: %2")
-        .arg(QString::fromLocal8Bit(Folder(m_target)), ErrnoText(failure));
+        .arg(QString::fromLocal8Bit(FolderOf(m_target)), ErrnoText(failure));
 }
 
 bool CAtomicFileWriter::TakeOwnerOf()

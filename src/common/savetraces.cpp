@@ -25,11 +25,16 @@ QByteArray NameBeforeMark(const QByteArray& name, const char* mark)
     return name.left(name.size() - tail);
 }
 
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
+}
+
 QByteArray ResolvedFolders(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
-    char* resolved = ::realpath(folder.constData(), nullptr);
+    char* resolved = ::realpath(FolderOf(path).constData(), nullptr);
     if (!resolved)
         return path;
     QByteArray real(resolved);
@@ -121,11 +126,6 @@ QList<KeptCopy> KeptCopies(const QByteArray& folder)
         }
     }
     return kept;
-}
-
-QByteArray FolderOf(const QByteArray& path)
-{
-    return path.left(qMax(path.lastIndexOf('/'), qsizetype(1)));
 }
 
 } // namespace

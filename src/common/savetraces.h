@@ -18,6 +18,8 @@ constexpr int kRandomLetters = 6;
 
 // "<name><mark><six letters>": answers <name>, empty for any other name.
 QByteArray NameBeforeMark(const QByteArray& name, const char* mark);
+// The folder of `path` ("/" for a name in the root, "." for a bare name).
+QByteArray FolderOf(const QByteArray& path);
 // `path` with the links of its folders resolved; the last part stays as
 // it is (it may not be there).
 QByteArray ResolvedFolders(const QByteArray& path);
