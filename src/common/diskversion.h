@@ -1,10 +1,11 @@
 #pragma once
+#include "common/fileidentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <array>
-
-struct stat;
+#include <optional>
 
 // A print of bytes taken as they are read or written: 64-bit hashes of
 // fixed 64 KB pieces, chained, so the print does not depend on how the
@@ -48,6 +49,11 @@ struct DiskVersion {
     // when given; not known when it cannot be read.
     static DiskVersion Read(const QString& path, QByteArray* bytes = nullptr);
     bool SameFileAs(const struct stat& info) const;
+    // Which file it is; none when not known.
+    std::optional<FileIdentity> Identity() const
+    {
+        return known ? std::optional<FileIdentity>(FileIdentity{device, inode}) : std::nullopt;
+    }
     // The same file with the same size and times (prints aside).
     bool SameFileAs(const DiskVersion& other) const;
 };

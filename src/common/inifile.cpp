@@ -85,6 +85,9 @@ struct Document {
     QString newline = QStringLiteral("\r\n");
     StoredEncoding encoding = StoredEncoding::Utf8; // written back as it came
     QHash<QString, SectionIndex> sections;
+    // The file the lines were read from or written to, the only one they
+    // are written over; none known when it changed as it was read.
+    std::optional<FileIdentity> file = FileIdentity::NoFile();
 
     // One pass over the lines, so a look-up costs no pass of its own.
     void Index()
@@ -140,12 +143,17 @@ struct FileStamp {
     }
 };
 
+FileStamp StampOf(const struct stat& st)
+{
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 std::optional<FileStamp> StampOf(const QString& path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return StampOf(st);
 }
 
 // A file changed within this long of its reading may have changed again
@@ -165,22 +173,18 @@ struct Cached {
 
 std::map<QString, Cached> g_cache; // by path, under g_fileLock
 
-void Remember(const QString& path, std::shared_ptr<const Document> doc)
+void Remember(const QString& path, const FileStamp& stamp, std::shared_ptr<const Document> doc)
 {
-    const std::optional<FileStamp> stamp = StampOf(path);
-    if (!stamp) {
-        g_cache.erase(path);
-        return;
-    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    g_cache[path] = Cached{*stamp, Nanoseconds(now), std::move(doc)};
+    g_cache[path] = Cached{stamp, Nanoseconds(now), std::move(doc)};
 }
 
-std::shared_ptr<const Document> Parse(const StoredText& stored)
+std::shared_ptr<const Document> Parse(const StoredText& stored, std::optional<FileIdentity> file)
 {
     auto doc = std::make_shared<Document>();
     doc->encoding = stored.encoding;
+    doc->file = file;
     const QString& text = stored.text;
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
         doc->newline = QStringLiteral("\n");
@@ -225,13 +229,14 @@ std::shared_ptr<const Document> Load(const QString& path)
     const std::optional<StoredText> stored = DecodeStoredFile(file.readAll());
     if (!stored || file.error() != QFileDevice::NoError)
         return nullptr;
-    std::shared_ptr<const Document> doc = Parse(*stored);
     // Stamped as it was before the reading: a change during it reads again.
-    if (stamp && StampOf(path) == stamp) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        g_cache[path] = Cached{*stamp, Nanoseconds(now), doc};
-    }
+    const bool steady = stamp && StampOf(path) == stamp;
+    struct stat read {};
+    const bool same = steady && ::fstat(file.handle(), &read) == 0 && StampOf(read) == *stamp;
+    std::shared_ptr<const Document> doc =
+        Parse(*stored, same ? std::optional(FileIdentity::Of(read)) : std::nullopt);
+    if (same)
+        Remember(path, *stamp, doc);
     return doc;
 }
 
@@ -249,12 +254,16 @@ bool Save(const QString& path, Document& doc)
     const std::optional<StoredText> again = DecodeStoredFile(*bytes);
     if (!again || again->text != out)
         return false;
-    if (!SaveFileAtomically(path, *bytes)) {
+    // Only over the file the lines were read from: another put in its place
+    // meanwhile (a link to a file of the user's) is not written.
+    CAtomicFileWriter file(path, doc.file);
+    if (!file.Open() || !file.Write(*bytes) || !file.Commit()) {
         g_cache.erase(path);
         return false;
     }
     doc.Index();
-    Remember(path, std::make_shared<const Document>(std::move(doc)));
+    doc.file = FileIdentity::Of(file.Written());
+    Remember(path, StampOf(file.Written()), std::make_shared<const Document>(std::move(doc)));
     return true;
 }
 

@@ -34,6 +34,11 @@ bool IsOwn(int fd)
     return (info.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0;
 }
 
+int OpenFolderAt(int folder, const QByteArray& name)
+{
+    return ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 } // namespace
 
 QStringList TemporaryFolders()
@@ -59,7 +64,7 @@ COwnFolder::COwnFolder(const QString& temporary, bool make) : m_path(QFile::enco
     for (int attempt = 0; attempt <= kOtherNames; ++attempt) {
         const QByteArray name = OwnFolderName(attempt);
         const int makeError = !make || ::mkdirat(shared, name.constData(), 0700) == 0 ? 0 : errno;
-        const int fd = ::openat(shared, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = OpenFolderAt(shared, name);
         if (fd >= 0 && IsOwn(fd)) {
             m_fd = fd;
             m_path += '/' + name;
@@ -99,17 +104,42 @@ std::vector<COwnFolder> ExistingOwnFolders()
     std::vector<COwnFolder> folders;
     std::vector<std::pair<dev_t, ino_t>> seen;
     for (const QString& temporary : TemporaryFolders()) {
-        COwnFolder folder(temporary, false);
-        struct stat info {};
-        if (!folder.IsOpen() || ::fstat(folder.Fd(), &info) != 0)
-            continue;
-        const std::pair<dev_t, ino_t> identity(info.st_dev, info.st_ino);
-        if (std::find(seen.begin(), seen.end(), identity) != seen.end())
-            continue;
-        seen.push_back(identity);
-        folders.push_back(std::move(folder));
+        const QByteArray sharedPath = QFile::encodeName(temporary);
+        const int shared = ::open(sharedPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (int attempt = 0; shared >= 0 && attempt <= kOtherNames; ++attempt) {
+            const QByteArray name = OwnFolderName(attempt);
+            const int fd = OpenFolderAt(shared, name);
+            struct stat info {};
+            if (fd < 0)
+                continue;
+            if (!IsOwn(fd) || ::fstat(fd, &info) != 0
+                || std::find(seen.begin(), seen.end(), std::pair(info.st_dev, info.st_ino)) != seen.end()) {
+                ::close(fd);
+                continue;
+            }
+            seen.emplace_back(info.st_dev, info.st_ino);
+            folders.push_back(COwnFolder(fd, sharedPath + '/' + name));
+        }
+        if (shared >= 0)
+            ::close(shared);
     }
     return folders;
+}
+
+bool RemoveEntryAt(int folder, const QByteArray& name)
+{
+    if (::unlinkat(folder, name.constData(), 0) == 0)
+        return true;
+    if (errno != EISDIR && errno != EPERM)
+        return false;
+    const int inner = OpenFolderAt(folder, name);
+    if (inner < 0)
+        return false;
+    bool emptied = true;
+    for (const QByteArray& entry : NamesInFolder(inner))
+        emptied = RemoveEntryAt(inner, entry) && emptied;
+    ::close(inner);
+    return emptied && ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0;
 }
 
 QList<QByteArray> NamesInFolder(int folder)

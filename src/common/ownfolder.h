@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // The temporary folders tried, in order, each once: QDir::tempPath()
@@ -33,14 +34,25 @@ public:
     QString Error() const;
 
 private:
+    COwnFolder(int fd, QByteArray path) : m_fd(fd), m_path(std::move(path)) {}
+    friend std::vector<COwnFolder> ExistingOwnFolders();
+
     int m_fd = -1;
     int m_error = 0;
     QByteArray m_path;
 };
 
-// This user's folders that exist in the temporary folders, each once
-// (a folder reached by two names is one).
+// This user's folders that exist in the temporary folders, under any of
+// the names they may have, each once (a folder reached by two names is
+// one): a copy kept under a later name while another user held the first
+// is still found once that name is free.
 std::vector<COwnFolder> ExistingOwnFolders();
 
 // The names in an open folder, without "." and "..".
 QList<QByteArray> NamesInFolder(int folder);
+
+// Removes `name` from the open `folder`, and all it holds when it is a
+// folder, each entry through the folder it was found in: never by a path
+// that someone could lead elsewhere meanwhile. Links are removed, not
+// followed.
+bool RemoveEntryAt(int folder, const QByteArray& name);

@@ -95,21 +95,27 @@ std::optional<QByteArray> ReadProfile(const QByteArray& file, QString* why)
 
 // The profile read without the lock, which not every writer takes: two reads
 // in a row that give the same bytes, the file unchanged from before the first
-// to after the second. One that changes each time it is read, a few times
-// over, cannot be read.
-std::optional<QByteArray> ReadSteadily(const QString& path, QString* why)
+// to after the second. Its times tell a change only once its last change is
+// older than the file system's clock tick: a file changed just now is read
+// when it has rested. One that changes each time it is read, a few times
+// over, cannot be read. `read`, when given, is the file read (NoFile for
+// one that was not there).
+std::optional<QByteArray> ReadSteadily(const QString& path, QString* why, FileIdentity* read = nullptr)
 {
     const QByteArray file = DiskPath::Bytes(path);
-    for (int read = 0; read < kSteadyReads; ++read) {
-        if (read > 0)
+    for (int attempt = 0; attempt < kSteadyReads; ++attempt) {
+        if (attempt > 0)
             QThread::msleep(kSteadyPauseMs); // a writer midway gets to its end
         const DiskVersion before = DiskVersion::At(path);
         const std::optional<QByteArray> first = ReadProfile(file, why);
         const std::optional<QByteArray> second = first ? ReadProfile(file, why) : std::nullopt;
         if (!second)
             return std::nullopt;
-        if (*first == *second && DiskVersion::At(path).SameFileAs(before))
+        if (*first == *second && !before.racy && DiskVersion::At(path).SameFileAs(before)) {
+            if (read)
+                *read = before.Identity().value_or(FileIdentity::NoFile());
             return second;
+        }
     }
     *why = QStringLiteral("it changed each time it was read");
     return std::nullopt;
@@ -252,7 +258,17 @@ CProfileFile::~CProfileFile()
 
 bool CProfileFile::Changes::operator==(const Changes& other) const
 {
-    return SameValues(set, other.set) && removed == other.removed;
+    return SameValues(set, other.set) && removed == other.removed && SameValues(defaults, other.defaults);
+}
+
+void CProfileFile::SetValue(const QString& key, const QVariant& value, const QVariant& shown)
+{
+    if (SameValue(value, shown)) {
+        m_defaults.insert(key, value);
+        return;
+    }
+    m_defaults.remove(key);
+    m_settings->setValue(key, value);
 }
 
 CProfileFile::Changes CProfileFile::ChangesHere() const
@@ -267,7 +283,17 @@ CProfileFile::Changes CProfileFile::ChangesHere() const
     for (auto it = m_read.cbegin(); it != m_read.cend(); ++it)
         if (!m_settings->contains(it.key()))
             changes.removed << it.key();
+    changes.defaults = DefaultsLacking(m_read, changes.set);
     return changes;
+}
+
+QVariantMap CProfileFile::DefaultsLacking(const QVariantMap& profile, const QVariantMap& set) const
+{
+    QVariantMap lacking;
+    for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it)
+        if (!profile.contains(it.key()) && !set.contains(it.key()))
+            lacking.insert(it.key(), it.value());
+    return lacking;
 }
 
 bool CProfileFile::HasChanges() const
@@ -320,7 +346,8 @@ QString CProfileFile::Write(const std::function<void()>& alsoUnderLock)
         return m_openFailure;
     }
     QString why;
-    const std::optional<QByteArray> onDisk = ReadSteadily(m_path, &why);
+    FileIdentity read;
+    const std::optional<QByteArray> onDisk = ReadSteadily(m_path, &why, &read);
     if (!onDisk)
         return why;
     const std::optional<QVariantMap> values = *onDisk == m_readBytes ? m_read : ReadValues(*onDisk, &why);
@@ -336,19 +363,26 @@ QString CProfileFile::Write(const std::function<void()>& alsoUnderLock)
         m_readBytes = *onDisk;
         alsoUnderLock();
         changes = ChangesHere();
+    } else if (lock) {
+        changes.defaults = DefaultsLacking(*values, changes.set);
     }
+    QVariantMap written = changes.set;
+    written.insert(changes.defaults);
     const std::optional<Merged> merged = changes.IsEmpty()
         ? Merged{*onDisk, *values}
-        : Merge(*onDisk, changes.set, changes.removed, &why);
+        : Merge(*onDisk, written, changes.removed, &why);
     if (!merged)
         return why;
     if (merged->bytes != *onDisk) {
         if (DiskPath::Exists(m_path))
             if (const QString refusal = DiskPath::WriteRefusal(m_path); !refusal.isEmpty())
                 return refusal;
-        if (!SaveFileAtomically(m_path, merged->bytes, &why))
+        // Only over the profile just read: one put in its place meanwhile
+        // would take what was merged from another.
+        if (!SaveFileAtomically(m_path, merged->bytes, &why, read))
             return why;
     }
     Take(merged->values, merged->bytes);
+    m_defaults.clear();
     return QString();
 }

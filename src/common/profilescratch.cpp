@@ -2,8 +2,8 @@
 #include "common/ownfolder.h"
 #include "common/savefile.h"
 
-#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -23,45 +23,90 @@ QString ScratchErrorText(int error)
     return QString::fromLocal8Bit(strerror(error));
 }
 
-// Makes a folder for the copy in `folder` and the copy in it, read back;
-// the copy's path, or its folder's path and `why` (empty when no folder
-// could be made).
-QString MakeCopy(const QString& folder, const QByteArray& bytes, QString* copyFolder, QString* why)
+QByteArray RandomLetters()
 {
-    const COwnFolder own(folder, true);
-    if (!own.IsOpen()) {
-        *why = own.Error();
-        return QString();
+    QByteArray letters;
+    for (int i = 0; i < 6; ++i) {
+        const quint32 r = QRandomGenerator::global()->bounded(62);
+        letters += char(r < 26 ? 'A' + r : r < 52 ? 'a' + (r - 26) : '0' + (r - 52));
     }
-    QByteArray made = own.Path() + '/' + kFolderPrefix + QByteArray::number(::getpid()) + ".XXXXXX";
-    if (!::mkdtemp(made.data())) {
-        *why = ScratchErrorText(errno);
-        return QString();
-    }
-    *copyFolder = QFile::decodeName(made);
-    const QByteArray copy = made + "/profile.ini";
-    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool written = fd >= 0 && WriteAll(fd, bytes);
-    int error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        *why = ScratchErrorText(error);
-        return QString();
-    }
-    const std::optional<QByteArray> back = ReadWholeFile(copy, &error);
-    if (!back) {
-        *why = ScratchErrorText(error);
-        return QString();
-    }
-    if (*back != bytes) {
-        *why = QStringLiteral("the copy did not read back whole");
-        return QString();
-    }
-    return QFile::decodeName(copy);
+    return letters;
 }
+
+// A folder for one copy, "profile.<pid>.XXXXXX" in this user's own folder,
+// reached through descriptors from the own folder down: a name in the
+// shared temporary folder that someone changes meanwhile leads nowhere
+// else. Removed with what it holds when it goes.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const QString& temporary) : m_own(temporary, true)
+    {
+        if (!m_own.IsOpen()) {
+            m_why = m_own.Error();
+            return;
+        }
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            const QByteArray name = kFolderPrefix + QByteArray::number(::getpid()) + '.' + RandomLetters();
+            if (::mkdirat(m_own.Fd(), name.constData(), 0700) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                break;
+            }
+            m_name = name;
+            m_fd = ::openat(m_own.Fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (m_fd < 0)
+            m_why = ScratchErrorText(errno);
+    }
+    ~ScratchFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            RemoveEntryAt(m_own.Fd(), m_name);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The copy `bytes` in it, read back; its path, or empty and `why`.
+    QString MakeCopy(const QByteArray& bytes, QString* why) const
+    {
+        if (m_fd < 0) {
+            *why = m_why;
+            return QString();
+        }
+        const int fd = ::openat(m_fd, "profile.ini", O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        bool written = fd >= 0 && WriteAll(fd, bytes);
+        int error = errno;
+        if (fd >= 0 && ::close(fd) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+        if (!written) {
+            *why = ScratchErrorText(error);
+            return QString();
+        }
+        // A path of its own for each copy (QSettings keeps files it read by
+        // their paths), through the own folder's descriptor.
+        const QByteArray copy = "/proc/self/fd/" + QByteArray::number(m_own.Fd()) + '/' + m_name + "/profile.ini";
+        const std::optional<QByteArray> back = ReadWholeFile(copy, &error);
+        if (!back) {
+            *why = ScratchErrorText(error);
+            return QString();
+        }
+        if (*back != bytes) {
+            *why = QStringLiteral("the copy did not read back whole");
+            return QString();
+        }
+        return QFile::decodeName(copy);
+    }
+
+private:
+    COwnFolder m_own;
+    int m_fd = -1;
+    QByteArray m_name;
+    QString m_why;
+};
 
 } // namespace
 
@@ -70,12 +115,10 @@ bool WorkOnScratchCopy(const QByteArray& bytes, const std::function<bool(const Q
 {
     QStringList failures;
     for (const QString& folder : TemporaryFolders()) {
-        QString copyFolder, failure;
-        const QString copy = MakeCopy(folder, bytes, &copyFolder, &failure);
-        const bool done = !copy.isEmpty() && work(copy, &failure);
-        if (!copyFolder.isEmpty())
-            QDir(copyFolder).removeRecursively();
-        if (done)
+        QString failure;
+        const ScratchFolder scratch(folder);
+        const QString copy = scratch.MakeCopy(bytes, &failure);
+        if (!copy.isEmpty() && work(copy, &failure))
             return true;
         failures << folder + QStringLiteral(": ") + failure;
     }
@@ -97,7 +140,7 @@ void RemoveStaleScratchCopies()
                 continue;
             const pid_t pid = pid_t(match.captured(1).toLong());
             if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
-                QDir(QFile::decodeName(own.Path() + '/' + entry)).removeRecursively();
+                RemoveEntryAt(own.Fd(), entry);
         }
     }
 }

@@ -6,10 +6,11 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -37,7 +38,61 @@ QByteArray DescriptorPath(int fd)
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return FileIdentity::Of(a).Is(b);
+}
+
+// The end of the links a path ends in: the file they lead to (which may
+// not be there: a dangling link), or why it was not reached.
+struct FollowedLinks {
+    QByteArray path;
+    bool dangling = false;
+    QString refusal;
+};
+
+QString UserName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(user->pw_name)).arg(uid) : QString::number(uid);
+}
+
+// Follows the links at the end of `path` one by one, each read through the
+// link checked, as the system follows them where it protects links: one
+// that another user owns (not the folder's owner) in a folder that others
+// may write is not followed, or whoever may put a link there would choose
+// what the save writes. The folders on the way are the system's to follow.
+FollowedLinks FollowLinks(QByteArray path)
+{
+    constexpr int kMostLinks = 40; // as the system allows
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        const QByteArray folderPath = FolderOf(path);
+        const int folder = ::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int link = folder >= 0 ? ::openat(folder, BaseName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+        const bool missing = link < 0 && errno == ENOENT;
+        struct stat linkInfo {}, folderInfo {};
+        if (link < 0 || ::fstat(link, &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode) || ::fstat(folder, &folderInfo) != 0) {
+            for (const int fd : {link, folder})
+                if (fd >= 0)
+                    ::close(fd);
+            return {path, followed > 0 && missing, QString()};
+        }
+        const bool othersMayWrite = (folderInfo.st_mode & (S_ISVTX | S_IWOTH)) != 0;
+        const bool foreign = linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid;
+        char target[PATH_MAX];
+        const ssize_t length = othersMayWrite && foreign ? -1 : ::readlinkat(link, "", target, sizeof target - 1);
+        const int readError = errno;
+        ::close(link);
+        ::close(folder);
+        if (othersMayWrite && foreign)
+            return {path, false,
+                    QStringLiteral("%1 is a link that user %2 owns in a folder that others may write; the save does "
+                                   "not follow it, and nothing was written")
+                        .arg(QString::fromLocal8Bit(path), UserName(linkInfo.st_uid))};
+        if (length <= 0)
+            return {path, false, QString::fromLocal8Bit(strerror(length < 0 ? readError : ENOENT))};
+        const QByteArray next(target, length);
+        path = next.startsWith('/') ? next : folderPath + '/' + next;
+    }
+    return {path, false, QString::fromLocal8Bit(strerror(ELOOP))};
 }
 
 std::function<void(SaveStep)>& StepHook()
@@ -112,17 +167,15 @@ qint64 CopyWhole(int from, int to)
 // Beside the file, its folder protects the copy of its old text as it
 // protects the file, so the copy may be read as the file may: its group,
 // its ACL and its mode. A root's copy of a user's file is that user's.
-// A saver outside the file's group keeps the copy in their own group: the
-// file's group rights then go no further than its rights for others.
+// A copy that cannot carry the file's group or its ACL stays the saver's
+// alone: rights of its own would let in whoever the file shuts out (a user
+// its ACL denies reads a copy open to others).
 void LikeTheFile(int copy, int file, const struct stat& existing)
 {
     const uid_t owner = ::geteuid() == 0 ? existing.st_uid : uid_t(-1);
-    mode_t mode = existing.st_mode & 0777;
-    if (::fchown(copy, owner, existing.st_gid) == 0)
-        (void)CopyExtendedAttributes(DescriptorPath(file).constData(), copy);
-    else
-        mode = (mode & 0707) | (mode & (mode << 3) & 070);
-    (void)::fchmod(copy, mode | S_IRUSR | S_IWUSR);
+    const bool carried = ::fchown(copy, owner, existing.st_gid) == 0
+                         && CopyExtendedAttributes(DescriptorPath(file).constData(), copy);
+    (void)::fchmod(copy, carried ? (existing.st_mode & 0777) | S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR);
 }
 
 } // namespace
@@ -132,7 +185,10 @@ void SetSaveStepHook(std::function<void(SaveStep)> hook)
     StepHook() = std::move(hook);
 }
 
-CAtomicFileWriter::CAtomicFileWriter(const QString& path) : m_path(path) {}
+CAtomicFileWriter::CAtomicFileWriter(const QString& path, std::optional<FileIdentity> checked)
+    : m_path(path), m_expected(checked)
+{
+}
 
 CAtomicFileWriter::~CAtomicFileWriter()
 {
@@ -146,9 +202,14 @@ bool CAtomicFileWriter::Fail(const QString& what)
     return false;
 }
 
+QString ReplacedWhileSaved(const QString& path)
+{
+    return QStringLiteral("%1 was replaced by another file while it was saved; it was not written").arg(path);
+}
+
 QString CAtomicFileWriter::Replaced() const
 {
-    return QStringLiteral("%1 was replaced by another file while it was saved; it was not written").arg(m_path);
+    return ReplacedWhileSaved(m_path);
 }
 
 bool CAtomicFileWriter::Open()
@@ -161,16 +222,13 @@ bool CAtomicFileWriter::Open()
     m_target = DiskPath::Bytes(m_path);
     if (m_target.isEmpty())
         return Fail(QStringLiteral("%1 cannot be found").arg(m_path));
-    struct stat link {};
-    bool dangling = false;
-    if (::lstat(m_target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* target = ::realpath(m_target.constData(), nullptr)) {
-            m_target = target;
-            std::free(target);
-        } else {
-            dangling = true; // written over by a file of its own
-        }
-    }
+    const FollowedLinks followed = FollowLinks(m_target);
+    if (!followed.refusal.isEmpty())
+        return Fail(followed.refusal);
+    // A dangling link is written over by a file of its own.
+    const bool dangling = followed.dangling;
+    if (!dangling)
+        m_target = followed.path;
     m_name = BaseName(m_target);
     m_folder = ::open(FolderOf(m_target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (m_folder < 0)
@@ -195,6 +253,10 @@ bool CAtomicFileWriter::Open()
         else // set after the last write: a write clears the set-ID bits
             m_finalMode = m_existing.st_mode & 07777;
     }
+    // Only the file the caller checked: not one put in its place since, not
+    // one made where it went; where nothing was, nothing put there since.
+    if (m_expected && (m_expected->IsNoFile() ? m_checked >= 0 : m_checked < 0 || !m_expected->Is(m_existing)))
+        return Fail(Replaced());
     Step(SaveStep::Checked);
     m_road = ChooseRoad();
     if (m_road == Road::None)
@@ -527,9 +589,10 @@ void CAtomicFileWriter::Cancel()
     CloseAll();
 }
 
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                        std::optional<FileIdentity> checked)
 {
-    CAtomicFileWriter file(path);
+    CAtomicFileWriter file(path, checked);
     if (file.Open() && file.Write(bytes) && file.Commit())
         return true;
     if (error)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/fileidentity.h"
 #include "common/savetraces.h"
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,7 +15,12 @@
 // writes the link's target; a file keeps its permissions (set-ID bits too),
 // its owner, its group, its ACL and its extended attributes; a new one gets
 // the usual ones. The file is checked once, when the save opens, and then
-// reached through the descriptor of what was checked.
+// reached through the descriptor of what was checked. Given the file its
+// caller read or checked, a save writes that file or nothing: a link or
+// another file put in its place since is never written. The links a path
+// ends in are followed here, link by link, and one that another user owns
+// in a folder that others may write (sticky or not) is not followed, as
+// the system itself refuses where it protects such links.
 //
 // A file is written in place where the new file could not be like it: a
 // file with more than one hard link (so every link keeps seeing it), one
@@ -31,7 +37,9 @@
 // makes is the saver's alone until it has the file's rights.
 class CAtomicFileWriter {
 public:
-    explicit CAtomicFileWriter(const QString& path);
+    // `checked`: the file the caller read or checked at `path`, the only
+    // one the save may write.
+    explicit CAtomicFileWriter(const QString& path, std::optional<FileIdentity> checked = std::nullopt);
     ~CAtomicFileWriter(); // an uncommitted write is dropped
     CAtomicFileWriter(const CAtomicFileWriter&) = delete;
     CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
@@ -78,6 +86,7 @@ private:
     bool InPlace() const { return m_road == Road::InPlaceCopyBeside || m_road == Road::InPlaceCopyInTemporaryFolder; }
 
     QString m_path;
+    std::optional<FileIdentity> m_expected;
     QByteArray m_target; // the file written, links followed
     QByteArray m_name;   // its name in its folder
     int m_folder = -1;   // its folder
@@ -106,7 +115,12 @@ bool WriteAll(int fd, QByteArrayView bytes);
 // to its end, with the system's error in `error`.
 std::optional<QByteArray> ReadWholeFile(const QByteArray& path, int* error = nullptr);
 
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// What a save says when another file or a link took the place of the one
+// it was to write.
+QString ReplacedWhileSaved(const QString& path);
+
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                        std::optional<FileIdentity> checked = std::nullopt);
 
 // The steps of a save, for tests that act between them: Made follows the
 // making of each file (the temporary file, the copy of the old text).

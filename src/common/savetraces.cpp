@@ -62,17 +62,22 @@ QStringList RemoveInterruptedSaves(const QString& folder, const QStringList& ext
 {
     QStringList removed;
     const qint64 before = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
-    for (const QString& name : DiskPath::Entries(folder)) {
+    // Each entry is removed through the folder it was checked in.
+    const int fd = ::open(DiskPath::Bytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return removed;
+    for (const QByteArray& entry : NamesInFolder(fd)) {
+        const QString name = DiskPath::FromBytes(entry);
         if (!IsInterruptedSaveName(name, extensions))
             continue;
-        const QString path = folder + QLatin1Char('/') + name;
-        struct stat info;
-        if (::lstat(DiskPath::Bytes(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        struct stat info {};
+        if (::fstatat(fd, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
             || info.st_uid != ::geteuid() || info.st_mtime > before)
             continue;
-        if (DiskPath::Remove(path))
-            removed << path;
+        if (::unlinkat(fd, entry.constData(), 0) == 0)
+            removed << folder + QLatin1Char('/') + name;
     }
+    ::close(fd);
     return removed;
 }
 

@@ -1,8 +1,10 @@
 #include "editor/diskquestion.h"
 #include "common/diskpath.h"
 #include "common/messagebox.h"
+#include "common/savetraces.h"
 #include "output/outputwnd.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -27,6 +29,21 @@ void Tell(const QString& line)
     COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line);
 }
 
+// Where the name `path` now leads through links, when that is another file
+// than the one `read` here; empty otherwise.
+QString OtherFileLedTo(const QString& path, const std::optional<FileIdentity>& read, const DiskVersion& now)
+{
+    if (!read || !now.known || read == now.Identity())
+        return QString();
+    const QByteArray name = DiskPath::Bytes(path);
+    char* resolved = ::realpath(name.constData(), nullptr);
+    if (!resolved)
+        return QString();
+    const QByteArray target(resolved);
+    std::free(resolved);
+    return target == SaveNames::ResolvedFolders(name) ? QString() : DiskPath::FromBytes(target);
+}
+
 } // namespace
 
 bool DiskQuestion::IsWriteProtected(const QString& path)
@@ -43,10 +60,12 @@ void DiskQuestion::Forget()
 {
     m_goneTold = false;
     m_declined = {};
+    m_overwriteTarget.reset();
 }
 
 DiskQuestion::Answer DiskQuestion::Settle(const File& file, Moment moment)
 {
+    m_overwriteTarget.reset();
     const bool writes = moment == Moment::BeforeWrite && file.edits;
     switch (file.check()) {
     case DiskChange::None:
@@ -76,18 +95,24 @@ DiskQuestion::Answer DiskQuestion::Settle(const File& file, Moment moment)
     const DiskVersion now = DiskVersion::At(file.path);
     if (moment == Moment::Look && now.SameFileAs(m_declined))
         return Answer::Cancelled;
+    const QString other = OtherFileLedTo(file.path, file.read, now);
+    const QString leads = other.isEmpty()
+        ? QString()
+        : QStringLiteral(" Its name now leads to another file than the one read here: %1.").arg(other);
     const int answer = ShowMessageBox(
         QStringLiteral("%1\n\nThis file has been changed on the disk by another program, and the window holds edits "
-                       "that are not in it.\n\nReload: read the file again; the edits are dropped.\nOverwrite: keep the "
-                       "edits and write them over the file.\nCancel: change nothing now.")
-            .arg(file.path),
+                       "that are not in it.%2\n\nReload: read the file again; the edits are dropped.\nOverwrite: keep "
+                       "the edits and write them over the file.\nCancel: change nothing now.")
+            .arg(file.path, leads),
         QString(), MB_RELOADOVERWRITECANCEL_KIND);
     if (answer == ID_RELOAD_ANSWER)
         return Reread(file, QStringLiteral("%1 was changed on the disk by another program and has been read again; "
                                            "the edits were dropped."));
     const QString protectedWhy = answer == ID_OVERWRITE_ANSWER ? ProtectedWhy(file.path) : QString();
-    if (answer == ID_OVERWRITE_ANSWER && protectedWhy.isEmpty())
+    if (answer == ID_OVERWRITE_ANSWER && protectedWhy.isEmpty()) {
+        m_overwriteTarget = now.Identity();
         return Answer::Overwrite;
+    }
     // Not asked again when the focus next comes back (from this box, or
     // from a Save As that was cancelled).
     m_declined = now;

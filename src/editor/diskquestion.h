@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The look the window takes at a file it shows and writes (the open script,
 // the plan of the plan pane) for what other programs did to it since it was
@@ -33,6 +34,8 @@ public:
         QString path;
         // What another program did to it since it was read or written here.
         std::function<DiskChange()> check;
+        // The file it was read from or written to here.
+        std::optional<FileIdentity> read;
         bool edits = false;  // the window holds edits that are not in it
         bool saveAs = false; // the owner can write its text to another file
         // Reads it again; false when that failed (and was said).
@@ -42,6 +45,9 @@ public:
     };
 
     Answer Settle(const File& file, Moment moment);
+    // After an Overwrite: the file the user chose to write over, the one
+    // the question was about; a write goes to it or nowhere.
+    std::optional<FileIdentity> OverwriteTarget() const { return m_overwriteTarget; }
     // The file was just read or written here: what was said and declined
     // of it before no longer counts.
     void Forget();
@@ -58,4 +64,5 @@ private:
     // The file as it stood when a question about its change was cancelled
     // on focus: the same change is not asked about again until a write.
     DiskVersion m_declined;
+    std::optional<FileIdentity> m_overwriteTarget;
 };

@@ -75,9 +75,13 @@ public:
     // text is written back as the bytes it was read from. The file is
     // replaced only when the whole text was written; on failure the old
     // file, the modified state and the saved position stay as they were.
-    bool SaveToFile(const QString& path, int crlfMode = -1, bool clearModified = true);
+    // Given `checked`, only that file is written (CAtomicFileWriter).
+    bool SaveToFile(const QString& path, int crlfMode = -1, bool clearModified = true,
+                    std::optional<FileIdentity> checked = std::nullopt);
     // Why the last load or save failed.
     QString GetLastError() const { return m_lastError; }
+    // The file the last save that worked wrote.
+    FileIdentity GetLastWritten() const { return m_lastWritten; }
     void ClearAll();
     bool IsInitialized() const { return m_initialized; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -103,6 +107,8 @@ public:
     // clearModified) stands against the bytes the text was read from or
     // written as; None for a text that has no file.
     DiskChange CheckDisk(const QString& path) { return CheckDiskVersion(path, m_diskVersion); }
+    // The file the text was last read from or written to, as last checked.
+    const DiskVersion& GetDiskVersion() const { return m_diskVersion; }
     // The file's bytes are no longer known (the file went): no later check
     // tells of it again.
     void ForgetDiskVersion() { m_diskVersion = {}; }
@@ -198,6 +204,7 @@ private:
     bool m_readingChosen = false;
     BytesStamp m_bytesStamp;
     DiskVersion m_diskVersion;
+    FileIdentity m_lastWritten;
     bool m_textChanged = false; // since the text was read or written
     bool m_toldReadingDeleted = false; // non-ASCII text deleted since then
     QString m_lastError;

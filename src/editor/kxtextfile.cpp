@@ -181,7 +181,8 @@ bool CKxTextBuffer::ReadsAsAnotherReading(const QByteArray& lineEnd) const
 // Written in the encoding the text was read in: a UTF-8 mark goes first,
 // UTF-16 is gathered whole and turned back from the UTF-8 it is held as,
 // with a mark only where the reading has one.
-bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModified)
+bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModified,
+                               std::optional<FileIdentity> checked)
 {
     if (!m_initialized || (crlfMode != -1 && !IsCRLFMode(crlfMode)))
         return false;
@@ -192,7 +193,7 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
     // was read or written reads as it did, and a chosen reading holds.
     const bool guessed = !wide && StoredEncodingMark(m_reading).isEmpty();
     const bool nowChosen = !m_readingChosen && guessed && m_textChanged && ReadsAsAnotherReading(lineEnd);
-    CAtomicFileWriter file(path);
+    CAtomicFileWriter file(path, checked);
     // The lines are gathered into large blocks, each written and checked
     // whole.
     if (!file.Open()) {
@@ -274,6 +275,7 @@ bool CKxTextBuffer::SaveToFile(const QString& path, int crlfMode, bool clearModi
         return false;
     }
     m_readingChosen = m_readingChosen || nowChosen || wideChosen;
+    m_lastWritten = FileIdentity::Of(file.Written());
     if (hash)
         m_bytesStamp = {file.Written().st_size, hash->result()};
     m_lastError.clear();

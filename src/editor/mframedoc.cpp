@@ -3,12 +3,20 @@
 #include "common/scriptreadings.h"
 #include "common/diskpath.h"
 #include "common/messagebox.h"
+#include "common/ownfolder.h"
 #include "common/savefile.h"
 #include "common/textcodec.h"
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
+
+// Empty, or a new script's pattern ("<plan root>/Script/*.KX"): no file.
+bool NamesNoFile(const QString& path)
+{
+    return path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('*'));
+}
 
 // The first of "<base>.unsaved", "<base>.2.unsaved", ... that does not exist.
 QString FreeCopyName(const QString& base)
@@ -121,6 +129,7 @@ DiskQuestion::Answer CMFrameDoc::SettleDiskChange(DiskQuestion::Moment moment, b
     DiskQuestion::File file;
     file.path = path;
     file.check = [this, path] { return m_buffer.CheckDisk(path); };
+    file.read = m_buffer.GetDiskVersion().Identity();
     file.edits = IsModified();
     file.saveAs = offerSaveAs;
     file.reload = [this] { return Reload(); };
@@ -135,7 +144,7 @@ bool CMFrameDoc::OnSaveDocument(const QString& path)
     switch (SettleDiskChange(DiskQuestion::Moment::BeforeWrite, false)) {
     case DiskQuestion::Answer::Unchanged:
     case DiskQuestion::Answer::Overwrite:
-        return WriteTo(path);
+        return WriteChecked();
     case DiskQuestion::Answer::Reloaded:
         return true;
     default:
@@ -143,7 +152,15 @@ bool CMFrameDoc::OnSaveDocument(const QString& path)
     }
 }
 
-bool CMFrameDoc::WriteTo(const QString& path)
+bool CMFrameDoc::WriteChecked()
+{
+    // The file the window read or wrote (as its last look found it), or the
+    // one the user chose to write over: never another put in its place.
+    const std::optional<FileIdentity> overwrite = m_diskQuestion.OverwriteTarget();
+    return WriteTo(GetPathName(), overwrite ? overwrite : m_buffer.GetDiskVersion().Identity());
+}
+
+bool CMFrameDoc::WriteTo(const QString& path, std::optional<FileIdentity> checked)
 {
     if (DiskQuestion::IsWriteProtected(path)) {
         // The script's own file without edits holds its text already
@@ -153,7 +170,7 @@ bool CMFrameDoc::WriteTo(const QString& path)
         ShowMessageBox(DiskQuestion::WriteProtectedText(path));
         return false;
     }
-    if (m_buffer.SaveToFile(path, -1, true)) {
+    if (m_buffer.SaveToFile(path, -1, true, checked)) {
         m_diskQuestion.Forget();
         KeepChosenReading(path);
         return true;
@@ -171,32 +188,53 @@ void CMFrameDoc::DeleteContents()
 
 bool CMFrameDoc::IsUntitled() const
 {
-    const QString path = GetPathName();
-    return path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('*'));
+    return NamesNoFile(GetPathName());
 }
 
-QString CMFrameDoc::SaveUnsavedCopy(QString* error)
+QString CMFrameDoc::SaveUnsavedCopy(QStringList* refusals)
 {
-    const QString program = CAppUtils::GetModuleFolder() + QLatin1Char('/');
-    QStringList bases;
-    if (IsUntitled()) {
-        bases << program + QStringLiteral("Untitled.kx");
-    } else {
-        bases << GetPathName() << program + QFileInfo(GetPathName()).fileName();
-    }
-    QStringList targets;
-    if (!m_unsavedCopy.isEmpty())
-        targets << m_unsavedCopy;
-    for (const QString& base : bases)
-        targets << FreeCopyName(base);
-    for (const QString& copy : targets) {
-        if (m_buffer.SaveToFile(copy, -1, false)) {
+    // A copy goes only to a name no file holds, or to the file written last
+    // under this script's copy name: never through a link put there.
+    const auto keep = [&](const QString& copy, FileIdentity expected) {
+        if (m_buffer.SaveToFile(copy, -1, false, expected)) {
             KeepChosenReading(copy, false); // a copy is made where nobody can be asked
             m_unsavedCopy = copy;
-            return copy;
+            m_unsavedCopyFile = m_buffer.GetLastWritten();
+            return true;
         }
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(copy, m_buffer.GetLastError());
+        if (refusals)
+            *refusals << QStringLiteral("%1: %2").arg(copy, m_buffer.GetLastError());
+        return false;
+    };
+    if (!m_unsavedCopy.isEmpty() && keep(m_unsavedCopy, m_unsavedCopyFile))
+        return m_unsavedCopy;
+    QString named;
+    {
+        QMutexLocker lock(&m_pathLock);
+        named = m_pathName.isEmpty() ? m_droppedPath : m_pathName;
+    }
+    if (NamesNoFile(named))
+        named.clear();
+    const QString name = named.isEmpty() ? QStringLiteral("Untitled.kx") : QFileInfo(named).fileName();
+    QStringList bases;
+    if (!named.isEmpty())
+        bases << named;
+    bases << CAppUtils::GetModuleFolder() + QLatin1Char('/') + name;
+    for (const QString& base : bases) {
+        if (keep(FreeCopyName(base), FileIdentity::NoFile()))
+            return m_unsavedCopy;
+    }
+    // Last, this user's own folder in a shared temporary folder: nobody
+    // else may read the copy there.
+    for (const QString& temporary : TemporaryFolders()) {
+        const COwnFolder own(temporary, true);
+        if (!own.IsOpen()) {
+            if (refusals)
+                *refusals << QStringLiteral("%1: %2").arg(temporary, own.Error());
+            continue;
+        }
+        if (keep(FreeCopyName(QFile::decodeName(own.Path()) + QLatin1Char('/') + name), FileIdentity::NoFile()))
+            return m_unsavedCopy;
     }
     return QString();
 }
@@ -211,6 +249,8 @@ void CMFrameDoc::SetPathName(const QString& path)
 {
     {
         QMutexLocker lock(&m_pathLock);
+        if (!path.isEmpty())
+            m_droppedPath.clear();
         if (m_pathName == path)
             return;
         m_pathName = path;
@@ -218,9 +258,21 @@ void CMFrameDoc::SetPathName(const QString& path)
     emit pathNameChanged(path);
 }
 
+void CMFrameDoc::DropName()
+{
+    {
+        QMutexLocker lock(&m_pathLock);
+        if (m_pathName.isEmpty())
+            return;
+        m_droppedPath = std::exchange(m_pathName, QString());
+    }
+    emit pathNameChanged(QString());
+}
+
 QString CMFrameDoc::GetTitle() const
 {
-    return CAppUtils::GetFileName(GetPathName());
+    QMutexLocker lock(&m_pathLock);
+    return CAppUtils::GetFileName(m_pathName.isEmpty() ? m_droppedPath : m_pathName);
 }
 
 void CMFrameDoc::SetModifiedFlag(bool modified)

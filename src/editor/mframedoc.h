@@ -64,8 +64,14 @@ public:
     bool OnSaveDocument(const QString& path);
     // Writes the script to a path the user chose, with no look at the disk
     // but one: a write-protected file is not written over (said in a box;
-    // the script's own file without edits already holds its text).
-    bool WriteTo(const QString& path);
+    // the script's own file without edits already holds its text). Given
+    // `checked`, only that file is written.
+    bool WriteTo(const QString& path, std::optional<FileIdentity> checked = std::nullopt);
+    // Writes the script to its own file once its change on the disk is
+    // settled: only to the file the window read or wrote, as its last look
+    // found it, or the one the user then chose to write over. Another file
+    // or a link put in its place meanwhile is not written (the box says so).
+    bool WriteChecked();
 
     // Settles what another program did to the script's file since it was
     // read or written here (DiskQuestion): with no edits a changed file is
@@ -78,13 +84,15 @@ public:
     // True while the script has no file of its own yet (a new script).
     bool IsUntitled() const;
     // Keeps the text, edits and all, in a copy that is never the script's own
-    // file: "<script>.unsaved" beside it, or in the program folder when the
-    // script is untitled ("Untitled.kx.unsaved") or its folder refuses the
-    // copy; a copy left by an earlier run is never written over
-    // ("<script>.2.unsaved" ...), this script's own copy is brought up to date.
-    // The document stays as it is. Answers the copy's path, or an empty text
-    // and the reason in `error`.
-    QString SaveUnsavedCopy(QString* error = nullptr);
+    // file: "<script>.unsaved" beside it; where its folder refuses the copy,
+    // or the script is untitled ("Untitled.kx.unsaved"), in the program
+    // folder; where that refuses it too, in this user's own folder in the
+    // first temporary folder that takes it (COwnFolder). A copy left by an
+    // earlier run is never written over ("<script>.2.unsaved" ...), this
+    // script's own copy is brought up to date. The document stays as it is.
+    // Answers the copy's path, or an empty text and, in `refusals`, each
+    // place tried and why it took no copy.
+    QString SaveUnsavedCopy(QStringList* refusals = nullptr);
 
     CKxTextBuffer& GetTextBuffer() { return m_buffer; }
     const CKxTextBuffer& GetTextBuffer() const { return m_buffer; }
@@ -92,7 +100,12 @@ public:
 
     QString GetPathName() const;
     void SetPathName(const QString& path);
-    // The file name part of the path ("*.KX" for a new script).
+    // A run whose case could not be opened takes the script's name: the
+    // text has no file then, but is still called by that name and its copy
+    // still goes beside that file, until the script gets a path again.
+    void DropName();
+    // The file name part of the path ("*.KX" for a new script), or of the
+    // name a run took.
     QString GetTitle() const;
     bool IsModified() const { return m_modified.load(); }
     void SetModifiedFlag(bool modified = true);
@@ -113,7 +126,9 @@ private:
     EditorFont m_font;
     mutable QMutex m_pathLock;
     QString m_pathName;
+    QString m_droppedPath; // the path a run took (DropName)
     std::atomic<bool> m_modified{false};
     QString m_unsavedCopy; // the copy this script's edits went to, if any
+    FileIdentity m_unsavedCopyFile; // the file that copy was written to
     DiskQuestion m_diskQuestion;
 };

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QSessionManager>
 #include <cstdio>
-#include <utility>
 
 
 // The arguments after the program's name as given, not as Qt reads them:
@@ -71,8 +70,9 @@ extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char*
         CoreBoxes::Uninstall();
         return CTermSignals::Requested() ? 0 : 1;
     }
-    // Listening before anything can put a box up, so a later start is
-    // answered whatever this one waits on.
+    // Listening before the start's first slow step: a later start is told
+    // to keep waiting however long this one takes, and answered once the
+    // window has started.
     if (lock == CProgramFolderLock::Lock::Held)
         folderLock.Listen();
 
@@ -95,19 +95,12 @@ extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char*
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,
                      [&frame](QSessionManager&) { frame.CommitSessionData(); });
 #endif
-    // What a later start hands over before the window has started waits for
-    // the start.
-    bool started = false;
-    QList<CommandLineRequest> handedEarly;
     QObject::connect(&folderLock, &CProgramFolderLock::argumentsReceived, &frame,
-                     [&frame, &started, &handedEarly](const QList<QStringList>& batch) {
+                     [&frame](const QList<QStringList>& batch) {
                          QList<CommandLineRequest> requests;
                          for (const QStringList& arguments : batch)
                              requests << ParseRunCommandLine(arguments);
-                         if (started)
-                             frame.OpenHandedOver(requests);
-                         else
-                             handedEarly << requests;
+                         frame.OpenHandedOver(requests);
                      });
     // The window shows first; the worker, the script host, the command line,
     // the files later starts handed over meanwhile, the desktop registration
@@ -116,11 +109,11 @@ extern "C" __attribute__((visibility("default"))) int QuibexMain(int argc, char*
     // after that turn.
     frame.show();
     const CommandLineRequest commandLine = ParseRunCommandLine(FileArguments(argc, argv));
-    RunAfterFirstFrame(frame, [&frame, &started, &handedEarly, commandLine, problems] {
+    RunAfterFirstFrame(frame, [&frame, &folderLock, commandLine, problems] {
         frame.Start(commandLine);
-        started = true;
-        if (!handedEarly.isEmpty())
-            frame.OpenHandedOver(std::exchange(handedEarly, {}));
+        // Started: what follows keeps the loop a few milliseconds at most,
+        // and the problems box turns it while it waits on the user.
+        folderLock.Started();
         ShellRegistration::ForCurrentUser().Register();
         MakeHeapResident();
         if (!problems.isEmpty())

@@ -233,9 +233,16 @@ int CPlanFile::Edit(const std::function<bool(CXml&)>& change)
         m_lastError = xml.ErrorString();
         return 0;
     }
+    // The edit goes only into the plan the pane read and checked: not into
+    // another file put in its place since (what it read may be another's).
+    const std::optional<FileIdentity> checked = m_version.known ? m_version.Identity() : xml.ReadFile();
+    if (checked && xml.ReadFile() != checked) {
+        m_lastError = ReplacedWhileSaved(m_filePath);
+        return 0;
+    }
     if (!change(xml))
         return 0;
-    if (!xml.Save()) {
+    if (!xml.Save(QString(), checked)) {
         m_lastError = xml.ErrorString();
         return 0;
     }
@@ -293,9 +300,9 @@ void CPlanFile::NoteDiskVersion()
     m_version = DiskVersion::Read(m_filePath, &m_knownBytes);
 }
 
-bool CPlanFile::RestoreKnownBytes()
+bool CPlanFile::RestoreKnownBytes(std::optional<FileIdentity> over)
 {
-    if (!m_version.known || !SaveFileAtomically(m_filePath, m_knownBytes))
+    if (!m_version.known || !SaveFileAtomically(m_filePath, m_knownBytes, nullptr, over))
         return false;
     NoteDiskVersion();
     return true;

@@ -94,8 +94,11 @@ public:
     // here (a version that is not known yet is no change).
     DiskChange CheckDisk() { return CheckDiskVersion(m_filePath, m_version); }
     // Puts back the bytes the file had when it was last loaded or written
-    // here, over what another program made of it; false when that fails.
-    bool RestoreKnownBytes();
+    // here, over what another program made of it (the file `over`, which
+    // the user chose to write over); false when that fails.
+    bool RestoreKnownBytes(std::optional<FileIdentity> over);
+    // The file as last loaded or written here.
+    const DiskVersion& Version() const { return m_version; }
 
     // A plan-tree item's text: "name (loop)".
     static QString ItemText(const QString& name, const QString& loop);

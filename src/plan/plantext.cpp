@@ -543,7 +543,7 @@ bool PlanText::Apply()
     return Scan();
 }
 
-bool PlanText::Save(const QString& path, QString* error)
+bool PlanText::Save(const QString& path, QString* error, std::optional<FileIdentity> checked)
 {
     if (!m_unwritable.isEmpty()) {
         if (error)
@@ -582,7 +582,7 @@ bool PlanText::Save(const QString& path, QString* error)
         written = StoredEncoding::Utf8Bom;
     }
     const QString target = StoredPath::ToNative(path);
-    if (!SaveFileAtomically(target, bytes, error))
+    if (!SaveFileAtomically(target, bytes, error, checked))
         return false;
     if (m_readingHeld || StoredEncodingOf(bytes) != written)
         ScriptReadings::Keep(target, BytesStamp::Of(bytes), written);

@@ -1,10 +1,12 @@
 #pragma once
+#include "common/fileidentity.h"
 #include "common/textcodec.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // A plan file edited in place: the bytes are scanned once for elements and
 // their attributes, and an edit replaces only the bytes of what it changes.
@@ -47,8 +49,8 @@ public:
     // or the reading was held already, the reading is held for them
     // (ScriptReadings), so the plan reads back as written. A character the
     // encoding cannot hold (é in a CP949 plan) fails the save, the file
-    // untouched.
-    bool Save(const QString& path, QString* error = nullptr);
+    // untouched. Given `checked`, only that file is written.
+    bool Save(const QString& path, QString* error = nullptr, std::optional<FileIdentity> checked = std::nullopt);
     // Applies the queued edits; the element model is rebuilt from the
     // result.
     bool Apply();

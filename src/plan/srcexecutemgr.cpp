@@ -482,7 +482,7 @@ void CSrcExecuteMgr::PrepareScriptRun(CMFrameDoc& document)
     // window has settled any change another program made to it).
     const QString path = document.GetPathName();
     if (!IsUnsaved(path) && document.IsModified())
-        document.WriteTo(path);
+        document.WriteChecked();
     ScriptSnapshot snapshot{path, ScriptLines::Decode(document.GetTextBuffer().SnapshotLines(), document.GetTextBuffer().GetEncoding())};
     std::lock_guard<std::mutex> lock(m_snapshotLock);
     m_scriptSnapshot = std::move(snapshot);
@@ -632,8 +632,10 @@ int CSrcExecuteMgr::NextStep()
 // Opens the next script in the editor. A window that did not answer in time
 // still gets its run (the editor may be slow); a script that could not be
 // opened must not run, or the previous script would run under this name:
-// that is recorded and the caller ends the step. The lines come from the
-// file the window opens, so the worker never reads the editor.
+// that is recorded and the caller ends the step. A window that would not
+// let its script go (edits it could keep nowhere) stops the run there. The
+// lines come from the file the window opens, so the worker never reads the
+// editor.
 namespace {
 
 void ReportUnopenedScript(const QString& name, const QString& path, int loop, int count)
@@ -643,15 +645,23 @@ void ReportUnopenedScript(const QString& name, const QString& path, int loop, in
 
 } // namespace
 
-std::optional<QStringList> CSrcExecuteMgr::HandOverScript(const sExecuteFileType& step)
+CSrcExecuteMgr::StepScript CSrcExecuteMgr::HandOverScript(const sExecuteFileType& step)
 {
-    std::optional<QStringList> lines;
-    if (m_host.OpenNextScript(m_handOverTimeoutMs) != IExecuteHost::NotOpened)
-        lines = ScriptLines::ReadFile(step.path);
-    if (lines)
-        return lines;
-    ReportUnopenedScript(step.name, step.path, step.index, step.count);
-    return std::nullopt;
+    StepScript script;
+    switch (m_host.OpenNextScript(m_handOverTimeoutMs)) {
+    case IExecuteHost::Refused:
+        script.refused = true;
+        return script;
+    case IExecuteHost::NotOpened:
+        break;
+    case IExecuteHost::Opened:
+    case IExecuteHost::NoAnswer:
+        script.lines = ScriptLines::ReadFile(step.path);
+        break;
+    }
+    if (!script.lines)
+        ReportUnopenedScript(step.name, step.path, step.index, step.count);
+    return script;
 }
 
 void CSrcExecuteMgr::ReportUnopenedFile(const QString& path, RecordKind kind, const QString& why)
@@ -666,24 +676,28 @@ void CSrcExecuteMgr::ReportUnopenedFile(const QString& path, RecordKind kind, co
     COutputWnd::CloseLogFiles();
 }
 
-void CSrcExecuteMgr::EndUnrunStep()
+void CSrcExecuteMgr::EndUnrunStep(bool stop)
 {
+    // The Stop goes on record before the step's end, and no case follows.
+    if (stop)
+        COutputWnd::StopStep(false);
     COutputWnd::EndStep();
     m_host.PostScriptEnd();
 }
 
 void CSrcExecuteMgr::RunCurrent()
 {
-    if (const std::optional<QStringList> lines = HandOverScript(m_current))
-        StartRunner(*lines);
+    const StepScript script = HandOverScript(m_current);
+    if (script.lines)
+        StartRunner(*script.lines);
     else
-        EndUnrunStep();
+        EndUnrunStep(script.refused);
 }
 
 void CSrcExecuteMgr::RunException()
 {
     const QString path = GetExceptionScriptPath();
-    const std::optional<QStringList> lines = HandOverScript({path, path, sExecuteFileType::Script, 1, 1});
+    const StepScript script = HandOverScript({path, path, sExecuteFileType::Script, 1, 1});
     EnsureRunner();
     m_current.name = path;
     m_current.path = path;
@@ -693,10 +707,10 @@ void CSrcExecuteMgr::RunException()
     // No files of its own: its records go to the run's log.
     COutputWnd::BeginStep(ScriptEndRecord(m_planRun, path, path, 1, 1), NoCaseFollows());
     SetExceptionClear();
-    if (lines)
-        StartRunner(*lines);
+    if (script.lines)
+        StartRunner(*script.lines);
     else
-        EndUnrunStep();
+        EndUnrunStep(script.refused);
 }
 
 void CSrcExecuteMgr::Stop(int report)

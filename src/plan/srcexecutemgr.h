@@ -111,8 +111,10 @@ public:
     virtual ~IExecuteHost() = default;
     // The load-next-script hand-over: the window opens the current step's
     // script (or the pending exception script) in the editor and marks its
-    // case, while the worker waits at most `timeoutMs`.
-    enum HandOver { Opened, NotOpened, NoAnswer };
+    // case, while the worker waits at most `timeoutMs`. Refused: the open
+    // script holds edits that could be kept nowhere, so it stays, and the
+    // run stops before the step.
+    enum HandOver { Opened, NotOpened, NoAnswer, Refused };
     virtual HandOver OpenNextScript(int timeoutMs) = 0;
     virtual void OnStop() = 0;                   // the window's Stop command
     virtual void PostScriptEnd() = 0;            // as if the running script had ended
@@ -200,11 +202,18 @@ private:
     void EnsureRunner();
     void Record(RecordKind kind, const QString& name, const QString& path, int loop, int count);
     void ReportStep(const sExecuteFileType& step);
+    // What the window made of a step's script: the lines of its file, none
+    // when it could not be opened (that is recorded), or a refusal.
+    struct StepScript {
+        std::optional<QStringList> lines;
+        bool refused = false;
+    };
     // Opens the step's script in the window and reads its lines from the
-    // file; nothing when the script cannot be opened (that is recorded).
-    std::optional<QStringList> HandOverScript(const sExecuteFileType& step);
-    // A step whose script cannot be run ends, and the run goes on.
-    void EndUnrunStep();
+    // file.
+    StepScript HandOverScript(const sExecuteFileType& step);
+    // A step whose script cannot be run ends, and the run goes on; with
+    // `stop` it ends as a stopped one, and so does the run.
+    void EndUnrunStep(bool stop);
     // No case of the run follows the step begun last: the run is over once
     // it has ended.
     bool NoCaseFollows() const { return !m_planRun || m_cursor >= m_casesEnd; }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,9 +92,13 @@ SavedFilters SaveFilterRows(const QString& path, const FilterState& read, const 
     QFile file(path);
     const bool exists = file.exists();
     QByteArray onDisk;
+    // The merge is written only over the file it was made from.
+    std::optional<FileIdentity> readFile = FileIdentity::NoFile();
     if (exists) {
         if (!file.open(QIODevice::ReadOnly))
             return failed(file.errorString());
+        struct stat info {};
+        readFile = ::fstat(file.handle(), &info) == 0 ? std::optional(FileIdentity::Of(info)) : std::nullopt;
         onDisk = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return failed(file.errorString());
@@ -106,7 +112,7 @@ SavedFilters SaveFilterRows(const QString& path, const FilterState& read, const 
         if (!exists && !QDir().mkpath(folder))
             return failed(QStringLiteral("the folder %1 could not be made").arg(folder));
         QString why;
-        if (!SaveFileAtomically(path, merged.bytes, &why))
+        if (!SaveFileAtomically(path, merged.bytes, &why, readFile))
             return failed(why);
     }
     merged.ticks.push_back(addRowTicked);

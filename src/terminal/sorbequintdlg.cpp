@@ -641,7 +641,7 @@ CSorbequintDlg::SaveFailures CSorbequintDlg::SaveSettingsAndFilters()
     SaveFailures failures;
     const bool addRowTicked = m_filterDlg->AddRowTicked();
     if (!FilterRowsChanged(m_filtersAsRead, filters.rows, addRowTicked)) {
-        SaveChangedTerminalSettings(m_profile.Settings(), m_settings, m_settingsAsRead);
+        SaveChangedTerminalSettings(m_profile, m_settings, m_settingsAsRead);
         failures.settings = m_profile.Sync();
         return failures;
     }
@@ -655,7 +655,7 @@ CSorbequintDlg::SaveFailures CSorbequintDlg::SaveSettingsAndFilters()
                                                   asNow.filterFlag);
         m_settings.filterFlag = saved.flag;
         failures.filters = saved.failure;
-        SaveChangedTerminalSettings(m_profile.Settings(), m_settings, asNow);
+        SaveChangedTerminalSettings(m_profile, m_settings, asNow);
     });
     if (!filtersTried)
         failures.filters = QStringLiteral("they go with the settings in %1, which could not be saved")

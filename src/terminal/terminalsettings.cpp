@@ -1,4 +1,5 @@
 #include "terminal/terminalsettings.h"
+#include "common/profilefile.h"
 #include <QList>
 #include <QSettings>
 #include <QVariant>
@@ -168,11 +169,10 @@ QList<std::pair<QString, QVariant>> KeyValues(const TerminalSettings& s)
 
 } // namespace
 
-void SaveChangedTerminalSettings(QSettings& profile, const TerminalSettings& s, const TerminalSettings& asRead)
+void SaveChangedTerminalSettings(CProfileFile& profile, const TerminalSettings& s, const TerminalSettings& asRead)
 {
     const QList<std::pair<QString, QVariant>> now = KeyValues(s);
     const QList<std::pair<QString, QVariant>> before = KeyValues(asRead);
     for (qsizetype i = 0; i < now.size(); ++i)
-        if (!profile.contains(now[i].first) || now[i].second != before[i].second)
-            profile.setValue(now[i].first, now[i].second);
+        profile.SetValue(now[i].first, now[i].second, before[i].second);
 }

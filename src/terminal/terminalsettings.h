@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+class CProfileFile;
 class QSettings;
 
 // Everything the terminal keeps from one day to the next, with its defaults.
@@ -51,10 +52,10 @@ struct TerminalSettings
 // Reads every key with its default; numbers out of range fall back to the
 // default or are clamped (tab size 1..16, colours 24-bit).
 TerminalSettings LoadTerminalSettings(const QSettings& profile);
-// Sets only the keys whose values differ from `asRead`, and those the
-// profile lacks: a key that another window changed meanwhile keeps its value
-// unless this one changed it too.
-void SaveChangedTerminalSettings(QSettings& profile, const TerminalSettings& settings,
+// Sets the keys whose values differ from `asRead`; every other key is only a
+// default, written where the profile lacks it at the sync: a key that
+// another window stored meanwhile keeps its value unless this one changed it.
+void SaveChangedTerminalSettings(CProfileFile& profile, const TerminalSettings& settings,
                                  const TerminalSettings& asRead);
 
 // Stored colour values keep red in the lowest byte.

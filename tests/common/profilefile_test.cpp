@@ -42,6 +42,77 @@ TEST(ProfileFiles, KeepWhatOtherHoldersStoredMeanwhile)
     EXPECT_EQ(first.Settings().value("Window/y").toInt(), 20) << "read again at the sync";
 }
 
+// A value set against what the window showed for it is a change where it
+// differs; where it does not, it is only a default: written where the
+// profile as it stands at the sync lacks the key, never over what another
+// holder stored while this one was up, whether given before the sync, under
+// its lock or left to the end. A first start (no profile yet) and a profile
+// that lacks the key alike.
+TEST(ProfileFiles, AValueLeftAsShownIsWrittenOnlyWhereTheProfileLacksIt)
+{
+    enum class Sync { Plain, UnderLock, AtTheEnd };
+    const char* const lacking = "[Other]\nkept=yes\n";
+    const char* const holding = "[Connection]\nBaudrate=300\n[Other]\nkept=yes\n";
+    const struct {
+        const char* name;
+        const char* atOpen;    // the profile's text; none: no profile yet
+        const char* meanwhile; // what another holder stores for the key; none: nothing
+        const char* value;
+        const char* shown;
+        Sync sync;
+        bool hasChanges; // after the value was set
+        const char* inFile;
+    } rows[] = {
+        {"first start, stored meanwhile", nullptr, "57600", "115200", "115200", Sync::Plain, true, "57600"},
+        {"first start, stored meanwhile, under the lock", nullptr, "57600", "115200", "115200", Sync::UnderLock, true,
+         "57600"},
+        {"first start, stored meanwhile, at the end", nullptr, "57600", "115200", "115200", Sync::AtTheEnd, true,
+         "57600"},
+        {"first start, nobody stored", nullptr, nullptr, "115200", "115200", Sync::Plain, true, "115200"},
+        {"lacking, stored meanwhile", lacking, "57600", "115200", "115200", Sync::Plain, true, "57600"},
+        {"lacking, nobody stored, under the lock", lacking, nullptr, "115200", "115200", Sync::UnderLock, true,
+         "115200"},
+        {"lacking, nobody stored, at the end", lacking, nullptr, "115200", "115200", Sync::AtTheEnd, true, "115200"},
+        {"lacking, changed here", lacking, "57600", "9600", "115200", Sync::Plain, true, "9600"},
+        {"lacking, changed here, under the lock", lacking, "57600", "9600", "115200", Sync::UnderLock, true, "9600"},
+        {"held, stored meanwhile", holding, "57600", "300", "300", Sync::Plain, false, "57600"},
+        {"held, changed here", holding, "57600", "9600", "300", Sync::AtTheEnd, true, "9600"},
+    };
+    const QString key = QStringLiteral("Connection/Baudrate");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempProgramFolder home;
+        const QString path = home.file("Sorbequint.ini");
+        if (row.atOpen)
+            home.write("Sorbequint.ini", row.atOpen);
+        {
+            CProfileFile window(path);
+            if (row.meanwhile) {
+                CProfileFile other(path);
+                other.Settings().setValue(key, row.meanwhile);
+                ASSERT_EQ(other.Sync(), QString());
+            }
+            const auto setValue = [&] { window.SetValue(key, QString(row.value), QString(row.shown)); };
+            if (row.sync != Sync::UnderLock) {
+                setValue();
+                EXPECT_EQ(window.HasChanges(), row.hasChanges);
+            }
+            if (row.sync == Sync::Plain) {
+                EXPECT_EQ(window.Sync(), QString());
+            } else if (row.sync == Sync::UnderLock) {
+                EXPECT_EQ(window.Sync(setValue), QString());
+            }
+            if (row.sync != Sync::AtTheEnd) {
+                EXPECT_EQ(window.Settings().value(key).toString(), row.inFile) << "as written";
+                EXPECT_FALSE(window.HasChanges());
+            }
+        }
+        QSettings file(path, QSettings::IniFormat);
+        EXPECT_EQ(file.value(key).toString(), row.inFile);
+        EXPECT_EQ(file.value("Other/kept").toString(), row.atOpen ? "yes" : "");
+    }
+}
+
 // Four programs each set a key of their own and sync the profile at the
 // same moment, round after round: after each round the profile holds every
 // program's key as set in that round, and the key none of them set.

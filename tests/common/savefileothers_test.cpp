@@ -3,6 +3,7 @@
 // it reaches the saver's files or words; and a save cut short is told
 // only when a whole copy of the old text is kept, whatever path the file
 // was reached by.
+#include "common/profilescratch.h"
 #include "common/savefile.h"
 #include "support/otheruser.h"
 #include "support/tempprogramfolder.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
@@ -207,20 +210,32 @@ TEST(SavesAgainstOthers, AWatcherReadsNothingASaveMakes)
         mode_t homeMode, folderMode, fileMode;
         uid_t watcher;
         gid_t watcherGroup;
+        uid_t saver = kOwner;
+        gid_t saverGroup = kGroup;
+        gid_t fileGroup = kGroup;
+        const char* acl = nullptr; // the file's, set with setfacl
     } rows[] = {
         {"a 0600 file in a group folder", 0755, 0775, 0600, kMember, kGroup},
         {"a 0640 file, the watcher not in its group", 0755, 0755, 0640, kStranger, kStrangerGroup},
         {"a 0644 file in a private folder that takes no new file", 0700, 0555, 0644, kStranger, kStrangerGroup},
+        // Written in place (its owner and group cannot be given to a new
+        // file), its old text kept beside it by a saver outside its group.
+        {"a 0644 file whose ACL denies the watcher, saved by a user its ACL lets write", 0755, 0775, 0644,
+         kStranger, kStrangerGroup, kMember, kGroup, 0, "u:12346:rw-,u:12347:---"},
     };
     constexpr int kSaves = 20;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Place place(row.homeMode);
         MakeFolder(place.folder(), kOwner, kGroup, row.folderMode);
-        WriteFile(place.file(), "secret 0\n", kOwner, kGroup, row.fileMode);
+        WriteFile(place.file(), "secret 0\n", kOwner, row.fileGroup, row.fileMode);
+        if (row.acl) {
+            ASSERT_EQ(QProcess::execute("setfacl", {"-m", row.acl, place.file()}), 0);
+        }
+        const mode_t mode = StatOf(place.file()).st_mode & 07777;
         Watcher watcher(row.watcher, row.watcherGroup, {place.folder(), place.temporary.path()});
         ASSERT_TRUE(watcher.IsReady());
-        const QByteArray saved = RunAs(kOwner, kGroup, [&] {
+        const QByteArray saved = RunAs(row.saver, row.saverGroup, [&] {
             qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
             // A pause at each step, the first right after a file is made:
             // time for the watcher to open what it may.
@@ -235,10 +250,10 @@ TEST(SavesAgainstOthers, AWatcherReadsNothingASaveMakes)
         EXPECT_EQ(saved, "saved");
         EXPECT_EQ(watcher.Stop().toStdString(), "");
         EXPECT_EQ(ReadFile(place.file()), "secret " + QByteArray::number(kSaves) + '\n');
-        EXPECT_EQ(StatOf(place.file()).st_mode & 07777, row.fileMode);
+        EXPECT_EQ(StatOf(place.file()).st_mode & 07777, mode);
 
         // Killed with the old text kept: nothing of it is open to the watcher.
-        EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new", place.temporary.path(),
+        EXPECT_EQ(SaveAs(row.saver, row.saverGroup, place.file(), "new", place.temporary.path(),
                          KillAt(SaveStep::Committing)),
                   "(child failed)");
         EXPECT_EQ(ReadableBy(row.watcher, row.watcherGroup, {place.folder(), place.temporary.path()}).toStdString(), "");
@@ -395,6 +410,219 @@ TEST(SavesAgainstOthers, RootsCopyOfAUsersFileIsThatUsers)
                                    : notices.join('\n').toUtf8();
     });
     EXPECT_EQ(told, "old\n");
+}
+
+// A save given the file its caller read writes that file or nothing: a
+// link to the saver's private file or another file put in its place after
+// the caller's look is not written, nor is the file made again where it
+// went; a script that was a link when read is saved through it.
+TEST(SavesAgainstOthers, OnlyTheFileTheCallerCheckedIsWritten)
+{
+    SKIP_UNLESS_ROOT();
+    enum class Change { None, LinkToThePrivateFile, AnotherFileRenamedOver, Removed };
+    const struct {
+        const char* name;
+        const char* saved; // the name the saver saves by
+        Change change;     // what the member does after the saver's look
+    } rows[] = {
+        {"a link to the saver's private file swapped in", "a.kx", Change::LinkToThePrivateFile},
+        {"another file renamed over it", "a.kx", Change::AnotherFileRenamedOver},
+        {"removed", "a.kx", Change::Removed},
+        {"read through the saver's own link", "mine", Change::None},
+        {"read through the saver's own link, put over by a link to the private file", "mine",
+         Change::LinkToThePrivateFile},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Place place(0755);
+        MakeFolder(place.folder(), 0, kGroup, 02775); // the team's: members rename in it
+        WriteFile(place.file(), "the member's text\n", kMember, kGroup, 0664);
+        const QString secret = place.home.filePath("private.txt");
+        WriteFile(secret, "the saver's own\n", kOwner, kGroup, 0600);
+        const QString path = place.folder() + '/' + row.saved;
+        if (QLatin1String(row.saved) == QLatin1String("mine")) {
+            ASSERT_EQ(RunAs(kOwner, kGroup, [&] {
+                          return QByteArray::number(::symlink("a.kx", QFile::encodeName(path).constData()));
+                      }),
+                      "0");
+        }
+        const FileIdentity read = FileIdentity::Of(StatOf(path));
+        const QByteArray changed = RunAs(kMember, kGroup, [&] {
+            const QByteArray name = QFile::encodeName(path);
+            const QByteArray other = QFile::encodeName(place.folder() + "/other");
+            switch (row.change) {
+            case Change::None:
+                return QByteArray("0");
+            case Change::LinkToThePrivateFile:
+                return QByteArray::number(::symlink(QFile::encodeName(secret).constData(), other.constData())
+                                          | ::rename(other.constData(), name.constData()));
+            case Change::AnotherFileRenamedOver: {
+                QFile file(QFile::decodeName(other));
+                if (!file.open(QIODevice::WriteOnly) || file.write("another\n") != 8)
+                    return QByteArray("not written");
+                file.close();
+                return QByteArray::number(::rename(other.constData(), name.constData()));
+            }
+            case Change::Removed:
+                return QByteArray::number(::unlink(name.constData()));
+            }
+            return QByteArray("?");
+        });
+        ASSERT_EQ(changed, "0");
+        const QByteArray answer = RunAs(kOwner, kGroup, [&] {
+            QString error;
+            return SaveFileAtomically(path, "the script\n", &error, read) ? QByteArray("saved") : error.toUtf8();
+        });
+        EXPECT_EQ(ReadFile(secret), "the saver's own\n");
+        EXPECT_EQ(StatOf(secret).st_mode & 07777, 0600u);
+        if (row.change == Change::None) {
+            EXPECT_EQ(answer, "saved");
+            EXPECT_EQ(ReadFile(place.file()), "the script\n");
+            EXPECT_TRUE(QFileInfo(path).isSymLink());
+            continue;
+        }
+        EXPECT_TRUE(answer.contains("was replaced by another file while it was saved; it was not written"))
+            << answer.constData();
+        if (row.change == Change::Removed) {
+            EXPECT_FALSE(QFileInfo::exists(place.file()));
+        } else if (row.change == Change::AnotherFileRenamedOver) {
+            EXPECT_EQ(ReadFile(place.file()), "another\n");
+        } else if (path != place.file()) {
+            EXPECT_EQ(ReadFile(place.file()), "the member's text\n");
+        }
+        EXPECT_FALSE(ReadableBy(kMember, kGroup, {place.folder(), place.temporary.path()}).contains("the saver's own"));
+    }
+}
+
+// A link in a folder that others may write is followed only as the system
+// follows one where it protects links: another user's link, in a folder
+// that user does not own, is never followed, whoever saves (root too), and
+// the refusal names the link and its owner; the saver's own link, the
+// folder owner's, and a link in a folder only a group may write, are.
+TEST(SavesAgainstOthers, LinksOthersMayPutInASharedFolderAreNotFollowed)
+{
+    SKIP_UNLESS_ROOT();
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner, saver;
+        bool followed;
+    } rows[] = {
+        {"a shared sticky folder, a stranger's link, root saving", 01777, 0, kStranger, 0, false},
+        {"a shared sticky folder, a stranger's link", 01777, 0, kStranger, kOwner, false},
+        {"a world-writable folder without the sticky bit, a stranger's link", 0777, 0, kStranger, kOwner, false},
+        {"a shared sticky folder, the saver's own link", 01777, 0, kOwner, kOwner, true},
+        {"the stranger's own sticky folder, the stranger's link", 01777, kStranger, kStranger, kOwner, true},
+        {"a group's folder, a member's link", 02775, 0, kMember, kOwner, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Place place(0755);
+        const gid_t saverGroup = row.saver == 0 ? 0 : kGroup;
+        MakeFolder(place.folder(), row.folderOwner, kGroup, row.folderMode);
+        const QString target = place.home.filePath("own.txt"); // the saver's alone
+        WriteFile(target, "kept\n", row.saver, saverGroup, 0600);
+        ASSERT_EQ(RunAs(row.linkOwner, row.linkOwner == kStranger ? kStrangerGroup : kGroup,
+                        [&] {
+                            return QByteArray::number(::symlink(QFile::encodeName(target).constData(),
+                                                                QFile::encodeName(place.file()).constData()));
+                        }),
+                  "0");
+        const QByteArray answer = SaveAs(row.saver, saverGroup, place.file(), "written\n", place.temporary.path());
+        EXPECT_TRUE(QFileInfo(place.file()).isSymLink());
+        if (row.followed) {
+            EXPECT_EQ(answer, "saved");
+            EXPECT_EQ(ReadFile(target), "written\n");
+            continue;
+        }
+        EXPECT_EQ(answer.toStdString(),
+                  (place.file() + " is a link that user 12347 owns in a folder that others may write; the save does "
+                                  "not follow it, and nothing was written")
+                      .toStdString());
+        EXPECT_EQ(ReadFile(target), "kept\n");
+    }
+}
+
+// A save cut short while another user held the first name of the saver's
+// own temporary folder kept its copy under a later one: it is still told,
+// and what killed saves left there cleaned up, once that first name is free.
+TEST(SavesAgainstOthers, ACopyKeptUnderALaterOwnFolderNameIsFoundOnceTheFirstIsFree)
+{
+    SKIP_UNLESS_ROOT();
+    Place place(0755);
+    MakeFolder(place.folder(), kOwner, kGroup, 0555); // takes no file: the copy goes to the temporary folder
+    WriteFile(place.file(), "old\n", kOwner, kGroup, 0644);
+    const QString held = place.temporary.filePath("quibex-12345");
+    MakeFolder(held, kStranger, kStrangerGroup, 0700);
+    EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new", place.temporary.path(), KillAt(SaveStep::Made)),
+              "(child failed)");
+    EXPECT_EQ(SaveAs(kOwner, kGroup, place.file(), "new", place.temporary.path(), KillAt(SaveStep::Committing)),
+              "(child failed)");
+    const QString later = place.temporary.filePath("quibex-12345.1");
+    ASSERT_EQ(QDir(later).entryList(QDir::Files | QDir::System | QDir::Hidden).filter(".saving.").size(), 1);
+    ASSERT_TRUE(QDir(held).removeRecursively());
+    const QByteArray told = RunAs(kOwner, kGroup, [&] {
+        qputenv("TMPDIR", QFile::encodeName(place.temporary.path()));
+        RemoveSaveLeftoversInOwnFolders(0);
+        return KeptOldTextNotices(place.file()).join('\n').toUtf8();
+    });
+    EXPECT_TRUE(told.contains(QFile::encodeName(later) + "/a.kx.original.")) << told.constData();
+    EXPECT_EQ(QDir(later).entryList(QDir::Files | QDir::System | QDir::Hidden).filter(".saving.").size(), 0);
+}
+
+// Root's clean-up of the profile copies killed programs left, in a
+// temporary folder where others may rename entries (world-writable, no
+// sticky bit), while another user keeps swapping a link to a folder of
+// root's in place of root's own folder: only root's own stale copies go.
+TEST(SavesAgainstOthers, RootsCleanUpOfStaleProfileCopiesRemovesOnlyThem)
+{
+    SKIP_UNLESS_ROOT();
+    QTemporaryDir shared, victim;
+    Give(shared.path(), 0, 0, 0777);
+    // A process id nobody has now: its copies are stale.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QByteArray stale = "profile." + QByteArray::number(gone) + ".AbCdEf";
+    ASSERT_TRUE(QDir().mkpath(victim.filePath(stale)));
+    QFile kept(victim.filePath(stale + "/keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QByteArray own = QFile::encodeName(shared.filePath("quibex-0"));
+    ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
+    const int ownFd = ::open(own.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray decoy = QFile::encodeName(shared.filePath("decoy"));
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        if (::setresgid(kStrangerGroup, kStrangerGroup, kStrangerGroup) != 0
+            || ::setresuid(kStranger, kStranger, kStranger) != 0
+            || ::symlink(QFile::encodeName(victim.path()).constData(), decoy.constData()) != 0)
+            ::_exit(2);
+        for (;;)
+            ::renameat2(AT_FDCWD, own.constData(), AT_FDCWD, decoy.constData(), RENAME_EXCHANGE);
+    }
+    const QByteArray removed = RunAs(0, 0, [&] {
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+        const timespec old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+        int cleaned = 0;
+        for (int round = 0; round < 60; ++round) {
+            ::mkdirat(ownFd, stale.constData(), 0700);
+            ::utimensat(ownFd, stale.constData(), old, AT_SYMLINK_NOFOLLOW);
+            RemoveStaleScratchCopies();
+            struct stat info {};
+            cleaned += ::fstatat(ownFd, stale.constData(), &info, 0) != 0;
+            if (!QFile::exists(victim.filePath(stale + "/keep.txt")))
+                return QByteArray("root's folder emptied in round ") + QByteArray::number(round);
+        }
+        return cleaned > 0 ? QByteArray("only its own") : QByteArray("never cleaned");
+    });
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    ::close(ownFd);
+    EXPECT_EQ(removed, "only its own");
+    EXPECT_TRUE(QFile::exists(victim.filePath(stale + "/keep.txt")));
 }
 
 } // namespace againstothers

@@ -282,4 +282,63 @@ TEST(SavesCutShort, TellWhereTheOldTextIsKept)
     }
 }
 
+// The copy of the old text a save in place keeps beside the file (here
+// after a kill) shuts out whoever the file shuts out: it carries the file's
+// group, ACL and mode, or, where the saver cannot give it the file's group
+// or ACL, it is the saver's alone. A user the file's ACL denies reads it in
+// no row.
+TEST(SavesCutShort, TheCopyBesideTheFileShutsOutWhomTheFileShutsOut)
+{
+    SKIP_UNLESS_ROOT();
+    constexpr uid_t kDenied = 12347;
+    const struct {
+        const char* name;
+        uid_t saver;
+        gid_t saverGroup;
+        gid_t fileGroup;
+        bool carried; // the copy has the file's group, ACL and mode
+    } rows[] = {
+        {"a member of the file's group", kMember, kGroup, kGroup, true},
+        {"a user its ACL lets write, outside its group", kMember, kGroup, kOtherGroup, false},
+        {"root", 0, 0, kOtherGroup, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RootFolder folder;
+        Give(folder.home.path(), kOwner, kGroup, 0777);
+        folder.home.write("a.kx", "old\n");
+        Give(folder.file(), kOwner, row.fileGroup, 0664);
+        RunTool("setfacl", {"-m", "u:12346:rw-,u:12347:---", folder.file()});
+        ASSERT_EQ(::link(QFile::encodeName(folder.file()).constData(),
+                         QFile::encodeName(folder.home.file("second")).constData()),
+                  0); // written in place
+        const QString path = folder.file();
+        EXPECT_EQ(RunAs(row.saver, row.saverGroup, [&]() -> QByteArray {
+                      CAtomicFileWriter file(path);
+                      if (!file.Open() || !file.Write("half new"))
+                          return file.ErrorString().toUtf8();
+                      ::raise(SIGKILL);
+                      return "lived";
+                  }),
+                  "(child failed)");
+        const QStringList copies = FilesIn(folder.home.path()).filter(".original.");
+        ASSERT_EQ(copies.size(), 1) << FilesIn(folder.home.path()).join(' ').toStdString();
+        const QString copy = folder.home.file(copies.first());
+        const struct stat kept = StatOf(copy);
+        EXPECT_EQ(kept.st_uid, row.saver == 0 ? kOwner : row.saver);
+        if (row.carried) {
+            EXPECT_EQ(kept.st_gid, row.fileGroup);
+            EXPECT_EQ(kept.st_mode & 07777, StatOf(path).st_mode & 07777);
+            EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), Attribute(path, "system.posix_acl_access"));
+        } else {
+            EXPECT_EQ(kept.st_mode & 07777, 0600u);
+        }
+        EXPECT_EQ(RunAs(kDenied, kOtherGroup, [&] {
+                      QFile file(copy);
+                      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+                  }),
+                  "(unreadable)");
+    }
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QSettings>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPrinter>
@@ -607,4 +609,45 @@ TEST_F(ToolsFixture, PrintsToPdfWithPageFooters)
     second.setOutputFileName(out.filePath("second.pdf"));
     second.setPageSize(QPageSize(QPageSize::A4));
     EXPECT_GT(f.view->PrintDocument(second), pages);
+}
+
+// Page Setup on a profile that lacks the margins, while another window
+// stores a top and a left margin: taken as shown it keeps both and writes
+// the other two as shown (10 mm); a left margin changed in the dialog is
+// this window's and goes over the other's.
+TEST_F(ToolsFixture, PageSetupKeepsTheMarginsAnotherWindowStoredWhileItWasUp)
+{
+    const struct {
+        const char* name;
+        double leftHere; // mm in the dialog; 0: as shown
+        int left;        // in the profile at the end
+    } cases[] = {{"taken as shown", 0, 2000}, {"the left margin changed", 15, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home.file("Quibex Tool.ini"));
+        ViewFixture f({"a"});
+        f.Show(QSize(400, 200));
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            {
+                CEditorProfile other;
+                other.Settings().setValue("KxEdit/PageSetup/TopMargin", 2500);
+                other.Settings().setValue("KxEdit/PageSetup/LeftMargin", 2000);
+            }
+            if (c.leftHere > 0) {
+                auto* left = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
+                ASSERT_NE(left, nullptr);
+                left->setValue(c.leftHere);
+            }
+            dialog->accept();
+        });
+        f.view->GetAction(ID_FILE_PAGE_SETUP)->trigger();
+        QSettings saved(home.file("Quibex Tool.ini"), QSettings::IniFormat);
+        EXPECT_EQ(saved.value("KxEdit/PageSetup/TopMargin").toInt(), 2500);
+        EXPECT_EQ(saved.value("KxEdit/PageSetup/LeftMargin").toInt(), c.left);
+        EXPECT_EQ(saved.value("KxEdit/PageSetup/RightMargin").toInt(), 1000);
+        EXPECT_EQ(saved.value("KxEdit/PageSetup/BottomMargin").toInt(), 1000);
+        EXPECT_EQ(messages, QStringList());
+    }
 }

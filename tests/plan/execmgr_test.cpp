@@ -247,6 +247,32 @@ TEST_F(ExecMgrTest, CaseWhoseScriptCannotOpenIsRecordedAndSkipped)
         << qPrintable(text);
 }
 
+// A window that keeps its script (edits it could keep nowhere) stops the
+// plan before the case: nothing runs, the case ends as a stopped one and
+// no case follows.
+TEST_F(ExecMgrTest, ACaseWhoseScriptTheWindowRefusesStopsThePlan)
+{
+    loadPlan("<TestPlan name=\"P\" loop=\"1\" checked=\"1\">"
+             "<TestCase name=\"First\" path=\"a.kx\" checked=\"1\" loop=\"1\"/>"
+             "<TestCase name=\"Second\" path=\"a.kx\" checked=\"1\" loop=\"1\"/></TestPlan>");
+    home.write("TestSuite/a.kx", "function main() {\r\n}\r\n");
+    manager->PreparePlanRun(host.tree, host.plan);
+    ASSERT_EQ(manager->StartPlan(), 1);
+    ASSERT_EQ(manager->NextStep(), 1);
+    host.answer = IExecuteHost::Refused;
+    manager->RunCurrent();
+    EXPECT_EQ(manager->NextStep(), 0);
+    EXPECT_EQ(host.log, QStringList({"status 0", "open First", "script end", "status 7"}));
+
+    const QStringList files = runLogFiles();
+    EXPECT_TRUE(files.filter("Second").isEmpty()) << qPrintable(files.join('\n'));
+    QFile report(CAppUtils::GetLogFolder() + "/" + files.filter("First__0001-0001.Log").value(0));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << qPrintable(files.join('\n'));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression("\r\n0009\t[^\r]*\r\n[^\r]*\tSCRIPT END\t[^\r]*\r\n$"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains("Script file cannot be opened")) << qPrintable(text);
+}
+
 TEST_F(ExecMgrTest, SingleRunNeedsASavedScriptAndPassesWithoutLintTool)
 {
     QString shown;

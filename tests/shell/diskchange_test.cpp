@@ -26,6 +26,7 @@
 #include <csignal>
 #include <sys/xattr.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -474,6 +475,57 @@ TEST_F(DiskChangeTest, AnotherUsersScriptAndPlanStayTheirsThroughASave)
         EXPECT_EQ(m_home.read("TestSuite/Plan.Plan"), OlderPlanWithCUnchecked());
         stayTheirs(plan);
         EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    }
+}
+
+// Another program puts a link to another file in the script's place while
+// the window holds edits: the question before Ctrl+S names the file the
+// name now leads to, and Overwrite writes that file, the one named; when the
+// name leads elsewhere again by the time it is written, nothing is written
+// and a box says so.
+TEST_F(DiskChangeTest, AScriptWhoseNameNowLeadsToAnotherFileIsAskedAboutByThatFile)
+{
+    const QString other = m_home.file("Other.txt");
+    const QString real = Script() + ".real";
+    for (const bool putBack : {false, true}) {
+        SCOPED_TRACE(putBack ? "the script back in its place before the write" : "overwrite the file named");
+        QFile::remove(real);
+        QFile::remove(Script());
+        m_home.write("TestSuite/Script/A.kx", kOld);
+        m_home.write("Other.txt", "other\n");
+        ASSERT_TRUE(m_frame->OpenScript(Script()));
+        m_frame->EditorView()->setFocus();
+        QTest::keyClicks(m_frame->EditorView(), "typed ");
+        ASSERT_TRUE(QFile::rename(Script(), real));
+        ASSERT_TRUE(QFile::link(other, Script()));
+        QStringList boxes;
+        SetMessageBoxHandler([&](const QString& text, const QString&, int) {
+            boxes << text;
+            if (boxes.size() > 1)
+                return int(ID_OK_ANSWER);
+            if (putBack && !(QFile::remove(Script()) && QFile::rename(real, Script())))
+                return int(ID_CANCEL_ANSWER);
+            return int(ID_OVERWRITE_ANSWER);
+        });
+        Command(ID_FILE_SAVE);
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("Its name now leads to another file than the one read here: %1.")
+                                          .arg(QFileInfo(other).canonicalFilePath())))
+            << boxes[0].toStdString();
+        if (!putBack) {
+            EXPECT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+            EXPECT_EQ(m_home.read("Other.txt"), "typed " + kOld);
+            EXPECT_EQ(m_home.read("TestSuite/Script/A.kx.real"), kOld);
+            EXPECT_FALSE(m_frame->Document().IsModified());
+        } else {
+            ASSERT_EQ(boxes.size(), 2);
+            EXPECT_TRUE(boxes[1].contains("was replaced by another file while it was saved; it was not written"))
+                << boxes[1].toStdString();
+            EXPECT_EQ(m_home.read("Other.txt"), "other\n");
+            EXPECT_EQ(Disk(), kOld);
+            EXPECT_TRUE(m_frame->Document().IsModified());
+        }
+        m_frame->Document().SetModifiedFlag(false);
     }
 }
 

@@ -3,6 +3,8 @@
 // temporary folder that takes no copy of the profile leaves the profile's
 // bytes as they were, a profile that cannot be read is left as it is and
 // said in a box, and so is one whose folder another program keeps locked.
+// What another window stores while a dialog is up stays.
+#include "common/profilefile.h"
 #include "realeditor.h"
 #include "support/folderlock.h"
 
@@ -64,6 +66,68 @@ timeout 30 sh -c 'while xdotool search --onlyvisible --name "^Replace$" >/dev/nu
             EXPECT_EQ(QDir(profile).entryList(QDir::Files), QStringList{"kept"});
         else
             EXPECT_EQ(Read(profile), written);
+    }
+}
+
+// Find (Ctrl+F, a text typed and found) and Replace (Ctrl+H, Escape) on a
+// first start and on a profile that lacks their keys: while the dialog is up
+// another window stores its match case and whole word. The close keeps
+// them, writes the text typed, and what the dialog showed only for keys
+// the profile still lacks.
+TEST(EditorProfile, ADialogKeepsWhatAnotherWindowStoredWhileItWasUp)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    const char* const lacking = "[KxEdit]\nPageSetup\\LeftMargin=1500\n";
+    const struct {
+        const char* name;
+        const char* atOpen; // none: no profile yet
+        const char* group;
+        const char* open;   // the dialog's key
+        const char* title;
+        const char* keys;   // to the dialog, which closes on them
+        const char* text;   // FindWhat at the end
+    } rows[] = {
+        {"Find on a first start", nullptr, "KxEdit/Find", "ctrl+f", "Find", "xdotool type --delay 20 Touch; xdotool key Return",
+         "Touch"},
+        {"Find on a profile lacking its keys", lacking, "KxEdit/Find", "ctrl+f", "Find",
+         "xdotool type --delay 20 Touch; xdotool key Return", "Touch"},
+        {"Replace on a first start", nullptr, "KxEdit/Replace", "ctrl+h", "Replace", "xdotool key Escape", ""},
+        {"Replace on a profile lacking its keys", lacking, "KxEdit/Replace", "ctrl+h", "Replace", "xdotool key Escape",
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempProgramFolder home;
+        const QString profile = home.file("Quibex Tool.ini");
+        if (row.atOpen)
+            home.write("Quibex Tool.ini", row.atOpen);
+        home.write("TestSuite/Script/A.kx", "M.Touch(1);\r\n");
+        RealEditor editor(desktop, home);
+        ASSERT_TRUE(editor.IsUp());
+        ASSERT_TRUE(editor.Open(home.file("TestSuite/Script/A.kx")));
+        EXPECT_EQ(editor.Run(QStringLiteral(R"sh(focus "$wid"; xdotool key %1; keys_on %2 && echo up)sh")
+                                 .arg(row.open, row.title)),
+                  "up");
+        const QString group = QString::fromLatin1(row.group);
+        {
+            CProfileFile other(profile);
+            other.Settings().setValue(group + "/MatchCase", 1);
+            other.Settings().setValue(group + "/WholeWord", 1);
+            ASSERT_EQ(other.Sync(), QString());
+        }
+        EXPECT_EQ(editor.Run(QStringLiteral(R"sh(%1
+timeout 30 sh -c 'while xdotool search --onlyvisible --name "^%2$" >/dev/null; do sleep 0.1; done' && echo closed)sh")
+                                 .arg(row.keys, row.title)),
+                  "closed");
+        EXPECT_EQ(editor.ExitCode(), 0);
+
+        QSettings saved(profile, QSettings::IniFormat);
+        EXPECT_EQ(saved.value(group + "/MatchCase").toInt(), 1);
+        EXPECT_EQ(saved.value(group + "/WholeWord").toInt(), 1);
+        EXPECT_TRUE(saved.contains(group + "/FindWhat")) << "a default the profile lacked";
+        EXPECT_EQ(saved.value(group + "/FindWhat").toString(), row.text);
+        EXPECT_EQ(saved.value("KxEdit/PageSetup/LeftMargin").toInt(), row.atOpen ? 1500 : 0);
     }
 }
 

@@ -7,6 +7,7 @@
 // its own font's rendering of the texts looked for.
 #include "mframe/controls/skinbutton.h"
 #include "support/desktop.h"
+#include "support/otheruser.h"
 #include "realeditor.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QThread>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -249,6 +254,72 @@ kill $other
     EXPECT_TRUE(answered.endsWith("cancelled")) << answered.constData();
     QThread::msleep(500);
     EXPECT_EQ(home.read("TestSuite/Script/A.kx"), "// third\r\n");
+}
+
+// A member of the script's team folder (group-writable, no sticky bit)
+// keeps swapping a link to the saver's private file with the script while
+// the user presses Ctrl+S again and again: the private file is never
+// written (a save that finds the name leading there asks first or says it
+// wrote nothing), and once the swapping stops the next Ctrl+S writes the
+// script.
+TEST(EditorProgram, SavesDuringALinkSwapWriteOnlyTheScript)
+{
+    SKIP_UNLESS_ROOT();
+    using namespace otheruser;
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp()) << desktop.Problem().toStdString();
+    TempProgramFolder home;
+    Give(home.path(), 0, 0, 0755);
+    home.write("TestSuite/Team/A.kx", "// old\r\n");
+    Give(home.file("TestSuite"), 0, 0, 0755);
+    Give(home.file("TestSuite/Team"), 0, kGroup, 02775);
+    const QString path = home.file("TestSuite/Team/A.kx");
+    Give(path, kMember, kGroup, 0664);
+    home.write("private.txt", "the saver's own\n");
+    Give(home.file("private.txt"), 0, 0, 0600);
+    RealEditor editor(desktop, home);
+    ASSERT_TRUE(editor.IsUp());
+    ASSERT_TRUE(editor.Open(path));
+    editor.Run("xdotool key --delay 50 ctrl+Home x; sleep 0.5");
+
+    const QByteArray script = QFile::encodeName(path);
+    const QByteArray link = QFile::encodeName(home.file("TestSuite/Team/.swap"));
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        if (::setgroups(1, &kGroup) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0
+            || ::setresuid(kMember, kMember, kMember) != 0
+            || ::symlink(QFile::encodeName(home.file("private.txt")).constData(), link.constData()) != 0)
+            ::_exit(2);
+        for (;;) {
+            ::renameat2(AT_FDCWD, link.constData(), AT_FDCWD, script.constData(), RENAME_EXCHANGE);
+            ::usleep(500);
+        }
+    }
+    const QByteArray boxes = editor.Run(R"sh(
+boxes=0
+for i in $(seq 20); do
+  focus "$wid"; xdotool key ctrl+s; sleep 0.4
+  while [ "$(xdotool search --onlyvisible --name 'Quibex Tool' | wc -l)" -ge 2 ]; do
+    keys_on 'Quibex Tool' && xdotool key Escape; boxes=$((boxes+1)); sleep 0.3
+  done
+done
+echo $boxes
+)sh");
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    std::cout << "[ swapped  ] boxes during the swapping: " << boxes.constData() << "\n";
+    struct stat named {};
+    ASSERT_EQ(::lstat(script.constData(), &named), 0);
+    if (S_ISLNK(named.st_mode)) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, link.constData(), AT_FDCWD, script.constData(), RENAME_EXCHANGE), 0);
+    }
+    EXPECT_EQ(home.read("private.txt"), "the saver's own\n");
+    EXPECT_EQ(StatOf(home.file("private.txt")).st_mode & 07777, 0600u);
+
+    editor.Run("focus \"$wid\"; xdotool key ctrl+s");
+    EXPECT_TRUE(WaitUntil([&] { return home.read("TestSuite/Team/A.kx") == "x// old\r\n"; }))
+        << home.read("TestSuite/Team/A.kx").constData();
+    EXPECT_EQ(home.read("private.txt"), "the saver's own\n");
 }
 
 // A script another program made read-only (chmod 444) after it was opened,

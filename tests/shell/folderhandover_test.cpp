@@ -13,11 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -82,19 +85,47 @@ struct ListeningHolder {
     QList<QStringList> received;
     std::unique_ptr<CProgramFolderLock> holder;
 
-    // Whether it holds the folder and listens.
-    bool Start()
+    // Whether it holds the folder and listens; `started`: it has started,
+    // else it is still starting until holder->Started().
+    bool Start(bool started = true)
     {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         path = QFile::encodeName(CProgramFolderLock::ChannelPath(folder.path()));
         holder = std::make_unique<CProgramFolderLock>(folder.path());
         if (holder->TryLock() != CProgramFolderLock::Lock::Held || !holder->Listen())
             return false;
+        if (started)
+            holder->Started();
         QObject::connect(holder.get(), &CProgramFolderLock::argumentsReceived,
                          [this](const QList<QStringList>& batch) { received << batch; });
         return true;
     }
 };
+
+// Reads what the holder says on `fd` until `enough` says it is enough, the
+// holder lets the connection go, or 10 s have passed; `closed` tells which.
+QByteArray HolderSays(int fd, const std::function<bool(const QByteArray&)>& enough, bool* closed = nullptr)
+{
+    QByteArray said;
+    bool ended = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!enough(said) && clock.elapsed() < 10000) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char bytes[64];
+        const ssize_t n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (n <= 0) {
+            ended = n == 0 || errno != EAGAIN;
+            break;
+        }
+        said.append(bytes, n);
+    }
+    if (closed)
+        *closed = ended;
+    return said;
+}
 
 } // namespace
 
@@ -125,6 +156,7 @@ TEST(ProgramFolderLockTest, HandOverInAnyPiecesReachesTheHolderOnce)
             CProgramFolderLock holder(folder.path());
             ASSERT_EQ(holder.TryLock(), CProgramFolderLock::Lock::Held) << c.name;
             ASSERT_TRUE(holder.Listen()) << c.name;
+            holder.Started();
             struct stat st {};
             ASSERT_EQ(lstat(path.constData(), &st), 0) << c.name;
             EXPECT_TRUE(S_ISSOCK(st.st_mode)) << c.name;
@@ -306,4 +338,118 @@ TEST(ProgramFolderLockTest, WhatComesTogetherIsOneHandOverAnsweredOnce)
             close(fd);
         }
     }
+}
+
+// While the holder starts, its event loop may be busy for longer than a
+// later start waits: each later start is told at once, and again every
+// second, to keep waiting, and nothing is taken. Once it has started each
+// is answered and what they handed over is taken, as one hand-over. A peer
+// that sends more than a hand-over may hold, or leaves one cut short, is let
+// go meanwhile.
+TEST(ProgramFolderLockTest, WhileTheHolderStartsLaterStartsAreToldToWaitAndAnsweredOnceItHas)
+{
+    RuntimeRestore restore;
+    ListeningHolder h;
+    ASSERT_TRUE(h.Start(false));
+    const QList<QStringList> handed = {{QStringLiteral("/tmp/Named.kx")}, {QStringLiteral("--open"), QStringLiteral("/tmp/Other.kx")}};
+    std::vector<int> later;
+    for (const QStringList& arguments : handed) {
+        const QByteArray message = HandOverMessage::Encode(arguments);
+        later.push_back(ConnectTo(h.path));
+        ASSERT_GE(later.back(), 0);
+        ASSERT_EQ(send(later.back(), message.constData(), size_t(message.size()), MSG_NOSIGNAL), message.size());
+    }
+    const QByteArray tooLong = QByteArray::fromHex("00000001") + QByteArray::fromHex("7ffffff0");
+    const QByteArray cut = HandOverMessage::Encode({QStringLiteral("/tmp/Cut.kx")}).chopped(3);
+    std::vector<int> none;
+    for (const QByteArray& bytes : {tooLong, cut}) {
+        none.push_back(ConnectTo(h.path));
+        ASSERT_GE(none.back(), 0);
+        ASSERT_EQ(send(none.back(), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+    }
+    shutdown(none.back(), SHUT_WR);
+
+    const auto twice = [](const QByteArray& said) { return said.size() >= 2; };
+    for (int fd : later) {
+        const QByteArray said = HolderSays(fd, twice);
+        EXPECT_GE(said.size(), 2) << "told at once and then again to keep waiting";
+        EXPECT_EQ(said, QByteArray(said.size(), '.')) << said.constData();
+    }
+    for (int fd : none) {
+        bool closed = false;
+        HolderSays(fd, [](const QByteArray&) { return false; }, &closed);
+        EXPECT_TRUE(closed) << "let go";
+        close(fd);
+    }
+    Turn(300);
+    EXPECT_TRUE(h.received.isEmpty()) << "taken before the holder had started";
+
+    h.holder->Started();
+    QElapsedTimer clock;
+    clock.start();
+    while (h.received.isEmpty() && clock.elapsed() < 10000)
+        Turn(10);
+    Turn(300); // past the next batch, which must bring nothing
+    EXPECT_EQ(h.received, handed);
+    for (int fd : later) {
+        bool closed = false;
+        const QByteArray said = HolderSays(fd, [](const QByteArray&) { return false; }, &closed);
+        EXPECT_EQ(QByteArray(said).replace('.', ""), "OK") << said.constData();
+        EXPECT_TRUE(said.endsWith("OK")) << said.constData();
+        EXPECT_TRUE(closed);
+        close(fd);
+    }
+}
+
+// While the holder starts, silent peers are bounded as they are once it has
+// started, and give way before a later start that has handed over: among
+// them it is kept, told to keep waiting beyond its own time, and answered
+// once the holder has started.
+TEST(ProgramFolderLockTest, WhileTheHolderStartsSilentPeersAreBoundedAndALaterStartIsKept)
+{
+    RuntimeRestore restore;
+    ListeningHolder h;
+    ASSERT_TRUE(h.Start(false));
+    OutsideWaits::Descriptor(); // made on first use, by any socket wait
+    const int before = OpenDescriptors();
+
+    std::vector<int> silent;
+    for (int i = 0; i < 600; ++i) {
+        silent.push_back(ConnectTo(h.path));
+        ASSERT_GE(silent.back(), 0) << i;
+    }
+    const QStringList arguments = {QStringLiteral("--open"), QStringLiteral("/tmp/Among them.kx")};
+    std::atomic<bool> done{false}, handed{false};
+    CProgramFolderLock later(h.folder.path());
+    std::thread start([&] {
+        handed = later.HandOver(arguments, 3000);
+        done = true;
+    });
+    for (int i = 0; i < 600; ++i)
+        if (const int fd = ConnectTo(h.path); fd >= 0)
+            silent.push_back(fd);
+    QThread::msleep(200); // all queued connections taken
+    // The later start's two ends are in this process too.
+    EXPECT_LE(OpenDescriptors() - before - int(silent.size()), CProgramFolderLock::kMaxPeers + 1);
+
+    QThread::msleep(CProgramFolderLock::kPeerLifeMs + 500);
+    int ended = 0;
+    for (int fd : silent) {
+        bool closed = false;
+        HolderSays(fd, [](const QByteArray&) { return false; }, &closed);
+        ended += closed ? 1 : 0;
+        close(fd);
+    }
+    EXPECT_EQ(ended, int(silent.size())) << "every silent peer was let go";
+    EXPECT_LE(OpenDescriptors() - before, 2) << "only the later start's connection is kept";
+    EXPECT_FALSE(done) << "the later start did not wait on";
+
+    h.holder->Started();
+    QElapsedTimer clock;
+    clock.start();
+    while ((!done || h.received.isEmpty()) && clock.elapsed() < 10000)
+        Turn(10);
+    start.join();
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(h.received, QList<QStringList>{arguments});
 }

@@ -16,6 +16,7 @@
 #include "output/outputformat.h"
 #include "output/outputwnd.h"
 #include "run/userfunctionlib.h"
+#include "support/privatemounts.h"
 #include "ifstestsupport.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -113,14 +113,6 @@ protected:
             lines << line;
         }
         return lines;
-    }
-    // A private view of the mounts for this thread and the threads it
-    // starts (the window's worker and script threads), so that a file
-    // system mounted on the log folder is seen by the run and by nobody
-    // else; false when this process may not have one.
-    bool OwnMounts()
-    {
-        return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     }
     // Every report file of the run folder `run` and its lines.
     QMap<QString, QStringList> Reports(const QString& run) const
@@ -311,6 +303,8 @@ const UnwritableRow kUnwritable[] = {
 TEST_P(UnwritableTest, TheLossIsSaidOnceAndTheRunEndsAsBefore)
 {
     const UnwritableRow& row = GetParam();
+    // The window's worker and script threads, started after, see the file
+    // system mounted on the log folder; nobody else does.
     if (row.ownMounts && !OwnMounts())
         GTEST_SKIP() << "no mounts of its own here";
     StartWindow();

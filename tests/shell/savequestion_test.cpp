@@ -6,10 +6,15 @@
 #include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "editor/mframedoc.h"
+#include "iface/ifsdefs.h"
+#include "mframe/controls/colorlistbox.h"
 #include "mframe/editor/views/screditerview.h"
+#include "mframe/outputpane.h"
 #include "mframe/panes/newfoldertreewnd.h"
 #include "mframe/shell/commandids.h"
+#include "output/outputwnd.h"
 #include "support/filedialoganswer.h"
+#include "ifstestsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -216,6 +221,54 @@ TEST_F(SaveQuestionTest, KeptCopiesNeverWriteOverAFile)
     EXPECT_EQ(m_home.read("Untitled.kx.unsaved"), "one two");
     EXPECT_FALSE(QFile::exists(m_home.file("Untitled.kx.2.unsaved")));
     EXPECT_TRUE(m_frame->Document().IsModified()); // the session may go on: it still asks
+}
+
+// A plan run whose case cannot be opened takes the open script's name: its
+// edits go to the copy beside it first. Edits typed after that are still
+// the script's: the close asks about it by name, and their copy is told
+// under that name, once.
+TEST_F(SaveQuestionTest, AScriptWhoseNameARunTookIsStillCalledByIt)
+{
+    // The device worker runs the plan: it needs the device library.
+    TearDown();
+    InstallVorrax(m_home);
+    SetUp();
+    m_home.write("TestSuite/Gone.Plan", "<TestPlan name=\"P\" loop=\"1\" checked=\"1\">\r\n"
+                                        "  <TestCase name=\"Gone\" path=\"Script\\Gone.kx\" loop=\"1\" checked=\"1\"/>\r\n"
+                                        "</TestPlan>\r\n");
+    ASSERT_TRUE(m_frame->OpenScript(Script("A.kx")));
+    Type("typed ");
+    ASSERT_TRUE(m_frame->OpenPlan(m_home.file("TestSuite/Gone.Plan")));
+    ASSERT_TRUE(m_frame->Dispatch(ID_PLAN_RUN));
+    ASSERT_TRUE(WaitFor([&] {
+        return m_frame->Document().GetPathName().isEmpty() && m_frame->RunState().GetState() == UI_STATE_READY
+               && m_frame->Action(ID_PLAN_RUN)->isEnabled();
+    })) << m_boxes.join('\n').toStdString();
+    EXPECT_EQ(m_home.read("TestSuite/Script/A.kx.unsaved"), "typed " + kOriginal);
+
+    Type("more ");
+    m_answers = {ID_CANCEL_ANSWER};
+    m_frame->close();
+    EXPECT_EQ(m_boxes, QStringList{"Save changes to A.kx?"});
+    EXPECT_TRUE(m_frame->isVisible());
+
+    m_frame->CommitSessionData();
+    EXPECT_EQ(m_home.read("TestSuite/Script/A.kx.unsaved"), "typed more " + kOriginal);
+    EXPECT_EQ(m_home.read("TestSuite/Script/A.kx"), kOriginal);
+    EXPECT_FALSE(QFile::exists(m_home.file("Untitled.kx.unsaved")));
+    // What the output pane says of the edits, once its queue is through.
+    const auto told = [&] {
+        const CColorListBox* report = m_frame->OutputPane()->List(TAB_LOG_REPORT);
+        QStringList lines;
+        for (int i = 0; i < report->GetCount(); ++i) {
+            if (report->GetText(i).contains(QLatin1String("The unsaved edits of")))
+                lines << report->GetText(i).section(QStringLiteral("  ::: "), 1);
+        }
+        return lines;
+    };
+    WaitFor([&] { return told().size() >= 2; }, 5000);
+    const QString line = QStringLiteral("The unsaved edits of A.kx are kept in %1").arg(Script("A.kx.unsaved"));
+    EXPECT_EQ(told().join(u'\n').toStdString(), QStringList({line, line}).join(u'\n').toStdString());
 }
 
 } // namespace

@@ -24,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <QDataStream>
@@ -289,12 +291,18 @@ struct FolderWithAPlan {
         home.write("TestSuite/Other/Other.plan", "<TestPlan name=\"Other\" loop=\"1\" checked=\"1\">\r\n</TestPlan>\r\n");
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    // A later start names the plan, relative to its working folder; the
-    // running window opens it (the option file then names it).
-    void HandOverThePlan()
+    // A later start that names the plan, relative to its working folder.
+    std::unique_ptr<ProgramOnFolder> StartHandingOverThePlan()
     {
-        ProgramOnFolder later(home, runtime.path(), data.path(),
-                              {QString::fromLatin1(kOpenOnlyFlag), QStringLiteral("Other/Other.plan")}, home.file("TestSuite"));
+        return std::make_unique<ProgramOnFolder>(home, runtime.path(), data.path(),
+                                                 QStringList{QString::fromLatin1(kOpenOnlyFlag), QStringLiteral("Other/Other.plan")},
+                                                 home.file("TestSuite"));
+    }
+    void HandOverThePlan() { ExpectThePlanHandedOver(*StartHandingOverThePlan()); }
+    // The later start ends and the running window opens the plan (the
+    // option file then names it).
+    void ExpectThePlanHandedOver(ProgramOnFolder& later)
+    {
         ASSERT_TRUE(later.process.waitForFinished(30000));
         EXPECT_EQ(later.process.exitCode(), 0) << later.process.readAll().constData();
         QElapsedTimer t;
@@ -381,6 +389,21 @@ TEST(ProgramTest, OneProgramPerProgramFolder)
     EXPECT_EQ(stays.process.exitCode(), 0) << stays.process.readAll().constData();
 }
 
+// Waits until the program listens for later starts; its channel's path, or
+// empty when it ended or took more than a minute.
+QString WaitForTheChannel(ProgramOnFolder& program, const QTemporaryDir& runtime)
+{
+    QElapsedTimer t;
+    t.start();
+    while (program.Running() && t.elapsed() < 60000) {
+        const QStringList found = QDir(runtime.path()).entryList({QStringLiteral("quibex-*")}, QDir::System);
+        if (!found.isEmpty())
+            return runtime.path() + QLatin1Char('/') + found.first();
+        QThread::msleep(50);
+    }
+    return QString();
+}
+
 // A peer on the hand-over channel that sends without end is dropped once it
 // passes what one hand-over may hold; the program goes on and takes the
 // next start's file.
@@ -391,16 +414,7 @@ TEST(ProgramTest, AHandOverPeerThatNeverEndsIsDropped)
     const QTemporaryDir& runtime = folder.runtime;
     const QTemporaryDir& data = folder.data;
     ProgramOnFolder holder(home, runtime.path(), data.path());
-    QElapsedTimer t;
-    t.start();
-    QString channel;
-    while (channel.isEmpty() && holder.Running() && t.elapsed() < 60000) {
-        const QStringList found = QDir(runtime.path()).entryList({QStringLiteral("quibex-*")}, QDir::System);
-        if (!found.isEmpty())
-            channel = runtime.path() + QLatin1Char('/') + found.first();
-        else
-            QThread::msleep(50);
-    }
+    const QString channel = WaitForTheChannel(holder, runtime);
     ASSERT_FALSE(channel.isEmpty()) << holder.process.readAll().constData();
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -798,6 +812,114 @@ bool HoldStill(qint64 pid)
         QThread::usleep(50);
     }
 }
+
+// A start held on its way: its device file is a pipe that nobody writes
+// yet, which the start reads before its window exists, as a file on a
+// network folder that does not answer holds it. Alive and listening, it
+// goes on once the file is let go.
+class HeldDeviceFile {
+public:
+    explicit HeldDeviceFile(const TempProgramFolder& home) : m_path(QFile::encodeName(home.file("DeviceInfo.cfg")))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+    }
+    bool Made() const { return m_made; }
+    // Gives the start its file; false when no start came to read it within
+    // a minute.
+    bool LetGo()
+    {
+        QElapsedTimer t;
+        t.start();
+        int fd;
+        while ((fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO
+               && t.elapsed() < 60000)
+            QThread::msleep(50);
+        if (fd < 0)
+            return false;
+        const QByteArray bytes = DeviceInfo();
+        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(fd);
+        return written;
+    }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+};
+
+struct FirstStartCase {
+    const char* name;
+    bool heldWhileStarting; // else it has started
+    bool stopped;           // held still with SIGSTOP, else let go
+};
+
+void PrintTo(const FirstStartCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstStartTest : public ::testing::TestWithParam<FirstStartCase> {};
+
+// A later start waits for a first start that is alive, however long its
+// start takes (well beyond the 10 s a later start waits for a word), and
+// hands its plan over once the window has started. Only a first start that
+// is stuck (held still), while it starts or after, is one that does not
+// answer: the later start says so and shows its box, which SIGTERM closes.
+TEST_P(FirstStartTest, ALaterStartWaitsForItWhileItLivesAndNotWhileItIsStuck)
+{
+    const FirstStartCase& c = GetParam();
+    FolderWithAPlan folder;
+    std::optional<HeldDeviceFile> held;
+    if (c.heldWhileStarting) {
+        held.emplace(folder.home);
+        ASSERT_TRUE(held->Made());
+    }
+    ProgramOnFolder first(folder.home, folder.runtime.path(), folder.data.path());
+    const qint64 pid = first.process.processId();
+    if (c.heldWhileStarting) {
+        ASSERT_FALSE(WaitForTheChannel(first, folder.runtime).isEmpty()) << first.process.readAll().constData();
+    } else {
+        ASSERT_TRUE(WaitForTheWholeStart(first, folder.data)) << first.process.readAll().constData();
+        ASSERT_TRUE(HoldStill(pid));
+    }
+
+    const std::unique_ptr<ProgramOnFolder> later = folder.StartHandingOverThePlan();
+    if (c.heldWhileStarting) {
+        EXPECT_FALSE(later->process.waitForFinished(15000)) << later->process.readAll().constData();
+        if (c.stopped) {
+            ASSERT_TRUE(HoldStill(pid));
+        }
+    }
+    if (c.stopped) {
+        QByteArray said;
+        QElapsedTimer t;
+        t.start();
+        while (!said.contains("does not answer") && later->Running() && t.elapsed() < 60000) {
+            later->process.waitForReadyRead(100);
+            said += later->process.readAll();
+        }
+        EXPECT_TRUE(said.contains("is in use by another Quibex Tool, which does not answer.")) << said.constData();
+        EXPECT_TRUE(later->Running()) << "its box is up";
+        SendTerm(later->process);
+        ASSERT_TRUE(later->process.waitForFinished(30000));
+        EXPECT_EQ(later->process.exitCode(), 0) << later->process.readAll().constData();
+        ::kill(pid_t(pid), SIGCONT);
+    }
+    if (held) {
+        ASSERT_TRUE(held->LetGo());
+    }
+    if (!c.stopped) {
+        folder.ExpectThePlanHandedOver(*later);
+        EXPECT_FALSE(later->process.readAll().contains("does not answer"));
+    }
+    ASSERT_TRUE(first.Running());
+    SendTerm(first.process);
+    ASSERT_TRUE(first.process.waitForFinished(30000));
+    EXPECT_EQ(first.process.exitCode(), 0) << first.process.readAll().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstStartTest,
+    ::testing::Values(FirstStartCase{"SlowToStart", true, false}, FirstStartCase{"StuckWhileStarting", true, true},
+                      FirstStartCase{"StuckOnceStarted", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The program takes SIGTERM before its start does anything: before it
 // loads its libraries (Qt, tens of milliseconds) and before it takes its

@@ -566,3 +566,58 @@ TEST(TerminalWindowSettings, AProfileThatCannotBeWrittenIsToldAtClose)
         EXPECT_EQ(w.messages, told);
     }
 }
+
+// Another window stores the baud rate and a hidden toolbar while this one is
+// up, on a first start and on a profile that lacks keys: this one's close,
+// with no filter changed or one added, keeps both, and writes what it
+// showed only for the keys still missing.
+TEST(TerminalWindowSettings, AWindowThatChangedNothingKeepsWhatAnotherStoredMeanwhile)
+{
+    const struct
+    {
+        const char* name;
+        const char* atOpen; // none: no profile yet
+        bool addFilter;
+        int tabSize;        // in the profile at the end
+    } cases[] = {
+        {"first start", nullptr, false, 4},
+        {"first start, a filter added", nullptr, true, 4},
+        {"lacking keys", "[Misc]\nTabsize=8\n", false, 8},
+        {"lacking keys, a filter added", "[Misc]\nTabsize=8\n", true, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalWindow w;
+        const QString path = w.dir.filePath("Sorbequint.ini");
+        if (c.atOpen) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.atOpen);
+            file.close();
+            w.profileFile = std::make_unique<CProfileFile>(path);
+            w.profile = &w.profileFile->Settings();
+        }
+        w.Open();
+        {
+            CProfileFile other(path);
+            other.Settings().setValue("Connection/Baudrate", 57600);
+            other.Settings().setValue("Window/show_tb", 0);
+            ASSERT_EQ(other.Sync(), QString());
+        }
+        if (c.addFilter)
+            AddFilterFromKeys(w, "alpha");
+        w.Close();
+        EXPECT_EQ(w.messages, QStringList());
+
+        QSettings saved(path, QSettings::IniFormat);
+        const TerminalSettings s = LoadTerminalSettings(saved);
+        EXPECT_EQ(s.baudRate, 57600);
+        EXPECT_FALSE(s.showToolbar);
+        EXPECT_EQ(s.tabSize, c.tabSize);
+        EXPECT_EQ(s.port, w.peer.Device());
+        if (!c.addFilter) {
+            EXPECT_EQ(saved.value("Misc/Filter Flag").toInt(), -1) << "written where it was missing";
+        }
+        EXPECT_EQ(FilterFileBytes().has_value(), c.addFilter);
+    }
+}

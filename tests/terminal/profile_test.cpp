@@ -229,6 +229,57 @@ TEST(SorbequintProfile, TwoWindowsKeepWhatEachChanged)
     }
 }
 
+// A profile that holds only the port of each window (a first start but for
+// the port): one window sets the baud rate to 57600 and hides its toolbar,
+// the other changes nothing. Closed one after the other in either order, or
+// at one moment, the profile keeps what the first changed and takes the
+// defaults the windows showed only for the keys it still lacks.
+TEST(SorbequintProfile, AWindowThatChangedNothingKeepsWhatAnotherChangedOnAProfileLackingKeys)
+{
+    enum class Close { ChangerFirst, ChangerLast, AtOneMoment };
+    const std::pair<const char*, Close> rows[] = {{"the changer closes first", Close::ChangerFirst},
+                                                  {"the changer closes last", Close::ChangerLast},
+                                                  {"both close at one moment", Close::AtOneMoment}};
+    Desktop desktop;
+    ASSERT_TRUE(desktop.IsUp());
+    for (const auto& [name, order] : rows) {
+        SCOPED_TRACE(name);
+        PtyPeer peers[2];
+        QTemporaryDir config;
+        const QString profile = config.filePath(kProfile);
+        QProcess apps[2];
+        QByteArray windows[2];
+        for (int i = 0; i < 2; ++i) {
+            QSettings(profile, QSettings::IniFormat).setValue("Connection/Port", peers[i].Device());
+            windows[i] = StartProgram(desktop, config, apps[i]);
+            ASSERT_FALSE(windows[i].isEmpty());
+        }
+        // Setup: the baud rate below the port, taken with Return (OK).
+        desktop.Shell("xdotool windowactivate --sync " + windows[0] + " key ctrl+t ctrl+s");
+        const QByteArray setup = desktop.Shell(
+            QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Setup$' | head -n 1")
+                .arg(apps[0].processId()));
+        ASSERT_FALSE(setup.isEmpty());
+        desktop.Shell("xdotool windowactivate --sync " + setup + " key Tab ctrl+a; xdotool type 57600; "
+                      "xdotool key Return; timeout 30 sh -c 'while xdotool search --onlyvisible --all --pid " +
+                      QByteArray::number(apps[0].processId()) + " --name \"^Setup$\" >/dev/null; do sleep 0.1; done'");
+        if (order == Close::AtOneMoment) {
+            for (QProcess& app : apps)
+                app.terminate();
+            for (QProcess& app : apps)
+                EXPECT_TRUE(EndedWell(app));
+        } else {
+            EXPECT_TRUE(EndedWell(apps[order == Close::ChangerFirst ? 0 : 1]));
+            EXPECT_TRUE(EndedWell(apps[order == Close::ChangerFirst ? 1 : 0]));
+        }
+        QSettings saved(profile, QSettings::IniFormat);
+        EXPECT_EQ(saved.value("Connection/Baudrate").toInt(), 57600);
+        EXPECT_EQ(saved.value("Window/show_tb").toInt(), 0);
+        EXPECT_EQ(saved.value("Misc/Tabsize").toInt(), 4) << "a default the windows showed";
+        EXPECT_EQ(saved.value("Connection/Port").toString(), peers[1].Device());
+    }
+}
+
 // No copy of the profile stays in the temporary folder (where the user's
 // own folder is all the program keeps): none while the window is up, none
 // after the program was killed or ended, and one that a killed run left a

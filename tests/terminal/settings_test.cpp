@@ -1,4 +1,5 @@
 // Settings from a temporary profile, and the filter file.
+#include "common/profilefile.h"
 #include "terminal/filtermerge.h"
 #include "terminal/portname.h"
 #include "terminal/terminalsettings.h"
@@ -89,13 +90,85 @@ TEST(TerminalSettings, SaveAndLoadRoundTrip)
     s.filterDialogShowing = false;
     s.autohideFind = true;
     {
-        QSettings profile(dir.filePath("p.ini"), QSettings::IniFormat);
+        CProfileFile profile(dir.filePath("p.ini"));
         SaveChangedTerminalSettings(profile, s, s); // an empty profile lacks every key
+        ASSERT_EQ(profile.Sync(), QString());
     }
     QSettings again(dir.filePath("p.ini"), QSettings::IniFormat);
     EXPECT_EQ(LoadTerminalSettings(again), s);
     EXPECT_EQ(again.value("Misc/Filter Flag").toInt(), static_cast<int>(0xA0000000u));
     EXPECT_EQ(again.value("Color/Text").toLongLong(), 0x030201);
+}
+
+// Another window stores the baud rate and a hidden toolbar while this one is
+// up; this one's close sets what its user changed, and every other key only
+// where the profile then lacks it: on a first start, a profile that lacks
+// keys and a full one, with the settings written before the sync or under
+// its lock (as a close with a filter changed writes them).
+TEST(TerminalSettings, AClosingWindowKeepsWhatAnotherStoredMeanwhile)
+{
+    // As a window that changed nothing writes it on a profile of one key.
+    QTemporaryDir written;
+    const QString fullPath = written.filePath("full.ini");
+    WriteFile(fullPath, "[Connection]\nPort=COM3\n");
+    {
+        CProfileFile profile(fullPath);
+        SaveChangedTerminalSettings(profile, LoadTerminalSettings(profile.Settings()),
+                                    LoadTerminalSettings(profile.Settings()));
+        ASSERT_EQ(profile.Sync(), QString());
+    }
+    QFile fullFile(fullPath);
+    ASSERT_TRUE(fullFile.open(QIODevice::ReadOnly));
+    const QByteArray full = fullFile.readAll();
+    const qsizetype everyKey = QSettings(fullPath, QSettings::IniFormat).allKeys().size();
+    const struct
+    {
+        const char* name;
+        const char* atOpen; // none: no profile yet
+        bool underLock;
+        int baudRateHere;   // at the close; 115200 as shown
+        int tabSizeHere;    // at the close; 4 as shown
+        int baudRate, tabSize; // in the profile at the end
+    } rows[] = {
+        {"first start", nullptr, false, 115200, 4, 57600, 4},
+        {"first start, under the lock", nullptr, true, 115200, 4, 57600, 4},
+        {"first start, the baud rate changed here too", nullptr, false, 9600, 4, 9600, 4},
+        {"lacking keys", "[Connection]\nPort=COM3\n", false, 115200, 4, 57600, 4},
+        {"lacking keys, the tab size changed here", "[Connection]\nPort=COM3\n", true, 115200, 8, 57600, 8},
+        {"full", full.constData(), false, 115200, 4, 57600, 4},
+        {"full, the tab size changed here", full.constData(), false, 115200, 8, 57600, 8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Sorbequint.ini");
+        if (row.atOpen)
+            WriteFile(path, row.atOpen);
+        CProfileFile window(path);
+        const TerminalSettings asRead = LoadTerminalSettings(window.Settings());
+        {
+            CProfileFile other(path);
+            other.Settings().setValue("Connection/Baudrate", 57600);
+            other.Settings().setValue("Window/show_tb", 0);
+            ASSERT_EQ(other.Sync(), QString());
+        }
+        TerminalSettings atClose = asRead;
+        atClose.baudRate = row.baudRateHere;
+        atClose.tabSize = row.tabSizeHere;
+        if (row.underLock) {
+            EXPECT_EQ(window.Sync([&] { SaveChangedTerminalSettings(window, atClose, asRead); }), QString());
+        } else {
+            SaveChangedTerminalSettings(window, atClose, asRead);
+            EXPECT_EQ(window.Sync(), QString());
+        }
+        QSettings saved(path, QSettings::IniFormat);
+        const TerminalSettings s = LoadTerminalSettings(saved);
+        EXPECT_EQ(s.baudRate, row.baudRate);
+        EXPECT_FALSE(s.showToolbar);
+        EXPECT_EQ(s.tabSize, row.tabSize);
+        EXPECT_EQ(s.port, row.atOpen ? "COM3" : "COM1");
+        EXPECT_EQ(saved.allKeys().size(), everyKey);
+    }
 }
 
 // The mark that starts a line of the escaped form (U+FDD0) in UTF-8.

@@ -188,13 +188,14 @@ bool CNewFolderTreeWnd::SettlePlanOnDisk(DiskQuestion::Moment moment)
     DiskQuestion::File file;
     file.path = m_planFile.File();
     file.check = [this] { return m_planFile.CheckDisk(); };
+    file.read = m_planFile.Version().Identity();
     file.edits = moment != DiskQuestion::Moment::Look; // an edit waits to be written
     file.reload = [this] { return ReloadPlan(); };
     switch (m_diskQuestion.Settle(file, moment)) {
     case DiskQuestion::Answer::Unchanged:
         return true;
     case DiskQuestion::Answer::Overwrite:
-        if (m_planFile.RestoreKnownBytes())
+        if (m_planFile.RestoreKnownBytes(m_diskQuestion.OverwriteTarget()))
             return true;
         ShowMessageBox(QStringLiteral("Cannot write %1.").arg(file.path));
         return false;

@@ -139,7 +139,9 @@ public:
     // modified script asks "Save changes to <name>?": Yes saves (Save As for
     // a script without a name) and goes ahead only when the save worked, No
     // goes ahead, Cancel keeps everything. With KeepCopy the edits go to a
-    // copy beside the script and the output says where.
+    // copy (SaveUnsavedCopy) and the output says where; where none can be
+    // made the script stays (false), unless the program is ending from
+    // outside.
     bool ReleaseScript(UnsavedEdits unsaved);
     // Reads the open script's file again in another encoding, after the save
     // question for unsaved edits; refused during a run, for a script without
@@ -231,10 +233,12 @@ private:
     void AddCommand(int command, std::function<void()> handler);
     QAction* EditorAction(int command) const;
     void RefreshActions();
-    void OnOpenNextScript();
+    // The hand-over on this thread; a refusal's box text in `refusal`.
+    HandOver OnOpenNextScript(QString* refusal);
     // Keeps the script's edits in its copy (SaveUnsavedCopy) and says where,
-    // or why not; true when they are kept.
-    bool KeepUnsavedEdits();
+    // or why not (lost, when the program is ending); true when they are
+    // kept, else each place tried and why in `refusals`.
+    bool KeepUnsavedEdits(QStringList* refusals = nullptr);
     void ArmCommandLine();
     // The handed-over file's turn: opened when nothing else is asked now,
     // else it waits for the next turn.

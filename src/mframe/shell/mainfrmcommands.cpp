@@ -235,20 +235,27 @@ bool CMainFrame::ReleaseScript(UnsavedEdits unsaved)
         if (!m_doc->IsModified())
             return true;
     }
-    KeepUnsavedEdits();
-    return true;
+    // Where no copy can be made the script stays; an end from outside waits
+    // for nobody, and the text is lost then.
+    return KeepUnsavedEdits() || m_ending;
 }
 
-bool CMainFrame::KeepUnsavedEdits()
+bool CMainFrame::KeepUnsavedEdits(QStringList* refusals)
 {
-    QString error;
-    const QString copy = m_doc->SaveUnsavedCopy(&error);
-    const QString line = copy.isEmpty()
-                             ? QStringLiteral("The unsaved edits of %1 could not be kept: %2").arg(m_doc->GetTitle(), error)
-                             : QStringLiteral("The unsaved edits of %1 are kept in %2")
-                                   .arg(m_doc->GetTitle(), QDir::toNativeSeparators(copy));
+    QStringList tried;
+    const QString copy = m_doc->SaveUnsavedCopy(&tried);
+    const QString title = m_doc->GetTitle();
+    QString line;
+    if (!copy.isEmpty())
+        line = QStringLiteral("The unsaved edits of %1 are kept in %2").arg(title, QDir::toNativeSeparators(copy));
+    else if (m_ending)
+        line = QStringLiteral("The unsaved edits of %1 are lost: no copy could be kept (%2)").arg(title, tried.join(QStringLiteral("; ")));
+    else
+        line = QStringLiteral("The unsaved edits of %1 could not be kept: %2").arg(title, tried.join(QStringLiteral("; ")));
     COutputWnd::AddLogLine(TAB_LOG_REPORT, QStringLiteral("[[RED]]") + line);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    if (refusals)
+        *refusals = tried;
     return !copy.isEmpty();
 }
 
@@ -372,7 +379,7 @@ bool CMainFrame::SaveScript(bool askName)
             break;
         case DiskQuestion::Answer::Unchanged:
         case DiskQuestion::Answer::Overwrite:
-            return m_doc->WriteTo(path);
+            return m_doc->WriteChecked();
         }
     }
     const QFileInfo start(untitled ? CAppUtils::GetPlanRootFolder() + QStringLiteral("/Script") : path);
@@ -412,7 +419,7 @@ void CMainFrame::CheckFilesOnDisk()
         return;
     switch (m_doc->SettleDiskChange(DiskQuestion::Moment::Look)) {
     case DiskQuestion::Answer::Overwrite:
-        m_doc->WriteTo(m_doc->GetPathName());
+        m_doc->WriteChecked();
         break;
     case DiskQuestion::Answer::SaveAs:
         SaveScript(true);

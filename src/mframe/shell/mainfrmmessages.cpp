@@ -4,6 +4,7 @@
 
 #include "common/consoletrace.h"
 #include "common/diskpath.h"
+#include "common/messagebox.h"
 #include "common/mframeoption.h"
 #include "common/storedpath.h"
 #include "iface/devicelink.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QThread>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -75,25 +78,63 @@ void CMainFrame::ShowLog(int tab, const QByteArray& chunk, bool deviceLog, int d
 
 IExecuteHost::HandOver CMainFrame::OpenNextScript(int timeoutMs)
 {
-    auto opened = std::make_shared<QSemaphore>();
-    auto result = std::make_shared<std::atomic<int>>(NotOpened);
+    // The window answers, or the worker gives up waiting: whichever comes
+    // first decides whether the worker hears the answer.
+    enum { Waiting, Answered, GaveUp };
+    struct Turn {
+        QSemaphore answered;
+        std::atomic<int> state{Waiting};
+        HandOver result = NotOpened;
+    };
+    auto turn = std::make_shared<Turn>();
     QMetaObject::invokeMethod(
         this,
-        [this, opened, result] {
-            OnOpenNextScript();
-            result->store(m_doc->GetPathName().isEmpty() ? NotOpened : Opened);
-            opened->release();
+        [this, turn] {
+            QString refusal;
+            turn->result = OnOpenNextScript(&refusal);
+            int waiting = Waiting;
+            const bool heard = turn->state.compare_exchange_strong(waiting, Answered);
+            turn->answered.release();
+            if (turn->result != Refused)
+                return;
+            // A worker that did not wait for the answer runs the case: the
+            // run stops there instead.
+            if (!heard)
+                OnStop();
+            // Only now: a box while the worker waits would keep the answer
+            // from it.
+            ShowMessageBox(refusal, windowTitle());
         },
         Qt::QueuedConnection);
-    if (!opened->tryAcquire(1, timeoutMs))
+    if (turn->answered.tryAcquire(1, timeoutMs))
+        return turn->result;
+    int waiting = Waiting;
+    if (turn->state.compare_exchange_strong(waiting, GaveUp))
         return NoAnswer;
-    return HandOver(result->load());
+    turn->answered.acquire(); // answered at this moment
+    return turn->result;
 }
 
-void CMainFrame::OnOpenNextScript()
+IExecuteHost::HandOver CMainFrame::OnOpenNextScript(QString* refusal)
 {
     const bool exception = GetExceptionActive() != 0;
     const QString path = exception ? GetExceptionScriptPath() : m_ExecuteMgr->CurrentStep().path;
+    // The worker waits for this hand-over: nobody is asked, the edits go to
+    // a copy first. Where none can be made the script stays as it is, and
+    // the run goes no further.
+    if (m_doc->IsModified()) {
+        QStringList refusals;
+        if (!KeepUnsavedEdits(&refusals)) {
+            *refusal = QStringLiteral("The unsaved edits of %1 could not be kept, so the run stops before %2; %1 "
+                                      "stays open with its edits.\n\n%3")
+                           .arg(m_doc->GetTitle(), exception ? path : m_ExecuteMgr->CurrentStep().name,
+                                refusals.join(QLatin1Char('\n')));
+            return Refused;
+        }
+        // Kept and told once: neither the open nor a later end keeps them
+        // again. A script that is not replaced loses its name below.
+        m_doc->GetTextBuffer().MarkModified(false);
+    }
     // Nobody answers a box during a plan: a case file that cannot be read
     // is said in the output pane, and the run log gets the manager's FAIL
     // record.
@@ -103,24 +144,17 @@ void CMainFrame::OnOpenNextScript()
         COutputWnd::AddLogLine(TAB_LOG_REPORT,
                                QStringLiteral("[[RED]]FAIL :: SCRIPT FILE CANNOT BE OPENED : %1").arg(path));
     RunHooks().SetStepFlag(true);
-    // The worker waits for this hand-over: no question, edits go to a copy.
     const bool opened = readable && OpenScript(path, UnsavedEdits::KeepCopy);
     RunHooks().SetStepFlag(false);
-    if (opened) {
+    if (opened)
         RunHooks().TakeRunLines(); // the text the step runs
-    } else {
-        // A script loses its name here: its edits go to the copy beside it
-        // first, not to an untitled one later. Once there, the text left
-        // holds no edits of its own: the end would keep and tell them again,
-        // under no name.
-        if (!m_doc->GetPathName().isEmpty() && m_doc->IsModified() && KeepUnsavedEdits())
-            m_doc->GetTextBuffer().MarkModified(false);
-        m_doc->SetPathName(QString());
-    }
+    else
+        m_doc->DropName(); // the run takes its name: the text is not the case's
     // A window about to close marks no case: the mark walks the whole plan.
     if (!exception && !m_ending)
         m_wndPlanTree->HighlightCase(m_ExecuteMgr->CurrentStep().name);
     m_wndPlanTree->SetStatus(1, exception ? path : m_ExecuteMgr->CurrentStep().name);
+    return opened ? Opened : NotOpened;
 }
 
 void CMainFrame::PostScriptEnd()

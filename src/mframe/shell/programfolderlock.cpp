@@ -11,15 +11,142 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
+
 constexpr char kAnswer[] = "OK";
+// Sent before the answer while the holder starts; never a letter of it.
+constexpr char kKeepWaiting = '.';
+// A bounded number of accepts a turn, so a flood of connections leaves the
+// loop its other work; the rest wait in the listen queue, which holds no
+// descriptor of ours.
+constexpr int kAcceptsPerTurn = 64;
+// Out of descriptors the listen queue stays ready: listened to again after
+// this rather than spun on.
+constexpr int kListenAgainMs = 100;
+
+// Whether a failed accept leaves the listen queue ready.
+bool QueueStaysReady(int error)
+{
+    return error != EAGAIN && error != EWOULDBLOCK && error != ECONNABORTED && error != EPROTO;
 }
+
+} // namespace
+
+// Takes later starts on a thread of its own until the holder has started,
+// within the bounds the UI thread keeps after it: each is told to keep
+// waiting, and kept once it has handed over.
+class CProgramFolderLock::WhileStarting {
+public:
+    explicit WhileStarting(int listenFd) : m_listenFd(listenFd), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (m_wake >= 0)
+            m_thread = std::thread([this] { Run(); });
+    }
+    ~WhileStarting()
+    {
+        Stop();
+        if (m_wake >= 0)
+            ::close(m_wake);
+    }
+    bool Running() const { return m_thread.joinable(); }
+    // Ends the thread and hands over the peers it kept, oldest first.
+    std::list<Peer> Stop()
+    {
+        if (m_thread.joinable()) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+            m_thread.join();
+        }
+        return std::move(m_peers);
+    }
+
+private:
+    static bool TellToWait(Peer& peer) { return peer.socket.WriteAll(QByteArray(1, kKeepWaiting), QDeadlineTimer(0)); }
+
+    void Run()
+    {
+        QDeadlineTimer nextWord(kKeepWaitingMs);
+        QDeadlineTimer listenAgain(0);
+        for (;;) {
+            if (nextWord.hasExpired()) {
+                m_peers.remove_if([](Peer& peer) { return !TellToWait(peer); });
+                nextWord = QDeadlineTimer(kKeepWaitingMs);
+            }
+            m_peers.remove_if([](const Peer& peer) { return !peer.handedOver && peer.lapses.hasExpired(); });
+
+            std::vector<pollfd> fds{{m_wake, POLLIN, 0}};
+            qint64 waitMs = nextWord.remainingTime();
+            const bool listening = listenAgain.hasExpired();
+            if (listening)
+                fds.push_back({m_listenFd, POLLIN, 0});
+            else
+                waitMs = std::min(waitMs, listenAgain.remainingTime());
+            // What a peer sends after its hand-over is not read.
+            std::vector<std::list<Peer>::iterator> reading;
+            for (auto peer = m_peers.begin(); peer != m_peers.end(); ++peer) {
+                if (peer->handedOver)
+                    continue;
+                fds.push_back({peer->socket.Descriptor(), POLLIN, 0});
+                reading.push_back(peer);
+                waitMs = std::min(waitMs, peer->lapses.remainingTime());
+            }
+            if (::poll(fds.data(), nfds_t(fds.size()), int(waitMs)) <= 0)
+                continue;
+            if (fds[0].revents != 0)
+                return;
+            const size_t firstPeer = listening ? 2 : 1;
+            for (size_t i = 0; i < reading.size(); ++i) {
+                if (fds[firstPeer + i].revents == 0)
+                    continue;
+                const Heard heard = Hear(*reading[i]);
+                if (heard == Heard::Nothing)
+                    m_peers.erase(reading[i]);
+                else
+                    reading[i]->handedOver = heard == Heard::Whole;
+            }
+            if (listening && fds[1].revents != 0 && !Accept())
+                listenAgain = QDeadlineTimer(kListenAgainMs);
+        }
+    }
+
+    // False when the listen queue stays ready.
+    bool Accept()
+    {
+        for (int n = 0; n < kAcceptsPerTurn; ++n) {
+            CStreamSocket accepted = CStreamSocket::Accept(m_listenFd);
+            if (!accepted.IsOpen())
+                return !QueueStaysReady(errno);
+            Peer peer(std::move(accepted));
+            // Told at once, so that it waits on from now, whatever it has sent.
+            if (!TellToWait(peer))
+                continue;
+            const Heard heard = Hear(peer);
+            if (heard == Heard::Nothing)
+                continue;
+            peer.handedOver = heard == Heard::Whole;
+            if (m_peers.size() >= size_t(kMaxPeers))
+                m_peers.erase(GivingWay(m_peers));
+            m_peers.push_back(std::move(peer));
+        }
+        return true;
+    }
+
+    const int m_listenFd;
+    const int m_wake;
+    std::list<Peer> m_peers; // oldest first
+    std::thread m_thread;
+};
 
 CProgramFolderLock::CProgramFolderLock(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
 {
@@ -38,6 +165,7 @@ CProgramFolderLock::CProgramFolderLock(const QString& folder, QObject* parent) :
 
 CProgramFolderLock::~CProgramFolderLock()
 {
+    m_starting.reset();
     m_peers.clear();
     m_incoming.reset();
     if (m_listenFd >= 0) {
@@ -101,61 +229,93 @@ bool CProgramFolderLock::Listen()
     m_listenFd = ListenUserOnly(path);
     if (m_listenFd < 0)
         return false;
+    m_starting = std::make_unique<WhileStarting>(m_listenFd);
+    if (!m_starting->Running())
+        Started(); // no thread to be had: answered once the loop turns
+    return true;
+}
+
+void CProgramFolderLock::Started()
+{
+    if (!m_starting)
+        return;
+    std::list<Peer> kept = m_starting->Stop();
+    m_starting.reset();
     m_incoming = std::make_unique<QSocketNotifier>(m_listenFd, QSocketNotifier::Read);
     connect(m_incoming.get(), &QSocketNotifier::activated, this, &CProgramFolderLock::Accept);
-    return true;
+    for (Peer& peer : kept)
+        Adopt(std::move(peer));
+    if (!m_lapse.isActive() && !m_peers.empty())
+        m_lapse.start(int(m_peers.front().lapses.remainingTime()));
 }
 
 void CProgramFolderLock::Accept()
 {
-    // A bounded number a turn, so a flood of connections leaves the loop
-    // its other work; the rest wait in the listen queue, which holds no
-    // descriptor of ours.
-    constexpr int kAcceptsPerTurn = 64;
     for (int n = 0; n < kAcceptsPerTurn; ++n) {
         CStreamSocket accepted = CStreamSocket::Accept(m_listenFd);
         if (!accepted.IsOpen()) {
-            // Out of descriptors the queue stays ready: listen again in a
-            // while rather than spin on it.
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED && errno != EPROTO) {
+            if (QueueStaysReady(errno)) {
                 m_incoming->setEnabled(false);
                 m_resumeListening.start();
             }
             break;
         }
-        if (m_peers.size() >= size_t(kMaxPeers))
-            Drop(m_peers.front());
-        Peer& peer = m_peers.emplace_back();
-        peer.socket = std::move(accepted);
-        peer.lapses = QDeadlineTimer(kPeerLifeMs);
-        peer.readable = std::make_unique<QSocketNotifier>(peer.socket.Descriptor(), QSocketNotifier::Read);
-        connect(peer.readable.get(), &QSocketNotifier::activated, this, [this, p = &peer] { OnPeerReadable(*p); });
-        // A later start has mostly sent its hand-over by now: taken before
-        // newer peers can push it out.
-        OnPeerReadable(peer);
+        Adopt(Peer(std::move(accepted)));
     }
     if (!m_lapse.isActive() && !m_peers.empty())
         m_lapse.start(int(m_peers.front().lapses.remainingTime()));
 }
 
-void CProgramFolderLock::OnPeerReadable(Peer& peer)
+void CProgramFolderLock::Adopt(Peer&& newcomer)
+{
+    if (m_peers.size() >= size_t(kMaxPeers))
+        Drop(*GivingWay(m_peers));
+    Peer& peer = m_peers.emplace_back(std::move(newcomer));
+    peer.readable = std::make_unique<QSocketNotifier>(peer.socket.Descriptor(), QSocketNotifier::Read);
+    connect(peer.readable.get(), &QSocketNotifier::activated, this, [this, p = &peer] { OnPeerReadable(*p); });
+    // A later start has mostly sent its hand-over by now: taken before
+    // newer peers can push it out.
+    OnPeerReadable(peer);
+}
+
+CProgramFolderLock::Heard CProgramFolderLock::Hear(Peer& peer, QStringList* arguments)
 {
     const bool open = peer.socket.ReadAvailable(peer.received, HandOverMessage::kMaxBytes);
-    const HandOverMessage::Decoded message = HandOverMessage::Decode(peer.received);
+    HandOverMessage::Decoded message = HandOverMessage::Decode(peer.received);
     switch (message.status) {
     case HandOverMessage::Decoded::Status::Complete:
+        if (arguments)
+            *arguments = std::move(message.arguments);
+        return Heard::Whole;
+    case HandOverMessage::Decoded::Status::Incomplete:
+        return open ? Heard::More : Heard::Nothing;
+    case HandOverMessage::Decoded::Status::Invalid:
+        break;
+    }
+    return Heard::Nothing;
+}
+
+std::list<CProgramFolderLock::Peer>::iterator CProgramFolderLock::GivingWay(std::list<Peer>& peers)
+{
+    const auto silent = std::find_if(peers.begin(), peers.end(), [](const Peer& peer) { return !peer.handedOver; });
+    return silent != peers.end() ? silent : peers.begin();
+}
+
+void CProgramFolderLock::OnPeerReadable(Peer& peer)
+{
+    QStringList arguments;
+    switch (Hear(peer, &arguments)) {
+    case Heard::Whole:
         // One hand-over a connection, answered without waiting on the peer
         // (a later start has room for two bytes); what it sent after that
         // is never read.
         peer.socket.WriteAll(kAnswer, QDeadlineTimer(0));
-        Take(message.arguments);
+        Take(arguments);
         Drop(peer);
         break;
-    case HandOverMessage::Decoded::Status::Incomplete:
-        if (!open)
-            Drop(peer);
+    case Heard::More:
         break;
-    case HandOverMessage::Decoded::Status::Invalid:
+    case Heard::Nothing:
         Drop(peer);
         break;
     }
@@ -195,21 +355,37 @@ void CProgramFolderLock::DropLapsedPeers()
 
 bool CProgramFolderLock::HandOver(const QStringList& arguments, int timeoutMs, bool (*giveUp)()) const
 {
-    const QDeadlineTimer deadline(timeoutMs);
     const QByteArray path = QFile::encodeName(ChannelPath(m_folder));
     const QByteArray message = HandOverMessage::Encode(arguments);
-    // The holder may still be starting and not listen yet, or have let
-    // this connection give way to others: tried again.
+    const auto givenUp = [giveUp] { return giveUp && giveUp(); };
+    // Renewed whenever the holder tells this start to keep waiting: only a
+    // holder that says nothing for the whole time does not answer.
+    QDeadlineTimer deadline(timeoutMs);
+    // The holder may not listen yet, or have let this connection give way
+    // to others: tried again.
     while (!deadline.hasExpired()) {
         CStreamSocket socket;
         QByteArray answer;
-        if (socket.ConnectLocal(path, deadline) && socket.WriteAll(message, deadline))
-            while (answer.size() < qsizetype(sizeof kAnswer - 1)
-                   && socket.ReadSome(answer, deadline) == CStreamSocket::Read::Data) {
+        if (socket.ConnectLocal(path, deadline) && socket.WriteAll(message, deadline)) {
+            while (answer.size() < qsizetype(sizeof kAnswer - 1)) {
+                // Looked at in short waits, so a signal ends the start soon.
+                const CStreamSocket::Read read =
+                    socket.ReadSome(answer, QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), 100)));
+                if (read == CStreamSocket::Read::TimedOut && !deadline.hasExpired() && !givenUp())
+                    continue;
+                if (read != CStreamSocket::Read::Data)
+                    break;
+                const qsizetype told = std::find_if(answer.begin(), answer.end(), [](char c) { return c != kKeepWaiting; })
+                                       - answer.begin();
+                if (told > 0) {
+                    answer.remove(0, told);
+                    deadline = QDeadlineTimer(timeoutMs);
+                }
             }
+        }
         if (answer.startsWith(kAnswer))
             return true;
-        if (giveUp && giveUp())
+        if (givenUp())
             return false;
         QThread::msleep(unsigned(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
     }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace KvXml {
 
@@ -70,6 +71,9 @@ bool CXml::Open(const QString& path)
     if (!CreateInstance())
         return false;
     m_path = path;
+    struct stat read {};
+    if (::fstat(file.handle(), &read) == 0)
+        m_read = FileIdentity::Of(read);
     m_error.clear();
     if (notADocument) {
         m_error = *notADocument;
@@ -97,13 +101,13 @@ CXmlNodePtr CXml::GetRoot() const
     return std::make_shared<CXmlNode>(m_document, m_document->Root());
 }
 
-bool CXml::Save(const QString& path)
+bool CXml::Save(const QString& path, std::optional<FileIdentity> checked)
 {
     if (!m_document)
         return false;
     const QString target = path.isEmpty() ? m_path : path;
     QString error = QStringLiteral("no path");
-    if (target.isEmpty() || !m_document->Save(target, &error)) {
+    if (target.isEmpty() || !m_document->Save(target, &error, checked)) {
         m_error = error;
         ConsoleTrace("CXml::Save( %s ) failed:%s\n", path.toUtf8().constData(), error.toUtf8().constData());
         return false;
@@ -117,6 +121,7 @@ void CXml::Close()
     m_namespaces.clear();
     m_selectionNamespaces.clear();
     m_path.clear();
+    m_read.reset();
     m_version = 0;
     m_document.reset();
 }

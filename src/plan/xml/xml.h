@@ -1,10 +1,12 @@
 #pragma once
 #include "plan/xml/xmlnode.h"
 #include "plan/xml/xmlnodes.h"
+#include "common/fileidentity.h"
 
 #include <QByteArray>
 #include <QString>
 #include <map>
+#include <optional>
 
 namespace KvXml {
 
@@ -30,8 +32,11 @@ public:
     const QString& ErrorString() const { return m_error; }
     CXmlNodePtr GetRoot() const;
     // Writes the document to the path (the stored one when empty); a path
-    // that was written becomes the stored path.
-    bool Save(const QString& path = QString());
+    // that was written becomes the stored path. Given `checked`, only that
+    // file is written.
+    bool Save(const QString& path = QString(), std::optional<FileIdentity> checked = std::nullopt);
+    // The file the last Open read.
+    std::optional<FileIdentity> ReadFile() const { return m_read; }
     void Close();
 
     bool CreateInstance();
@@ -55,6 +60,7 @@ public:
 private:
     DocumentPtr m_document;
     QString m_path;
+    std::optional<FileIdentity> m_read;
     int m_version = 0;
     std::map<QString, QString> m_namespaces;
     QString m_selectionNamespaces;

@@ -130,10 +130,10 @@ bool XmlDocument::Flush()
     return m_text.Apply();
 }
 
-bool XmlDocument::Save(const QString& path, QString* error)
+bool XmlDocument::Save(const QString& path, QString* error, std::optional<FileIdentity> checked)
 {
     QueuePending();
-    return m_text.Save(path, error);
+    return m_text.Save(path, error, checked);
 }
 
 bool XmlDocument::RemoveAttribute(int id, const QString& name)

@@ -28,7 +28,7 @@ public:
     // here) is taken as it is; else the bytes tell it.
     bool Parse(const QByteArray& bytes, std::optional<StoredEncoding> reading);
     const QString& ErrorString() const { return m_text.ErrorString(); }
-    bool Save(const QString& path, QString* error);
+    bool Save(const QString& path, QString* error, std::optional<FileIdentity> checked);
 
     int Root() const { return m_text.Root() < 0 ? kNoNode : Id(m_text.Root()); }
     // True for an element still in this document, and for the document node.

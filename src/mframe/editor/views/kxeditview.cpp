@@ -183,11 +183,19 @@ void CKxEditView::OnReplace()
 {
     CEditReplaceDlg dialog(this);
     CEditorProfile profile;
-    QSettings& settings = profile.Settings();
-    dialog.m_bMatchCase = settings.value(QStringLiteral("KxEdit/Replace/MatchCase"), 0).toInt() != 0;
-    dialog.m_bWholeWord = settings.value(QStringLiteral("KxEdit/Replace/WholeWord"), 0).toInt() != 0;
-    dialog.m_sText = settings.value(QStringLiteral("KxEdit/Replace/FindWhat")).toString();
-    dialog.m_sNewText = settings.value(QStringLiteral("KxEdit/Replace/ReplaceWith")).toString();
+    const QString matchCaseKey = QStringLiteral("KxEdit/Replace/MatchCase");
+    const QString wholeWordKey = QStringLiteral("KxEdit/Replace/WholeWord");
+    const QString textKey = QStringLiteral("KxEdit/Replace/FindWhat");
+    const QString newTextKey = QStringLiteral("KxEdit/Replace/ReplaceWith");
+    const QSettings& settings = profile.Settings();
+    const bool storedMatchCase = settings.value(matchCaseKey, 0).toInt() != 0;
+    const bool storedWholeWord = settings.value(wholeWordKey, 0).toInt() != 0;
+    const QString storedText = settings.value(textKey).toString();
+    const QString storedNewText = settings.value(newTextKey).toString();
+    dialog.m_bMatchCase = storedMatchCase;
+    dialog.m_bWholeWord = storedWholeWord;
+    dialog.m_sText = storedText;
+    dialog.m_sNewText = storedNewText;
     TextPos start, end;
     GetSelection(start, end);
     if (start < end) {
@@ -210,10 +218,10 @@ void CKxEditView::OnReplace()
         SetSelection(m_pushedStart, m_pushedEnd);
         m_selectionPushed = false;
     }
-    settings.setValue(QStringLiteral("KxEdit/Replace/MatchCase"), int(dialog.m_bMatchCase));
-    settings.setValue(QStringLiteral("KxEdit/Replace/WholeWord"), int(dialog.m_bWholeWord));
-    settings.setValue(QStringLiteral("KxEdit/Replace/FindWhat"), dialog.m_sText);
-    settings.setValue(QStringLiteral("KxEdit/Replace/ReplaceWith"), dialog.m_sNewText);
+    profile.SetValue(matchCaseKey, int(dialog.m_bMatchCase), int(storedMatchCase));
+    profile.SetValue(wholeWordKey, int(dialog.m_bWholeWord), int(storedWholeWord));
+    profile.SetValue(textKey, dialog.m_sText, storedText);
+    profile.SetValue(newTextKey, dialog.m_sNewText, storedNewText);
 }
 
 void CKxEditView::RunReplaceDialog(CEditReplaceDlg& dialog)

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <array>
 
 bool CKxTextView::OnToolCommand(int id)
 {
@@ -134,17 +135,23 @@ void CKxTextView::OnEditFind()
 {
     CFindTextDlg dialog(this);
     CEditorProfile profile;
-    QSettings& settings = profile.Settings();
+    const QString matchCaseKey = QStringLiteral("KxEdit/Find/MatchCase");
+    const QString wholeWordKey = QStringLiteral("KxEdit/Find/WholeWord");
+    const QString textKey = QStringLiteral("KxEdit/Find/FindWhat");
+    const QSettings& settings = profile.Settings();
+    const bool storedMatchCase = settings.value(matchCaseKey, 0).toInt() != 0;
+    const bool storedWholeWord = settings.value(wholeWordKey, 0).toInt() != 0;
+    const QString storedText = settings.value(textKey).toString();
     if (m_lastSearchValid) {
         dialog.m_bMatchCase = m_lastSearchFlags & FIND_MATCH_CASE;
         dialog.m_bWholeWord = m_lastSearchFlags & FIND_WHOLE_WORD;
         dialog.m_nDirection = (m_lastSearchFlags & FIND_DIRECTION_UP) ? 0 : 1;
         dialog.m_sText = m_lastSearchText;
     } else {
-        dialog.m_bMatchCase = settings.value(QStringLiteral("KxEdit/Find/MatchCase"), 0).toInt() != 0;
-        dialog.m_bWholeWord = settings.value(QStringLiteral("KxEdit/Find/WholeWord"), 0).toInt() != 0;
+        dialog.m_bMatchCase = storedMatchCase;
+        dialog.m_bWholeWord = storedWholeWord;
         dialog.m_nDirection = 1;
-        dialog.m_sText = settings.value(QStringLiteral("KxEdit/Find/FindWhat")).toString();
+        dialog.m_sText = storedText;
     }
     PrepareSelBounds();
     if (m_drawSelStart < m_drawSelEnd && m_drawSelStart.y == m_drawSelEnd.y)
@@ -157,9 +164,11 @@ void CKxTextView::OnEditFind()
     m_lastSearchFlags = (dialog.m_bMatchCase ? FIND_MATCH_CASE : 0) | (dialog.m_bWholeWord ? FIND_WHOLE_WORD : 0)
         | (dialog.m_nDirection == 0 ? FIND_DIRECTION_UP : 0);
     m_lastSearchValid = true;
-    settings.setValue(QStringLiteral("KxEdit/Find/MatchCase"), int(dialog.m_bMatchCase));
-    settings.setValue(QStringLiteral("KxEdit/Find/WholeWord"), int(dialog.m_bWholeWord));
-    settings.setValue(QStringLiteral("KxEdit/Find/FindWhat"), dialog.m_sText);
+    // Against what the profile held: a value the user kept is no change of
+    // this window's, and another window's stored meanwhile stays.
+    profile.SetValue(matchCaseKey, int(dialog.m_bMatchCase), int(storedMatchCase));
+    profile.SetValue(wholeWordKey, int(dialog.m_bWholeWord), int(storedWholeWord));
+    profile.SetValue(textKey, dialog.m_sText, storedText);
 }
 
 void CKxTextView::OnEditRepeat()
@@ -235,14 +244,27 @@ void CKxTextView::OnBreakpointCommand(int id)
 // ---- Printing
 
 namespace {
-QMarginsF ProfileMargins()
+// Left, top, right and bottom, in hundredths of a millimetre.
+using StoredMargins = std::array<int, 4>;
+
+QString MarginKey(size_t side)
+{
+    static const char* const names[] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
+    return QStringLiteral("KxEdit/PageSetup/") + QLatin1String(names[side]);
+}
+
+StoredMargins ProfileMarginValues()
 {
     CEditorProfile profile;
-    QSettings& settings = profile.Settings();
-    auto margin = [&](const char* key) {
-        return settings.value(QStringLiteral("KxEdit/PageSetup/") + QLatin1String(key), 1000).toInt() / 100.0;
-    };
-    return QMarginsF(margin("LeftMargin"), margin("TopMargin"), margin("RightMargin"), margin("BottomMargin"));
+    StoredMargins margins;
+    for (size_t side = 0; side < margins.size(); ++side)
+        margins[side] = profile.Settings().value(MarginKey(side), 1000).toInt();
+    return margins;
+}
+
+QMarginsF MarginsOf(const StoredMargins& margins)
+{
+    return QMarginsF(margins[0] / 100.0, margins[1] / 100.0, margins[2] / 100.0, margins[3] / 100.0);
 }
 } // namespace
 
@@ -253,7 +275,7 @@ QString CKxTextView::GetPrintFooterText(int page, int pageCount) const
 
 int CKxTextView::PrintDocument(QPrinter& printer)
 {
-    printer.setPageMargins(ProfileMargins(), QPageLayout::Millimeter);
+    printer.setPageMargins(MarginsOf(ProfileMarginValues()), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer))
         return 0;
@@ -324,18 +346,18 @@ int CKxTextView::PrintPages(QPainter& painter, const QSize& page, const std::fun
 
 void CKxTextView::OnFilePageSetup()
 {
+    const StoredMargins shown = ProfileMarginValues();
     QPrinter printer;
-    printer.setPageMargins(ProfileMargins(), QPageLayout::Millimeter);
+    printer.setPageMargins(MarginsOf(shown), QPageLayout::Millimeter);
     QPageSetupDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const StoredMargins chosen{qRound(margins.left() * 100), qRound(margins.top() * 100),
+                               qRound(margins.right() * 100), qRound(margins.bottom() * 100)};
     CEditorProfile profile;
-    QSettings& settings = profile.Settings();
-    settings.setValue(QStringLiteral("KxEdit/PageSetup/LeftMargin"), qRound(margins.left() * 100));
-    settings.setValue(QStringLiteral("KxEdit/PageSetup/RightMargin"), qRound(margins.right() * 100));
-    settings.setValue(QStringLiteral("KxEdit/PageSetup/TopMargin"), qRound(margins.top() * 100));
-    settings.setValue(QStringLiteral("KxEdit/PageSetup/BottomMargin"), qRound(margins.bottom() * 100));
+    for (size_t side = 0; side < chosen.size(); ++side)
+        profile.SetValue(MarginKey(side), chosen[side], shown[side]);
 }
 
 void CKxTextView::OnFilePrint(int id)
