@@ -73,6 +73,21 @@ QByteArray SaveAs(uid_t uid, gid_t gid, const QString& path, const QByteArray& b
     });
 }
 
+// A save as `uid` killed once it has written part of the new text: whether
+// it died there (the copy of the old text is then all it left).
+bool KilledMidSave(uid_t uid, gid_t gid, const QString& path, const QString& temporary)
+{
+    return RunAs(uid, gid, [&]() -> QByteArray {
+               qputenv("TMPDIR", QFile::encodeName(temporary));
+               CAtomicFileWriter file(path);
+               if (!file.Open() || !file.Write("half new"))
+                   return file.ErrorString().toUtf8();
+               ::raise(SIGKILL);
+               return "lived";
+           })
+           == "(child failed)";
+}
+
 // A file the user may write in a folder they may not: a group member's, a
 // user named in the file's ACL, the owner's own file in root's folder. It is
 // saved in place with everything kept and nothing left anywhere; a write
@@ -241,15 +256,7 @@ TEST(SavesCutShort, TellWhereTheOldTextIsKept)
         Give(folder.file(), kOwner, kGroup, 0664);
         const QString path = folder.file();
         const QString temporary = folder.temporary.path();
-        EXPECT_EQ(RunAs(kMember, kGroup, [&]() -> QByteArray {
-                      qputenv("TMPDIR", QFile::encodeName(temporary));
-                      CAtomicFileWriter file(path);
-                      if (!file.Open() || !file.Write("half new"))
-                          return file.ErrorString().toUtf8();
-                      ::raise(SIGKILL);
-                      return "lived";
-                  }),
-                  "(child failed)");
+        EXPECT_TRUE(KilledMidSave(kMember, kGroup, path, temporary));
         EXPECT_TRUE(folder.home.read("a.kx").startsWith("half new"));
 
         // Told to the saver, whose copy it is.
@@ -313,14 +320,7 @@ TEST(SavesCutShort, TheCopyBesideTheFileShutsOutWhomTheFileShutsOut)
                          QFile::encodeName(folder.home.file("second")).constData()),
                   0); // written in place
         const QString path = folder.file();
-        EXPECT_EQ(RunAs(row.saver, row.saverGroup, [&]() -> QByteArray {
-                      CAtomicFileWriter file(path);
-                      if (!file.Open() || !file.Write("half new"))
-                          return file.ErrorString().toUtf8();
-                      ::raise(SIGKILL);
-                      return "lived";
-                  }),
-                  "(child failed)");
+        EXPECT_TRUE(KilledMidSave(row.saver, row.saverGroup, path, folder.temporary.path()));
         const QStringList copies = FilesIn(folder.home.path()).filter(".original.");
         ASSERT_EQ(copies.size(), 1) << FilesIn(folder.home.path()).join(' ').toStdString();
         const QString copy = folder.home.file(copies.first());

@@ -36,6 +36,20 @@ bool EndedWell(QProcess& app)
     return app.waitForFinished(30000) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
 }
 
+// Two windows on one profile, each on its own port (the port stored just
+// before its start); false when one did not show.
+bool StartTwoWindows(const Desktop& desktop, const QTemporaryDir& config, PtyPeer (&peers)[2], QProcess (&apps)[2],
+                     QByteArray (&windows)[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        QSettings(config.filePath(kProfile), QSettings::IniFormat).setValue("Connection/Port", peers[i].Device());
+        windows[i] = StartProgram(desktop, config, apps[i]);
+        if (windows[i].isEmpty())
+            return false;
+    }
+    return true;
+}
+
 // TMPDIR a regular file, missing, emptied while the window is up, or on a
 // full file system: the program still starts on the port of its last
 // session, and its close (the toolbar hidden) keeps every key of the
@@ -211,11 +225,7 @@ TEST(SorbequintProfile, TwoWindowsKeepWhatEachChanged)
 
         QProcess apps[2];
         QByteArray windows[2];
-        for (int i = 0; i < 2; ++i) {
-            QSettings(profile, QSettings::IniFormat).setValue("Connection/Port", peers[i].Device());
-            windows[i] = StartProgram(desktop, config, apps[i]);
-            ASSERT_FALSE(windows[i].isEmpty());
-        }
+        ASSERT_TRUE(StartTwoWindows(desktop, config, peers, apps, windows));
         desktop.Shell("xdotool windowactivate --sync " + windows[0] + " key ctrl+t");
         desktop.Shell("xdotool windowactivate --sync " + windows[1] + " key F12");
         ASSERT_FALSE(desktop.Shell(QStringLiteral("xdotool search --sync --onlyvisible --all --pid %1 --name '^Filters$'")
@@ -249,11 +259,7 @@ TEST(SorbequintProfile, AWindowThatChangedNothingKeepsWhatAnotherChangedOnAProfi
         const QString profile = config.filePath(kProfile);
         QProcess apps[2];
         QByteArray windows[2];
-        for (int i = 0; i < 2; ++i) {
-            QSettings(profile, QSettings::IniFormat).setValue("Connection/Port", peers[i].Device());
-            windows[i] = StartProgram(desktop, config, apps[i]);
-            ASSERT_FALSE(windows[i].isEmpty());
-        }
+        ASSERT_TRUE(StartTwoWindows(desktop, config, peers, apps, windows));
         // Setup: the baud rate below the port, taken with Return (OK).
         desktop.Shell("xdotool windowactivate --sync " + windows[0] + " key ctrl+t ctrl+s");
         const QByteArray setup = desktop.Shell(
