@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -428,9 +429,15 @@ TEST(ProgramFolderLockTest, WhileTheHolderStartsSilentPeersAreBoundedAndALaterSt
     for (int i = 0; i < 600; ++i)
         if (const int fd = ConnectTo(h.path); fd >= 0)
             silent.push_back(fd);
-    QThread::msleep(200); // all queued connections taken
-    // The later start's two ends are in this process too.
-    EXPECT_LE(OpenDescriptors() - before - int(silent.size()), CProgramFolderLock::kMaxPeers + 1);
+    // While the queued connections are taken, at every moment: the holder's
+    // peers, a newcomer before the peer it replaces goes, and the later
+    // start's own end.
+    int most = 0;
+    for (int look = 0; look < 20; ++look) {
+        most = std::max(most, OpenDescriptors() - before - int(silent.size()));
+        QThread::msleep(10);
+    }
+    EXPECT_LE(most, CProgramFolderLock::kMaxPeers + 2);
 
     QThread::msleep(CProgramFolderLock::kPeerLifeMs + 500);
     int ended = 0;
