@@ -3,7 +3,6 @@
 #include "common/savefile.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -23,18 +22,8 @@ QString ScratchErrorText(int error)
     return QString::fromLocal8Bit(strerror(error));
 }
 
-QByteArray RandomLetters()
-{
-    QByteArray letters;
-    for (int i = 0; i < 6; ++i) {
-        const quint32 r = QRandomGenerator::global()->bounded(62);
-        letters += char(r < 26 ? 'A' + r : r < 52 ? 'a' + (r - 26) : '0' + (r - 52));
-    }
-    return letters;
-}
-
 // A folder for one copy, "profile.<pid>.XXXXXX" in this user's own folder,
-// reached through descriptors from the own folder down: a name in the
+// made and reached through the own folder's descriptor: a name in the
 // shared temporary folder that someone changes meanwhile leads nowhere
 // else. Removed with what it holds when it goes.
 class ScratchFolder {
@@ -45,23 +34,19 @@ public:
             m_why = m_own.Error();
             return;
         }
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            const QByteArray name = kFolderPrefix + QByteArray::number(::getpid()) + '.' + RandomLetters();
-            if (::mkdirat(m_own.Fd(), name.constData(), 0700) != 0) {
-                if (errno == EEXIST)
-                    continue;
-                break;
-            }
-            m_name = name;
-            m_fd = ::openat(m_own.Fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        }
-        if (m_fd < 0)
+        // A path of its own for each copy (QSettings keeps files it read by
+        // their paths).
+        const QByteArray own = "/proc/self/fd/" + QByteArray::number(m_own.Fd()) + '/';
+        QByteArray made = own + kFolderPrefix + QByteArray::number(::getpid()) + ".XXXXXX";
+        if (!::mkdtemp(made.data())) {
             m_why = ScratchErrorText(errno);
+            return;
+        }
+        m_name = made.mid(own.size());
+        m_path = made;
     }
     ~ScratchFolder()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
         if (!m_name.isEmpty())
             RemoveEntryAt(m_own.Fd(), m_name);
     }
@@ -71,11 +56,12 @@ public:
     // The copy `bytes` in it, read back; its path, or empty and `why`.
     QString MakeCopy(const QByteArray& bytes, QString* why) const
     {
-        if (m_fd < 0) {
+        if (m_path.isEmpty()) {
             *why = m_why;
             return QString();
         }
-        const int fd = ::openat(m_fd, "profile.ini", O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const QByteArray copy = m_path + "/profile.ini";
+        const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         bool written = fd >= 0 && WriteAll(fd, bytes);
         int error = errno;
         if (fd >= 0 && ::close(fd) != 0 && written) {
@@ -86,9 +72,6 @@ public:
             *why = ScratchErrorText(error);
             return QString();
         }
-        // A path of its own for each copy (QSettings keeps files it read by
-        // their paths), through the own folder's descriptor.
-        const QByteArray copy = "/proc/self/fd/" + QByteArray::number(m_own.Fd()) + '/' + m_name + "/profile.ini";
         const std::optional<QByteArray> back = ReadWholeFile(copy, &error);
         if (!back) {
             *why = ScratchErrorText(error);
@@ -103,8 +86,8 @@ public:
 
 private:
     COwnFolder m_own;
-    int m_fd = -1;
-    QByteArray m_name;
+    QByteArray m_name; // in the own folder
+    QByteArray m_path; // through the own folder's descriptor
     QString m_why;
 };
 
