@@ -142,9 +142,27 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quibex Tool' | head
 xdotool windowactivate --sync "$wid"
 X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
 Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+# The item is clicked once its dropdown (the program's one window that
+# the window manager does not frame) is up, and the next step waits until
+# the dropdown has gone (a box the item brings up may stay).
+dropdown_up() {
+  for w in $(xdotool search --onlyvisible --class Quibex 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
 menu() {
-  xdotool mousemove --sync $((X + 190)) $((Y + 9)) click 1; sleep 0.4
+  local n=0
+  xdotool mousemove --sync $((X + 190)) $((Y + 9)) click 1
+  until dropdown_up; do
+    n=$((n+1)); [ $n -lt 300 ] || { echo "driver: no dropdown"; return 1; }; sleep 0.1
+  done
   xdotool mousemove --sync $((X + 190)) $((Y + $1)) click 1
+  n=0
+  while dropdown_up; do
+    # A greyed item leaves its dropdown up: closed, and the caller tries again.
+    n=$((n+1)); [ $n -lt 50 ] || { xdotool key Escape; return 1; }; sleep 0.1
+  done
 }
 )sh").arg(program.processId());
     // Connect, then Get Object, tried again until the link is up, and the
